@@ -1,0 +1,2 @@
+// placeholder
+int afx_placeholder;

@@ -1,0 +1,4 @@
+// Resource identifiers shared by the program's .rc files and code.
+#pragma once
+
+#define IDR_MAINFRAME 128

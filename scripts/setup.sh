@@ -1,0 +1,71 @@
+# Shared set-up for ./test and ./run: Debian packages, build tree, Wine prefix, display.
+# Sourced, not run; expects ROOT to be the repository root.
+
+BUILD=${BUILD:-$ROOT/build}
+PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cmake make
+          libpolyclipping-dev x11-utils imagemagick"
+
+install_packages() {
+  local missing=()
+  for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null || return 1
+}
+
+build_tree() {
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
+  cmake --build "$BUILD" -j"$(nproc)" -- --no-print-directory
+}
+
+wine_env() {
+  export WINEPREFIX="$BUILD/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINELOADER=/usr/lib/wine/wine64
+  WINESERVER=/usr/lib/wine/wineserver64
+  if [ ! -f "$WINEPREFIX/.orrelin-ready" ]; then
+    echo "Creating the Wine prefix (first start takes a few seconds)"
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+    local key='HKCU\Software\Wine\Fonts\Replacements'
+    /usr/lib/wine/wine64 reg add "$key" /v "Arial" /d "Liberation Sans" /f >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add "$key" /v "Times New Roman" /d "Liberation Serif" /f >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add "$key" /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
+    "$WINESERVER" -w
+    touch "$WINEPREFIX/.orrelin-ready"
+  fi
+}
+
+# Keep one wine server for the whole run; stopped by stop_services. Wine's helper processes
+# (services, explorer) start here, so they do not hold a test runner's output pipes open.
+start_wineserver() {
+  "$WINESERVER" -p </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 wineboot </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
+}
+
+# Start a private X server and export DISPLAY.
+start_xvfb() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=:$n
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && return 0; sleep 0.1; done
+    return 1
+  done
+  return 1
+}
+
+stop_services() {
+  [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k >/dev/null 2>&1
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1
+  return 0
+}
