@@ -4,19 +4,10 @@ set(ORRELIN_WIN32_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 ole
 add_compile_options(-Wall -Wno-unknown-pragmas -Wno-multichar)
 add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
 
-# orrelin_add_resources(<target> <file.rc>): compile with wrc and link the .res into <target>.
-function(orrelin_add_resources target rcfile)
-  get_filename_component(name ${rcfile} NAME_WE)
-  set(res ${CMAKE_CURRENT_BINARY_DIR}/${name}.res)
-  add_custom_command(OUTPUT ${res}
-    COMMAND ${WINE_WRC} --nostdinc -I${CMAKE_CURRENT_SOURCE_DIR} -I${PROJECT_SOURCE_DIR}/resources
-            -I/usr/include/wine/wine/windows -I/usr/include/wine/windows
-            -o ${res} ${CMAKE_CURRENT_SOURCE_DIR}/${rcfile}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${rcfile}
-    IMPLICIT_DEPENDS C ${CMAKE_CURRENT_SOURCE_DIR}/${rcfile}
-    COMMENT "Compiling resources ${rcfile}")
-  set_source_files_properties(${res} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
-  target_sources(${target} PRIVATE ${res})
+# The program's resources (string table, menus, dialogs), compiled once in resources/.
+function(orrelin_link_program_resources target)
+  target_sources(${target} PRIVATE ${ORRELIN_PROGRAM_RES})
+  add_dependencies(${target} program_resources)
 endfunction()
 
 # orrelin_add_test(<name> SOURCES ... LIBS ...): a Catch2 test program registered with ctest.
@@ -24,6 +15,7 @@ function(orrelin_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE catch_main ${T_LIBS} ${ORRELIN_WIN32_LIBS})
+  orrelin_link_program_resources(${name})
   target_link_options(${name} PRIVATE -mconsole)
   add_test(NAME ${name} COMMAND ${WINE_LOADER} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES TIMEOUT 240)
@@ -33,14 +25,22 @@ endfunction()
 function(orrelin_add_library name)
   cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
 endfunction()
 
 # orrelin_add_test_folder(<name> LIBS ...): one test program of every .cpp in the current folder.
 function(orrelin_add_test_folder name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  orrelin_add_test(${name} SOURCES ${sources} LIBS ${T_LIBS})
+  if(sources)
+    orrelin_add_test(${name} SOURCES ${sources} LIBS ${T_LIBS})
+  endif()
 endfunction()
