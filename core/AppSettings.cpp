@@ -1,0 +1,6 @@
+#include "AppSettings.h"
+
+void CAppSettings::SetLogPerInch(int logPerInch)
+{
+    s_logPerInch = logPerInch;
+}
