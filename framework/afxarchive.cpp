@@ -1,0 +1,432 @@
+#include "afxarchive.h"
+#include "afxexcept.h"
+#include "afxfile.h"
+#include <cstring>
+
+namespace {
+
+const size_t kBufferSize = 4096;
+const WORD kNullTag = 0x0000;
+const WORD kNewClassTag = 0xFFFF;
+const WORD kClassTag = 0x8000;
+const WORD kBigObjectTag = 0x7FFF;
+const DWORD kBigClassTag = 0x80000000;
+const DWORD kMaxMapCount = 0x3FFFFFFE;
+const UINT kStringChunk = 0x10000;
+
+} // namespace
+
+CArchive::CArchive(CFile* pFile, UINT nMode)
+    : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_buffer(kBufferSize), m_nBufPos(0),
+      m_nBufLen(0), m_nObjectSchema((UINT)-1), m_nMapCount(1)
+{
+    if (IsLoading())
+        m_loadArray.push_back(LoadEntry{ NULL, FALSE, 0 });
+}
+
+CArchive::~CArchive()
+{
+    if (m_pFile == NULL)
+        return;
+    try {
+        Close();
+    } catch (CException* e) {
+        e->Delete();
+        m_pFile = NULL;
+    }
+}
+
+void CArchive::Throw(int cause) const
+{
+    AfxThrowArchiveException(cause, m_pFile ? (LPCSTR)m_pFile->GetFilePath() : NULL);
+}
+
+UINT CArchive::Read(void* lpBuf, UINT nMax)
+{
+    if (!IsLoading())
+        Throw(CArchiveException::writeOnly);
+    BYTE* pOut = (BYTE*)lpBuf;
+    UINT nDone = 0;
+    while (nDone < nMax) {
+        if (m_nBufPos < m_nBufLen) {
+            size_t n = m_nBufLen - m_nBufPos;
+            if (n > nMax - nDone)
+                n = nMax - nDone;
+            memcpy(pOut + nDone, m_buffer.data() + m_nBufPos, n);
+            m_nBufPos += n;
+            nDone += (UINT)n;
+            continue;
+        }
+        UINT nLeft = nMax - nDone;
+        if (nLeft >= m_buffer.size()) {
+            // Large reads go straight to the caller's buffer.
+            UINT n = m_pFile->Read(pOut + nDone, nLeft);
+            nDone += n;
+            if (n < nLeft)
+                break;
+            continue;
+        }
+        m_nBufPos = 0;
+        m_nBufLen = m_pFile->Read(m_buffer.data(), (UINT)m_buffer.size());
+        if (m_nBufLen == 0)
+            break;
+    }
+    return nDone;
+}
+
+void CArchive::ReadExact(void* lpBuf, UINT nCount)
+{
+    if (Read(lpBuf, nCount) != nCount)
+        Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* lpBuf, UINT nMax)
+{
+    if (!IsStoring())
+        Throw(CArchiveException::readOnly);
+    const BYTE* pIn = (const BYTE*)lpBuf;
+    if (m_nBufPos + nMax > m_buffer.size()) {
+        FlushStoreBuffer();
+        if (nMax >= m_buffer.size()) {
+            m_pFile->Write(pIn, nMax);
+            return;
+        }
+    }
+    memcpy(m_buffer.data() + m_nBufPos, pIn, nMax);
+    m_nBufPos += nMax;
+}
+
+void CArchive::FlushStoreBuffer()
+{
+    if (m_nBufPos > 0) {
+        UINT n = (UINT)m_nBufPos;
+        m_nBufPos = 0;
+        m_pFile->Write(m_buffer.data(), n);
+    }
+}
+
+void CArchive::Flush()
+{
+    if (m_pFile == NULL)
+        return;
+    if (IsStoring()) {
+        FlushStoreBuffer();
+    } else if (m_nBufPos < m_nBufLen) {
+        m_pFile->Seek(-(LONG)(m_nBufLen - m_nBufPos), CFile::current);
+        m_nBufPos = m_nBufLen = 0;
+    }
+}
+
+void CArchive::Close()
+{
+    Flush();
+    m_pFile = NULL;
+}
+
+void CArchive::Abort()
+{
+    m_nBufPos = m_nBufLen = 0;
+    m_pFile = NULL;
+}
+
+CArchive& CArchive::operator<<(BYTE by)
+{
+    Write(&by, 1);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(WORD w)
+{
+    BYTE b[2] = { (BYTE)w, (BYTE)(w >> 8) };
+    Write(b, 2);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(DWORD dw)
+{
+    BYTE b[4] = { (BYTE)dw, (BYTE)(dw >> 8), (BYTE)(dw >> 16), (BYTE)(dw >> 24) };
+    Write(b, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(LONG l)
+{
+    return *this << (DWORD)l;
+}
+
+CArchive& CArchive::operator<<(float f)
+{
+    DWORD dw;
+    static_assert(sizeof dw == sizeof f, "IEEE single");
+    memcpy(&dw, &f, 4);
+    return *this << dw;
+}
+
+CArchive& CArchive::operator<<(double d)
+{
+    unsigned long long q;
+    static_assert(sizeof q == sizeof d, "IEEE double");
+    memcpy(&q, &d, 8);
+    return *this << (DWORD)q << (DWORD)(q >> 32);
+}
+
+CArchive& CArchive::operator>>(BYTE& by)
+{
+    ReadExact(&by, 1);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(WORD& w)
+{
+    BYTE b[2];
+    ReadExact(b, 2);
+    w = (WORD)(b[0] | (b[1] << 8));
+    return *this;
+}
+
+CArchive& CArchive::operator>>(DWORD& dw)
+{
+    BYTE b[4];
+    ReadExact(b, 4);
+    dw = (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(LONG& l)
+{
+    DWORD dw;
+    *this >> dw;
+    l = (LONG)dw;
+    return *this;
+}
+
+CArchive& CArchive::operator>>(float& f)
+{
+    DWORD dw;
+    *this >> dw;
+    memcpy(&f, &dw, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(double& d)
+{
+    DWORD lo, hi;
+    *this >> lo >> hi;
+    unsigned long long q = ((unsigned long long)hi << 32) | lo;
+    memcpy(&d, &q, 8);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(const CString& str)
+{
+    DWORD n = (DWORD)str.GetLength();
+    if (n < 255) {
+        *this << (BYTE)n;
+    } else if (n < 0xFFFE) {
+        *this << (BYTE)0xFF << (WORD)n;
+    } else {
+        *this << (BYTE)0xFF << (WORD)0xFFFF << n;
+    }
+    Write((LPCSTR)str, n);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(CString& str)
+{
+    BYTE by;
+    *this >> by;
+    DWORD n = by;
+    if (by == 0xFF) {
+        WORD w;
+        *this >> w;
+        n = w;
+        if (w == 0xFFFE)      // marker of a wide-character string, which this program never writes
+            Throw(CArchiveException::badIndex);
+        if (w == 0xFFFF)
+            *this >> n;
+    }
+    if (n > 0x7FFFFFFE)
+        Throw(CArchiveException::badIndex);
+    // Read in chunks, so a damaged length cannot make a huge allocation before the data runs out.
+    CString result;
+    DWORD nDone = 0;
+    while (nDone < n) {
+        DWORD nChunk = n - nDone < kStringChunk ? n - nDone : kStringChunk;
+        char* p = result.GetBufferSetLength((int)(nDone + nChunk));
+        ReadExact(p + nDone, nChunk);
+        nDone += nChunk;
+    }
+    str = std::move(result);
+    return *this;
+}
+
+void CArchive::WriteCount(DWORD dwCount)
+{
+    if (dwCount < 0xFFFF) {
+        *this << (WORD)dwCount;
+    } else {
+        *this << (WORD)0xFFFF << dwCount;
+    }
+}
+
+DWORD CArchive::ReadCount()
+{
+    WORD w;
+    *this >> w;
+    if (w != 0xFFFF)
+        return w;
+    DWORD dw;
+    *this >> dw;
+    return dw;
+}
+
+void CArchive::CheckMapCount() const
+{
+    if (m_nMapCount >= kMaxMapCount)
+        Throw(CArchiveException::badIndex);
+}
+
+void CArchive::MapObject(const CObject* pOb)
+{
+    CheckMapCount();
+    if (IsStoring())
+        m_storeMap[pOb] = m_nMapCount++;
+    else {
+        m_loadArray.push_back(LoadEntry{ const_cast<CObject*>(pOb), FALSE, 0 });
+        m_nMapCount++;
+    }
+}
+
+UINT CArchive::GetObjectSchema()
+{
+    UINT n = m_nObjectSchema;
+    m_nObjectSchema = (UINT)-1;
+    return n;
+}
+
+void CArchive::WriteIndexTag(DWORD nIndex, BOOL bClass)
+{
+    if (nIndex < kBigObjectTag) {
+        *this << (WORD)(bClass ? (kClassTag | nIndex) : nIndex);
+    } else {
+        *this << kBigObjectTag << (DWORD)(bClass ? (kBigClassTag | nIndex) : nIndex);
+    }
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef)
+{
+    auto it = m_storeMap.find(pClassRef);
+    if (it != m_storeMap.end()) {
+        WriteIndexTag(it->second, TRUE);
+        return;
+    }
+    *this << kNewClassTag;
+    pClassRef->Store(*this);
+    CheckMapCount();
+    m_storeMap[pClassRef] = m_nMapCount++;
+}
+
+void CArchive::WriteObject(const CObject* pOb)
+{
+    if (!IsStoring())
+        Throw(CArchiveException::readOnly);
+    if (pOb == NULL) {
+        *this << kNullTag;
+        return;
+    }
+    auto it = m_storeMap.find(pOb);
+    if (it != m_storeMap.end()) {
+        WriteIndexTag(it->second, FALSE);
+        return;
+    }
+    CRuntimeClass* pClassRef = pOb->GetRuntimeClass();
+    if (pClassRef->m_wSchema == 0xFFFF)
+        Throw(CArchiveException::badClass);  // not a serialisable class
+    WriteClass(pClassRef);
+    CheckMapCount();
+    m_storeMap[pOb] = m_nMapCount++;
+    const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag)
+{
+    WORD wTag;
+    *this >> wTag;
+
+    DWORD nIndex;
+    BOOL bClass;
+    if (wTag == kNewClassTag) {
+        UINT nSchema = 0;
+        CRuntimeClass* pClassRef = CRuntimeClass::Load(*this, &nSchema);
+        if (pClassRef == NULL || pClassRef->m_wSchema == 0xFFFF || pClassRef->m_pfnCreateObject == NULL)
+            Throw(CArchiveException::badClass);
+        if ((pClassRef->m_wSchema & ~VERSIONABLE_SCHEMA) != nSchema &&
+            !(pClassRef->m_wSchema & VERSIONABLE_SCHEMA))
+            Throw(CArchiveException::badSchema);
+        CheckMapCount();
+        m_loadArray.push_back(LoadEntry{ pClassRef, TRUE, nSchema });
+        m_nMapCount++;
+        if (pClassRefRequested != NULL && !pClassRef->IsDerivedFrom(pClassRefRequested))
+            Throw(CArchiveException::badClass);
+        *pSchema = nSchema;
+        return pClassRef;
+    }
+    if (wTag == kBigObjectTag) {
+        DWORD dw;
+        *this >> dw;
+        bClass = (dw & kBigClassTag) != 0;
+        nIndex = dw & ~kBigClassTag;
+    } else {
+        bClass = (wTag & kClassTag) != 0;
+        nIndex = wTag & ~kClassTag;
+    }
+    if (!bClass) {
+        *pObTag = nIndex;
+        return NULL;
+    }
+    if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass)
+        Throw(CArchiveException::badIndex);
+    CRuntimeClass* pClassRef = (CRuntimeClass*)m_loadArray[nIndex].pItem;
+    if (pClassRefRequested != NULL && !pClassRef->IsDerivedFrom(pClassRefRequested))
+        Throw(CArchiveException::badClass);
+    *pSchema = m_loadArray[nIndex].nSchema;
+    return pClassRef;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
+{
+    if (!IsLoading())
+        Throw(CArchiveException::writeOnly);
+    UINT nSchema = 0;
+    DWORD nObTag = 0;
+    CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &nObTag);
+    if (pClassRef == NULL) {
+        if (nObTag >= m_loadArray.size() || m_loadArray[nObTag].bClass)
+            Throw(CArchiveException::badIndex);
+        CObject* pOb = (CObject*)m_loadArray[nObTag].pItem;
+        if (pOb != NULL && pClassRefRequested != NULL && !pOb->IsKindOf(pClassRefRequested))
+            Throw(CArchiveException::badClass);
+        return pOb;
+    }
+
+    CObject* pOb = pClassRef->CreateObject();
+    if (pOb == NULL)
+        AfxThrowMemoryException();
+    size_t nEntry = m_loadArray.size();
+    try {
+        CheckMapCount();
+        m_loadArray.push_back(LoadEntry{ pOb, FALSE, 0 });
+        m_nMapCount++;
+        UINT nSchemaSave = m_nObjectSchema;
+        m_nObjectSchema = nSchema;
+        pOb->Serialize(*this);
+        m_nObjectSchema = nSchemaSave;
+    } catch (...) {
+        // The caller never sees the object: drop it and its index.
+        if (nEntry < m_loadArray.size())
+            m_loadArray[nEntry].pItem = NULL;
+        delete pOb;
+        throw;
+    }
+    return pOb;
+}

@@ -1,0 +1,107 @@
+// CArchive: buffered little-endian serialisation over a CFile, with the object and class tag protocol.
+//
+// Object tags (WORD): 0x0000 null; 0xFFFF new class (schema WORD, name length WORD, name) followed by
+// the object; 0x8000 | index a class seen before; index < 0x7FFF an object seen before. Larger
+// indices use 0x7FFF followed by a DWORD (0x80000000 | index for classes). Classes and objects share
+// one numbering from 1, which MapObject also advances.
+#pragma once
+#include "afxobject.h"
+#include "afxstr.h"
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+class CFile;
+class CDocument;
+
+static_assert(std::is_same<LONG, int>::value && std::is_same<DWORD, unsigned int>::value,
+              "the archive operators for int and unsigned int are those of LONG and DWORD");
+
+class CArchive
+{
+public:
+    enum Mode { store = 0, load = 1 };
+
+    CArchive(CFile* pFile, UINT nMode);
+    // Closes the archive when that was not done; errors at that point are dropped.
+    ~CArchive();
+
+    BOOL IsLoading() const { return (m_nMode & load) != 0; }
+    BOOL IsStoring() const { return (m_nMode & load) == 0; }
+    CFile* GetFile() const { return m_pFile; }
+
+    // Bytes read: fewer than nMax at the end of the file.
+    UINT Read(void* lpBuf, UINT nMax);
+    void Write(const void* lpBuf, UINT nMax);
+    // Storing: writes the buffer to the file. Loading: moves the file back to the archive's position.
+    void Flush();
+    void Close();
+    // Detaches from the file without writing the buffer.
+    void Abort();
+
+    CArchive& operator<<(BYTE by);
+    CArchive& operator<<(WORD w);
+    CArchive& operator<<(LONG l);
+    CArchive& operator<<(DWORD dw);
+    CArchive& operator<<(short w) { return *this << (WORD)w; }
+    CArchive& operator<<(char ch) { return *this << (BYTE)ch; }
+    CArchive& operator<<(float f);
+    CArchive& operator<<(double d);
+    CArchive& operator<<(const CString& str);
+    CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
+
+    // A stream ending early raises CArchiveException endOfFile.
+    CArchive& operator>>(BYTE& by);
+    CArchive& operator>>(WORD& w);
+    CArchive& operator>>(LONG& l);
+    CArchive& operator>>(DWORD& dw);
+    CArchive& operator>>(short& w) { return *this >> (WORD&)w; }
+    CArchive& operator>>(char& ch) { return *this >> (BYTE&)ch; }
+    CArchive& operator>>(float& f);
+    CArchive& operator>>(double& d);
+    CArchive& operator>>(CString& str);
+    CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(NULL); return *this; }
+
+    // A u16 below 0xFFFF, else 0xFFFF and a u32.
+    void WriteCount(DWORD dwCount);
+    DWORD ReadCount();
+
+    void WriteObject(const CObject* pOb);
+    // The object read (NULL for a null tag); CArchiveException badClass when it is not a pClassRefRequested.
+    CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // Gives pOb the next index, as if it had been written or read.
+    void MapObject(const CObject* pOb);
+    // The stored schema of the object being read; (UINT)-1 when asked a second time.
+    UINT GetObjectSchema();
+
+    CDocument* m_pDocument;
+
+private:
+    struct LoadEntry {
+        void* pItem;    // CObject* or CRuntimeClass*
+        BOOL bClass;
+        UINT nSchema;
+    };
+
+    [[noreturn]] void Throw(int cause) const;
+    void ReadExact(void* lpBuf, UINT nCount);
+    void CheckMapCount() const;
+    void WriteIndexTag(DWORD nIndex, BOOL bClass);
+    void WriteClass(const CRuntimeClass* pClassRef);
+    // The class of a new object, or NULL with *pObTag set for an object reference.
+    CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag);
+    void FlushStoreBuffer();
+
+    CFile* m_pFile;
+    UINT m_nMode;
+    std::vector<BYTE> m_buffer;
+    size_t m_nBufPos;    // loading: next byte to hand out; storing: bytes waiting
+    size_t m_nBufLen;    // loading: bytes in the buffer
+    UINT m_nObjectSchema;
+    DWORD m_nMapCount;
+    std::unordered_map<const void*, DWORD> m_storeMap;
+    std::vector<LoadEntry> m_loadArray;
+
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+};
