@@ -1,0 +1,112 @@
+#include "ColorTable.h"
+#include "zvcText.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace zvc {
+
+CColorTable& GetGlobalColorTable()
+{
+    static CColorTable table;
+    return table;
+}
+
+BOOL CColorTable::Add(const char* name, COLORREF rgb)
+{
+    size_t n = strlen(name);
+    if (n == 0 || n > (size_t)ZVC_MAX_COLOR_NAME || strchr(name, '"') || name[0] == '#')
+        return FALSE;
+    if (LookupName(name) != ZVC_NO_COLOR)
+        return TRUE;
+    Entry e;
+    memcpy(e.name, name, n + 1);
+    e.rgb = rgb;
+    m_entries.push_back(e);
+    return TRUE;
+}
+
+BOOL CColorTable::LookupRGB(COLORREF rgb, char* name, int size) const
+{
+    if (size < 1)
+        return FALSE;
+    for (const Entry& e : m_entries) {
+        if (e.rgb == rgb) {
+            snprintf(name, size, "%s", e.name);
+            return TRUE;
+        }
+    }
+    if (rgb & 0xFF000000)
+        snprintf(name, size, "#%02X%02X%02X%02X", (unsigned)(rgb >> 24), (unsigned)GetRValue(rgb),
+                 (unsigned)GetGValue(rgb), (unsigned)GetBValue(rgb));
+    else
+        snprintf(name, size, "#%02X%02X%02X", (unsigned)GetRValue(rgb), (unsigned)GetGValue(rgb),
+                 (unsigned)GetBValue(rgb));
+    return FALSE;
+}
+
+COLORREF CColorTable::LookupName(const char* name) const
+{
+    if (name[0] == '#') {
+        size_t n = strlen(name + 1);
+        if (n != 6 && n != 8)
+            return ZVC_NO_COLOR;
+        if (strspn(name + 1, "0123456789abcdefABCDEF") != n)
+            return ZVC_NO_COLOR;
+        unsigned long v = strtoul(name + 1, nullptr, 16);
+        DWORD high = n == 8 ? (DWORD)(v >> 24) : 0;
+        // "#FFFFFFFF" would be the no-colour value itself.
+        if (high == 0xFF && (v & 0xFFFFFF) == 0xFFFFFF)
+            return ZVC_NO_COLOR;
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF) | (high << 24);
+    }
+    for (const Entry& e : m_entries)
+        if (strcasecmp(e.name, name) == 0)
+            return e.rgb;
+    return ZVC_NO_COLOR;
+}
+
+namespace {
+struct PaletteLoad {
+    CColorTable* table;
+    BOOL ok;
+};
+}
+
+static BOOL AddPaletteLine(const char* line, void* context)
+{
+    PaletteLoad* load = (PaletteLoad*)context;
+    const char* p = SkipBlanks(line);
+    if (*p == '\0' || *p == ';')
+        return TRUE;
+    long r, g, b;
+    if (!ScanInteger(p, 0, 255, &r) || !ScanInteger(p, 0, 255, &g) || !ScanInteger(p, 0, 255, &b)) {
+        load->ok = FALSE;
+        return FALSE;
+    }
+    char name[ZVC_MAX_COLOR_NAME + 2];
+    p = SkipBlanks(p);
+    size_t n = strlen(p);
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
+        --n;
+    if (n == 0 || n > (size_t)ZVC_MAX_COLOR_NAME) {
+        load->ok = FALSE;
+        return FALSE;
+    }
+    memcpy(name, p, n);
+    name[n] = '\0';
+    if (!load->table->Add(name, RGB(r, g, b))) {
+        load->ok = FALSE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CColorTable::LoadPalette(const char* path)
+{
+    PaletteLoad load = {this, TRUE};
+    return ForEachFileLine(path, AddPaletteLine, &load) && load.ok;
+}
+
+}  // namespace zvc
