@@ -1,0 +1,43 @@
+// Device helpers of the drawing primitives: points to pixels, pens, brushes, world
+// transforms. Internal to the library.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "GdcState.h"
+
+namespace ima {
+
+std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);
+
+// Selects the context's pen and brush (or a null brush) and restores the device on exit.
+class GdiSelection {
+public:
+    GdiSelection(_GDC& g, double scale, bool fill);
+    // A solid pen and brush of given colours, the pen one pixel wide.
+    GdiSelection(_GDC& g, COLORREF pen, COLORREF brush);
+    ~GdiSelection();
+    GdiSelection(const GdiSelection&) = delete;
+    GdiSelection& operator=(const GdiSelection&) = delete;
+
+private:
+    HDC m_hdc;
+    HGDIOBJ m_oldPen, m_oldBrush, m_pen, m_brush;
+};
+
+// Sets a world transform on the device for the lifetime of the scope; without world
+// transforms on the device (Windows metafiles) it does nothing and active() is false.
+class WorldTransform {
+public:
+    WorldTransform(_GDC& g, const tagGMAT2& m);
+    ~WorldTransform();
+    bool active() const { return m_active; }
+
+private:
+    HDC m_hdc;
+    bool m_active;
+};
+
+// Number of segments for a curve whose device perimeter is about the given length.
+int CurveSegments(double devicePerimeter);
+
+} // namespace ima

@@ -1,0 +1,214 @@
+// Geometric primitives of CGDC. Curves are turned into polygons in page units, so that
+// every transform (rotations included) applies to them alike.
+#include <cmath>
+#include "GDC.h"
+#include "GdcDevice.h"
+
+namespace {
+
+bool Ready(const _GDC* g)
+{
+    return g && g->hdc;
+}
+
+BOOL FillShape(_GDC& g, const std::vector<tagGPOINT>& pts)
+{
+    const tagGMAT2 m = ima::FullMatrix(g);
+    std::vector<POINT> dev = ima::ToDevice(m, pts.data(), pts.size());
+    ima::GdiSelection sel(g, ima::LinearScale(m), true);
+    return ::Polygon(g.hdc, dev.data(), int(dev.size()));
+}
+
+// Points of the elliptic arc about c with radii rx, ry from angle a0 to a1 (radians, y down).
+void AppendArc(std::vector<tagGPOINT>& out, const tagGPOINT& c, double rx, double ry, double a0, double a1,
+               int segments)
+{
+    for (int i = 0; i <= segments; ++i) {
+        const double a = a0 + (a1 - a0) * i / segments;
+        out.push_back(tagGPOINT{c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
+    }
+}
+
+int SegmentsFor(const _GDC& g, double rx, double ry, double fraction)
+{
+    const double perimeter = 2 * M_PI * std::sqrt((rx * rx + ry * ry) / 2) * ima::LinearScale(ima::FullMatrix(g));
+    return std::max(4, int(ima::CurveSegments(perimeter) * fraction));
+}
+
+tagGPOINT Centre(const tagGRECT& r)
+{
+    return tagGPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Length of the arrowheads in page units.
+double LineEndLength(const _GDC& g)
+{
+    const double scale = ima::LinearScale(ima::FullMatrix(g));
+    const double minimum = scale > 0 ? 8 / scale : 8;
+    return std::max(4 * g.cur.lineWidth, minimum) * g.cur.lineEndScale;
+}
+
+// Unit direction from the first point towards the end point at index `last` (skipping
+// repeated points); false when all points coincide.
+bool EndDirection(const tagGPOINT* p, int count, bool atStart, tagGPOINT& dir)
+{
+    const tagGPOINT& tip = atStart ? p[0] : p[count - 1];
+    for (int k = 1; k < count; ++k) {
+        const tagGPOINT& q = atStart ? p[k] : p[count - 1 - k];
+        const double dx = tip.x - q.x, dy = tip.y - q.y;
+        const double len = std::hypot(dx, dy);
+        if (len > 0) {
+            dir = tagGPOINT{dx / len, dy / len};
+            return true;
+        }
+    }
+    return false;
+}
+
+void DrawLineEnd(_GDC& g, int style, const tagGPOINT& tip, const tagGPOINT& dir, double len)
+{
+    const tagGMAT2 m = ima::FullMatrix(g);
+    const tagGPOINT base = {tip.x - dir.x * len, tip.y - dir.y * len};
+    const tagGPOINT normal = {-dir.y * len / 3, dir.x * len / 3};
+    const tagGPOINT wings[3] = {{base.x + normal.x, base.y + normal.y}, tip, {base.x - normal.x, base.y - normal.y}};
+    if (style == IMA_END_OPENARROW) {
+        std::vector<POINT> dev = ima::ToDevice(m, wings, 3);
+        ima::GdiSelection sel(g, ima::LinearScale(m), false);
+        ::Polyline(g.hdc, dev.data(), 3);
+        return;
+    }
+    std::vector<tagGPOINT> shape;
+    if (style == IMA_END_ARROW)
+        shape.assign(wings, wings + 3);
+    else
+        AppendArc(shape, tip, len * 0.3, len * 0.3, 0, 2 * M_PI, SegmentsFor(g, len * 0.3, len * 0.3, 1));
+    std::vector<POINT> dev = ima::ToDevice(m, shape.data(), shape.size());
+    ima::GdiSelection sel(g, g.cur.lineColor, g.cur.lineColor);
+    ::Polygon(g.hdc, dev.data(), int(dev.size()));
+}
+
+} // namespace
+
+BOOL CGDC::Rectangle(const tagGRECT& r)
+{
+    if (!Ready(m_hGDC))
+        return FALSE;
+    return FillShape(*m_hGDC, {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+}
+
+BOOL CGDC::RoundRect(const tagGRECT& r, const tagGPOINT& corner)
+{
+    if (!Ready(m_hGDC))
+        return FALSE;
+    const double l = std::min(r.left, r.right), rt = std::max(r.left, r.right);
+    const double t = std::min(r.top, r.bottom), b = std::max(r.top, r.bottom);
+    const double rx = std::min(std::fabs(corner.x), (rt - l) / 2);
+    const double ry = std::min(std::fabs(corner.y), (b - t) / 2);
+    if (rx <= 0 || ry <= 0)
+        return Rectangle(tagGRECT{l, t, rt, b});
+    const int n = SegmentsFor(*m_hGDC, rx, ry, 0.25);
+    std::vector<tagGPOINT> pts;
+    AppendArc(pts, {rt - rx, t + ry}, rx, ry, -M_PI / 2, 0, n);
+    AppendArc(pts, {rt - rx, b - ry}, rx, ry, 0, M_PI / 2, n);
+    AppendArc(pts, {l + rx, b - ry}, rx, ry, M_PI / 2, M_PI, n);
+    AppendArc(pts, {l + rx, t + ry}, rx, ry, M_PI, 1.5 * M_PI, n);
+    return FillShape(*m_hGDC, pts);
+}
+
+BOOL CGDC::Ellipse(const tagGRECT& r)
+{
+    if (!Ready(m_hGDC))
+        return FALSE;
+    const double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.bottom - r.top) / 2;
+    std::vector<tagGPOINT> pts;
+    AppendArc(pts, Centre(r), rx, ry, 0, 2 * M_PI, SegmentsFor(*m_hGDC, rx, ry, 1));
+    pts.pop_back();
+    return FillShape(*m_hGDC, pts);
+}
+
+BOOL CGDC::Pie(const tagGRECT& box, const tagGPOINT& start, const tagGPOINT& end)
+{
+    if (!Ready(m_hGDC))
+        return FALSE;
+    const tagGPOINT c = Centre(box);
+    const double rx = std::fabs(box.right - box.left) / 2, ry = std::fabs(box.bottom - box.top) / 2;
+    if (rx <= 0 || ry <= 0)
+        return FALSE;
+    // Angles of the ellipse parameter; with y down, counter-clockwise on the page runs to
+    // decreasing angles.
+    const double a0 = std::atan2((start.y - c.y) / ry, (start.x - c.x) / rx);
+    double a1 = std::atan2((end.y - c.y) / ry, (end.x - c.x) / rx);
+    while (a1 >= a0)
+        a1 -= 2 * M_PI;
+    std::vector<tagGPOINT> pts{c};
+    AppendArc(pts, c, rx, ry, a0, a1, SegmentsFor(*m_hGDC, rx, ry, (a0 - a1) / (2 * M_PI)));
+    return FillShape(*m_hGDC, pts);
+}
+
+BOOL CGDC::Polyline(const tagGPOINT* points, int count)
+{
+    if (!Ready(m_hGDC) || !points || count < 2)
+        return FALSE;
+    _GDC& g = *m_hGDC;
+    std::vector<tagGPOINT> pts(points, points + count);
+    const double len = LineEndLength(g);
+    tagGPOINT dir[2];
+    bool end[2] = {false, false};
+    for (int e = 0; e < 2; ++e) {
+        end[e] = g.cur.lineEnd[e] != IMA_END_NONE && EndDirection(points, count, e == 0, dir[e]);
+        if (end[e] && g.cur.lineEnd[e] == IMA_END_ARROW) {
+            // The line stops inside the filled head, so that a wide pen does not pass the tip.
+            tagGPOINT& p = e == 0 ? pts.front() : pts.back();
+            p.x -= dir[e].x * len / 2;
+            p.y -= dir[e].y * len / 2;
+        }
+    }
+    const tagGMAT2 m = ima::FullMatrix(g);
+    std::vector<POINT> dev = ima::ToDevice(m, pts.data(), pts.size());
+    BOOL ok;
+    {
+        ima::GdiSelection sel(g, ima::LinearScale(m), false);
+        ok = ::Polyline(g.hdc, dev.data(), count);
+    }
+    if (ok && g.cur.lineStyle != PS_NULL)
+        for (int e = 0; e < 2; ++e)
+            if (end[e])
+                DrawLineEnd(g, g.cur.lineEnd[e], e == 0 ? points[0] : points[count - 1], dir[e], len);
+    return ok;
+}
+
+BOOL CGDC::PolylineLog(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    std::vector<tagGPOINT> pts(count);
+    for (int i = 0; i < count; ++i)
+        pts[i] = tagGPOINT{double(points[i].x), double(points[i].y)};
+    return Polyline(pts.data(), count);
+}
+
+BOOL CGDC::Polygon(const tagGPOINT* points, int count)
+{
+    if (!Ready(m_hGDC) || !points || count < 2)
+        return FALSE;
+    return FillShape(*m_hGDC, std::vector<tagGPOINT>(points, points + count));
+}
+
+BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours)
+{
+    if (!Ready(m_hGDC) || !points || !counts || contours <= 0)
+        return FALSE;
+    std::vector<INT> icounts(contours);
+    size_t total = 0;
+    for (int i = 0; i < contours; ++i) {
+        if (counts[i] < 2 || counts[i] > 0x7FFFFFFF)
+            return FALSE;
+        icounts[i] = INT(counts[i]);
+        total += counts[i];
+    }
+    _GDC& g = *m_hGDC;
+    const tagGMAT2 m = ima::FullMatrix(g);
+    std::vector<POINT> dev = ima::ToDevice(m, points, total);
+    ima::GdiSelection sel(g, ima::LinearScale(m), true);
+    return ::PolyPolygon(g.hdc, dev.data(), icounts.data(), contours);
+}

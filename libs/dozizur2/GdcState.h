@@ -1,0 +1,75 @@
+// The state behind a drawing-context handle: the device context, the mapping, the
+// transform and state stacks and the current attributes. Internal to the library.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "GdcMatrix.h"
+#include "ImaPolygon.h"
+#include "ImaTypes.h"
+
+struct GdcAttributes {
+    COLORREF lineColor = RGB(0, 0, 0);
+    double lineWidth = 0;           // page units; 0 is the thinnest line of the device
+    int lineStyle = PS_SOLID;       // PS_SOLID .. PS_NULL
+    int lineEnd[2] = {IMA_END_NONE, IMA_END_NONE};
+    double lineEndScale = 1.0;
+
+    COLORREF fillColor = RGB(255, 255, 255);
+    COLORREF fillBackColor = RGB(255, 255, 255);
+    int fillBkMode = OPAQUE;
+    int fillStyle = IMA_FILL_SOLID;
+    int fillHatch = HS_HORIZONTAL;
+    BYTE fillBits[8] = {0};         // set bits take the fill colour
+    tagGPOINT fillOrg = {0, 0};
+
+    char face[LF_FACESIZE] = "Arial";
+    double textHeight = 12;         // page units
+    BYTE pitchAndFamily = 0;
+    DWORD textAttributes = 0;
+    COLORREF textColor = RGB(0, 0, 0);
+    WORD textAlign = IMA_ALIGN_LEFT | IMA_ALIGN_BASELINE;
+
+    char markerFace[LF_FACESIZE] = "";  // empty: a round dot
+    UINT markerCode = 0;
+    double markerSize = 10;
+    COLORREF markerColor = RGB(0, 0, 0);
+    COLORREF markerLineColor = RGB(0, 0, 0);
+
+    int mapMode = MM_TEXT;
+    POINT winOrg = {0, 0}, winExt = {1, 1};
+    POINT vpOrg = {0, 0}, vpExt = {1, 1};
+    tagGMAT2 ctm = {1, 0, 0, 1, 0, 0};
+    CImaPolygon clip;               // page units; empty means no clipping
+};
+
+enum class GdcRelease { None, ReleaseDC, DeleteDC, CloseWmf, CloseEmf };
+
+struct _GDC {
+    HDC hdc = nullptr;
+    HWND hwnd = nullptr;
+    GdcRelease release = GdcRelease::None;
+    int type = IMA_GDC_WINDOW;
+    bool worldTransform = false;    // the device takes GM_ADVANCED world transforms
+    bool exportMeta = false;
+    bool objectsOnly = false;
+    int savedState = 0;             // SaveDC level of a borrowed device context
+    HDC measureDC = nullptr;        // own memory DC for measuring when hdc cannot measure
+    size_t depth = 32;              // capacity of the transform and state stacks
+    GdcAttributes cur;
+    std::vector<tagGMAT2> ctmStack;
+    std::vector<GdcAttributes> stateStack;
+};
+
+namespace ima {
+
+// Page-to-device matrix of the mapping mode alone, and with the current transform first.
+tagGMAT2 DeviceMatrix(const _GDC& g);
+tagGMAT2 FullMatrix(const _GDC& g);
+// Selects the clip polygon into the device context with the current mapping.
+void ApplyClip(_GDC& g);
+// The device context on which texts are measured.
+HDC MeasureDC(const _GDC& g);
+// Reads the device context's mapping into the state and resets the device to plain pixels.
+void AdoptDeviceMapping(_GDC& g);
+
+} // namespace ima

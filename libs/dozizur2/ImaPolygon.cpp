@@ -1,0 +1,164 @@
+#include "ImaPolygon.h"
+#include <polyclipping/clipper.hpp>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Fixed-point scale of the clipper's integer coordinates.
+const double kScale = 1024.0;
+
+ClipperLib::cInt ToFixed(double v)
+{
+    return static_cast<ClipperLib::cInt>(std::llround(v * kScale));
+}
+
+} // namespace
+
+CImaPolygon::CImaPolygon() = default;
+
+CImaPolygon::CImaPolygon(const RECT& r)
+{
+    Contour c;
+    c.points = {{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
+                {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}};
+    m_contours.push_back(c);
+}
+
+CImaPolygon::CImaPolygon(const tagGPOINT* vertices, unsigned count)
+{
+    AddContours(vertices, &count, 1);
+}
+
+CImaPolygon::CImaPolygon(const tagGPOINT* vertices, const unsigned* counts, unsigned contours)
+{
+    AddContours(vertices, counts, contours);
+}
+
+void CImaPolygon::SetEmpty()
+{
+    m_contours.clear();
+}
+
+bool CImaPolygon::AddContours(const tagGPOINT* vertices, const unsigned* counts, unsigned contours)
+{
+    if (contours && (!vertices || !counts))
+        return false;
+    for (unsigned i = 0; i < contours; ++i) {
+        unsigned n = counts[i];
+        const tagGPOINT* p = vertices;
+        vertices += n;
+        if (n > 1 && p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)
+            --n;
+        if (n == 0)
+            continue;
+        Contour c;
+        c.points.assign(p, p + n);
+        m_contours.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
+{
+    auto toPaths = [](const std::vector<Contour>& contours) {
+        ClipperLib::Paths paths;
+        for (const Contour& c : contours) {
+            ClipperLib::Path path;
+            for (const tagGPOINT& p : c.points)
+                path.push_back(ClipperLib::IntPoint(ToFixed(p.x), ToFixed(p.y)));
+            paths.push_back(std::move(path));
+        }
+        return paths;
+    };
+    ClipperLib::Paths result;
+    try {
+        ClipperLib::Clipper clipper;
+        ClipperLib::Paths subject = toPaths(m_contours);
+        ClipperLib::Paths clip = toPaths(other.m_contours);
+        clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+        clipper.AddPaths(clip, ClipperLib::ptClip, true);
+        if (!clipper.Execute(static_cast<ClipperLib::ClipType>(clipType), result,
+                             ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+            return false;
+    } catch (const ClipperLib::clipperException&) {
+        return false;
+    }
+    m_contours.clear();
+    for (const ClipperLib::Path& path : result) {
+        if (path.size() < 3)
+            continue;
+        Contour c;
+        for (const ClipperLib::IntPoint& p : path)
+            c.points.push_back(tagGPOINT{p.X / kScale, p.Y / kScale});
+        m_contours.push_back(std::move(c));
+    }
+    return true;
+}
+
+bool CImaPolygon::Union(const CImaPolygon& other)
+{
+    return Combine(other, ClipperLib::ctUnion);
+}
+
+bool CImaPolygon::Intersection(const CImaPolygon& other)
+{
+    return Combine(other, ClipperLib::ctIntersection);
+}
+
+unsigned CImaPolygon::GetNumContours() const
+{
+    return static_cast<unsigned>(m_contours.size());
+}
+
+unsigned CImaPolygon::GetTotalVertexCount() const
+{
+    return GetPolyPolygon(nullptr, nullptr, true);
+}
+
+unsigned CImaPolygon::GetPolyPolygon(tagGPOINT* vertices, unsigned* counts, bool closeRings) const
+{
+    unsigned total = 0;
+    for (size_t i = 0; i < m_contours.size(); ++i) {
+        const std::vector<tagGPOINT>& pts = m_contours[i].points;
+        const unsigned n = static_cast<unsigned>(pts.size()) + (closeRings ? 1 : 0);
+        if (vertices) {
+            std::copy(pts.begin(), pts.end(), vertices + total);
+            if (closeRings)
+                vertices[total + n - 1] = pts.front();
+        }
+        if (counts)
+            counts[i] = n;
+        total += n;
+    }
+    return total;
+}
+
+BOOL CImaPolygon::IsRectangle(tagGRECT* out) const
+{
+    if (m_contours.size() != 1)
+        return FALSE;
+    const std::vector<tagGPOINT>& p = m_contours[0].points;
+    if (p.size() != 4)
+        return FALSE;
+    // Consecutive edges alternate between horizontal and vertical.
+    for (int start = 0; start < 2; ++start) {
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i) {
+            const tagGPOINT& a = p[i];
+            const tagGPOINT& b = p[(i + 1) % 4];
+            const bool horizontal = ((i + start) % 2) == 0;
+            ok = horizontal ? (a.y == b.y && a.x != b.x) : (a.x == b.x && a.y != b.y);
+        }
+        if (ok) {
+            if (out) {
+                out->left = std::min(p[0].x, p[2].x);
+                out->right = std::max(p[0].x, p[2].x);
+                out->top = std::min(p[0].y, p[2].y);
+                out->bottom = std::max(p[0].y, p[2].y);
+            }
+            return TRUE;
+        }
+    }
+    return FALSE;
+}

@@ -1,0 +1,223 @@
+#include <catch2/catch.hpp>
+#include <cmath>
+#include "Canvas.h"
+
+namespace {
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+}
+
+TEST_CASE("24-bit DIB pixels are stored blue, green, red")
+{
+    Canvas c(4, 4);
+    SetPixelV(c.dc, 1, 1, RGB(10, 20, 30));
+    GdiFlush();
+    const BYTE* p = c.bits + 1 * c.Stride() + 3;
+    CHECK(p[0] == 30);
+    CHECK(p[1] == 20);
+    CHECK(p[2] == 10);
+}
+
+TEST_CASE("a filled polygon covers its inside only")
+{
+    Canvas c(100, 100);
+    c.gdc.SetFillColor(kRed);
+    c.gdc.SetLineStyle(PS_NULL);
+    const tagGPOINT tri[3] = {{10, 10}, {90, 10}, {10, 90}};
+    REQUIRE(c.gdc.Polygon(tri, 3));
+    CHECK(c.Pixel(20, 20) == kRed);
+    CHECK(c.Pixel(80, 80) == kWhite);
+    CHECK(c.Pixel(60, 60) == kWhite);  // beyond the hypotenuse
+    CHECK(c.Pixel(30, 50) == kRed);
+}
+
+TEST_CASE("an ellipse fills its inscribed area and leaves the corners")
+{
+    Canvas c(120, 80);
+    c.gdc.SetFillColor(kRed);
+    c.gdc.SetLineColor(kBlue);
+    REQUIRE(c.gdc.Ellipse(tagGRECT{10, 10, 110, 70}));
+    CHECK(c.Pixel(60, 40) == kRed);
+    CHECK(c.Pixel(15, 15) == kWhite);
+    CHECK(c.Pixel(105, 65) == kWhite);
+    CHECK(c.Pixel(10, 40) == kBlue);   // outline at the left vertex
+    CHECK(c.Pixel(60, 10) == kBlue);   // and at the top
+    CHECK(c.Pixel(60, 5) == kWhite);
+}
+
+TEST_CASE("hollow fill and null pen")
+{
+    Canvas c(60, 60);
+    c.gdc.SetFillStyle(IMA_FILL_HOLLOW);
+    c.gdc.SetLineColor(kBlue);
+    REQUIRE(c.gdc.Rectangle(tagGRECT{10, 10, 50, 50}));
+    CHECK(c.Pixel(30, 30) == kWhite);
+    CHECK(c.Pixel(10, 30) == kBlue);
+    c.gdc.SetLineStyle(PS_NULL);
+    c.gdc.SetFillStyle(IMA_FILL_SOLID);
+    c.gdc.SetFillColor(kRed);
+    REQUIRE(c.gdc.Rectangle(tagGRECT{20, 20, 40, 40}));
+    CHECK(c.Pixel(30, 30) == kRed);
+    CHECK(c.Count(kBlue) > 0);
+}
+
+TEST_CASE("a polyline with an arrowhead at its end")
+{
+    Canvas c(200, 60);
+    c.gdc.SetLineColor(kBlue);
+    c.gdc.SetLineWidth(1);
+    c.gdc.SetLineEndStyle(1, IMA_END_ARROW);
+    c.gdc.SetLineEndScale(2.0);  // 16 pixels long, 2 x 5 wide
+    const tagGPOINT line[2] = {{20, 30}, {180, 30}};
+    REQUIRE(c.gdc.Polyline(line, 2));
+    CHECK(c.Pixel(60, 30) == kBlue);
+    CHECK(c.Pixel(60, 25) == kWhite);       // thin line away from the head
+    CHECK(c.Pixel(168, 26) == kBlue);       // head is wide near its base
+    CHECK(c.Pixel(168, 34) == kBlue);
+    CHECK(c.Pixel(20, 26) == kWhite);       // no head at the start
+    CHECK(c.Pixel(185, 30) == kWhite);      // nothing past the tip
+    CHECK(c.gdc.GetLineEndStyle(0) == IMA_END_NONE);
+}
+
+TEST_CASE("a poly-polygon leaves its lake unfilled")
+{
+    Canvas c(100, 100);
+    c.gdc.SetFillColor(kRed);
+    c.gdc.SetLineStyle(PS_NULL);
+    const tagGPOINT pts[10] = {{10, 10}, {90, 10}, {90, 90}, {10, 90}, {10, 10},
+                               {40, 40}, {60, 40}, {60, 60}, {40, 60}, {40, 40}};
+    const UINT counts[2] = {5, 5};
+    REQUIRE(c.gdc.PolyPolygon(pts, counts, 2));
+    CHECK(c.Pixel(20, 20) == kRed);
+    CHECK(c.Pixel(50, 50) == kWhite);
+    const UINT bad[2] = {5, 1};
+    CHECK_FALSE(c.gdc.PolyPolygon(pts, bad, 2));
+}
+
+TEST_CASE("a pie runs counter-clockwise on the page from start to end")
+{
+    Canvas c(100, 100);
+    c.gdc.SetFillColor(kRed);
+    c.gdc.SetLineStyle(PS_NULL);
+    // From the radius pointing right to the one pointing up: the upper right quarter.
+    REQUIRE(c.gdc.Pie(tagGRECT{10, 10, 90, 90}, tagGPOINT{90, 50}, tagGPOINT{50, 10}));
+    CHECK(c.Pixel(70, 30) == kRed);
+    CHECK(c.Pixel(30, 30) == kWhite);
+    CHECK(c.Pixel(70, 70) == kWhite);
+    CHECK(c.Pixel(30, 70) == kWhite);
+}
+
+TEST_CASE("rotated text lies along the rotated baseline")
+{
+    Canvas c(200, 200);
+    c.gdc.SetTextHeight(20);
+    c.gdc.SetTextColor(kBlue);
+    // 90 degrees counter-clockwise on the screen about the anchor (100, 150).
+    const tagGMAT2 rot = {0, -1, 1, 0, 100 - 150, 150 + 100};
+    REQUIRE(c.gdc.PushCTM());
+    REQUIRE(c.gdc.SetCTM(rot, 1));
+    REQUIRE(c.gdc.TextOutA(tagGPOINT{100, 150}, "HHHHHH"));
+    REQUIRE(c.gdc.PopCTM());
+    const RECT ink = c.InkBox();
+    REQUIRE(ink.right >= ink.left);
+    // The text runs upwards from the anchor, glyphs above the baseline lie left of x = 100.
+    CHECK(ink.bottom <= 151);
+    CHECK(ink.top < 150 - 60);
+    CHECK(ink.right <= 101);
+    CHECK(ink.left >= 100 - 20);
+    CHECK(ink.bottom - ink.top > 2 * (ink.right - ink.left));
+}
+
+TEST_CASE("clipping to a polygon and removing it")
+{
+    Canvas c(100, 100);
+    c.gdc.SetFillColor(kRed);
+    c.gdc.SetLineStyle(PS_NULL);
+    const tagGRECT clip = {0, 0, 50, 100};
+    REQUIRE(c.gdc.SetClipRect(&clip));
+    CImaPolygon p;
+    c.gdc.GetClipPolygon(p);
+    CHECK(p.GetNumContours() == 1);
+    c.gdc.Rectangle(tagGRECT{10, 10, 90, 90});
+    CHECK(c.Pixel(40, 50) == kRed);
+    CHECK(c.Pixel(60, 50) == kWhite);
+    REQUIRE(c.gdc.SetClipPolygon(CImaPolygon()));
+    c.gdc.Rectangle(tagGRECT{10, 10, 90, 90});
+    CHECK(c.Pixel(60, 50) == kRed);
+}
+
+TEST_CASE("markers: a dot without a face, a glyph centred on its point")
+{
+    Canvas c(120, 60);
+    c.gdc.SetMarkerColor(kRed);
+    c.gdc.SetMarkerLineColor(kRed);
+    c.gdc.SetMarkerSize(20);
+    const tagGPOINT dot = {30, 30};
+    REQUIRE(c.gdc.PolyMarker(&dot, 1));
+    CHECK(c.Pixel(30, 30) == kRed);
+    CHECK(c.Pixel(30, 38) == kRed);
+    CHECK(c.Pixel(30, 43) == kWhite);
+
+    c.gdc.SetMarkerFace("Liberation Sans");
+    c.gdc.SetMarkerCode('I');
+    c.gdc.SetMarkerColor(kBlue);
+    c.gdc.SetMarkerLineColor(kBlue);
+    c.gdc.SetMarkerSize(40);
+    const tagGPOINT glyph = {90, 30};
+    REQUIRE(c.gdc.PolyMarker(&glyph, 1));
+    const RECT ink = [&] {
+        RECT r = {1000, 1000, -1, -1};
+        for (int y = 0; y < 60; ++y)
+            for (int x = 60; x < 120; ++x)
+                if (c.Pixel(x, y) == kBlue)
+                    r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x),
+                             std::max<LONG>(r.bottom, y)};
+        return r;
+    }();
+    REQUIRE(ink.right >= ink.left);
+    CHECK(std::abs((ink.left + ink.right) / 2 - 90) <= 1);
+    CHECK(std::abs((ink.top + ink.bottom) / 2 - 30) <= 1);
+}
+
+TEST_CASE("a packed DIB is stretched into the page rectangle")
+{
+    Canvas c(40, 40);
+    // 2 x 2 pixels, 24 bits, bottom-up: bottom row blue, red; top row white, blue.
+    struct {
+        BITMAPINFOHEADER h;
+        BYTE rows[2][8];
+    } dib = {};
+    dib.h = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    const BYTE bottom[8] = {255, 0, 0, 0, 0, 255, 0, 0};
+    const BYTE top[8] = {255, 255, 255, 255, 0, 0, 0, 0};
+    memcpy(dib.rows[0], bottom, 8);
+    memcpy(dib.rows[1], top, 8);
+    REQUIRE(c.gdc.DrawDIB(tagGRECT{0, 0, 40, 40}, IMADIB{sizeof(IMADIB), &dib.h, SRCCOPY}));
+    CHECK(c.Pixel(10, 10) == kWhite);
+    CHECK(c.Pixel(30, 10) == kBlue);
+    CHECK(c.Pixel(10, 30) == kBlue);
+    CHECK(c.Pixel(30, 30) == kRed);
+
+    // Only the right column, from its top pixel down.
+    Canvas d(20, 20);
+    IMABITMAP part = {sizeof(IMABITMAP), {1, 0}, {1, 2}, 0, SRCCOPY, &dib.h};
+    REQUIRE(d.gdc.DrawZVBitmap(tagGRECT{0, 0, 20, 20}, part));
+    CHECK(d.Pixel(10, 5) == kBlue);
+    CHECK(d.Pixel(10, 15) == kRed);
+    part.srcOrg = POINT{2, 0};
+    CHECK_FALSE(d.gdc.DrawZVBitmap(tagGRECT{0, 0, 20, 20}, part));
+}
+
+TEST_CASE("a context without a handle draws nothing and fails")
+{
+    CGDC none;
+    const tagGPOINT pts[2] = {{0, 0}, {1, 1}};
+    CHECK_FALSE(none.Polyline(pts, 2));
+    CHECK_FALSE(none.Rectangle(tagGRECT{0, 0, 1, 1}));
+    CHECK_FALSE(none.TextOutA(pts[0], "x"));
+    CHECK_FALSE(none.PushCTM());
+    CHECK(none.GetAssociatedDC() == nullptr);
+    char face[32];
+    CHECK(none.GetTextFaceA(face, 32) > 0);  // the default face
+}
