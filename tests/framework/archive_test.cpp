@@ -1,0 +1,321 @@
+#include "archive_test_support.h"
+#include <catch2/catch.hpp>
+#include <memory>
+
+class CTestPoint : public CObject
+{
+    DECLARE_SERIAL(CTestPoint)
+public:
+    LONG m_x = 0;
+    UINT m_nLoadedSchema = 0;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring()) {
+            ar << m_x;
+        } else {
+            m_nLoadedSchema = ar.GetObjectSchema();
+            ar >> m_x;
+        }
+    }
+};
+
+class CTestLink : public CObject
+{
+    DECLARE_SERIAL(CTestLink)
+public:
+    WORD m_w = 0;
+    CObject* m_pTarget = nullptr;
+    void Serialize(CArchive& ar) override
+    {
+        if (ar.IsStoring())
+            ar << m_w << m_pTarget;
+        else
+            ar >> m_w >> m_pTarget;
+    }
+};
+
+namespace {
+
+// Objects read by a test, deleted at the end of it.
+struct ReadObjects
+{
+    std::vector<CObject*> objects;
+    CObject* Keep(CObject* p)
+    {
+        if (p && std::find(objects.begin(), objects.end(), p) == objects.end())
+            objects.push_back(p);
+        return p;
+    }
+    ~ReadObjects()
+    {
+        for (CObject* p : objects)
+            delete p;
+    }
+};
+
+CTestPoint* MakePoint(LONG x)
+{
+    CTestPoint* p = new CTestPoint;
+    p->m_x = x;
+    return p;
+}
+
+const Bytes kPointClass = Concat({ { 0xFF, 0xFF, 0x01, 0x00, 0x0A, 0x00 }, TextBytes("CTestPoint") });
+const Bytes kPointRecord7 = Concat({ kPointClass, { 0x07, 0x00, 0x00, 0x00 } });
+
+} // namespace
+
+IMPLEMENT_SERIAL(CTestPoint, CObject, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CTestLink, CObject, 2)
+
+TEST_CASE("archive stores numbers little-endian without padding")
+{
+    Bytes bytes = StoreToBytes([](CArchive& ar) {
+        ar << (BYTE)0x12 << (WORD)0x3456 << (LONG)-2 << (DWORD)0x89ABCDEF << (short)-3 << 'A' << 1.5f << -0.25
+           << 5 << 6u;
+    });
+    CHECK(bytes == Bytes{ 0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0xFD, 0xFF, 0x41,
+                          0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0xBF,
+                          0x05, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00 });
+
+    LoadFromBytes(bytes, [](CArchive& ar) {
+        BYTE by; WORD w; LONG l; DWORD dw; short s; char ch; float f; double d; int i; unsigned u;
+        ar >> by >> w >> l >> dw >> s >> ch >> f >> d >> i >> u;
+        CHECK(by == 0x12);
+        CHECK(w == 0x3456);
+        CHECK(l == -2);
+        CHECK(dw == 0x89ABCDEF);
+        CHECK(s == -3);
+        CHECK(ch == 'A');
+        CHECK(f == 1.5f);
+        CHECK(d == -0.25);
+        CHECK(i == 5);
+        CHECK(u == 6u);
+    });
+}
+
+TEST_CASE("archive counts use a u16 below 0xFFFF and an escaped u32 above")
+{
+    struct Case { DWORD count; Bytes bytes; };
+    Case c = GENERATE(values<Case>({
+        { 0, { 0x00, 0x00 } },
+        { 0xFFFE, { 0xFE, 0xFF } },
+        { 0xFFFF, { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 } },
+        { 70000, { 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 } },
+    }));
+    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar.WriteCount(c.count); });
+    CHECK(bytes == c.bytes);
+    LoadFromBytes(bytes, [&](CArchive& ar) { CHECK(ar.ReadCount() == c.count); });
+}
+
+TEST_CASE("archive strings carry a length prefix by size bracket")
+{
+    struct Case { int length; Bytes prefix; };
+    Case c = GENERATE(values<Case>({
+        { 0, { 0x00 } },
+        { 254, { 0xFE } },
+        { 255, { 0xFF, 0xFF, 0x00 } },
+        { 65533, { 0xFF, 0xFD, 0xFF } },
+        { 65534, { 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00 } },
+        { 70000, { 0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 } },
+    }));
+    CString text;
+    char* p = text.GetBufferSetLength(c.length);
+    for (int i = 0; i < c.length; ++i)
+        p[i] = (char)('a' + i % 26);
+
+    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << text; });
+    REQUIRE(bytes.size() == c.prefix.size() + c.length);
+    CHECK(Bytes(bytes.begin(), bytes.begin() + c.prefix.size()) == c.prefix);
+    CHECK(memcmp(bytes.data() + c.prefix.size(), (LPCSTR)text, c.length) == 0);
+
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        CString back;
+        ar >> back;
+        CHECK(back == text);
+    });
+}
+
+TEST_CASE("archive string reading rejects damaged lengths")
+{
+    struct Case { const char* what; Bytes bytes; int cause; };
+    Case c = GENERATE(values<Case>({
+        { "wide-character marker", { 0xFF, 0xFE, 0xFF, 0x01, 0x41, 0x00 }, CArchiveException::badIndex },
+        { "huge length without data", { 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0x7F, 0x41 }, CArchiveException::endOfFile },
+        { "length beyond the data", { 0x05, 0x41, 0x42 }, CArchiveException::endOfFile },
+        { "cut prefix", { 0xFF, 0x10 }, CArchiveException::endOfFile },
+    }));
+    INFO(c.what);
+    CHECK(ArchiveErrorOf(c.bytes, [](CArchive& ar) { CString s; ar >> s; }) == c.cause);
+}
+
+TEST_CASE("archive objects use class tags, class references and object references")
+{
+    CObList holder; // stands for a list that maps itself before its objects
+    std::unique_ptr<CTestPoint> p1(MakePoint(7)), p2(MakePoint(8));
+    CTestLink link;
+    link.m_w = 0x1234;
+    link.m_pTarget = p1.get();
+
+    Bytes bytes = StoreToBytes([&](CArchive& ar) {
+        ar.MapObject(&holder);  // index 1
+        ar.WriteObject(p1.get());  // class 2, object 3
+        ar.WriteObject(p2.get());  // class reference, object 4
+        ar.WriteObject(&link);     // class 5, object 6, then a reference to object 3
+        ar.WriteObject(p2.get());
+        ar.WriteObject(nullptr);
+        ar.WriteObject(&holder);
+    });
+    Bytes expected = Concat({ kPointRecord7,
+                              { 0x02, 0x80, 0x08, 0x00, 0x00, 0x00 },
+                              { 0xFF, 0xFF, 0x02, 0x00, 0x09, 0x00 }, TextBytes("CTestLink"),
+                              { 0x34, 0x12, 0x03, 0x00 },
+                              { 0x04, 0x00 },
+                              { 0x00, 0x00 },
+                              { 0x01, 0x00 } });
+    CHECK(bytes == expected);
+
+    ReadObjects read;
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        CObList loadHolder;
+        ar.MapObject(&loadHolder);
+        CTestPoint* q1 = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+        CTestPoint* q2 = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CObject)));
+        CTestLink* l = (CTestLink*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestLink)));
+        REQUIRE(q1->IsKindOf(RUNTIME_CLASS(CTestPoint)));
+        REQUIRE(q2->IsKindOf(RUNTIME_CLASS(CTestPoint)));
+        REQUIRE(l->IsKindOf(RUNTIME_CLASS(CTestLink)));
+        CHECK(q1->m_x == 7);
+        CHECK(q1->m_nLoadedSchema == 1);
+        CHECK(q2->m_x == 8);
+        CHECK(l->m_w == 0x1234);
+        CHECK(l->m_pTarget == q1);
+        CHECK(ar.ReadObject(NULL) == q2);
+        CHECK(ar.ReadObject(RUNTIME_CLASS(CTestPoint)) == nullptr);
+        CHECK(ar.ReadObject(NULL) == &loadHolder);
+    });
+}
+
+TEST_CASE("archive object indices beyond 0x7FFE use the big-index escape")
+{
+    struct Case { int mapped; Bytes objectRef; Bytes classRef; };
+    Case c = GENERATE(values<Case>({
+        // class 0x7FFE (short form), object 0x7FFF (escaped)
+        { 0x7FFD, { 0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x00 }, { 0xFE, 0xFF } },
+        // class 0x7FFF and object 0x8000, both escaped
+        { 0x7FFE, { 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00 }, { 0xFF, 0x7F, 0xFF, 0x7F, 0x00, 0x80 } },
+    }));
+    std::unique_ptr<CTestPoint[]> mapped(new CTestPoint[c.mapped]);
+    std::unique_ptr<CTestPoint> p1(MakePoint(7)), p2(MakePoint(8));
+    Bytes bytes = StoreToBytes([&](CArchive& ar) {
+        for (int i = 0; i < c.mapped; ++i)
+            ar.MapObject(&mapped[i]);
+        ar << p1.get() << p1.get() << p2.get();
+    });
+    CHECK(bytes == Concat({ kPointRecord7, c.objectRef, c.classRef, { 0x08, 0x00, 0x00, 0x00 } }));
+
+    ReadObjects read;
+    LoadFromBytes(bytes, [&](CArchive& ar) {
+        for (int i = 0; i < c.mapped; ++i)
+            ar.MapObject(nullptr);
+        CObject* q1 = read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+        CHECK(ar.ReadObject(RUNTIME_CLASS(CTestPoint)) == q1);
+        CTestPoint* q2 = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+        REQUIRE(q2 != nullptr);
+        CHECK(q2->m_x == 8);
+    });
+}
+
+TEST_CASE("archive schemas: versionable classes take any stored schema, others must match")
+{
+    ReadObjects read;
+    Bytes schema5 = Concat({ { 0xFF, 0xFF, 0x05, 0x00, 0x0A, 0x00 }, TextBytes("CTestPoint"), { 0x09, 0, 0, 0 } });
+    LoadFromBytes(schema5, [&](CArchive& ar) {
+        CTestPoint* p = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+        CHECK(p->m_nLoadedSchema == 5);
+        CHECK(p->m_x == 9);
+        CHECK(ar.GetObjectSchema() == (UINT)-1);
+    });
+
+    Bytes linkSchema3 = Concat({ { 0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00 }, TextBytes("CTestLink"), { 0, 0, 0, 0 } });
+    CHECK(ArchiveErrorOf(linkSchema3, [](CArchive& ar) { delete ar.ReadObject(NULL); }) == CArchiveException::badSchema);
+}
+
+TEST_CASE("archive object reading rejects malformed tags and unexpected classes")
+{
+    struct Case { const char* what; Bytes bytes; int cause; };
+    Case c = GENERATE(values<Case>({
+        { "unknown class name", Concat({ { 0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00 }, TextBytes("CNope") }), CArchiveException::badClass },
+        { "class that cannot be created", Concat({ { 0xFF, 0xFF, 0x00, 0x00, 0x07, 0x00 }, TextBytes("CObject") }), CArchiveException::badClass },
+        { "class of another kind", Concat({ { 0xFF, 0xFF, 0x02, 0x00, 0x09, 0x00 }, TextBytes("CTestLink"), { 0, 0, 0, 0 } }), CArchiveException::badClass },
+        { "reference to an unknown class", { 0x05, 0x80 }, CArchiveException::badIndex },
+        { "reference to an unknown object", { 0x09, 0x00 }, CArchiveException::badIndex },
+        { "escaped class reference 0", { 0xFF, 0x7F, 0x00, 0x00, 0x00, 0x80 }, CArchiveException::badIndex },
+        { "object reference to a class", Concat({ kPointRecord7, { 0x01, 0x00 } }), CArchiveException::badIndex },
+        { "class reference to an object", Concat({ kPointRecord7, { 0x02, 0x80, 0, 0, 0, 0 } }), CArchiveException::badIndex },
+    }));
+    INFO(c.what);
+    CHECK(ArchiveErrorOf(c.bytes, [](CArchive& ar) {
+        ReadObjects read;
+        for (int i = 0; i < 2; ++i)
+            read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
+    }) == c.cause);
+}
+
+TEST_CASE("archive reading of any cut stream raises end of file")
+{
+    std::unique_ptr<CTestPoint> p1(MakePoint(7));
+    CTestLink link;
+    link.m_pTarget = p1.get();
+    Bytes full = StoreToBytes([&](CArchive& ar) {
+        ar << &link << CString("name") << 70000.0;
+        ar.WriteCount(70000);
+    });
+    auto readAll = [](CArchive& ar) {
+        ReadObjects read;
+        read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestLink)));
+        if (!read.objects.empty())
+            read.Keep(((CTestLink*)read.objects[0])->m_pTarget);
+        CString s;
+        double d;
+        ar >> s >> d;
+        ar.ReadCount();
+    };
+    REQUIRE(ArchiveErrorOf(full, readAll) == -1);
+    for (size_t n = 0; n < full.size(); ++n) {
+        INFO("cut after " << n << " bytes");
+        CHECK(ArchiveErrorOf(Bytes(full.begin(), full.begin() + n), readAll) == CArchiveException::endOfFile);
+    }
+}
+
+TEST_CASE("archive raw reads, direction errors and the loading position")
+{
+    Bytes bytes{ 1, 2, 3 };
+    LoadFromBytes(bytes, [](CArchive& ar) {
+        BYTE buffer[10];
+        CHECK(ar.Read(buffer, sizeof buffer) == 3);
+        CHECK(ar.Read(buffer, sizeof buffer) == 0);
+    });
+    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) { ar << (BYTE)1; }) == CArchiveException::readOnly);
+    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) { ar.WriteObject(nullptr); }) == CArchiveException::readOnly);
+
+    CMemFile file;
+    CArchive store(&file, CArchive::store);
+    BYTE by;
+    CHECK_THROWS_MATCHES(store >> by, CArchiveException*, Catch::Predicate<CArchiveException*>([](CArchiveException* e) {
+        bool ok = e->m_cause == CArchiveException::writeOnly;
+        e->Delete();
+        return ok;
+    }));
+    store << (DWORD)0x01020304 << (WORD)5;
+    store.Close();
+
+    // Closing a loading archive leaves the file just after what was read.
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load);
+    DWORD dw;
+    load >> dw;
+    load.Close();
+    CHECK(dw == 0x01020304);
+    CHECK(file.GetPosition() == 4);
+}
