@@ -6,6 +6,8 @@ add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
 
 # The program's resources (string table, menus, dialogs), compiled once in resources/.
 function(orrelin_link_program_resources target)
+  # Source file properties are per directory: mark the .res as an object here too.
+  set_source_files_properties(${ORRELIN_PROGRAM_RES} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
   target_sources(${target} PRIVATE ${ORRELIN_PROGRAM_RES})
   add_dependencies(${target} program_resources)
 endfunction()
