@@ -1,0 +1,69 @@
+#include <catch2/catch.hpp>
+#include "Canvas.h"
+
+TEST_CASE("text bounds are relative to the first left baseline, y upwards")
+{
+    Canvas c(10, 10);
+    c.gdc.SetTextFace("Liberation Sans");
+    c.gdc.SetTextHeight(40);
+    _IMAMETRICS m;
+    REQUIRE(c.gdc.GetTextMetricsA(m));
+    CHECK(m.emHeight == 40);
+    CHECK(m.height == Approx(m.ascent + m.descent));
+    CHECK(m.height > 40);  // the cell is taller than the em
+
+    tagGRECT one, two;
+    int lines = 0;
+    REQUIRE(c.gdc.MTXGetTextBounds("Ab", one, &lines));
+    CHECK(lines == 1);
+    CHECK(one.left == 0);
+    CHECK(one.top == Approx(m.ascent));
+    CHECK(one.bottom == Approx(-m.descent));
+    REQUIRE(c.gdc.MTXGetTextBounds("Ab\nlonger line", two, &lines));
+    CHECK(lines == 2);
+    CHECK(two.right > one.right);
+    CHECK(two.bottom == Approx(-m.descent - m.height - m.externalLeading));
+    tagGPOINT ext;
+    REQUIRE(c.gdc.MTXGetTextExtent("Ab\nlonger line", ext));
+    CHECK(ext.x == Approx(two.right));
+    CHECK(ext.y == Approx(two.top - two.bottom));
+}
+
+TEST_CASE("text alignment places the text block about the anchor")
+{
+    struct Case {
+        WORD align;
+        int left, right, top, bottom;  // expected ink side relations to the anchor (100, 50): -1 before, +1 after
+    } cases[] = {
+        {IMA_ALIGN_LEFT | IMA_ALIGN_TOP, +1, +1, +1, +1},
+        {IMA_ALIGN_RIGHT | IMA_ALIGN_BOTTOM, -1, -1, -1, -1},
+        {IMA_ALIGN_CENTER | IMA_ALIGN_VCENTER, -1, +1, -1, +1},
+        {IMA_ALIGN_LEFT | IMA_ALIGN_BASELINE, +1, +1, -1, -1},
+    };
+    for (const Case& k : cases) {
+        CAPTURE(k.align);
+        Canvas c(200, 100);
+        c.gdc.SetTextHeight(30);
+        c.gdc.SetTextAlignment(k.align);
+        REQUIRE(c.gdc.MTXTextOut(tagGPOINT{100, 50}, "HH"));
+        const RECT ink = c.InkBox();
+        REQUIRE(ink.right >= ink.left);
+        CHECK((ink.left >= 100 ? +1 : -1) == k.left);
+        CHECK((ink.right > 100 ? +1 : -1) == k.right);
+        CHECK((ink.top >= 50 ? +1 : -1) == k.top);
+        CHECK((ink.bottom > 51 ? +1 : -1) == k.bottom);
+    }
+}
+
+TEST_CASE("a text attribute change reaches the font")
+{
+    Canvas c(10, 10);
+    c.gdc.SetTextFace("Liberation Sans");
+    c.gdc.SetTextHeight(30);
+    tagGPOINT plain, bold;
+    REQUIRE(c.gdc.GetTextExtent("rrrr", plain));
+    c.gdc.SetTextAttributes(IMA_TEXT_BOLD);
+    CHECK(c.gdc.GetTextAttributes() == IMA_TEXT_BOLD);
+    REQUIRE(c.gdc.GetTextExtent("rrrr", bold));
+    CHECK(bold.x > plain.x);
+}
