@@ -1,0 +1,192 @@
+#include "afx.h"
+#include <catch2/catch.hpp>
+#include <vector>
+
+namespace {
+
+std::vector<int> Forward(const CPtrList& list)
+{
+    std::vector<int> out;
+    for (POSITION pos = list.GetHeadPosition(); pos != NULL;)
+        out.push_back((int)(INT_PTR)list.GetNext(pos));
+    return out;
+}
+
+std::vector<int> Backward(const CPtrList& list)
+{
+    std::vector<int> out;
+    for (POSITION pos = list.GetTailPosition(); pos != NULL;)
+        out.push_back((int)(INT_PTR)list.GetPrev(pos));
+    return out;
+}
+
+void* P(int n)
+{
+    return (void*)(INT_PTR)n;
+}
+
+} // namespace
+
+TEST_CASE("list positions stay valid when other nodes are removed")
+{
+    CPtrList list(10);
+    POSITION pos[6];
+    for (int i = 0; i < 6; ++i)
+        pos[i] = list.AddTail(P(i + 1));
+
+    list.RemoveAt(pos[2]);
+    list.RemoveHead();
+    list.RemoveTail();
+    CHECK(list.GetCount() == 3);
+    CHECK(list.GetAt(pos[1]) == P(2));
+    CHECK(list.GetAt(pos[4]) == P(5));
+    CHECK(Forward(list) == std::vector<int>{ 2, 4, 5 });
+    CHECK(Backward(list) == std::vector<int>{ 5, 4, 2 });
+
+    POSITION walk = pos[3];
+    CHECK(list.GetNext(walk) == P(4));
+    CHECK(walk == pos[4]);
+    walk = pos[3];
+    CHECK(list.GetPrev(walk) == P(4));
+    CHECK(walk == pos[1]);
+}
+
+TEST_CASE("list inserts, finds and replaces")
+{
+    CPtrList list;
+    POSITION b = list.AddTail(P(2));
+    list.AddHead(P(1));
+    list.InsertAfter(b, P(4));
+    list.InsertBefore(list.Find(P(4)), P(3));
+    list.InsertBefore(NULL, P(0)); // NULL: at the head
+    list.InsertAfter(NULL, P(5));  // NULL: at the tail
+    CHECK(Forward(list) == std::vector<int>{ 0, 1, 2, 3, 4, 5 });
+    CHECK(Backward(list) == std::vector<int>{ 5, 4, 3, 2, 1, 0 });
+
+    CHECK(list.FindIndex(2) == b);
+    CHECK(list.FindIndex(6) == NULL);
+    CHECK(list.FindIndex(-1) == NULL);
+    CHECK(list.Find(P(9)) == NULL);
+    CHECK(list.Find(P(2), b) == NULL); // searches after the start position
+    list.SetAt(b, P(7));
+    CHECK(list.GetHead() == P(0));
+    CHECK(list.GetTail() == P(5));
+    CHECK(list.GetAt(b) == P(7));
+
+    list.RemoveAll();
+    CHECK(list.IsEmpty());
+    CHECK(list.GetHeadPosition() == NULL);
+    CHECK_THROWS_AS(list.RemoveHead(), CNotSupportedException*);
+}
+
+TEST_CASE("typed lists hand out their element type")
+{
+    CTypedPtrList<CObList, CMemFile*> files;
+    CMemFile a, b;
+    files.AddTail(&a);
+    files.AddHead(&b);
+    POSITION pos = files.GetHeadPosition();
+    CMemFile* first = files.GetNext(pos);
+    CHECK(first == &b);
+    CHECK(files.GetAt(pos) == &a);
+    CHECK(files.RemoveTail() == &a);
+    CHECK(files.GetCount() == 1);
+}
+
+TEST_CASE("CObList serialises its count and objects")
+{
+    CObList list, loaded;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        list.AddTail(&loaded); // stands for any serialisable object; written as a new class
+        list.Serialize(ar);
+    }
+    CHECK(file.GetLength() == 2 + 2 + 2 + 2 + 7 + 2); // count, new-class tag, schema, name length, "CObList", count
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CObList back;
+    back.Serialize(ar);
+    REQUIRE(back.GetCount() == 1);
+    CObject* p = back.GetHead();
+    CHECK(p->IsKindOf(RUNTIME_CLASS(CObList)));
+    delete p;
+}
+
+TEST_CASE("arrays grow, insert and remove")
+{
+    CArray<int, int> a;
+    a.SetSize(3);
+    CHECK(a.GetSize() == 3);
+    CHECK(a[0] == 0);
+    a[1] = 5;
+    CHECK(a.Add(9) == 3);
+    a.InsertAt(0, 7, 2);
+    CHECK(a.GetSize() == 6);
+    CHECK(a.GetAt(0) == 7);
+    CHECK(a.GetAt(3) == 5);
+    a.RemoveAt(1, 3);
+    CHECK(a.GetSize() == 3);
+    CHECK(a.GetData()[0] == 7);
+    CHECK(a.GetData()[2] == 9);
+    a.ElementAt(2) = 4;
+    CHECK(a[2] == 4);
+    CHECK(a.GetUpperBound() == 2);
+    CHECK_THROWS_AS(a[3], CNotSupportedException*);
+    CHECK_THROWS_AS(a.RemoveAt(2, 2), CNotSupportedException*);
+    a.RemoveAll();
+    CHECK(a.GetData() == nullptr);
+
+    CStringArray names;
+    names.Add("one");
+    names.Add(CString("two"));
+    names.SetAtGrow(3, names[0]);
+    CHECK(names.GetSize() == 4);
+    CHECK(names[2].IsEmpty());
+    CHECK(names[3] == "one");
+
+    CDWordArray dw;
+    dw.InsertAt(2, 0xABCD); // beyond the end: grows first
+    CHECK(dw.GetSize() == 3);
+    CHECK(dw[2] == 0xABCD);
+
+    CPtrArray ptrs;
+    CObArray objects;
+    ptrs.Add(&dw);
+    objects.Add(&objects);
+    CHECK(ptrs[0] == &dw);
+    CHECK(objects[0] == &objects);
+}
+
+TEST_CASE("rectangles")
+{
+    CRect r(10, 20, 0, 5);
+    r.NormalizeRect();
+    CHECK(r == CRect(0, 5, 10, 20));
+    CHECK(r.Width() == 10);
+    CHECK(r.Height() == 15);
+    CHECK(r.CenterPoint() == CPoint(5, 12));
+    CHECK(r.PtInRect(CPoint(0, 5)));
+    CHECK_FALSE(r.PtInRect(CPoint(10, 5)));
+    r.TopLeft() = CPoint(2, 6);
+    CHECK(r.left == 2);
+    CHECK(r.top == 6);
+    r.OffsetRect(1, 1);
+    r.InflateRect(1, 2);
+    CHECK(r == CRect(2, 5, 12, 23));
+    CHECK(r.BottomRight() - r.TopLeft() == CSize(10, 18));
+
+    struct Case { CRect a, b; BOOL overlaps; CRect inter, uni; };
+    Case c = GENERATE(values<Case>({
+        { CRect(0, 0, 10, 10), CRect(5, 5, 15, 15), TRUE, CRect(5, 5, 10, 10), CRect(0, 0, 15, 15) },
+        { CRect(0, 0, 10, 10), CRect(10, 0, 20, 10), FALSE, CRect(), CRect(0, 0, 20, 10) },
+        { CRect(0, 0, 10, 10), CRect(3, 3, 3, 8), FALSE, CRect(), CRect(0, 0, 10, 10) },
+        { CRect(), CRect(), FALSE, CRect(), CRect() },
+    }));
+    CRect inter, uni;
+    CHECK(inter.IntersectRect(&c.a, &c.b) == c.overlaps);
+    CHECK(inter == c.inter);
+    uni.UnionRect(&c.a, &c.b);
+    CHECK(uni == c.uni);
+    CHECK(CRect().IsRectEmpty());
+}
