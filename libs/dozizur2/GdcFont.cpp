@@ -12,11 +12,12 @@ FontSelection::FontSelection(HDC hdc, const char* face, double height, BYTE pitc
     std::memset(&lf, 0, sizeof lf);
     lf.lfHeight = -LONG(std::max(1L, std::lround(height)));
     lf.lfEscapement = lf.lfOrientation = escapement;
-    lf.lfWeight = (attributes & IMA_TEXT_BOLD) ? FW_BOLD : FW_NORMAL;
+    const DWORD weight = attributes & IMA_TEXT_WEIGHT_MASK;
+    lf.lfWeight = weight ? LONG(weight * 100) : FW_NORMAL;
     lf.lfItalic = (attributes & IMA_TEXT_ITALIC) ? 1 : 0;
     lf.lfUnderline = (attributes & IMA_TEXT_UNDERLINE) ? 1 : 0;
     lf.lfStrikeOut = (attributes & IMA_TEXT_STRIKEOUT) ? 1 : 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfCharSet = (attributes & IMA_TEXT_SYMBOL) ? SYMBOL_CHARSET : DEFAULT_CHARSET;
     lf.lfOutPrecision = OUT_TT_PRECIS;
     lf.lfQuality = DEFAULT_QUALITY;
     lf.lfPitchAndFamily = pitchAndFamily;

@@ -32,8 +32,17 @@ enum { IMA_END_NONE = 0, IMA_END_ARROW = 1, IMA_END_OPENARROW = 2, IMA_END_DOT =
 // Fill styles (CGDC::SetFillStyle).
 enum { IMA_FILL_HOLLOW = 0, IMA_FILL_SOLID = 1, IMA_FILL_HATCH = 2, IMA_FILL_PATTERN = 3 };
 
-// Text attribute bits (CGDC::SetTextAttributes).
-enum { IMA_TEXT_BOLD = 0x1, IMA_TEXT_ITALIC = 0x2, IMA_TEXT_UNDERLINE = 0x4, IMA_TEXT_STRIKEOUT = 0x8 };
+// Text style word (CGDC::SetTextAttributes): a weight code (hundreds of the font weight;
+// 0 normal, 4 normal, 7 bold) and style bits.
+enum {
+    IMA_TEXT_WEIGHT_MASK = 0x000F,
+    IMA_TEXT_NORMAL = 4,
+    IMA_TEXT_BOLD = 7,
+    IMA_TEXT_ITALIC = 0x0010,
+    IMA_TEXT_UNDERLINE = 0x0020,
+    IMA_TEXT_STRIKEOUT = 0x0040,
+    IMA_TEXT_SYMBOL = 0x0100   // the face's symbol character set
+};
 
 // Text alignment word: high byte horizontal, low byte vertical.
 enum {
