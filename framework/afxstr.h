@@ -67,7 +67,7 @@ public:
     int Delete(int nIndex, int nCount = 1);
 
     // printf-style formatting in the C locale. Pass CString arguments as (LPCSTR)str.
-    void Format(LPCSTR pszFormat, ...);
+    void Format(LPCSTR pszFormat, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(LPCSTR pszFormat, va_list args);
 
     // Loads string nID from the resource module's string table; FALSE when it is missing.
