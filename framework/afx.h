@@ -10,6 +10,7 @@
 #include "afxarchive.h"
 #include "afxlist.h"
 #include "afxarray.h"
+#include "afxmap.h"
 #include "afxrect.h"
 #include "afxprompt.h"
 #include "afxapp.h"

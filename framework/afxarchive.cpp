@@ -13,12 +13,15 @@ const WORD kBigObjectTag = 0x7FFF;
 const DWORD kBigClassTag = 0x80000000;
 const DWORD kMaxMapCount = 0x3FFFFFFE;
 const UINT kStringChunk = 0x10000;
+// Objects read inside objects; real documents nest a handful of levels, a damaged stream could
+// otherwise exhaust the stack.
+const int kMaxObjectDepth = 256;
 
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode)
     : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_buffer(kBufferSize), m_nBufPos(0),
-      m_nBufLen(0), m_nObjectSchema((UINT)-1), m_nMapCount(1)
+      m_nBufLen(0), m_nObjectSchema((UINT)-1), m_nMapCount(1), m_nReadDepth(0)
 {
     if (IsLoading())
         m_loadArray.push_back(LoadEntry{ NULL, FALSE, 0 });
@@ -43,6 +46,8 @@ void CArchive::Throw(int cause) const
 
 UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
+    if (m_pFile == NULL)
+        Throw(CArchiveException::generic);
     if (!IsLoading())
         Throw(CArchiveException::writeOnly);
     BYTE* pOut = (BYTE*)lpBuf;
@@ -82,6 +87,8 @@ void CArchive::ReadExact(void* lpBuf, UINT nCount)
 
 void CArchive::Write(const void* lpBuf, UINT nMax)
 {
+    if (m_pFile == NULL)
+        Throw(CArchiveException::generic);
     if (!IsStoring())
         Throw(CArchiveException::readOnly);
     const BYTE* pIn = (const BYTE*)lpBuf;
@@ -409,24 +416,30 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
         return pOb;
     }
 
+    if (m_nReadDepth >= kMaxObjectDepth)
+        Throw(CArchiveException::generic);
     CObject* pOb = pClassRef->CreateObject();
     if (pOb == NULL)
         AfxThrowMemoryException();
     size_t nEntry = m_loadArray.size();
+    UINT nSchemaSave = m_nObjectSchema;
+    ++m_nReadDepth;
     try {
         CheckMapCount();
         m_loadArray.push_back(LoadEntry{ pOb, FALSE, 0 });
         m_nMapCount++;
-        UINT nSchemaSave = m_nObjectSchema;
         m_nObjectSchema = nSchema;
         pOb->Serialize(*this);
-        m_nObjectSchema = nSchemaSave;
     } catch (...) {
         // The caller never sees the object: drop it and its index.
+        --m_nReadDepth;
+        m_nObjectSchema = nSchemaSave;
         if (nEntry < m_loadArray.size())
             m_loadArray[nEntry].pItem = NULL;
         delete pOb;
         throw;
     }
+    --m_nReadDepth;
+    m_nObjectSchema = nSchemaSave;
     return pOb;
 }

@@ -68,6 +68,7 @@ public:
 
     void WriteObject(const CObject* pOb);
     // The object read (NULL for a null tag); CArchiveException badClass when it is not a pClassRefRequested.
+    // A new object that fails while reading itself is deleted. Objects nest at most 256 deep.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
     // Gives pOb the next index, as if it had been written or read.
     void MapObject(const CObject* pOb);
@@ -101,6 +102,7 @@ private:
     DWORD m_nMapCount;
     std::unordered_map<const void*, DWORD> m_storeMap;
     std::vector<LoadEntry> m_loadArray;
+    int m_nReadDepth;
 
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;

@@ -319,3 +319,19 @@ TEST_CASE("archive raw reads, direction errors and the loading position")
     CHECK(dw == 0x01020304);
     CHECK(file.GetPosition() == 4);
 }
+
+TEST_CASE("archive reading limits how deep objects nest")
+{
+    struct Case { int depth; int cause; };
+    Case c = GENERATE(values<Case>({ { 256, -1 }, { 257, CArchiveException::generic } }));
+    std::vector<CTestLink> chain(c.depth);
+    for (int i = 0; i + 1 < c.depth; ++i)
+        chain[i].m_pTarget = &chain[i + 1];
+    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &chain[0]; });
+
+    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) {
+        ReadObjects read;
+        for (CObject* p = ar.ReadObject(RUNTIME_CLASS(CTestLink)); p != nullptr; p = ((CTestLink*)p)->m_pTarget)
+            read.Keep(p);
+    }) == c.cause);
+}

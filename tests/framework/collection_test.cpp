@@ -190,3 +190,39 @@ TEST_CASE("rectangles")
     CHECK(uni == c.uni);
     CHECK(CRect().IsRectEmpty());
 }
+
+TEST_CASE("maps look up, replace, remove and iterate in key order")
+{
+    CMapStringToPtr names;
+    int a = 1, b = 2, c = 3;
+    names.SetAt("beta", &b);
+    names["alpha"] = &a;
+    names.SetAt("gamma", &c);
+    names.SetAt("beta", &c); // replaces
+    void* value = nullptr;
+    CHECK(names.GetCount() == 3);
+    CHECK(names.Lookup("beta", value));
+    CHECK(value == &c);
+    CHECK_FALSE(names.Lookup("Beta", value));
+
+    CString keys;
+    POSITION pos = names.GetStartPosition();
+    while (pos != NULL) {
+        CString key;
+        names.GetNextAssoc(pos, key, value);
+        keys += key + ";";
+        if (key == "alpha")
+            names.RemoveKey("alpha"); // the entry just returned may go
+    }
+    CHECK(keys == "alpha;beta;gamma;");
+    CHECK(names.GetCount() == 2);
+    CHECK_FALSE(names.RemoveKey("alpha"));
+
+    CMapPtrToPtr links;
+    links.SetAt(&a, &b);
+    CHECK(links.Lookup(&a, value));
+    CHECK(value == &b);
+    links.RemoveAll();
+    CHECK(links.IsEmpty());
+    CHECK(links.GetStartPosition() == NULL);
+}
