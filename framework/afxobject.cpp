@@ -8,7 +8,7 @@ CRuntimeClass* g_pFirstClass = NULL;
 }
 
 CRuntimeClass CObject::classCObject = { "CObject", (int)sizeof(CObject), 0xFFFF, NULL, NULL, NULL };
-static AFX_CLASSINIT _init_CObject(&CObject::classCObject);
+static AFX_CLASSINIT afxClassInit_CObject(&CObject::classCObject);
 
 AFX_CLASSINIT::AFX_CLASSINIT(CRuntimeClass* pNewClass)
 {

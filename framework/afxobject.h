@@ -77,7 +77,7 @@ public: \
     CRuntimeClass class_name::class##class_name = { \
         #class_name, (int)sizeof(class class_name), (UINT)(wSchema), pfnNew, \
         RUNTIME_CLASS(base_class_name), NULL }; \
-    static AFX_CLASSINIT _init_##class_name(RUNTIME_CLASS(class_name)); \
+    static AFX_CLASSINIT afxClassInit_##class_name(RUNTIME_CLASS(class_name)); \
     CRuntimeClass* class_name::GetRuntimeClass() const { return RUNTIME_CLASS(class_name); }
 
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name) \

@@ -302,7 +302,7 @@ void CString::TrimLeft(LPCSTR pszTargets)
     if (pszTargets == NULL)
         return;
     int n = 0;
-    while (n < m_nLength && strchr(pszTargets, m_pchData[n]) != NULL)
+    while (n < m_nLength && m_pchData[n] != 0 && strchr(pszTargets, m_pchData[n]) != NULL)
         ++n;
     Delete(0, n);
 }
