@@ -4,6 +4,7 @@
 
 class CObject;
 class CArchive;
+class CDumpContext;
 
 // A class marked versionable accepts any stored schema on loading (see CArchive::GetObjectSchema).
 #define VERSIONABLE_SCHEMA 0x80000000u
@@ -44,6 +45,9 @@ public:
     virtual ~CObject() = default;
 
     virtual void Serialize(CArchive& ar);
+    // Diagnostic hooks; they do nothing in this framework.
+    virtual void AssertValid() const {}
+    virtual void Dump(CDumpContext&) const {}
 
     BOOL IsKindOf(const CRuntimeClass* pClass) const;
     BOOL IsSerializable() const;
