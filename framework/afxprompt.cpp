@@ -11,6 +11,7 @@ struct ScriptedDialog
 {
     std::function<void(HWND)> fill;
     int nEndCommand;
+    std::vector<HWND> created;  // top-level windows created since the dialog started
     HWND hDlg;
     UINT_PTR nTimer;
     int nTicks;        // 1 after the end command was sent
@@ -24,10 +25,9 @@ std::vector<ScriptedDialog*> g_dialogs;
 LRESULT CALLBACK CaptureDialogWindow(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HCBT_CREATEWND && !g_dialogs.empty()) {
-        ScriptedDialog* d = g_dialogs.back();
         const CBT_CREATEWNDA* pCreate = (const CBT_CREATEWNDA*)lParam;
-        if (d->hDlg == NULL && !(pCreate->lpcs->style & WS_CHILD))
-            d->hDlg = (HWND)wParam;
+        if (!(pCreate->lpcs->style & WS_CHILD))
+            g_dialogs.back()->created.push_back((HWND)wParam);
     }
     return CallNextHookEx(NULL, nCode, wParam, lParam);
 }
@@ -38,7 +38,16 @@ VOID CALLBACK DriveDialog(HWND, UINT, UINT_PTR idEvent, DWORD)
         return;
     ScriptedDialog* d = g_dialogs.back();
     // Only the innermost modal loop is ours to drive.
-    if (d->nTimer != idEvent || d->bBusy || d->hDlg == NULL || !IsWindow(d->hDlg))
+    if (d->nTimer != idEvent || d->bBusy)
+        return;
+    // The dialog is the first visible one of the windows created (helper windows stay hidden).
+    if (d->hDlg == NULL)
+        for (HWND hWnd : d->created)
+            if (IsWindow(hWnd) && IsWindowVisible(hWnd)) {
+                d->hDlg = hWnd;
+                break;
+            }
+    if (d->hDlg == NULL || !IsWindow(d->hDlg))
         return;
     d->bBusy = TRUE;
     if (d->nTicks == 0) {
@@ -119,7 +128,7 @@ INT_PTR CPromptScript::RunDialog(UINT nIDTemplate, const std::function<INT_PTR()
     Answer answer = std::move(m_answers.front());
     m_answers.erase(m_answers.begin());
 
-    ScriptedDialog dialog{ std::move(answer.fill), answer.nResult, NULL, 0, 0, FALSE, FALSE };
+    ScriptedDialog dialog{ std::move(answer.fill), answer.nResult, {}, NULL, 0, 0, FALSE, FALSE };
     g_dialogs.push_back(&dialog);
     HHOOK hHook = SetWindowsHookExA(WH_CBT, CaptureDialogWindow, NULL, GetCurrentThreadId());
     dialog.nTimer = SetTimer(NULL, 0, USER_TIMER_MINIMUM, DriveDialog);
