@@ -79,6 +79,17 @@ TEST_CASE("CFile reports failures with their causes")
                       NULL) == CFileException::badPath);
 }
 
+TEST_CASE("CFile share modes keep other openers out")
+{
+    TempPath temp;
+    CFile first(temp.path, CFile::modeRead | CFile::shareDenyWrite);
+    CFile second;
+    CFileException error;
+    CHECK_FALSE(second.Open(temp.path, CFile::modeWrite | CFile::shareDenyNone, &error));
+    CHECK(error.m_cause == CFileException::sharingViolation);
+    CHECK(second.Open(temp.path, CFile::modeRead | CFile::shareDenyNone, &error));
+}
+
 TEST_CASE("CFile renames and removes files; modeNoTruncate keeps the contents")
 {
     TempPath a, b;
@@ -158,6 +169,16 @@ TEST_CASE("CMemFile grows in steps and works on attached buffers")
     CHECK(pDetached[99] == 99);
     free(pDetached);
     CHECK(grow.GetLength() == 0);
+
+    BYTE* pGrowable = (BYTE*)malloc(4);
+    memcpy(pGrowable, "wxyz", 4);
+    CMemFile growable(pGrowable, 4, 8); // grows by reallocating the attached block
+    growable.SeekToEnd();
+    growable.Write("0123456789", 10);
+    CHECK(growable.GetLength() == 14);
+    BYTE* pGrown = growable.Detach();
+    CHECK(memcmp(pGrown, "wxyz0123456789", 14) == 0);
+    free(pGrown);
 
     BYTE fixed[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     CMemFile attached(fixed, sizeof fixed);
