@@ -4,6 +4,12 @@ set(ORRELIN_WIN32_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 ole
 add_compile_options(-Wall -Wno-unknown-pragmas -Wno-multichar)
 add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
 
+# Precompiled Win32 and framework headers: most of each compile is <windows.h>.
+function(orrelin_precompile target)
+  target_precompile_headers(${target} PRIVATE <windows.h> <string> <vector> <algorithm>
+                            ${PROJECT_SOURCE_DIR}/framework/afx.h)
+endfunction()
+
 # The program's resources (string table, menus, dialogs), compiled once in resources/.
 function(orrelin_link_program_resources target)
   # Source file properties are per directory: mark the .res as an object here too.
@@ -18,6 +24,7 @@ function(orrelin_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE catch_main ${T_LIBS} ${ORRELIN_WIN32_LIBS})
   orrelin_link_program_resources(${name})
+  orrelin_precompile(${name})
   target_link_options(${name} PRIVATE -mconsole)
   add_test(NAME ${name} COMMAND ${WINE_LOADER} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES TIMEOUT 240)
@@ -31,6 +38,7 @@ function(orrelin_add_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
+    orrelin_precompile(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
