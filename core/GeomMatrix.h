@@ -13,10 +13,8 @@ inline bool operator==(const tagGMAT2& a, const tagGMAT2& b)
     return a.m11 == b.m11 && a.m12 == b.m12 && a.m21 == b.m21 && a.m22 == b.m22 && a.dx == b.dx &&
            a.dy == b.dy;
 }
-inline bool operator!=(const tagGMAT2& a, const tagGMAT2& b) { return !(a == b); }
 
 bool operator==(const tagGMAT3& a, const tagGMAT3& b);
-inline bool operator!=(const tagGMAT3& a, const tagGMAT3& b) { return !(a == b); }
 
 } // namespace zvs
 

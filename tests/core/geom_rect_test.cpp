@@ -1,6 +1,5 @@
 #include <cfloat>
 #include <climits>
-#include <vector>
 
 #include <catch2/catch.hpp>
 
