@@ -21,7 +21,7 @@ GRECT MakeRect(double l, double t, double r, double b)
 
 // Reports are silent and the vertex limit is the NT family's.
 struct CurveSettings {
-    CurveSettings()
+    CurveSettings() : savedLimit(CAppSettings::GetMaxVertexCount())
     {
         ErrorState::Disable();
         CAppSettings::SetMaxVertexCount(0x0FFFFFFF);
@@ -30,7 +30,9 @@ struct CurveSettings {
     {
         ErrorState::Enable();
         SetMemAllocFailureCountdown(0);
+        CAppSettings::SetMaxVertexCount(savedLimit);
     }
+    int savedLimit;
 };
 
 GPOINT CubicAt(const tagGPOINT* c, double t)

@@ -31,11 +31,17 @@ void CheckPoint(const tagGPOINT& p, double x, double y)
 
 // The NT-family limits at 1000 units per inch, for the rounding conversions.
 struct CoordLimits {
-    CoordLimits()
+    CoordLimits() : savedMin(CAppSettings::GetMinCoord()), savedMax(CAppSettings::GetMaxCoord())
     {
         CAppSettings::SetMinCoord(-120000);
         CAppSettings::SetMaxCoord(120000);
     }
+    ~CoordLimits()
+    {
+        CAppSettings::SetMinCoord(savedMin);
+        CAppSettings::SetMaxCoord(savedMax);
+    }
+    int savedMin, savedMax;
 };
 
 } // namespace

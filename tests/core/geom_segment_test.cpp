@@ -10,11 +10,17 @@
 namespace {
 
 struct CoordLimits {
-    CoordLimits()
+    CoordLimits() : savedMin(CAppSettings::GetMinCoord()), savedMax(CAppSettings::GetMaxCoord())
     {
         CAppSettings::SetMinCoord(-120000);
         CAppSettings::SetMaxCoord(120000);
     }
+    ~CoordLimits()
+    {
+        CAppSettings::SetMinCoord(savedMin);
+        CAppSettings::SetMaxCoord(savedMax);
+    }
+    int savedMin, savedMax;
 };
 
 } // namespace
