@@ -1,0 +1,7 @@
+#include "ImagingTable.h"
+
+tagIMAFNTAB& GetImagingTable()
+{
+    static tagIMAFNTAB table = {};
+    return table;
+}
