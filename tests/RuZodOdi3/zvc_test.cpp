@@ -64,6 +64,72 @@ TEST_CASE("Library start-up reads the shipped palettes and fails without Attrib.
     CHECK(GetGlobalColorTable().GetCount() == 0);
 }
 
+namespace {
+// Attrib.ini and three palettes in a folder of their own.
+struct PaletteFolder {
+    char path[MAX_PATH];
+    PaletteFolder(const char* colors, const char* patterns, const char* lines)
+    {
+        char base[MAX_PATH];
+        GetTempPathA(sizeof(base), base);
+        GetTempFileNameA(base, "zvp", 0, path);
+        DeleteFileA(path);
+        CreateDirectoryA(path, NULL);
+        strcat(path, "\\");
+        Write("Attrib.ini", "[Palettes]\r\nColors=c.pal\r\nPatterns=p.pal\r\nLines=l.pal\r\n");
+        Write("c.pal", colors);
+        Write("p.pal", patterns);
+        Write("l.pal", lines);
+    }
+    ~PaletteFolder()
+    {
+        for (const char* name : {"Attrib.ini", "c.pal", "p.pal", "l.pal"})
+            DeleteFileA(File(name).c_str());
+        RemoveDirectoryA(path);
+    }
+    std::string File(const char* name) const { return std::string(path) + name; }
+    void Write(const char* name, const char* text) const
+    {
+        HANDLE h = CreateFileA(File(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD put;
+        WriteFile(h, text, (DWORD)strlen(text), &put, NULL);
+        CloseHandle(h);
+    }
+};
+}  // namespace
+
+TEST_CASE("Palette files named by Attrib.ini", "[zvc]")
+{
+    {
+        PaletteFolder ok("; colours\r\n10 20 30 Slate Grey  \r\n\r\n", "\"Dots\" 8800220088002200\n",
+                         "\"Long\" 65535 300 100\n");
+        REQUIRE(InitZvComLib(nullptr, ok.File("Attrib.ini").c_str(), nullptr, nullptr));
+        CHECK(GetGlobalColorTable().LookupName("slate grey") == RGB(10, 20, 30));
+        CHECK(GetFillPatternPalette().GetCount(0) == 1);
+        LINEITEM item;
+        REQUIRE(GetLineStylePalette().Get(0, item));
+        CHECK(item == MakeLineItem("Long", {300, 100}));
+        ExitZvComLib();
+    }
+    struct Case {
+        const char* what;
+        const char* colors;
+        const char* patterns;
+        const char* lines;
+    };
+    Case cases[] = {{"colour out of range", "256 0 0 Red\n", "", ""},
+                    {"colour without a name", "1 2 3\n", "", ""},
+                    {"short pattern", "", "\"P\" 88002200\n", ""},
+                    {"eleven dashes", "", "", "\"L\" 65535 1 1 1 1 1 1 1 1 1 1 1\n"},
+                    {"dash of zero", "", "", "\"L\" 65535 0\n"}};
+    for (const Case& c : cases) {
+        INFO(c.what);
+        PaletteFolder bad(c.colors, c.patterns, c.lines);
+        CHECK_FALSE(InitZvComLib(nullptr, bad.File("Attrib.ini").c_str(), nullptr, nullptr));
+        CHECK(GetGlobalColorTable().GetCount() == 0);
+    }
+}
+
 TEST_CASE("Colour names and their hexadecimal forms", "[zvc]")
 {
     CColorTable t;
