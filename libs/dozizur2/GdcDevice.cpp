@@ -93,9 +93,9 @@ GdiSelection::~GdiSelection()
     SetBkMode(m_hdc, TRANSPARENT);
 }
 
-WorldTransform::WorldTransform(_GDC& g, const tagGMAT2& m) : m_hdc(g.hdc), m_active(false)
+WorldTransform::WorldTransform(_GDC& g, const tagGMAT2& m, bool wanted) : m_hdc(g.hdc), m_active(false)
 {
-    if (!g.worldTransform)
+    if (!g.worldTransform || !wanted)
         return;
     const XFORM x = {FLOAT(m.m11), FLOAT(m.m12), FLOAT(m.m21), FLOAT(m.m22), FLOAT(m.dx), FLOAT(m.dy)};
     m_active = SetWorldTransform(m_hdc, &x) != 0;

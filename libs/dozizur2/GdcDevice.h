@@ -28,7 +28,7 @@ private:
 // transforms on the device (Windows metafiles) it does nothing and active() is false.
 class WorldTransform {
 public:
-    WorldTransform(_GDC& g, const tagGMAT2& m);
+    WorldTransform(_GDC& g, const tagGMAT2& m, bool wanted = true);
     ~WorldTransform();
     bool active() const { return m_active; }
 

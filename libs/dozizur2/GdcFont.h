@@ -5,10 +5,6 @@
 
 namespace ima {
 
-// Texts are laid out in logical units this many times finer than page units, so that
-// small page heights keep their precision.
-const double kTextScale = 16.0;
-
 // A font of the face and em height (logical units) selected into a device context for the
 // lifetime of the object.
 class FontSelection {

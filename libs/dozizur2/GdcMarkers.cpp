@@ -35,13 +35,12 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
     if (!a.markerFace[0])
         return DrawDots(g, points, count);
 
-    const double s = ima::kTextScale;
     const char glyph = char(a.markerCode & 0xFF);
     // Offset from the glyph's black-box centre to its origin, local frame (y down).
     double cx = 0, cy = 0;
     {
         const HDC dc = ima::MeasureDC(g);
-        ima::FontSelection font(dc, a.markerFace, a.markerSize * s, 0, 0);
+        ima::FontSelection font(dc, a.markerFace, a.markerSize, 0, 0);
         GLYPHMETRICS gm;
         const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
         if (!font.ok() || GetGlyphOutlineA(dc, BYTE(glyph), GGO_METRICS, &gm, 0, nullptr, &identity) == GDI_ERROR)
@@ -56,12 +55,12 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
         const tagGMAT2 frame = ima::TextFrame(g, points[i]);
         bool path = false;
         {
-            ima::WorldTransform world(g, ima::Multiply(tagGMAT2{1 / s, 0, 0, 1 / s, 0, 0}, frame));
-            const double height = world.active() ? a.markerSize * s : a.markerSize * ima::LinearScale(frame);
+            ima::WorldTransform world(g, frame);
+            const double height = world.active() ? a.markerSize : a.markerSize * ima::LinearScale(frame);
             ima::FontSelection font(g.hdc, a.markerFace, height, 0, 0);
             if (!font.ok())
                 return FALSE;
-            const tagGPOINT at = world.active() ? tagGPOINT{-cx, cy} : ima::Apply(frame, tagGPOINT{-cx / s, cy / s});
+            const tagGPOINT at = world.active() ? tagGPOINT{-cx, cy} : ima::Apply(frame, tagGPOINT{-cx, cy});
             path = BeginPath(g.hdc) != 0;
             if (!path)
                 ::SetTextColor(g.hdc, a.markerColor);

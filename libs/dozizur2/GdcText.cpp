@@ -1,6 +1,6 @@
 // Text output and measuring of CGDC. Lines are laid out in the local text frame in page
 // units; the device draws them through a world transform (or, on Windows metafiles, with
-// the font turned by its escapement).
+// the font turned by its escapement). Fonts are measured at their page height.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -47,24 +47,23 @@ bool Measure(const _GDC* g, const char* text, int count, bool multiLine, TextLay
     if (!dc)
         return false;
     const GdcAttributes& a = g->cur;
-    const double s = ima::kTextScale;
-    ima::FontSelection font(dc, a.face, a.textHeight * s, a.pitchAndFamily, a.textAttributes);
+    ima::FontSelection font(dc, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
     TEXTMETRICA tm;
     if (!font.ok() || !::GetTextMetricsA(dc, &tm))
         return false;
-    out.metrics = _IMAMETRICS{a.textHeight, tm.tmHeight / s, tm.tmAscent / s, tm.tmDescent / s,
-                              tm.tmInternalLeading / s, tm.tmExternalLeading / s, tm.tmAveCharWidth / s,
-                              tm.tmMaxCharWidth / s};
-    out.ascent = tm.tmAscent / s;
-    out.descent = tm.tmDescent / s;
-    out.lineHeight = (tm.tmHeight + tm.tmExternalLeading) / s;
+    out.metrics = _IMAMETRICS{a.textHeight,       double(tm.tmHeight),        double(tm.tmAscent),
+                              double(tm.tmDescent), double(tm.tmInternalLeading), double(tm.tmExternalLeading),
+                              double(tm.tmAveCharWidth), double(tm.tmMaxCharWidth)};
+    out.ascent = tm.tmAscent;
+    out.descent = tm.tmDescent;
+    out.lineHeight = tm.tmHeight + tm.tmExternalLeading;
     out.lines = SplitLines(text, count, multiLine);
     for (const std::string& line : out.lines) {
         SIZE size = {0, 0};
         if (!line.empty() && !GetTextExtentPoint32A(dc, line.data(), int(line.size()), &size))
             return false;
-        out.widths.push_back(size.cx / s);
-        out.maxWidth = std::max(out.maxWidth, size.cx / s);
+        out.widths.push_back(size.cx);
+        out.maxWidth = std::max(out.maxWidth, double(size.cx));
     }
     return true;
 }
@@ -89,15 +88,16 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
     default: break;
     }
     const tagGMAT2 frame = ima::TextFrame(g, anchor);
-    const double s = ima::kTextScale;
     ::SetTextColor(g.hdc, a.textColor);
     SetTextAlign(g.hdc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
     SetBkMode(g.hdc, TRANSPARENT);
 
-    ima::WorldTransform world(g, ima::Multiply(tagGMAT2{1 / s, 0, 0, 1 / s, 0, 0}, frame));
+    // Turns and uniform scales go into the font (escapement); others need the world transform.
+    const bool similarity = frame.m11 == frame.m22 && frame.m12 == -frame.m21;
+    ima::WorldTransform world(g, frame, !similarity);
     const double scale = ima::LinearScale(frame);
     const int escapement = world.active() ? 0 : int(std::lround(std::atan2(-frame.m12, frame.m11) * 1800 / M_PI));
-    ima::FontSelection font(g.hdc, a.face, world.active() ? a.textHeight * s : a.textHeight * scale,
+    ima::FontSelection font(g.hdc, a.face, world.active() ? a.textHeight : a.textHeight * scale,
                             a.pitchAndFamily, a.textAttributes, escapement);
     if (!font.ok())
         return FALSE;
@@ -111,7 +111,7 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
         default: break;
         }
         const tagGPOINT local = {x, baseline + i * t.lineHeight};
-        tagGPOINT at = world.active() ? tagGPOINT{local.x * s, local.y * s} : ima::Apply(frame, local);
+        const tagGPOINT at = world.active() ? local : ima::Apply(frame, local);
         if (!line.empty())
             ok = ::TextOutA(g.hdc, int(std::lround(at.x)), int(std::lround(at.y)), line.data(), int(line.size())) && ok;
     }

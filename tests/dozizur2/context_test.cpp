@@ -5,7 +5,7 @@
 
 namespace {
 
-void DrawScene(CGDC& g)
+void DrawShapes(CGDC& g)
 {
     g.SetFillColor(RGB(255, 0, 0));
     g.SetLineColor(RGB(0, 0, 255));
@@ -13,6 +13,18 @@ void DrawScene(CGDC& g)
     const tagGPOINT tri[3] = {{70, 10}, {95, 45}, {70, 45}};
     g.SetFillColor(RGB(0, 128, 0));
     g.Polygon(tri, 3);
+}
+
+void DrawTexts(CGDC& g)
+{
+    g.SetTextHeight(30);
+    g.SetTextColor(RGB(0, 0, 0));
+    // A turn about (20, 45).
+    const tagGMAT2 turn = {0.8, -0.6, 0.6, 0.8, 20 - 16 - 27, 45 + 12 - 36};
+    g.PushCTM();
+    g.SetCTM(turn, 1);
+    g.TextOutA(tagGPOINT{20, 45}, "Ab");
+    g.PopCTM();
 }
 
 int CALLBACK CollectComments(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, LPARAM param)
@@ -74,10 +86,11 @@ TEST_CASE("the screen context for no window measures text")
     CHECK(size.y >= 20);
 }
 
-TEST_CASE("a recorded enhanced metafile plays back to the same pixels")
+// Differing pixels between drawing directly and playing back a recording of the drawing.
+static int PlaybackDifference(void (*draw)(CGDC&))
 {
     Canvas direct(100, 50);
-    DrawScene(direct.gdc);
+    draw(direct.gdc);
 
     // The picture frame is the canvas, in 0.01 mm of the reference device.
     HDC ref = GetDC(nullptr);
@@ -85,7 +98,7 @@ TEST_CASE("a recorded enhanced metafile plays back to the same pixels")
                         MulDiv(50, GetDeviceCaps(ref, VERTSIZE) * 100, GetDeviceCaps(ref, VERTRES))};
     CGDC rec(ImaCreateEmfGDC(0, ref, &frame, nullptr, 0));
     REQUIRE(rec.GetHGDC());
-    DrawScene(rec);
+    draw(rec);
     HENHMETAFILE emf = HENHMETAFILE(ImaCloseMetafileGDC(rec.GetHGDC()));
     rec.SetHGDC(nullptr);
     ReleaseDC(nullptr, ref);
@@ -94,12 +107,19 @@ TEST_CASE("a recorded enhanced metafile plays back to the same pixels")
     Canvas played(100, 50);
     REQUIRE(played.gdc.WinEnhMetafile(tagGRECT{0, 0, 100, 50}, emf));
     DeleteEnhMetaFile(emf);
+    CHECK(played.Pixel(35, 25) != RGB(255, 255, 255));
     int differ = 0;
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 100; ++x)
             differ += direct.Pixel(x, y) != played.Pixel(x, y);
-    CHECK(differ == 0);
-    CHECK(played.Pixel(35, 25) == RGB(255, 0, 0));
+    return differ;
+}
+
+TEST_CASE("a recorded enhanced metafile plays back to the same pixels")
+{
+    CHECK(PlaybackDifference(DrawShapes) == 0);
+    // Turned glyphs may differ in a few smoothed edge pixels.
+    CHECK(PlaybackDifference([](CGDC& g) { DrawShapes(g); DrawTexts(g); }) <= 8);
 }
 
 TEST_CASE("export contexts record metadata as comments; others accept and ignore it")
