@@ -1,0 +1,368 @@
+#include "PlotDoc.h"
+#include "AppSettings.h"
+#include "AttribTables.h"
+#include "BinaryReader.h"
+#include "BundleText.h"
+#include "CurrentDoc.h"
+#include "GDC.h"
+#include "RuZodOdi3.h"
+#include "defset.h"
+#include "error.h"
+#include "utility.h"
+#include <cstring>
+
+IMPLEMENT_SERIAL(CPlotDoc, COleDocument, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+CTool* (*s_selectToolFactory)();
+
+WORD ProfileWord(LPCSTR entry, WORD def)
+{
+    CWinApp* app = AfxGetApp();
+    return app ? (WORD)app->GetProfileInt("4\\Settings", entry, def) : def;
+}
+
+// The document's load/save context for the duration of one archive operation.
+class LoadContextScope
+{
+public:
+    LoadContextScope(CPlotDoc* doc, LPCSTR path) : m_pDoc(doc), m_tables(path) { doc->m_pLoadContext = &m_tables; }
+    ~LoadContextScope() { m_pDoc->m_pLoadContext = NULL; }
+
+private:
+    CPlotDoc* m_pDoc;
+    CAttribTables m_tables;
+};
+
+} // namespace
+
+void SetSelectToolFactory(CTool* (*factory)())
+{
+    s_selectToolFactory = factory;
+}
+
+CPlotDoc::CPlotDoc()
+    : m_dwFileVersion(FILE_VERSION_CURRENT),
+      m_wReserved(0),
+      m_wPageUnits(ProfileWord("PageUnits", 1)),
+      m_wCoordDisplayUnits(ProfileWord("CoordDisplayUnits", 3)),
+      m_wDistUnits(ProfileWord("DistUnits", 1)),
+      m_wAreaUnits(ProfileWord("AreaUnits", 1)),
+      m_bLandscape(0),
+      m_bAddRegions(0),
+      m_pLoadContext(NULL),
+      m_hCursor(NULL),
+      m_pHandleSet(NULL),
+      m_pUndoStack(NULL),
+      m_pRedoStack(NULL),
+      m_nUndoCount(0),
+      m_nStateTop(0),
+      m_toolStack(10),
+      m_bPrintAbort(0),
+      m_bExportAbort(0)
+{
+    memset(m_stateStack, 0, sizeof m_stateStack);
+    static_cast<GMAT3&>(m_objectTransform).SetIdentity();
+    SetDefaultPage();
+    AddScreenDefaultFace();
+    ReadDefaultBundles();
+    SetDefaultMapSettings();
+    SetMeasuringProjection();
+    m_ptPageOrigin = {0, 0};
+    m_ptWorldOrigin = {0, 0};
+    m_ptScale = {1.0, 1.0};
+    m_ptPendingRescale = {1.0, 1.0};
+
+    CPlotDocPin pin(this);
+    PushTool(s_selectToolFactory ? s_selectToolFactory() : new CTool(ID_TOOL_SELECT));
+}
+
+CPlotDoc::~CPlotDoc()
+{
+    CPlotDocPin pin(this);
+    while (!m_toolStack.IsEmpty()) {
+        CTool* tool = m_toolStack.RemoveHead();
+        tool->CanPop();
+        delete tool;
+    }
+    // A destructor must not throw: the leftover handle set is reported only.
+    if (m_pHandleSet)
+        REPORT_ERROR(-1);
+    SetModifiedFlag(FALSE);
+}
+
+void CPlotDoc::SetDefaultPage()
+{
+    int logPerInch = CAppSettings::GetLogPerInch();
+    int maxSize = 2000;
+    if (logPerInch > 0) {
+        double range = ((double)CAppSettings::GetMaxCoord() - CAppSettings::GetMinCoord()) * 1000.0 / logPerInch;
+        if (range > maxSize)
+            maxSize = range < 2147483647.0 ? (int)range : 2147483647;
+    }
+    int xSize, ySize, landscape;
+    GetIntSetting(DS_xPageSize, 8500, &xSize, RANGE_GE_LE, 2000, maxSize);
+    GetIntSetting(DS_yPageSize, 11000, &ySize, RANGE_GE_LE, 2000, maxSize);
+    GetIntSetting(DS_psLandscape, 0, &landscape, RANGE_ANY, 0, 0);
+    int width = (int)((double)logPerInch * xSize / 1000.0 + 0.5);
+    int height = (int)((double)logPerInch * ySize / 1000.0 + 0.5);
+    m_rcPage.left = -(width / 2);
+    m_rcPage.top = -(height / 2);
+    m_rcPage.right = m_rcPage.left + width;
+    m_rcPage.bottom = m_rcPage.top + height;
+    m_bLandscape = landscape != 0;
+}
+
+void CPlotDoc::AddScreenDefaultFace()
+{
+    CGDC screen;
+    char face[LF_FACESIZE];
+    screen.GetTextFaceA(face, sizeof face);
+    zvc::FONTITEM item;
+    if (item.Set(face, screen.GetTextPitchAndFamily(), (WORD)screen.GetTextAttributes()))
+        m_fontTable.Add(item, TRUE);
+}
+
+void CPlotDoc::ReadDefaultBundles()
+{
+    GetDefaultLineBundle(&m_defLine, m_lineStyleTable, 0, 0, 0);
+    GetDefaultFillBundle(&m_defFill, m_fillPatternTable, 0, 0xFFFFFF, 2, -1);
+    GetDefaultFontBundle(&m_defFont, m_fontTable, 0, 0, 12.0, 0, 0xFFFFFF);
+    GetDefaultSymbolBundle(&m_defSymbol, m_fontTable, -1, 0, 200.0, 0, 0);
+    InitLabelFormat(&m_defNumberFormat);
+}
+
+void CPlotDoc::SetDefaultMapSettings()
+{
+    double l = CAppSettings::GetLogPerInch();
+    MapSettings& s = m_mapSettings;
+    s.flags = 0;
+    ResetBoundsRect(&s.extent);
+    s.pageRef.SetRect(0, 0, l, l);
+    s.world.SetRect(0, 0, l, -l);
+    s.customLimits = s.world;
+    ResetProjectionParameters(&s.projection);
+    InitGraticuleParams(&s.graticule);
+}
+
+void CPlotDoc::SetMeasuringProjection()
+{
+    PROJPARAMS& p = m_measuringProjection.m_params;
+    p.type = 2;
+    p.originLat = 22.0;
+    p.centralMeridian = -95.0;
+    p.stdParallel1 = 29.5;
+    p.stdParallel2 = 45.5;
+}
+
+void CPlotDoc::Serialize(CArchive& ar)
+{
+    // The map file format is not built yet: nothing is written, and no file reads as valid.
+    if (ar.IsStoring())
+        AfxThrowNotSupportedException();
+    THROW_ERROR(5025, (LPCSTR)ar.GetFile()->GetFilePath(), AfxGetAppName());
+}
+
+BOOL CPlotDoc::OnNewDocument()
+{
+    return COleDocument::OnNewDocument();
+}
+
+BOOL CPlotDoc::OpenArchive(LPCSTR lpszPathName, BOOL bCompound)
+{
+    EnableCompoundFile(bCompound);
+    BOOL ok;
+    {
+        LoadContextScope context(this, lpszPathName);
+        try {
+            ok = COleDocument::OnOpenDocument(lpszPathName);
+        } catch (...) {
+            EnableCompoundFile(FALSE);
+            throw;
+        }
+    }
+    EnableCompoundFile(FALSE);
+    return ok;
+}
+
+BOOL CPlotDoc::OnOpenDocument(LPCSTR lpszPathName)
+{
+    CPlotDocPin pin(this);
+    if (COleDocument::IsCompoundFile(lpszPathName))
+        return OpenArchive(lpszPathName, TRUE);
+
+    CFile file;
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite))
+        return REPORT_ERROR(5015, lpszPathName);
+    WORD magic = 0;
+    if (file.Read(&magic, sizeof magic) == sizeof magic && magic == MAP_FILE_MAGIC) {
+        file.Close();
+        return OpenArchive(lpszPathName, FALSE);
+    }
+
+    BOOL ok = TRUE;
+    HCURSOR previous = ::SetCursor(LoadCursor(NULL, IDC_WAIT));
+    try {
+        file.SeekToBegin();
+        DeleteContents();
+        CBinaryReader reader(&file, 0, 0);
+        reader.SetPath(lpszPathName);
+        ImportForeignMapFile(reader);
+    } catch (CException* e) {
+        ReportException(e, TRUE);
+        ok = FALSE;
+    }
+    ::SetCursor(previous);
+    SetModifiedFlag(FALSE);
+    return ok;
+}
+
+void CPlotDoc::ImportForeignMapFile(CBinaryReader& reader)
+{
+    reader.Seek(80, CFile::begin);
+    WORD version;
+    reader.ReadWord(version);
+    // The converter of earlier versions is not built yet: every such file is refused.
+    THROW_ERROR(5025, (LPCSTR)reader.GetPath(), AfxGetAppName());
+}
+
+BOOL CPlotDoc::OnSaveDocument(LPCSTR lpszPathName)
+{
+    CPlotDocPin pin(this);
+    LoadContextScope context(this, lpszPathName);
+    return COleDocument::OnSaveDocument(lpszPathName);
+}
+
+void CPlotDoc::ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault)
+{
+    if (e == NULL) {
+        COleDocument::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+        return;
+    }
+    CFileException* fileError = dynamic_cast<CFileException*>(e);
+    // A compound file whose storage or "Contents" stream cannot be read.
+    if (!bSaving && IsCompoundFileEnabled() && fileError && fileError->m_cause == CFileException::invalidFile) {
+        REPORT_ERROR(5025, lpszPathName, AfxGetAppName());
+        return;
+    }
+    if (fileError && fileError->m_strFileName.IsEmpty())
+        fileError->m_strFileName = lpszPathName;
+    CArchiveException* archiveError = dynamic_cast<CArchiveException*>(e);
+    if (archiveError && archiveError->m_strFileName.IsEmpty())
+        archiveError->m_strFileName = lpszPathName;
+    ReportException(e, FALSE);
+}
+
+void CPlotDoc::SetPageUnits(WORD units)
+{
+    m_wPageUnits = units;
+    zvc::SetPageUnits(units);
+}
+
+HCURSOR CPlotDoc::SetCursor(HCURSOR cursor)
+{
+    HCURSOR previous = m_hCursor;
+    m_hCursor = cursor;
+    ::SetCursor(cursor);
+    return previous;
+}
+
+void CPlotDoc::TakeHeadCursor()
+{
+    SetCursor(GetCurrentTool()->GetCursor());
+}
+
+BOOL CPlotDoc::PushTool(CTool* tool)
+{
+    WORD id = tool->GetCommandId();
+    BOOL stacked = FALSE;
+    for (POSITION pos = m_toolStack.GetHeadPosition(); pos && !stacked;)
+        stacked = m_toolStack.GetNext(pos)->GetCommandId() == id;
+    if (!stacked) {
+        m_toolStack.AddHead(tool);
+        TakeHeadCursor();
+        return TRUE;
+    }
+    delete tool;
+    while (GetCurrentTool()->GetCommandId() != id) {
+        CTool* head = GetCurrentTool();
+        if (!head->CanPop())
+            return FALSE;
+        m_toolStack.RemoveHead();
+        delete head;
+    }
+    TakeHeadCursor();
+    return TRUE;
+}
+
+CTool* CPlotDoc::PopTool()
+{
+    if (m_toolStack.IsEmpty())
+        THROW_ERROR(-1);
+    CTool* tool = m_toolStack.RemoveHead();
+    if (!m_toolStack.IsEmpty())
+        TakeHeadCursor();
+    return tool;
+}
+
+double CPlotDoc::PageLengthToLogical(double length) const
+{
+    if (m_wPageUnits == 2)
+        length /= 2.54;
+    return length * CAppSettings::GetLogPerInch();
+}
+
+double CPlotDoc::PageLengthFromLogical(double logical) const
+{
+    double inches = logical / CAppSettings::GetLogPerInch();
+    return m_wPageUnits == 2 ? inches * 2.54 : inches;
+}
+
+void CPlotDoc::PageToLogicalPoints(const tagGPOINT* in, POINT* out, int count) const
+{
+    double l = CAppSettings::GetLogPerInch();
+    double toInches = m_wPageUnits == 1 ? 1.0 : 1 / 2.54;
+    for (int i = 0; i < count; i++) {
+        out[i].x = RoundToCoord(m_rcPage.left + l * (in[i].x * toInches));
+        out[i].y = RoundToCoord(m_rcPage.bottom - l * (in[i].y * toInches));
+    }
+}
+
+void CPlotDoc::LogicalToPageGPoints(const tagGPOINT* in, tagGPOINT* out, int count) const
+{
+    double l = CAppSettings::GetLogPerInch();
+    double fromInches = m_wPageUnits == 2 ? 2.54 : 1.0;
+    for (int i = 0; i < count; i++) {
+        double x = (in[i].x - m_rcPage.left) / l;
+        double y = (m_rcPage.bottom - in[i].y) / l;
+        out[i].x = x * fromInches;
+        out[i].y = y * fromInches;
+    }
+}
+
+void CPlotDoc::LogicalToPagePoints(const POINT* in, tagGPOINT* out, int count) const
+{
+    for (int i = 0; i < count; i++) {
+        tagGPOINT p = {(double)in[i].x, (double)in[i].y};
+        LogicalToPageGPoints(&p, &out[i], 1);
+    }
+}
+
+void PushState(const void* data, UINT size)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    if (size >= STATE_STACK_SIZE - doc->m_nStateTop)
+        THROW_ERROR(-1);
+    memcpy(doc->m_stateStack + doc->m_nStateTop, data, size);
+    doc->m_nStateTop += size;
+}
+
+void PopState(void* data, UINT size)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    if (size > doc->m_nStateTop)
+        THROW_ERROR(-1);
+    doc->m_nStateTop -= size;
+    memcpy(data, doc->m_stateStack + doc->m_nStateTop, size);
+}

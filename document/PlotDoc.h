@@ -1,0 +1,138 @@
+// The map document: attribute tables and default bundles, page and units, the map settings,
+// the world-to-page fit, the view's tool stack and a byte stack for saved state.
+#pragma once
+#include <afx.h>
+#include "afxole.h"
+#include "Attrib.h"
+#include "AttribDocument.h"
+#include "GeomMatrix.h"
+#include "Projection.h"
+#include "Tool.h"
+#include "labfmt.h"
+#include "mapdat.h"
+
+class CAttribTables;
+class CBinaryReader;
+class CHandleSet;
+class CUndoRecord;
+
+// File version of a new document and of files written now; imported earlier-version files get
+// FILE_VERSION_IMPORTED.
+const DWORD FILE_VERSION_CURRENT = 0x106;
+const DWORD FILE_VERSION_IMPORTED = 0xFF;
+// First word of a map archive.
+const WORD MAP_FILE_MAGIC = 0x2992;
+
+const UINT STATE_STACK_SIZE = 1280;
+
+class CPlotDoc : public COleDocument, public CAttribDocument
+{
+    DECLARE_SERIAL(CPlotDoc)
+public:
+    CPlotDoc();
+    ~CPlotDoc() override;
+
+    // The map file format; not readable or writable yet: loading reports the file as not valid,
+    // storing throws CNotSupportedException.
+    void Serialize(CArchive& ar) override;
+    BOOL OnNewDocument() override;
+    // A compound file's "Contents" stream, a map archive, or a file of an earlier version.
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+
+    zvc::CLineStyleTable& GetLineStyleTable() override { return m_lineStyleTable; }
+    zvc::CFillPatternTable& GetFillPatternTable() override { return m_fillPatternTable; }
+    zvc::CFontTable& GetFontTable() override { return m_fontTable; }
+
+    WORD GetPageUnits() const { return m_wPageUnits; }
+    // Also tells the component library.
+    void SetPageUnits(WORD units);
+    WORD GetCoordDisplayUnits() const { return m_wCoordDisplayUnits; }
+    void SetCoordDisplayUnits(WORD units) { m_wCoordDisplayUnits = units; }
+    WORD GetDistUnits() const { return m_wDistUnits; }
+    void SetDistUnits(WORD units) { m_wDistUnits = units; }
+    WORD GetAreaUnits() const { return m_wAreaUnits; }
+    void SetAreaUnits(WORD units) { m_wAreaUnits = units; }
+    BOOL IsLimitsValid() const { return (m_mapSettings.flags & MAPSET_LIMITS_VALID) != 0; }
+    void SetLimitsValid() { m_mapSettings.flags |= MAPSET_LIMITS_VALID; }
+    BOOL HasCustomLimits() const { return (m_mapSettings.flags & MAPSET_CUSTOM_LIMITS) != 0; }
+    // Makes it the window cursor at once; the previous one.
+    HCURSOR SetCursor(HCURSOR cursor);
+
+    // Tools: the head of the stack is the current tool. Pushing a tool whose command is stacked
+    // deletes it and pops down to the stacked one; FALSE when a tool on the way refuses.
+    BOOL PushTool(CTool* tool);
+    // The stack must not be empty.
+    CTool* PopTool();
+    CTool* GetCurrentTool() const { return m_toolStack.IsEmpty() ? NULL : m_toolStack.GetHead(); }
+
+    // Page lengths in the page units to logical units and back.
+    double PageLengthToLogical(double length) const;
+    double PageLengthFromLogical(double logical) const;
+    // Positions in page units measured from the page's left and bottom edges.
+    void PageToLogicalPoints(const tagGPOINT* in, POINT* out, int count) const;
+    void LogicalToPagePoints(const POINT* in, tagGPOINT* out, int count) const;
+    void LogicalToPageGPoints(const tagGPOINT* in, tagGPOINT* out, int count) const;
+
+    DWORD m_dwFileVersion;
+    zvc::CFontTable m_fontTable;
+    zvc::CLineStyleTable m_lineStyleTable;
+    zvc::CFillPatternTable m_fillPatternTable;
+    LINEBUNDLE m_defLine;
+    FILLBUNDLE m_defFill;
+    FONTBUNDLE m_defFont;
+    SymbolSpec m_defSymbol;
+    LabelFormat m_defNumberFormat;
+    WORD m_wReserved;            // kept in the file, not used
+    RECT m_rcPage;               // logical units, centred on the origin
+    WORD m_wPageUnits;           // 1 inches, 2 centimetres
+    WORD m_wCoordDisplayUnits;
+    WORD m_wDistUnits;
+    WORD m_wAreaUnits;
+    BYTE m_bLandscape;
+    BYTE m_bAddRegions;
+    MapSettings m_mapSettings;
+    // World-to-page fit of imports.
+    tagGPOINT m_ptPageOrigin;
+    tagGPOINT m_ptWorldOrigin;
+    tagGPOINT m_ptScale;
+    tagGPOINT m_ptPendingRescale;   // text and symbol factors still to apply
+    CString m_strFilePath;
+    CAttribTables* m_pLoadContext;  // only while a stream is read or written
+    tagGMAT3 m_objectTransform;     // applied on top of each object's own transform
+    HCURSOR m_hCursor;
+    CHandleSet* m_pHandleSet;       // vertex handles of a reshape in progress
+    CUndoRecord* m_pUndoStack;
+    CUndoRecord* m_pRedoStack;
+    DWORD m_nUndoCount;
+    DWORD m_nStateTop;
+    BYTE m_stateStack[STATE_STACK_SIZE];
+    CTypedPtrList<CPtrList, CTool*> m_toolStack;
+    BYTE m_bPrintAbort;
+    BYTE m_bExportAbort;
+    CProjection m_measuringProjection;   // turns longitude/latitude into metres
+
+protected:
+    // Converts a file of an earlier version into this document; throws on failure.
+    void ImportForeignMapFile(CBinaryReader& reader);
+
+private:
+    void SetDefaultPage();
+    void AddScreenDefaultFace();
+    void ReadDefaultBundles();
+    void SetDefaultMapSettings();
+    void SetMeasuringProjection();
+    // Makes the head tool's cursor the document's.
+    void TakeHeadCursor();
+    BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound);
+};
+
+// The view supplies the select tool that every new document starts with; without a factory the
+// stack starts with a plain tool of the select command.
+void SetSelectToolFactory(CTool* (*factory)());
+
+// The current document's state stack: nothing is pushed when top + size would reach 1280, and
+// nothing popped when fewer than size bytes are stacked (both internal errors).
+void PushState(const void* data, UINT size);
+void PopState(void* data, UINT size);
