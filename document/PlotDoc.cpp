@@ -23,19 +23,33 @@ WORD ProfileWord(LPCSTR entry, WORD def)
     return app ? (WORD)app->GetProfileInt("4\\Settings", entry, def) : def;
 }
 
-// The document's load/save context for the duration of one archive operation.
-class LoadContextScope
+// A context of its own attached for the duration of one open or save.
+class OwnLoadContext
 {
 public:
-    LoadContextScope(CPlotDoc* doc, LPCSTR path) : m_pDoc(doc), m_tables(path) { doc->m_pLoadContext = &m_tables; }
-    ~LoadContextScope() { m_pDoc->m_pLoadContext = NULL; }
+    OwnLoadContext(CPlotDoc* doc, LPCSTR path) : m_tables(path), m_scope(doc, &m_tables) {}
 
 private:
-    CPlotDoc* m_pDoc;
     CAttribTables m_tables;
+    CLoadContextScope m_scope;
 };
 
 } // namespace
+
+CLoadContextScope::CLoadContextScope(CPlotDoc* doc, CAttribTables* context)
+    : m_pDoc(doc), m_pPrevious(doc->m_pLoadContext), m_pPreviousBundleContext(GetBundleLoadContext())
+{
+    context->m_pDocument = doc;
+    doc->m_pLoadContext = context;
+    SetBundleLoadContext(context);
+}
+
+CLoadContextScope::~CLoadContextScope()
+{
+    m_pDoc->m_pLoadContext->m_pDocument = NULL;
+    m_pDoc->m_pLoadContext = m_pPrevious;
+    SetBundleLoadContext(m_pPreviousBundleContext);
+}
 
 void SetSelectToolFactory(CTool* (*factory)())
 {
@@ -174,7 +188,7 @@ BOOL CPlotDoc::OpenArchive(LPCSTR lpszPathName, BOOL bCompound)
     EnableCompoundFile(bCompound);
     BOOL ok;
     {
-        LoadContextScope context(this, lpszPathName);
+        OwnLoadContext context(this, lpszPathName);
         try {
             ok = COleDocument::OnOpenDocument(lpszPathName);
         } catch (...) {
@@ -230,7 +244,7 @@ void CPlotDoc::ImportForeignMapFile(CBinaryReader& reader)
 BOOL CPlotDoc::OnSaveDocument(LPCSTR lpszPathName)
 {
     CPlotDocPin pin(this);
-    LoadContextScope context(this, lpszPathName);
+    OwnLoadContext context(this, lpszPathName);
     return COleDocument::OnSaveDocument(lpszPathName);
 }
 
@@ -304,6 +318,58 @@ CTool* CPlotDoc::PopTool()
     if (!m_toolStack.IsEmpty())
         TakeHeadCursor();
     return tool;
+}
+
+void CPlotDoc::RemapLineStyleIndex(const zvc::CLineStyleTable* source, LINEBUNDLE* bundle)
+{
+    if (!source)
+        THROW_ERROR(-1);
+    if ((int16_t)bundle->style < zvc::ZVC_FIRST_TABLE_STYLE)
+        return;
+    zvc::LINEITEM item;
+    int index = -1;
+    if (source->Get(bundle->style - zvc::ZVC_FIRST_TABLE_STYLE, item)) {
+        item.style = zvc::ZVC_CUSTOM_STYLE;
+        index = m_lineStyleTable.Add(item, FALSE);
+    }
+    bundle->style = (uint16_t)(index < 0 ? 0 : index + zvc::ZVC_FIRST_TABLE_STYLE);
+}
+
+void CPlotDoc::RemapFillPatternIndex(const zvc::CFillPatternTable* source, FILLBUNDLE* bundle)
+{
+    if (!source)
+        THROW_ERROR(-1);
+    if (bundle->pattern < 0)
+        return;
+    zvc::PATITEM item;
+    int index = -1;
+    if (source->Get(bundle->pattern, item))
+        index = m_fillPatternTable.Add(item, FALSE);
+    bundle->pattern = (int16_t)(index < 0 ? -1 : index);
+}
+
+void CPlotDoc::RemapFontIndex(const zvc::CFontTable* source, FONTBUNDLE* bundle)
+{
+    if (!source)
+        THROW_ERROR(-1);
+    zvc::FONTITEM item;
+    int index = -1;
+    if (source->Get(bundle->face, item))
+        index = m_fontTable.Add(item, FALSE);
+    bundle->face = (uint16_t)(index < 0 ? m_defFont.face : index);
+}
+
+void CPlotDoc::RemapSymbolFontIndex(const zvc::CFontTable* source, SymbolSpec* symbol)
+{
+    if (!source)
+        THROW_ERROR(-1);
+    if (symbol->font < 0)
+        return;
+    zvc::FONTITEM item;
+    int index = -1;
+    if (source->Get(symbol->font, item))
+        index = m_fontTable.Add(item, FALSE);
+    symbol->font = (int16_t)(index < 0 ? m_defSymbol.font : index);
 }
 
 double CPlotDoc::PageLengthToLogical(double length) const

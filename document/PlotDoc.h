@@ -67,6 +67,13 @@ public:
     CTool* PopTool();
     CTool* GetCurrentTool() const { return m_toolStack.IsEmpty() ? NULL : m_toolStack.GetHead(); }
 
+    // Point one bundle's table index at the same entry in this document's tables, adding the
+    // source table's entry when it is missing. A NULL table is an internal error.
+    void RemapLineStyleIndex(const zvc::CLineStyleTable* source, LINEBUNDLE* bundle);
+    void RemapFillPatternIndex(const zvc::CFillPatternTable* source, FILLBUNDLE* bundle);
+    void RemapFontIndex(const zvc::CFontTable* source, FONTBUNDLE* bundle);
+    void RemapSymbolFontIndex(const zvc::CFontTable* source, SymbolSpec* symbol);
+
     // Page lengths in the page units to logical units and back.
     double PageLengthToLogical(double length) const;
     double PageLengthFromLogical(double logical) const;
@@ -126,6 +133,22 @@ private:
     // Makes the head tool's cursor the document's.
     void TakeHeadCursor();
     BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound);
+};
+
+// Attaches a load/save context to a document for one archive operation: the document's context
+// member and the bundle code's load context, both restored at the end.
+class CLoadContextScope
+{
+public:
+    CLoadContextScope(CPlotDoc* doc, CAttribTables* context);
+    ~CLoadContextScope();
+
+private:
+    CPlotDoc* m_pDoc;
+    CAttribTables* m_pPrevious;
+    CBundleLoadContext* m_pPreviousBundleContext;
+    CLoadContextScope(const CLoadContextScope&) = delete;
+    CLoadContextScope& operator=(const CLoadContextScope&) = delete;
 };
 
 // The view supplies the select tool that every new document starts with; without a factory the
