@@ -52,6 +52,17 @@ public:
             WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, NULL);
         CloseHandle(h);
     }
+    Bytes Read() const
+    {
+        Bytes bytes;
+        HANDLE h = CreateFileA(m_path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        BYTE buffer[4096];
+        DWORD n;
+        while (ReadFile(h, buffer, sizeof buffer, &n, NULL) && n > 0)
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        CloseHandle(h);
+        return bytes;
+    }
     // A compound file whose "Contents" stream holds the bytes.
     void WriteCompound(const Bytes& contents) const
     {
@@ -121,9 +132,22 @@ TEST_CASE("Files that cannot be read as maps fail cleanly")
     const char* expected = NULL;
     SECTION("a compound file with a damaged storage")
     {
-        Bytes damaged = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-        damaged.resize(1536, 0xEE);
+        file.WriteCompound(ArchiveBytes());
+        Bytes damaged = file.Read();
+        REQUIRE(damaged.size() > 512);
+        for (size_t i = 512; i < damaged.size(); i++)
+            damaged[i] = (BYTE)(0xA5 ^ i);
         file.Write(damaged);
+        REQUIRE(COleDocument::IsCompoundFile(file.Path()));
+        expected = "is not a valid";
+    }
+    SECTION("a compound file cut after its header")
+    {
+        file.WriteCompound(ArchiveBytes());
+        Bytes header = file.Read();
+        header.resize(512);
+        file.Write(header);
+        REQUIRE(COleDocument::IsCompoundFile(file.Path()));
         expected = "is not a valid";
     }
     SECTION("an earlier-version file shorter than its header")
