@@ -369,6 +369,36 @@ TEST_CASE("The l switch sends every message to the log with its location", "[err
     CHECK(ReadText(reporter.log).find("Insufficient memory") != std::string::npos);
 }
 
+TEST_CASE("Titles and buttons by level when every level is shown", "[error]")
+{
+    Reporter reporter;
+    ErrorState::SetFlags(ERRF_DIALOG | MSG_LEVEL_DIAGNOSTIC);
+    CPromptScript script;
+    Shown shown;
+    Answer(script, shown);
+    ReportTechSupport(5134, "note");
+    CHECK(shown.title == "Orrelin Tech Support");
+    CHECK_FALSE(shown.cancel);
+    Answer(script, shown);
+    CHECK(ReportDiagnostic(7202, "OLE") == MSG_RESULT_OK);
+    CHECK(shown.title == "Orrelin Diagnostic");
+    CHECK(shown.text == "Initializing OLE");
+    CHECK_FALSE(shown.cancel);
+    CHECK(shown.help);
+
+    // A record naming another component's help file uses the id itself as the context; with
+    // context 0 there is no Help button.
+    ErrorMessage m = { 0x8001 | MSG_STYLE_SHOW, 19001, 0, 1, NULL, "Orrelin", NULL, 0, "sheet", "subsys.hlp" };
+    Answer(script, shown);
+    ErrorBox(&m);
+    CHECK(g_helpContext == 19001);
+    m.id = 0;
+    Answer(script, shown);
+    ErrorBox(&m);
+    CHECK_FALSE(shown.help);
+    CHECK(script.GetErrors().empty());
+}
+
 TEST_CASE("Queries and the enabled switch", "[error]")
 {
     Reporter reporter;
