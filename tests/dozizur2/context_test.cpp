@@ -129,6 +129,10 @@ TEST_CASE("export contexts record metadata as comments; others accept and ignore
     const IMAMETAREC layer = {3, "Counties"};
     REQUIRE(exp.Metadata(IMA_META_PID, &pid));
     REQUIRE(exp.Metadata(IMA_META_LAYER, &layer));
+    BYTE projection[IMA_PROJDATA_SIZE] = {7};
+    REQUIRE(exp.Metadata(IMA_META_PROJECTION, projection));
+    IMADATUMREC datum = {-2, {9}};
+    REQUIRE(exp.Metadata(IMA_META_DATUM, &datum));
     CHECK_FALSE(exp.Metadata(4, &pid));
     CHECK_FALSE(exp.Metadata(IMA_META_PID, nullptr));
     exp.Rectangle(tagGRECT{0, 0, 10, 10});
@@ -138,7 +142,11 @@ TEST_CASE("export contexts record metadata as comments; others accept and ignore
     std::vector<std::string> comments;
     EnumEnhMetaFile(nullptr, emf, CollectComments, &comments, nullptr);
     DeleteEnhMetaFile(emf);
-    REQUIRE(comments.size() == 2);
+    REQUIRE(comments.size() == 4);
+    CHECK(comments[2].size() == 8 + IMA_PROJDATA_SIZE);
+    CHECK(comments[2][8] == 7);
+    CHECK(comments[3].size() == 8 + 4 + IMA_DATUM_SIZE);
+    CHECK(comments[3].substr(8, 5) == std::string("\xFE\xFF\xFF\xFF\x09", 5));
     CHECK(comments[0] == std::string("ORMD\0\0\0\0\0\0\0\0PID-17", 18) + '\0');
     CHECK(comments[1].substr(0, 8) == std::string("ORMD\x08\0\0\0", 8));
     CHECK(comments[1].substr(8, 4) == std::string("\x03\0\0\0", 4));

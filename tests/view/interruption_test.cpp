@@ -96,3 +96,22 @@ TEST_CASE("a context that is not drawn into is an internal error in the interrup
     CHECK(ThrowsUserException([&] { ShouldAbortDrawing(none); }));
     CHECK(log.Count("Internal Error") == 2);
 }
+
+TEST_CASE("clipping and metadata by context type")
+{
+    struct {
+        int type;
+        bool clips, metadata;
+    } cases[] = {{1, true, false}, {2, true, false}, {3, false, false}, {4, true, false},
+                 {5, false, true}, {6, true, false}};
+    for (const auto& k : cases) {
+        CAPTURE(k.type);
+        DibCanvas c(2, 2, k.type);
+        CHECK(ClipsToDrawRect(*c.gdc) == k.clips);
+        CHECK(TakesExportMetadata(*c.gdc) == k.metadata);
+    }
+    StartImaging();
+    CEmfGDC vector(0, nullptr, nullptr, nullptr, 0);
+    CHECK_FALSE(ClipsToDrawRect(vector));
+    CHECK_FALSE(TakesExportMetadata(vector));
+}
