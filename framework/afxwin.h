@@ -1,0 +1,17 @@
+// The framework's window side in one include, with the model side (afx.h).
+#pragma once
+#include "afx.h"
+#include "afxmsg.h"
+#include "afxcmd.h"
+#include "afxcmdui.h"
+#include "afxhandlemap.h"
+#include "afxwnd.h"
+#include "afxctrl.h"
+#include "afxdc.h"
+#include "afxgdi.h"
+#include "afxmenu.h"
+#include "afxwait.h"
+#include "afxdlgdata.h"
+#include "afxthread.h"
+#include "afxdoc.h"
+#include "afxole.h"
