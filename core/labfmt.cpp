@@ -1,4 +1,5 @@
 #include "labfmt.h"
+#include "LabelFormatText.h"
 #include "error.h"
 #include <cctype>
 #include <cmath>
@@ -83,6 +84,17 @@ void InitLabelFormat(LabelFormat* format)
     format->flags = 0;
     format->prefix[0] = '\0';
     format->suffix[0] = '\0';
+}
+
+void LoadDefaultNumericFormat(LabelFormat* format)
+{
+    InitLabelFormat(format);
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    CString text = app->GetProfileString("4\\Settings", "DefNumericFormat", "");
+    if (!text.IsEmpty() && !LabelFormatFromSettingText(text, format))
+        REPORT_ERROR(5070, "DefNumericFormat");
 }
 
 CArchive& StoreLabelFormat(CArchive& ar, const LabelFormat& format)

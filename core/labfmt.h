@@ -31,6 +31,10 @@ struct LabelFormat {
 // Fixed, 2 decimals, no flags, no prefix or suffix.
 void InitLabelFormat(LabelFormat* format);
 
+// The registry default "4\Settings" "DefNumericFormat" in its text form; without a value the
+// default format, with one that does not read 5070 and the default format.
+void LoadDefaultNumericFormat(LabelFormat* format);
+
 // BYTE type, BYTE decimals, WORD flags, prefix and suffix each a WORD length and the characters.
 // A stored text longer than 31 characters (or negative) throws CArchiveException badIndex.
 CArchive& StoreLabelFormat(CArchive& ar, const LabelFormat& format);

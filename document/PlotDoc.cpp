@@ -144,7 +144,7 @@ void CPlotDoc::ReadDefaultBundles()
     GetDefaultFillBundle(&m_defFill, m_fillPatternTable, 0, 0xFFFFFF, 2, -1);
     GetDefaultFontBundle(&m_defFont, m_fontTable, 0, 0, 12.0, 0, 0xFFFFFF);
     GetDefaultSymbolBundle(&m_defSymbol, m_fontTable, -1, 0, 200.0, 0, 0);
-    InitLabelFormat(&m_defNumberFormat);
+    LoadDefaultNumericFormat(&m_defNumberFormat);
 }
 
 void CPlotDoc::SetDefaultMapSettings()

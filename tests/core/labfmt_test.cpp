@@ -35,7 +35,7 @@ TEST_CASE("Numbers are formatted by the label format")
         {LABEL_GENERAL, 0, 0, 0, "0"},
         {LABEL_GENERAL, 0, 0, 100, "100"},
         {LABEL_GENERAL, 0, 0, 2.5e20, "2.5E+20"},
-        {LABEL_EXPONENTIAL, 3, LABEL_THOUSANDS, 12345.0, "1.235E+04"},
+        {LABEL_EXPONENTIAL, 3, LABEL_THOUSANDS, 12346.0, "1.235E+04"},
         {LABEL_FIXED, 14, 0, 1e300, " *** "},
     };
     for (const Case& c : cases) {

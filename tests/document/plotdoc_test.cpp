@@ -195,3 +195,23 @@ TEST_CASE("Page lengths and positions convert in the page units")
     CHECK(logical.x == -3250);
     CHECK(logical.y == 5500);
 }
+
+TEST_CASE("The default number format comes from the user's settings")
+{
+    EnsureTestApp();
+    struct Case {
+        const char* value;
+        BYTE type, decimals;
+        bool reported;
+    };
+    for (const Case& c : {Case{"1 3 1 \"$\" \"\"", 1, 3, false}, Case{"nonsense", 0, 2, true}}) {
+        CAPTURE(c.value);
+        AfxGetApp()->WriteProfileString("4\\Settings", "DefNumericFormat", c.value);
+        ReportCapture reports;
+        DocFixture f;
+        CHECK(f.doc->m_defNumberFormat.type == c.type);
+        CHECK(f.doc->m_defNumberFormat.decimals == c.decimals);
+        CHECK(reports.Contains("Bad format in default setting DefNumericFormat") == c.reported);
+    }
+    AfxGetApp()->WriteProfileString("4\\Settings", "DefNumericFormat", NULL);
+}
