@@ -29,9 +29,6 @@ WORD StyleForError(int id)
     return id < 5001 ? 0xA001 : 0x8001;
 }
 
-// The active window of the program, or its parent when that is the splash window. When the
-// program has visible windows but another application is in front, flashes the main window
-// and waits until the program is active again.
 HWND g_flashWindow;
 
 BOOL CALLBACK CountVisible(HWND hwnd, LPARAM param)
@@ -47,6 +44,9 @@ VOID CALLBACK FlashMain(HWND, UINT, UINT_PTR, DWORD)
         FlashWindow(g_flashWindow, TRUE);
 }
 
+// The active window of the program, or its parent when that is the splash window. When the
+// program has visible windows but another application is in front, flashes the main window
+// and waits until the program is active again.
 HWND FindOwnerWindow(BOOL* quitSeen, WPARAM* quitCode)
 {
     HWND splash = g_shell && g_shell->GetSplashWindow ? g_shell->GetSplashWindow() : NULL;
@@ -104,10 +104,17 @@ LPCSTR LevelSuffix(int level)
     return "";
 }
 
+// Clears the dialog-active byte however the dialog ends.
+struct DialogActiveScope
+{
+    DialogActiveScope() { g_dialogActive = 1; }
+    ~DialogActiveScope() { g_dialogActive = 0; }
+};
+
 int ShowDialog(const ErrorMessage* message, const CString& text)
 {
     int result = MSG_RESULT_OK;
-    g_dialogActive = 1;
+    DialogActiveScope active;
     BOOL quitSeen = FALSE;
     WPARAM quitCode = 0;
     HWND owner = FindOwnerWindow(&quitSeen, &quitCode);
@@ -143,7 +150,6 @@ int ShowDialog(const ErrorMessage* message, const CString& text)
         AppendToMessageLog(text, 1);
     if (quitSeen)
         PostQuitMessage((int)quitCode);
-    g_dialogActive = 0;
     return result;
 }
 
