@@ -40,15 +40,25 @@ WORD FontAlignment(UINT attributes)
 void ZvcDC::SetLineBundle(const LINEBUNDLE& line, const CLineStyleTable& table)
 {
     int style = line.style;
+    double dashes[ZVC_MAX_DASHES];
+    int nDashes = 0;
     if (style >= ZVC_FIRST_TABLE_STYLE) {
         LINEITEM item;
-        style = (table.Get(style - ZVC_FIRST_TABLE_STYLE, item) && item.style < ZVC_LS_BUILTIN_COUNT) ? item.style
-                                                                                                  : ZVC_LS_SOLID;
+        style = ZVC_LS_SOLID;
+        if (table.Get(line.style - ZVC_FIRST_TABLE_STYLE, item)) {
+            // The entry's own dashes, else the built-in style it derives from.
+            nDashes = item.nDashes;
+            for (int i = 0; i < nDashes; ++i)
+                dashes[i] = ToLogical(item.dashes[i]);
+            if (nDashes == 0 && item.style < ZVC_LS_BUILTIN_COUNT)
+                style = item.style;
+        }
     } else if (style >= ZVC_LS_BUILTIN_COUNT) {
         style = ZVC_LS_SOLID;
     }
     SetLineColor(line.color);
     SetLineStyle(style);  // the built-in styles are the GDI pen styles
+    SetLineDashes(dashes, nDashes);
     SetLineWidth(ToLogical(line.width));
 }
 

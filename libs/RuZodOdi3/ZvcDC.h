@@ -16,7 +16,7 @@ public:
     ZvcDC() = default;
     explicit ZvcDC(_GDC* handle) : CGDC(handle) {}
 
-    // Colour, style (built-in or a table entry's base style) and width.
+    // Colour, style (built-in, or a table entry's dashes or its base style) and width.
     void SetLineBundle(const LINEBUNDLE& line, const CLineStyleTable& table);
     // Colours, background mode and pattern: -1 no fill, -2 plain, -3 .. -8 hatches, n >= 0 a
     // table entry. The scale is kept in the bundle only.

@@ -58,6 +58,9 @@ public:
     virtual double GetLineWidth() const;
     virtual void SetLineStyle(int style);
     virtual int GetLineStyle() const;
+    // Dash and gap lengths (page units) of drawn lines; no lengths return to the line style.
+    virtual void SetLineDashes(const double* lengths, int count);
+    virtual int GetLineDashes(double* lengths, int size) const;
     virtual void SetLineEndStyle(int end, int style);
     virtual int GetLineEndStyle(int end) const;
     virtual void SetLineEndScale(double scale);

@@ -46,6 +46,26 @@ double CGDC::GetLineWidth() const { return Attr(m_hGDC).lineWidth; }
 void CGDC::SetLineStyle(int style) { GDC_SET(lineStyle) = (style >= PS_SOLID && style <= PS_NULL) ? style : PS_SOLID; }
 int CGDC::GetLineStyle() const { return Attr(m_hGDC).lineStyle; }
 
+void CGDC::SetLineDashes(const double* lengths, int count)
+{
+    if (!m_hGDC)
+        return;
+    std::vector<double>& dashes = m_hGDC->cur.lineDashes;
+    dashes.clear();
+    if (lengths && count > 0)
+        for (int i = 0; i < count; ++i)
+            dashes.push_back(std::max(0.0, lengths[i]));
+}
+
+int CGDC::GetLineDashes(double* lengths, int size) const
+{
+    const std::vector<double>& dashes = Attr(m_hGDC).lineDashes;
+    const int n = int(dashes.size());
+    for (int i = 0; lengths && i < std::min(n, size); ++i)
+        lengths[i] = dashes[size_t(i)];
+    return n;
+}
+
 void CGDC::SetLineEndStyle(int end, int style)
 {
     if (m_hGDC && (end == 0 || end == 1))

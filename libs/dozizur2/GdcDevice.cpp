@@ -21,6 +21,14 @@ HGDIOBJ MakePen(const GdcAttributes& a, double scale)
     if (a.lineStyle == PS_NULL)
         return nullptr;
     const long width = std::lround(a.lineWidth * scale);
+    if (!a.lineDashes.empty()) {
+        std::vector<DWORD> dashes;
+        for (double d : a.lineDashes)
+            dashes.push_back(DWORD(std::max(1L, std::lround(d * scale))));
+        LOGBRUSH lb = {BS_SOLID, a.lineColor, 0};
+        return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND, DWORD(std::max(1L, width)),
+                            &lb, DWORD(dashes.size()), dashes.data());
+    }
     if (width <= 1)
         return CreatePen(a.lineStyle, 0, a.lineColor);
     LOGBRUSH lb = {BS_SOLID, a.lineColor, 0};

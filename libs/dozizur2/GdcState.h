@@ -11,6 +11,7 @@ struct GdcAttributes {
     COLORREF lineColor = RGB(0, 0, 0);
     double lineWidth = 0;           // page units; 0 is the thinnest line of the device
     int lineStyle = PS_SOLID;       // PS_SOLID .. PS_NULL
+    std::vector<double> lineDashes; // dash and gap lengths in page units; empty: the style's own
     int lineEnd[2] = {IMA_END_NONE, IMA_END_NONE};
     double lineEndScale = 1.0;
 

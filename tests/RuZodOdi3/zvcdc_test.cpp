@@ -47,9 +47,20 @@ TEST_CASE("a line bundle sets colour, style and width in logical units")
     CHECK(m.gdc.GetLineStyle() == PS_DOT);
     CHECK(m.gdc.GetLineWidth() == 30);
 
+    zvc::LINEITEM derived;
+    REQUIRE(derived.Set("Dotted", zvc::ZVC_LS_DOT, 0, nullptr));
+    REQUIRE(table.Add(derived, TRUE) == 1);
+    CHECK(m.gdc.GetLineDashes(nullptr, 0) == 0);
     const zvc::LINEBUNDLE fromTable = {0, zvc::ZVC_FIRST_TABLE_STYLE, 0, 0};
     m.gdc.SetLineBundle(fromTable, table);
-    CHECK(m.gdc.GetLineStyle() == PS_DASH);
+    double lengths[4];
+    REQUIRE(m.gdc.GetLineDashes(lengths, 4) == 2);
+    CHECK(lengths[0] == 100);  // 50 thousandths at 2000 units per inch
+    CHECK(lengths[1] == 40);
+    const zvc::LINEBUNDLE fromDerived = {0, zvc::ZVC_FIRST_TABLE_STYLE + 1, 0, 0};
+    m.gdc.SetLineBundle(fromDerived, table);
+    CHECK(m.gdc.GetLineDashes(nullptr, 0) == 0);
+    CHECK(m.gdc.GetLineStyle() == PS_DOT);
     const zvc::LINEBUNDLE missing = {0, zvc::ZVC_FIRST_TABLE_STYLE + 5, 0, 0};
     m.gdc.SetLineBundle(missing, table);
     CHECK(m.gdc.GetLineStyle() == PS_SOLID);

@@ -221,3 +221,27 @@ TEST_CASE("a context without a handle draws nothing and fails")
     char face[32];
     CHECK(none.GetTextFaceA(face, 32) > 0);  // the default face
 }
+
+TEST_CASE("dash lengths in page units break the line")
+{
+    Canvas c(200, 20);
+    c.gdc.SetLineColor(kBlue);
+    c.gdc.SetLineWidth(2);
+    // Twice the page units: dashes of 20 pixels, gaps of 10.
+    const POINT ext = {2, 2};
+    c.gdc.SetMapMode(MM_ANISOTROPIC);
+    c.gdc.SetViewport(nullptr, &ext);
+    const double dashes[2] = {10, 5};
+    c.gdc.SetLineDashes(dashes, 2);
+    double back[4];
+    CHECK(c.gdc.GetLineDashes(back, 4) == 2);
+    CHECK(back[1] == 5);
+    const tagGPOINT line[2] = {{0, 5}, {100, 5}};
+    REQUIRE(c.gdc.Polyline(line, 2));
+    CHECK(c.Pixel(5, 10) == kBlue);
+    CHECK(c.Pixel(15, 10) == kBlue);
+    CHECK(c.Pixel(25, 10) == kWhite);
+    CHECK(c.Pixel(35, 10) == kBlue);
+    c.gdc.SetLineDashes(nullptr, 0);
+    CHECK(c.gdc.GetLineDashes(nullptr, 0) == 0);
+}
