@@ -2,7 +2,6 @@
 #include "AppSettings.h"
 #include "AttribTables.h"
 #include "BinaryReader.h"
-#include "BundleText.h"
 #include "CurrentDoc.h"
 #include "GDC.h"
 #include "RuZodOdi3.h"
