@@ -14,7 +14,7 @@
 class CAttribTables;
 class CBinaryReader;
 class CHandleSet;
-class CUndoRecord;
+struct CUndoRecord;
 
 // File version of a new document and of files written now; imported earlier-version files get
 // FILE_VERSION_IMPORTED.
