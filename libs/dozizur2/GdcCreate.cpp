@@ -50,6 +50,8 @@ _GDC* ImaCreateScreenGDC(HWND hwnd, int depth, DWORD)
 {
     if (depth < 0 || (hwnd && !IsWindow(hwnd)))
         return nullptr;
+    if (!hwnd)  // measuring only: a memory context like the screen, so drawing shows nowhere
+        return OwnedDC(CreateCompatibleDC(nullptr), GdcRelease::DeleteDC, IMA_GDC_WINDOW, depth);
     _GDC* g = OwnedDC(GetDC(hwnd), GdcRelease::ReleaseDC, IMA_GDC_WINDOW, depth);
     if (g)
         g->hwnd = hwnd;

@@ -5,7 +5,8 @@
 
 // A window's device context taken with GetDCEx and the given DCX_ flags.
 _GDC* ImaCreateWindowGDC(HWND hwnd, int depth, DWORD dcxFlags);
-// The client area of a window, or the screen for window 0.
+// The client area of a window; for window 0 a context that measures like the screen and
+// shows nothing it draws.
 _GDC* ImaCreateScreenGDC(HWND hwnd, int depth, DWORD reserved);
 // A device named by driver, device and port (CreateDC); printers are type 2.
 _GDC* ImaCreateDeviceGDC(LPCSTR driver, LPCSTR device, LPCSTR output, const DEVMODEA* mode,

@@ -76,9 +76,11 @@ TEST_CASE("context types of the creators")
     }
 }
 
-TEST_CASE("the screen context for no window measures text")
+TEST_CASE("the screen context for no window measures text and shows nothing")
 {
     CGDC screen(ImaCreateScreenGDC(nullptr, 0, 0));
+    CHECK(GetObjectType(screen.GetAssociatedDC()) == OBJ_MEMDC);
+    CHECK(screen.Rectangle(tagGRECT{0, 0, 50, 50}));
     screen.SetTextHeight(20);
     tagGPOINT size;
     REQUIRE(screen.GetTextExtent("Hello", size));

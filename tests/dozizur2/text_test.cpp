@@ -67,3 +67,23 @@ TEST_CASE("a text attribute change reaches the font")
     REQUIRE(c.gdc.GetTextExtent("rrrr", bold));
     CHECK(bold.x > plain.x);
 }
+
+TEST_CASE("texts stay upright on mappings with y upwards")
+{
+    Canvas c(200, 100);
+    c.gdc.SetMapMode(MM_LOENGLISH);  // 0.01 inch, y up
+    const POINT org = {0, 100};
+    c.gdc.SetViewport(&org, nullptr);
+    c.gdc.SetTextHeight(30);
+    // Baseline at page y = 10 hundredths of an inch, device y = 100 - 9.6.
+    REQUIRE(c.gdc.TextOutA(tagGPOINT{10, 10}, "Hd"));
+    const RECT ink = c.InkBox();
+    REQUIRE(ink.right >= ink.left);
+    CHECK(ink.bottom <= 91);      // glyphs above the baseline
+    CHECK(ink.top >= 90 - 30);
+    // An upright "H" has two stems: the left column of ink is taller than it is wide.
+    int left = 0;
+    for (int y = ink.top; y <= ink.bottom; ++y)
+        left += c.Pixel(ink.left, y) != RGB(255, 255, 255) || c.Pixel(ink.left + 1, y) != RGB(255, 255, 255);
+    CHECK(left > 15);
+}
