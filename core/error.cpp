@@ -7,6 +7,8 @@
 #include "afxexcept.h"
 #include "afxprompt.h"
 #include "afxstr.h"
+#include "afxthread.h"
+#include "afxwnd.h"
 
 #include "MessageDialog.h"
 #include "UtilityLib.h"
@@ -54,7 +56,8 @@ HWND FindOwnerWindow(BOOL* quitSeen, WPARAM* quitCode)
     EnumThreadWindows(GetCurrentThreadId(), CountVisible, (LPARAM)&visible);
     HWND active = GetActiveWindow();
     if (active == NULL && visible > 0) {
-        g_flashWindow = g_shell && g_shell->GetMainWindow ? g_shell->GetMainWindow() : NULL;
+        CWnd* main = AfxGetMainWnd();
+        g_flashWindow = main ? main->GetSafeHwnd() : NULL;
         UINT_PTR timer = SetTimer(NULL, 0, GetCaretBlinkTime(), FlashMain);
         MSG msg;
         while ((active = GetActiveWindow()) == NULL) {

@@ -125,7 +125,6 @@ void ReportException(CException* e, BOOL deleteException);
 struct MessageShell
 {
     HWND (*GetSplashWindow)();   // the owner of a message is its parent
-    HWND (*GetMainWindow)();     // flashed while another application is in front
     LPCSTR (*GetHelpFile)();     // the application's help file
     // While the dialog is up: the main frame's help context and the application's help file.
     void (*BeginMessageHelp)(DWORD helpContext, LPCSTR helpFile);

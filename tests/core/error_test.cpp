@@ -62,7 +62,7 @@ Shown Inspect(HWND dlg)
 }
 
 DWORD g_helpContext;
-const MessageShell kShell = { NULL, NULL, NULL, [](DWORD context, LPCSTR) { g_helpContext = context; }, NULL, NULL };
+const MessageShell kShell = { NULL, NULL, [](DWORD context, LPCSTR) { g_helpContext = context; }, NULL, NULL };
 
 // Reporter state as the program starts, with beeps counted and the log in the temp folder.
 struct Reporter
@@ -397,6 +397,31 @@ TEST_CASE("Titles and buttons by level when every level is shown", "[error]")
     ErrorBox(&m);
     CHECK_FALSE(shown.help);
     CHECK(script.GetErrors().empty());
+}
+
+namespace {
+HWND g_splash;
+}
+
+TEST_CASE("The dialog belongs to the active window, or to the splash window's parent", "[error]")
+{
+    Reporter reporter;
+    HWND frame = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
+    g_splash = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 50, frame, NULL, NULL, NULL);
+    MessageShell shell = { [] { return g_splash; }, NULL, NULL, NULL, NULL };
+    SetMessageShell(&shell);
+    CPromptScript script;
+    HWND owner = NULL;
+    for (HWND active : { frame, g_splash }) {
+        SetActiveWindow(active);
+        REQUIRE(GetActiveWindow() == active);
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND dlg) { owner = GetWindow(dlg, GW_OWNER); });
+        REPORT_ERROR(5027);
+        CHECK(owner == frame);
+    }
+    CHECK(script.GetErrors().empty());
+    DestroyWindow(g_splash);
+    DestroyWindow(frame);
 }
 
 TEST_CASE("Queries and the enabled switch", "[error]")
