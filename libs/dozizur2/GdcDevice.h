@@ -24,8 +24,9 @@ private:
     HGDIOBJ m_oldPen, m_oldBrush, m_pen, m_brush;
 };
 
-// Sets a world transform on the device for the lifetime of the scope; without world
-// transforms on the device (Windows metafiles) it does nothing and active() is false.
+// Sets a world transform on the device for the lifetime of the scope; when not wanted, or
+// without world transforms on the device (Windows metafiles), it does nothing and active()
+// is false.
 class WorldTransform {
 public:
     WorldTransform(_GDC& g, const tagGMAT2& m, bool wanted = true);

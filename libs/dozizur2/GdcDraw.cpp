@@ -48,8 +48,8 @@ double LineEndLength(const _GDC& g)
     return std::max(4 * g.cur.lineWidth, minimum) * g.cur.lineEndScale;
 }
 
-// Unit direction from the first point towards the end point at index `last` (skipping
-// repeated points); false when all points coincide.
+// Unit direction of the line at its start or end, pointing out of the line (repeated points
+// skipped); false when all points coincide.
 bool EndDirection(const tagGPOINT* p, int count, bool atStart, tagGPOINT& dir)
 {
     const tagGPOINT& tip = atStart ? p[0] : p[count - 1];
