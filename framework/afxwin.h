@@ -15,3 +15,4 @@
 #include "afxthread.h"
 #include "afxdoc.h"
 #include "afxole.h"
+#include "afxdlg.h"
