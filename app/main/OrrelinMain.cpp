@@ -1,4 +1,4 @@
-// Program entry: the main window. The full MDI application shell replaces this window procedure.
+// Program entry: the main window. The application object replaces this window procedure.
 #include <windows.h>
 #include "resource.h"
 
