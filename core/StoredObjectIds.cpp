@@ -1,0 +1,44 @@
+#include "StoredObjectIds.h"
+#include <cstdint>
+
+static CStoredObjectIds* s_pCurrentIds;
+
+CStoredObjectIds::CStoredObjectIds() : m_nNext(1), m_pPrevious(s_pCurrentIds)
+{
+    s_pCurrentIds = this;
+}
+
+CStoredObjectIds::~CStoredObjectIds()
+{
+    s_pCurrentIds = m_pPrevious;
+}
+
+DWORD CStoredObjectIds::Assign(const DisplayObject* object)
+{
+    DWORD id = m_nNext++;
+    m_ids[object] = id;
+    return id;
+}
+
+DWORD CStoredObjectIds::Lookup(const DisplayObject* object) const
+{
+    auto it = m_ids.find(object);
+    return it == m_ids.end() ? 0 : it->second;
+}
+
+DWORD CStoredObjectIds::Current(const DisplayObject* object)
+{
+    return s_pCurrentIds && object ? s_pCurrentIds->Lookup(object) : 0;
+}
+
+void StoreObjectRef(CArchive& ar, const DisplayObject* object)
+{
+    ar << CStoredObjectIds::Current(object);
+}
+
+void LoadObjectRef(CArchive& ar, DisplayObject** member)
+{
+    DWORD id;
+    ar >> id;
+    *member = (DisplayObject*)(uintptr_t)id;
+}

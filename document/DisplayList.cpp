@@ -1,0 +1,329 @@
+#include "DisplayList.h"
+#include "CurrentDoc.h"
+#include "ObjectHost.h"
+#include "ObjectListHost.h"
+#include "ObjectShell.h"
+#include "defset.h"
+#include "error.h"
+#include <climits>
+
+IMPLEMENT_SERIAL(DisplayList, CObList, VERSIONABLE_SCHEMA | 1)
+
+int DisplayList::s_nApertureX = 50;
+int DisplayList::s_nApertureY = 50;
+
+DisplayList::DisplayList(WORD ownerKind, void* owner)
+    : CObList(10),
+      m_dwState(owner ? 0 : DLS_NO_OWNER),
+      m_dwShowMask(0),
+      m_rcSelection{0, 0, 0, 0},
+      m_pTopSelected(NULL),
+      m_nSelectedByType{},
+      m_nSelected(0),
+      m_wOwnerKind(0),
+      m_pOwner(NULL),
+      m_rcExtent{},
+      m_extentValid(0xFF)
+{
+    InstallObjectListHost();
+    SetOwner(ownerKind, owner);
+    s_nApertureX = 50;
+    s_nApertureY = 50;
+    for (int n = 0; n < DO_TYPE_COUNT; ++n) {
+        static const int defaults[DO_TYPE_COUNT] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1};
+        int value = defaults[n];
+        GetIntSetting(DS_swArea + n, defaults[n], &value, 4, INT_MIN, INT_MAX);
+        if (value)
+            m_dwShowMask |= 1u << n;
+    }
+    m_dwShowMask |= 0x8000;
+}
+
+DisplayList::~DisplayList()
+{
+    POSITION pos = GetTailPosition();
+    RegisterIterator(&pos, FALSE);
+    CPlotDoc* doc = GetDocument();
+    const ObjectShell& shell = GetObjectShell();
+    if (doc && shell.detachPropertyBar)
+        shell.detachPropertyBar(doc);
+    while (pos) {
+        POSITION current = pos;
+        DisplayObject* object = GetPrevObject(pos);
+        RemoveAt(current, object);
+        object->m_pOwner = NULL;
+        DeleteObjectAndIDLabels(object);
+    }
+    UnregisterIterator(&pos);
+    if (doc)
+        GetObjectHost().MarkCurrentDocModified();
+}
+
+void DisplayList::SetOwner(WORD kind, void* owner)
+{
+    m_wOwnerKind = kind;
+    m_pOwner = owner;
+}
+
+CPlotDoc* DisplayList::GetDocument() const
+{
+    if (!m_pOwner)
+        return NULL;
+    if (m_wOwnerKind == DLO_LAYER) {
+        const ObjectShell& shell = GetObjectShell();
+        return shell.getLayerDocument ? shell.getLayerDocument(m_pOwner) : NULL;
+    }
+    if (m_wOwnerKind == DLO_LEGEND)
+        return ((DisplayObject*)m_pOwner)->GetDocument();
+    return NULL;
+}
+
+PlotLayer* DisplayList::GetLayer() const
+{
+    if (!m_pOwner)
+        return NULL;
+    if (m_wOwnerKind == DLO_LAYER)
+        return (PlotLayer*)m_pOwner;
+    if (m_wOwnerKind == DLO_LEGEND) {
+        DisplayList* holder = ((DisplayObject*)m_pOwner)->GetOwnerList();
+        return holder ? holder->GetLayer() : NULL;
+    }
+    return NULL;
+}
+
+POSITION DisplayList::InsertAfter(POSITION position, DisplayObject* object)
+{
+    POSITION pos = CObList::InsertAfter(position, object);
+    object->m_pOwner = this;
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.onObjectInserted)
+        shell.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
+    return pos;
+}
+
+POSITION DisplayList::InsertBefore(POSITION position, DisplayObject* object)
+{
+    POSITION pos = CObList::InsertBefore(position, object);
+    object->m_pOwner = this;
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.onObjectInserted)
+        shell.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
+    return pos;
+}
+
+void DisplayList::AddObject(DisplayObject* object)
+{
+    InsertAfter(NULL, object);
+    object->ApplyTypeVisibility();
+    m_dwState |= DLS_EXTENT_STALE;
+    const ObjectShell& shell = GetObjectShell();
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (doc && shell.isGraticuleShown && shell.isGraticuleShown(doc) && shell.invalidateDocRect)
+        shell.invalidateDocRect(NULL);
+}
+
+void DisplayList::RemoveAt(POSITION position, DisplayObject* object)
+{
+    if (!object)
+        object = GetAt(position);
+    const ObjectShell& shell = GetObjectShell();
+    int row = -1;
+    if (!object->IsIDLabel() && shell.getPropertyRow)
+        row = shell.getPropertyRow(this, object);
+    CObList::RemoveAt(position);
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (shell.onObjectLeftData)
+        shell.onObjectLeftData(doc, object);
+    if (shell.onObjectRemoved)
+        shell.onObjectRemoved(doc, object, row);
+}
+
+BOOL DisplayList::MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where)
+{
+    POSITION anchorPos = NULL;
+    if (anchor && object != anchor) {
+        anchorPos = Find(anchor);
+        if (!anchorPos)
+            THROW_ERROR(-1);
+    }
+    if (DisplayList* from = object->m_pOwner) {
+        if (!position)
+            position = from->Find(object);
+        if (!position)
+            THROW_ERROR(-1);
+        from->RemoveAt(position, object);
+        from->m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
+    }
+    if (!anchorPos) {
+        if (where == -1)
+            InsertBefore(NULL, object);
+        else
+            InsertAfter(NULL, object);
+    } else if (where == -1) {
+        InsertBefore(anchorPos, object);
+    } else {
+        InsertAfter(anchorPos, object);
+    }
+    m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
+    return TRUE;
+}
+
+void DisplayList::RegisterIterator(POSITION* position, BOOL forward)
+{
+    m_iterators.push_back({position, forward});
+}
+
+void DisplayList::UnregisterIterator(POSITION* position)
+{
+    for (auto it = m_iterators.begin(); it != m_iterators.end(); ++it)
+        if (it->position == position) {
+            m_iterators.erase(it);
+            return;
+        }
+}
+
+void DisplayList::AdvanceIterators(POSITION position)
+{
+    for (Iterator& it : m_iterators)
+        if (*it.position == position && position) {
+            if (it.forward)
+                CObList::GetNext(*it.position);
+            else
+                CObList::GetPrev(*it.position);
+        }
+}
+
+BOOL DisplayList::GetExtent(RECT* out, BOOL selectedOnly, BOOL visibleOnly, BOOL withLegends,
+                            BOOL withScaleBars, BOOL)
+{
+    if (IsEmpty())
+        return FALSE;
+    if (selectedOnly) {
+        if (m_dwState & DLS_SELECTION_STALE)
+            RefreshSelectionStats();
+        *out = m_rcSelection;
+        return TRUE;
+    }
+    if (m_dwState & DLS_EXTENT_STALE) {
+        m_extentValid = 0;
+        m_dwState &= ~DLS_EXTENT_STALE;
+    }
+    int key = (visibleOnly ? 1 : 0) | (withLegends ? 2 : 0) | (withScaleBars ? 4 : 0);
+    RECT& extent = m_rcExtent[key];
+    if (!(m_extentValid & (1 << key))) {
+        ResetBoundsRect(&extent);
+        for (POSITION pos = GetHeadPosition(); pos;) {
+            DisplayObject* object = GetNextObject(pos);
+            if ((object->IsLegend() && !withLegends) || (object->IsScaleBar() && !withScaleBars) ||
+                (object->IsHidden() && visibleOnly))
+                continue;
+            IncludeRect(&extent, &object->m_rect);
+        }
+        m_extentValid |= 1 << key;
+    }
+    *out = extent;
+    return TRUE;
+}
+
+void DisplayList::RecalcAll(BOOL bounds, BOOL measures, BOOL symbolExtent)
+{
+    RECT extent;
+    ResetBoundsRect(&extent);
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        object->Recalc(TRUE, TRUE, bounds, measures, symbolExtent);
+        IncludeRect(&extent, &object->m_rect);
+    }
+    const int everything = 2 | 4;
+    m_rcExtent[everything] = extent;
+    m_extentValid = 1 << everything;
+    m_dwState &= ~DLS_EXTENT_STALE;
+}
+
+void DisplayList::RefreshSelectionStats()
+{
+    m_pTopSelected = NULL;
+    ResetBoundsRect(&m_rcSelection);
+    m_nSelected = 0;
+    for (DWORD& n : m_nSelectedByType)
+        n = 0;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if (!object->IsSelected())
+            continue;
+        ++m_nSelected;
+        if (object->m_type < DO_TYPE_COUNT)
+            ++m_nSelectedByType[object->m_type];
+        m_pTopSelected = object;
+        IncludeRect(&m_rcSelection, &object->m_rect);
+    }
+    m_dwState &= ~DLS_SELECTION_STALE;
+}
+
+DisplayObject* DisplayList::GetFirstSelected()
+{
+    if (m_dwState & DLS_SELECTION_STALE)
+        RefreshSelectionStats();
+    return m_pTopSelected;
+}
+
+int DisplayList::GetSelectedCount()
+{
+    if (m_dwState & DLS_SELECTION_STALE)
+        RefreshSelectionStats();
+    return (int)m_nSelected;
+}
+
+void DisplayList::CopyObjectsFrom(const DisplayList* source)
+{
+    m_dwShowMask = source->m_dwShowMask;
+    m_dwState = source->m_dwState & ~DLS_SELECTION_STALE;
+    m_extentValid = 0;
+    for (POSITION pos = source->GetHeadPosition(); pos;) {
+        DisplayObject* object = source->GetNextObject(pos);
+        if (!object->IsIDLabel())
+            object->Clone(this);
+    }
+}
+
+BOOL DisplayList::DrawObjects(CGDC* dc, DisplayList* list, const RECT* area, BOOL selectedOnly, BOOL skipIDLabels)
+{
+    const ObjectShell& shell = GetObjectShell();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        const RECT& r = object->m_rect;
+        BOOL meets = !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
+        if (meets && !object->IsLegend() && !object->IsScaleBar() && !(skipIDLabels && object->IsIDLabel()) &&
+            (!selectedOnly || object->IsSelected())) {
+            try {
+                object->Draw(dc);
+            } catch (CException* e) {
+                ReportException(e, TRUE);
+            }
+        }
+        if (shell.shouldAbortDrawing && shell.shouldAbortDrawing(dc))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void DeleteObjectAndIDLabels(DisplayObject* object)
+{
+    if (object->IsIDLabel()) {
+        DisplayObject** ownerSlot = GetLabelOwnerSlot(object);
+        if (ownerSlot && *ownerSlot) {
+            DisplayObject** labelSlot =
+                object->IsPIDLabel() ? (*ownerSlot)->GetPIDLabelSlot() : (*ownerSlot)->GetSIDLabelSlot();
+            if (labelSlot && *labelSlot == object)
+                *labelSlot = NULL;
+            *ownerSlot = NULL;
+        }
+    }
+    DisplayObject* pid = object->GetPIDLabel();
+    DisplayObject* sid = object->GetSIDLabel();
+    if (pid)
+        DeleteObjectAndIDLabels(pid);
+    if (sid)
+        DeleteObjectAndIDLabels(sid);
+    delete object;
+}

@@ -1,0 +1,150 @@
+// The stored record of an object list and the relinking of ID labels after reading it.
+#include "AttribTables.h"
+#include "CurrentDoc.h"
+#include "PlotDoc.h"
+#include "DisplayList.h"
+#include "ObjectShell.h"
+#include "RelinkTable.h"
+#include "StoredObjectIds.h"
+#include "archive.h"
+#include <vector>
+
+namespace {
+
+// The status-bar gauge for the length of one record.
+class CRecordProgress
+{
+public:
+    CRecordProgress(const DisplayList* list, const CArchive& ar, const char* streamText, const char* layerText)
+    {
+        const ObjectShell& shell = GetObjectShell();
+        if (!shell.beginProgress)
+            return;
+        CString text = streamText;
+        if (ar.m_pDocument) {
+            text = layerText;
+            const char* name = list->GetLayer() && shell.getLayerName ? shell.getLayerName(list->GetLayer()) : NULL;
+            if (name && *name) {
+                text += ": ";
+                text += name;
+            }
+        }
+        shell.beginProgress(text);
+        m_bShown = TRUE;
+    }
+    ~CRecordProgress()
+    {
+        if (m_bShown && GetObjectShell().endProgress)
+            GetObjectShell().endProgress();
+    }
+    void Step(int i, int n)
+    {
+        if (m_bShown && GetObjectShell().stepProgress)
+            GetObjectShell().stepProgress(i, n, n / 100);
+    }
+
+private:
+    BOOL m_bShown = FALSE;
+};
+
+// The entries of a selected-only record: each selected object, followed by those of its labels
+// that are not selected themselves.
+void CollectEntries(const DisplayList* list, BOOL selectedOnly, std::vector<DisplayObject*>* out)
+{
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (!selectedOnly) {
+            out->push_back(object);
+            continue;
+        }
+        if (!object->IsSelected())
+            continue;
+        out->push_back(object);
+        DisplayObject* pid = object->GetPIDLabel();
+        if (pid && !pid->IsSelected())
+            out->push_back(pid);
+        DisplayObject* sid = object->GetSIDLabel();
+        if (sid && !sid->IsSelected())
+            out->push_back(sid);
+    }
+}
+
+} // namespace
+
+CAttribTables* GetStreamContext(CArchive& ar)
+{
+    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(ar.m_pDocument);
+    if (!doc)
+        doc = GetCurrentPlotDoc(TRUE);
+    return doc ? doc->m_pLoadContext : NULL;
+}
+
+void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
+{
+    if (ar.IsStoring()) {
+        SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
+        ar.MapObject(this);
+        // The owner is not kept: the record's reader keeps its own.
+        ar << m_dwState << m_dwShowMask << m_wOwnerKind << (DWORD)0;
+        std::vector<DisplayObject*> entries;
+        CollectEntries(this, selectedOnly, &entries);
+        CStoredObjectIds ids;
+        for (DisplayObject* object : entries)
+            ids.Assign(object);
+        int n = (int)entries.size();
+        ar.WriteCount((DWORD)n);
+        CRecordProgress progress(this, ar, "Copying...", "Saving layer");
+        for (int i = 0; i < n; ++i) {
+            ar << ids.Lookup(entries[i]);
+            ar.WriteObject(entries[i]);
+            if (CAttribTables* context = GetStreamContext(ar))
+                ++context->m_nListEntriesWritten;
+            progress.Step(i, n);
+        }
+        SerializeArchiveTag(ar, ARCHIVE_LIST_END);
+        return;
+    }
+
+    SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
+    ar.MapObject(this);
+    DWORD state, mask, owner;
+    WORD kind;
+    ar >> state >> mask >> kind >> owner;
+    m_dwState = state;
+    m_dwShowMask = mask;
+    DWORD n = ar.ReadCount();
+    CRecordProgress progress(this, ar, "Pasting...", "Loading layer");
+    const ObjectShell& shell = GetObjectShell();
+    RelinkTable table;
+    try {
+        for (DWORD i = 0; i < n; ++i) {
+            DWORD id;
+            ar >> id;
+            CObject* read = ar.ReadObject(NULL);
+            DisplayObject* object = dynamic_cast<DisplayObject*>(read);
+            if (!object) {
+                delete read;
+                AfxThrowArchiveException(CArchiveException::badClass);
+            }
+            if (object->IsLegend() && GetLayer() && shell.adoptLegend && !shell.adoptLegend(GetLayer(), object)) {
+                delete object;
+                continue;
+            }
+            object->CollectIfLabelled(&table, id);
+            InsertAfter(NULL, object);
+            if (selectedOnly)
+                object->Select(FALSE, FALSE, FALSE, FALSE);
+            progress.Step((int)i, (int)n);
+        }
+    } catch (...) {
+        // The objects read so far hold stored numbers in their label links: make them pointers.
+        table.RelinkAll();
+        table.DemoteOrphanLabels();
+        m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
+        throw;
+    }
+    table.RelinkAll();
+    table.DemoteOrphanLabels();
+    m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
+    SerializeArchiveTag(ar, ARCHIVE_LIST_END);
+}

@@ -1,0 +1,583 @@
+#include "UndoEntries.h"
+#include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "HandleGuard.h"
+#include "Memory.h"
+#include "ObjectShell.h"
+#include "PlotDoc.h"
+#include "Projection.h"
+#include "error.h"
+#include <afxwait.h>
+#include <cstring>
+
+namespace {
+
+struct RectData {
+    DisplayObject* object;
+    RECT rect;
+};
+
+struct ViewData {
+    int x;
+    int y;
+    double zoom;
+};
+
+// Where an object stood: its list and the object after it (NULL at the tail).
+struct PlaceData {
+    DisplayList* list;
+    DisplayObject* follower;
+};
+
+struct CopyHeader {
+    UndoCopyRelease release;
+    DWORD size;
+};
+
+struct FlagsData {
+    DisplayObject* object;
+    DWORD flags;
+};
+
+struct ProjectionData {
+    PROJPARAMS params;
+    int32_t datumType;
+    DATUMPARAMS datum;
+    uint32_t reserved;
+    CProjection* projection;
+};
+
+// Entry data may lie at any offset: copy it in and out.
+template <class T>
+T ReadData(const BYTE* data)
+{
+    T value;
+    memcpy(&value, data, sizeof(T));
+    return value;
+}
+
+BOOL IsRecording()
+{
+    CUndoRecord* record = GetCurrentUndoRecord();
+    return record && !IsUndoSuspended() && !(record->flags & UNDO_FAILED);
+}
+
+const double kZero = 0.0;
+
+DisplayObject* FollowerOf(DisplayList* list, POSITION position)
+{
+    list->GetNextObject(position);
+    return position ? list->GetAt(position) : NULL;
+}
+
+// Moves an object into a list before its follower, or to the tail without one.
+void MoveBeforeFollower(DisplayList* list, DisplayObject* object, POSITION position, DisplayObject* follower)
+{
+    list->MoveObject(object, position, follower, follower ? -1 : 1);
+}
+
+void NotifyLayerDisplays(CPlotDoc* doc)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.onLayerDisplaysChanged)
+        shell.onLayerDisplaysChanged(doc);
+    if (shell.onDataLayerChanged)
+        shell.onDataLayerChanged(doc);
+}
+
+// Deletes a label of an object being deleted, at its place in the list.
+void DeleteLabelWithUndo(DisplayList* list, DisplayObject* label, POSITION after)
+{
+    if (!label || label->m_pOwner != list)
+        return;
+    POSITION pos = list->Find(label, after);
+    if (!pos)
+        pos = list->Find(label);
+    DeleteObjectWithUndo(label, pos);
+}
+
+// Clears the link between a label and its owner, recorded.
+void UnlinkLabelWithUndo(DisplayObject* label)
+{
+    DisplayObject** ownerSlot = GetLabelOwnerSlot(label);
+    if (!ownerSlot || !*ownerSlot)
+        return;
+    DisplayObject* owner = *ownerSlot;
+    DisplayObject** labelSlot = label->IsPIDLabel() ? owner->GetPIDLabelSlot() : owner->GetSIDLabelSlot();
+    if (labelSlot) {
+        UndoSaveBytes(labelSlot, sizeof(DisplayObject*));
+        *labelSlot = NULL;
+    }
+    UndoSaveBytes(ownerSlot, sizeof(DisplayObject*));
+    *ownerSlot = NULL;
+}
+
+} // namespace
+
+BOOL UndoSaveBytes(void* address, UINT size)
+{
+    return AddUndoEntry(UNDO_BYTES, address, address, size);
+}
+
+BOOL UndoTakeHeapBlock(void** slot)
+{
+    if (!slot)
+        THROW_ERROR(-1);
+    void* block = *slot;
+    if (AddUndoEntry(UNDO_HEAP_BLOCK, slot, &block, sizeof(block)))
+        return TRUE;
+    MemFree(block);
+    return FALSE;
+}
+
+BOOL UndoTakeHeapBlockIfOpen(void** slot)
+{
+    if (!IsRecording())
+        return FALSE;
+    void* copy;
+    try {
+        copy = MemDup(*slot);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        GetCurrentUndoRecord()->flags |= UNDO_FAILED;
+        return REPORT_ERROR(5001);
+    }
+    if (AddUndoEntry(UNDO_HEAP_BLOCK, slot, &copy, sizeof(copy)))
+        return TRUE;
+    MemFree(copy);
+    return FALSE;
+}
+
+BOOL UndoSaveObjectRect(DisplayObject* object)
+{
+    RectData data = {object, object->m_rect};
+    return AddUndoEntry(UNDO_OBJECT_RECT, NULL, &data, sizeof(data));
+}
+
+BOOL UndoSaveView()
+{
+    const ObjectShell& shell = GetObjectShell();
+    ViewData data;
+    if (!IsRecording() || !shell.getZoomState || !shell.getZoomState(&data.x, &data.y, &data.zoom))
+        return FALSE;
+    return AddUndoEntry(UNDO_VIEW, NULL, &data, sizeof(data));
+}
+
+BOOL UndoObjectCreated(DisplayObject* object)
+{
+    return AddUndoEntry(UNDO_CREATED_OBJECT, object, NULL, 0);
+}
+
+BOOL UndoSaveListPosition(DisplayObject* object, POSITION position)
+{
+    if (!IsRecording())
+        return FALSE;
+    DisplayList* list = object->m_pOwner;
+    if (!list)
+        THROW_ERROR(-1);
+    if (!position)
+        position = list->Find(object);
+    if (!position)
+        THROW_ERROR(-1);
+    PlaceData data = {list, FollowerOf(list, position)};
+    return AddUndoEntry(UNDO_LIST_POSITION, object, &data, sizeof(data));
+}
+
+BOOL UndoSaveListOrder(DisplayList* list, BOOL selectedOnly)
+{
+    if (!IsRecording())
+        return FALSE;
+    BOOL all = TRUE;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        POSITION current = pos;
+        DisplayObject* object = list->GetNextObject(pos);
+        if (!selectedOnly || object->IsSelected())
+            all = UndoSaveListPosition(object, current) && all;
+    }
+    return all;
+}
+
+BOOL UndoSaveCopy(void* address, UINT size, UndoCopyRelease release)
+{
+    UndoEntry* entry;
+    BYTE* data;
+    if (!ReserveUndoEntry(sizeof(CopyHeader) + size, &entry, &data))
+        return FALSE;
+    CopyHeader header = {release, size};
+    memcpy(data, &header, sizeof(header));
+    memcpy(data + sizeof(header), address, size);
+    entry->kind = UNDO_OBJECT_COPY;
+    entry->address = address;
+    return TRUE;
+}
+
+BOOL UndoSaveString(CString* string)
+{
+    return AddUndoEntry(UNDO_STRING, string, (LPCSTR)*string, (UINT)string->GetLength() + 1);
+}
+
+BYTE* UndoAddCallback(void* target, UINT size, UndoCallback callback)
+{
+    UndoEntry* entry;
+    BYTE* data;
+    if (!ReserveUndoEntry(sizeof(UndoCallback) + size, &entry, &data))
+        return NULL;
+    memcpy(data, &callback, sizeof(callback));
+    entry->kind = UNDO_CALLBACK;
+    entry->address = target;
+    return data + sizeof(callback);
+}
+
+BOOL UndoSaveObjectFlags(DisplayObject* object)
+{
+    FlagsData data = {object, object->m_flags};
+    return AddUndoEntry(UNDO_OBJECT_FLAGS, NULL, &data, sizeof(data));
+}
+
+BOOL UndoSaveProjection(CProjection* projection)
+{
+    ProjectionData data;
+    data.params = projection->m_params;
+    data.datumType = projection->m_datumType;
+    data.datum = projection->m_datum;
+    data.reserved = projection->m_reserved;
+    data.projection = projection;
+    return AddUndoEntry(UNDO_PROJECTION, NULL, &data, sizeof(data));
+}
+
+BOOL UndoSaveValue(void** address)
+{
+    return AddUndoEntry(UNDO_VALUE, address, address, sizeof(void*));
+}
+
+BOOL UndoAddRefreshMarker()
+{
+    return AddUndoEntry(UNDO_REFRESH_MARKER, NULL, NULL, 0);
+}
+
+BOOL UndoAddFreezeMarker()
+{
+    return AddUndoEntry(UNDO_FREEZE_MARKER, NULL, NULL, 0);
+}
+
+BOOL UndoAddGraticuleMarker()
+{
+    return AddUndoEntry(UNDO_GRATICULE_MARKER, NULL, NULL, 0);
+}
+
+BOOL DeleteObjectWithUndo(DisplayObject* object, POSITION position)
+{
+    DisplayList* list = object->m_pOwner;
+    if (!list)
+        THROW_ERROR(-1);
+    if (!position)
+        position = list->Find(object);
+    if (!position)
+        THROW_ERROR(-1);
+    list->AdvanceIterators(position);
+    DisplayObject* pid = object->GetPIDLabel();
+    DisplayObject* sid = object->GetSIDLabel();
+
+    const ObjectShell& shell = GetObjectShell();
+    if (object->IsLegend() && list->GetOwnerKind() == DLO_LAYER && list->GetOwner() && shell.getLayerLegendSlot) {
+        DisplayObject** legend = shell.getLayerLegendSlot(list->GetOwner());
+        if (legend && *legend) {
+            UndoSaveBytes(legend, sizeof(DisplayObject*));
+            *legend = NULL;
+        }
+    } else if (object->IsIDLabel()) {
+        UnlinkLabelWithUndo(object);
+    }
+    DeleteLabelWithUndo(list, pid, position);
+    DeleteLabelWithUndo(list, sid, position);
+
+    if (!IsRecording()) {
+        list->RemoveAt(position, object);
+        object->m_pOwner = NULL;
+        delete object;
+        list->MarkStale(DLS_SELECTION_STALE | DLS_EXTENT_STALE);
+        return TRUE;
+    }
+    CUndoRecord* record = GetCurrentUndoRecord();
+    if (!record->deletedObjects)
+        record->deletedObjects = new DisplayList(DLO_NONE, NULL);
+    DisplayList* deleted = record->deletedObjects;
+    object->ScaleAttribute(DOA_LEAVING_DOCUMENT, 0, &kZero);
+    PlaceData data = {list, FollowerOf(list, position)};
+    deleted->MoveObject(object, position, NULL, 1);
+    if (!AddUndoEntry(UNDO_DELETED_OBJECT, object, &data, sizeof(data))) {
+        deleted->RemoveAt(deleted->Find(object), object);
+        object->m_pOwner = NULL;
+        delete object;
+    }
+    list->MarkStale(DLS_SELECTION_STALE);
+    return TRUE;
+}
+
+int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL selectedOnly, BOOL areasOnly)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.setDataBarRedraw)
+        shell.setDataBarRedraw(FALSE);
+    int total = selectedOnly ? list->GetSelectedCount() : list->GetCount();
+    if (shell.beginProgress)
+        shell.beginProgress("Deleting...");
+    CPlotDoc* doc = list->GetDocument();
+    BOOL frozen = FALSE;
+    if (total > 200 && doc && shell.enablePropertyUpdates) {
+        shell.enablePropertyUpdates(FALSE);
+        frozen = TRUE;
+    }
+    int count = 0;
+    POSITION pos = list->GetTailPosition();
+    list->RegisterIterator(&pos, FALSE);
+    try {
+        while (pos) {
+            POSITION current = pos;
+            DisplayObject* object = list->GetPrevObject(pos);
+            if (selectedOnly && !object->IsSelected())
+                continue;
+            if (!areasOnly || object->IsArea()) {
+                if (dirty) {
+                    IncludeRect(dirty, &object->m_rect);
+                    RECT symbol;
+                    if (shell.getThemeSymbolExtent && shell.getThemeSymbolExtent(object, layer, &symbol))
+                        IncludeRect(dirty, &symbol);
+                    if (DisplayObject* pid = object->GetPIDLabel())
+                        IncludeRect(dirty, &pid->m_rect);
+                    if (DisplayObject* sid = object->GetSIDLabel())
+                        IncludeRect(dirty, &sid->m_rect);
+                }
+                if (DeleteObjectWithUndo(object, current))
+                    ++count;
+            }
+            if (shell.stepProgress)
+                shell.stepProgress(count, total, total / 100);
+        }
+    } catch (...) {
+        list->UnregisterIterator(&pos);
+        if (shell.endProgress)
+            shell.endProgress();
+        throw;
+    }
+    if (total > 200)
+        UndoAddFreezeMarker();
+    list->UnregisterIterator(&pos);
+    if (doc) {
+        if (frozen) {
+            shell.enablePropertyUpdates(TRUE);
+            if (shell.refreshPropertyBar)
+                shell.refreshPropertyBar(doc);
+        } else if (shell.onDocumentChanged) {
+            shell.onDocumentChanged(doc);
+        }
+    }
+    if (shell.setDataBarRedraw)
+        shell.setDataBarRedraw(TRUE);
+    if (CPlotDoc* current = GetCurrentPlotDoc(TRUE))
+        current->SetModifiedFlag(TRUE);
+    if (shell.endProgress)
+        shell.endProgress();
+    return count;
+}
+
+void ReleaseUndoEntry(const UndoEntry& entry, BYTE* data)
+{
+    switch (entry.kind) {
+    case UNDO_HEAP_BLOCK:
+        MemFree(ReadData<void*>(data));
+        break;
+    case UNDO_OBJECT_COPY: {
+        CopyHeader header = ReadData<CopyHeader>(data);
+        if (header.release)
+            header.release(data + sizeof(header));
+        break;
+    }
+    case UNDO_CALLBACK:
+        ReadData<UndoCallback>(data)(UNDO_CALLBACK_DISCARD, entry.address, data + sizeof(UndoCallback));
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// Replays one entry: records the present state into the open record, then restores the stored
+// one. FALSE when the present state could not be recorded; nothing is restored then.
+BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BOOL* graticule)
+{
+    const ObjectShell& shell = GetObjectShell();
+    switch (e.kind) {
+    case UNDO_BYTES:
+        if (!UndoSaveBytes(e.address, e.dataSize))
+            return FALSE;
+        memcpy(e.address, data, e.dataSize);
+        return TRUE;
+    case UNDO_HEAP_BLOCK: {
+        void** slot = (void**)e.address;
+        void* present = *slot;
+        // Unlike UndoTakeHeapBlock, a failure must not free the block the slot still holds.
+        if (!AddUndoEntry(UNDO_HEAP_BLOCK, slot, &present, sizeof(present)))
+            return FALSE;
+        *slot = ReadData<void*>(data);
+        return TRUE;
+    }
+    case UNDO_OBJECT_RECT: {
+        RectData d = ReadData<RectData>(data);
+        if (!UndoSaveObjectRect(d.object))
+            return FALSE;
+        d.object->m_rect = d.rect;
+        d.object->DisplayObject::Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+        return TRUE;
+    }
+    case UNDO_VIEW: {
+        ViewData d = ReadData<ViewData>(data);
+        if (!UndoSaveView())
+            return FALSE;
+        SuspendUndo();
+        if (shell.setZoomState)
+            shell.setZoomState(d.x, d.y, d.zoom);
+        ResumeUndo();
+        return TRUE;
+    }
+    case UNDO_DELETED_OBJECT: {
+        DisplayObject* object = (DisplayObject*)e.address;
+        PlaceData d = ReadData<PlaceData>(data);
+        if (!UndoObjectCreated(object))
+            return FALSE;
+        object->ScaleAttribute(DOA_RESTORED, 0, &kZero);
+        MoveBeforeFollower(d.list, object, NULL, d.follower);
+        return TRUE;
+    }
+    case UNDO_CREATED_OBJECT:
+        DeleteObjectWithUndo((DisplayObject*)e.address, NULL);
+        return TRUE;
+    case UNDO_LIST_POSITION: {
+        DisplayObject* object = (DisplayObject*)e.address;
+        PlaceData d = ReadData<PlaceData>(data);
+        DisplayList* present = object->m_pOwner;
+        POSITION pos = present ? present->Find(object) : NULL;
+        if (!pos)
+            THROW_ERROR(-1);
+        if (!UndoSaveListPosition(object, pos))
+            return FALSE;
+        MoveBeforeFollower(d.list, object, pos, d.follower);
+        return TRUE;
+    }
+    case UNDO_OBJECT_COPY: {
+        CopyHeader header = ReadData<CopyHeader>(data);
+        if (!UndoSaveCopy(e.address, header.size, header.release))
+            return FALSE;
+        memcpy(e.address, data + sizeof(header), header.size);
+        return TRUE;
+    }
+    case UNDO_STRING: {
+        CString* string = (CString*)e.address;
+        if (!UndoSaveString(string))
+            return FALSE;
+        *string = (LPCSTR)data;
+        return TRUE;
+    }
+    case UNDO_CALLBACK:
+        ReadData<UndoCallback>(data)(UNDO_CALLBACK_REPLAY, e.address, data + sizeof(UndoCallback));
+        return TRUE;
+    case UNDO_OBJECT_FLAGS: {
+        FlagsData d = ReadData<FlagsData>(data);
+        if (!UndoSaveObjectFlags(d.object))
+            return FALSE;
+        d.object->m_flags = (BYTE)d.flags;
+        return TRUE;
+    }
+    case UNDO_PROJECTION: {
+        ProjectionData d = ReadData<ProjectionData>(data);
+        if (!UndoSaveProjection(d.projection))
+            return FALSE;
+        d.projection->m_params = d.params;
+        d.projection->m_datumType = d.datumType;
+        d.projection->m_datum = d.datum;
+        d.projection->m_reserved = d.reserved;
+        return TRUE;
+    }
+    case UNDO_VALUE:
+        if (shell.detachPropertyBar)
+            shell.detachPropertyBar(doc);
+        if (!UndoSaveValue((void**)e.address))
+            return FALSE;
+        memcpy(e.address, data, sizeof(void*));
+        if (shell.onLayerDisplaysChanged)
+            shell.onLayerDisplaysChanged(doc);
+        if (shell.refreshPropertyBar)
+            shell.refreshPropertyBar(doc);
+        if (shell.onDataLayerChanged)
+            shell.onDataLayerChanged(doc);
+        return TRUE;
+    case UNDO_REFRESH_MARKER:
+        if (!UndoAddRefreshMarker())
+            return FALSE;
+        NotifyLayerDisplays(doc);
+        return TRUE;
+    case UNDO_FREEZE_MARKER:
+        if (shell.enablePropertyUpdates)
+            shell.enablePropertyUpdates(FALSE);
+        *frozen = TRUE;
+        return TRUE;
+    case UNDO_GRATICULE_MARKER:
+        if (!UndoAddGraticuleMarker())
+            return FALSE;
+        *graticule = TRUE;
+        return TRUE;
+    default:
+        THROW_ERROR(-1);
+    }
+}
+
+} // namespace
+
+BOOL ApplyUndoRecord(CUndoRecord* record)
+{
+    const ObjectShell& shell = GetObjectShell();
+    CWaitCursor wait;
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (shell.setDataBarRedraw)
+        shell.setDataBarRedraw(FALSE);
+    BOOL frozen = FALSE;
+    BOOL graticule = FALSE;
+    BOOL ok = TRUE;
+    {
+        CSelectionHandlesGuard handles(TRUE);
+        for (int i = (int)record->entryCount - 1; i >= 0; --i) {
+            const UndoEntry entry = record->GetEntries()[i];
+            if (!ReplayEntry(entry, record->data + entry.dataOffset, doc, &frozen, &graticule)) {
+                // The entries after i have been given back to the document: the record keeps
+                // only what it still holds.
+                record->entryCount = (DWORD)i + 1;
+                ok = FALSE;
+                break;
+            }
+        }
+        if (shell.invalidateCurrentView)
+            shell.invalidateCurrentView();
+        if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL)
+            for (POSITION pos = list->GetHeadPosition(); pos;)
+                list->GetNextObject(pos)->Deselect(FALSE, !frozen, !frozen);
+        if (shell.updateSelectionText)
+            shell.updateSelectionText();
+        if (frozen && shell.enablePropertyUpdates) {
+            shell.enablePropertyUpdates(TRUE);
+            if (shell.rebuildPropertyBar)
+                shell.rebuildPropertyBar(doc);
+        }
+        if (shell.setDataBarRedraw)
+            shell.setDataBarRedraw(TRUE);
+        if (shell.onDocumentChanged)
+            shell.onDocumentChanged(doc);
+        if (graticule && shell.computeAutoGraticule)
+            shell.computeAutoGraticule(doc);
+        if (frozen)
+            UndoAddFreezeMarker();
+        if (doc)
+            doc->SetModifiedFlag(TRUE);
+    }
+    return ok;
+}
