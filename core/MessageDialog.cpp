@@ -3,7 +3,7 @@
 #include "afxapp.h"
 #include "afxprompt.h"
 
-#include "UtilityLib.h"
+#include "zvlibw.h"
 #include "resource.h"
 
 CMessageDialog::CMessageDialog(LPCSTR text, LPCSTR title, BOOL showCancel, UINT iconId,

@@ -9,9 +9,9 @@
 #include "afxprompt.h"
 #include "afxstr.h"
 
-#include "UtilityLib.h"
 #include "error.h"
 #include "utility.h"
+#include "zvlibw.h"
 
 LPCSTR GetFileNamePart(LPCSTR path)
 {

@@ -11,8 +11,8 @@
 #include "afxwnd.h"
 
 #include "MessageDialog.h"
-#include "UtilityLib.h"
 #include "utility.h"
+#include "zvlibw.h"
 
 namespace {
 
@@ -154,6 +154,31 @@ int ShowDialog(const ErrorMessage* message, const CString& text)
     if (quitSeen)
         PostQuitMessage((int)quitCode);
     return result;
+}
+
+// The configuration header of a new log: program, system and start time.
+void LogConfiguration(HANDLE file)
+{
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, module, sizeof module);
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    GetVersionExA(&version);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char header[MAX_PATH + 200];
+    int n = snprintf(header, sizeof header,
+                     "Orrelin message log\r\nProgram: %s\r\nWindows %lu.%lu build %lu\r\n"
+                     "Started: %04u-%02u-%02u %02u:%02u:%02u\r\n\r\n",
+                     module, (unsigned long)version.dwMajorVersion, (unsigned long)version.dwMinorVersion,
+                     (unsigned long)(version.dwBuildNumber & 0xFFFF), now.wYear, now.wMonth, now.wDay,
+                     now.wHour, now.wMinute, now.wSecond);
+    if (n < 0)
+        return;
+    if (n >= (int)sizeof header)
+        n = (int)sizeof header - 1;
+    DWORD written;
+    WriteFile(file, header, (DWORD)n, &written, NULL);
 }
 
 int Report(WORD style, int id, ...)
