@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 
@@ -97,7 +97,8 @@ BOOL QueryValue(HKEY hKey, LPCSTR lpszEntry, DWORD dwWantedType, std::vector<BYT
 
 CWinApp::CWinApp(LPCSTR lpszAppName)
     : m_pszAppName(NULL), m_pszRegistryKey(NULL), m_pszProfileName(NULL), m_pszExeName(NULL),
-      m_hInstance(GetModuleHandleA(NULL))
+      m_hInstance(GetModuleHandleA(NULL)), m_lpCmdLine(NULL), m_nCmdShow(SW_SHOWNORMAL), m_pszHelpFilePath(NULL),
+      m_pDocManager(NULL), m_pRecentFileList(NULL), m_dwLastHelpData(0), m_nLastHelpCommand(0)
 {
     CString exe = ExeBaseName();
     m_pszExeName = Dup(exe);
@@ -108,6 +109,7 @@ CWinApp::CWinApp(LPCSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    ReleaseWindowSide();
     free((void*)m_pszAppName);
     free((void*)m_pszRegistryKey);
     free((void*)m_pszProfileName);

@@ -3,8 +3,16 @@
 #pragma once
 #include "afxobject.h"
 #include "afxstr.h"
+#include "afxthread.h"
 
-class CWinApp : public CObject
+class CCmdUI;
+class CCommandLineInfo;
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CRecentFileList;
+
+class CWinApp : public CWinThread
 {
     DECLARE_DYNAMIC(CWinApp)
 public:
@@ -38,6 +46,61 @@ public:
     HKEY GetAppRegistryKey();
     // The section's key below it, created when missing; the caller closes it.
     HKEY GetSectionKey(LPCSTR lpszSection);
+
+    // Window side (afxappwin.cpp): documents, recent files, command line, messages and help.
+    LPSTR m_lpCmdLine;
+    int m_nCmdShow;
+    LPCSTR m_pszHelpFilePath;   // malloc'd, like the names above
+    CDocManager* m_pDocManager;
+    CRecentFileList* m_pRecentFileList;
+    // WinHelp records its last call instead of starting a help viewer.
+    DWORD_PTR m_dwLastHelpData;
+    UINT m_nLastHelpCommand;
+
+    BOOL InitInstance() override;
+    // Writes the recent-file list; the WM_QUIT code.
+    int ExitInstance() override;
+    // Every message box of the program (AfxMessageBox comes here), through the prompt seam.
+    virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);
+
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& rPosition) const;
+    // Opens through the template that matches the file best; NULL (reported) on failure.
+    virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
+    int GetOpenDocumentCount();
+    // Asks to save each modified document; FALSE when the user cancelled.
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    // The File Open or Save As dialog (through the prompt seam); FALSE when cancelled.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+
+    // The recent-file list of nMaxMRU entries (0: none) in the profile section "Recent File List".
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    void SaveStdProfileSettings();
+    virtual void AddToRecentFileList(LPCSTR lpszPathName);
+
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    void EnableShellOpen();
+    // Writes each template's file type and extension under HKEY_CLASSES_ROOT.
+    void RegisterShellFileTypes(BOOL bCompat = FALSE);
+
+    // Command handlers for programs to put in their message maps; the recent-file and exit
+    // commands are in CWinApp's own.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnAppExit();
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+    BOOL OnOpenRecentFile(UINT nID);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void ReleaseWindowSide();
 };
 
 // The application object, or NULL before it is constructed.

@@ -3,8 +3,19 @@
 #include "afxexcept.h"
 #include "afxfile.h"
 #include "afxprompt.h"
+#include "afxapp.h"
+#include "afxdoctempl.h"
+#include "afxframe.h"
+#include "afxres.h"
+#include "afxview.h"
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_CLOSE, OnFileClose)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -27,16 +38,24 @@ CDocument::CDocument()
 {
 }
 
-CDocument::~CDocument() = default;
+CDocument::~CDocument()
+{
+    // Views still attached no longer have a document.
+    POSITION pos = m_viewList.GetHeadPosition();
+    while (pos != NULL)
+        ((CView*)m_viewList.GetNext(pos))->m_pDocument = NULL;
+    if (m_pDocTemplate != NULL)
+        m_pDocTemplate->RemoveDocument(this);
+}
 
 void CDocument::SetTitle(LPCSTR lpszTitle)
 {
     m_strTitle = lpszTitle;
+    UpdateFrameCounts();
 }
 
 void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
 {
-    (void)bAddToMRU;
     char szFull[MAX_PATH];
     LPSTR pszFilePart = NULL;
     DWORD n = GetFullPathNameA(lpszPathName, sizeof szFull, szFull, &pszFilePart);
@@ -47,10 +66,143 @@ void CDocument::SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU)
         m_strPathName = szFull;
         SetTitle(pszFilePart != NULL ? pszFilePart : szFull);
     }
+    CWinApp* pApp = AfxGetApp();
+    if (bAddToMRU && pApp != NULL)
+        pApp->AddToRecentFileList(m_strPathName);
+}
+
+void CDocument::AddView(CView* pView)
+{
+    m_viewList.AddTail(pView);
+    pView->m_pDocument = this;
+    OnChangedViewList();
+}
+
+void CDocument::RemoveView(CView* pView)
+{
+    POSITION pos = m_viewList.Find(pView);
+    if (pos == NULL)
+        return;
+    m_viewList.RemoveAt(pos);
+    pView->m_pDocument = NULL;
+    OnChangedViewList();
+}
+
+void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos != NULL) {
+        CView* pView = GetNextView(pos);
+        if (pView != pSender)
+            pView->OnUpdate(pSender, lHint, pHint);
+    }
 }
 
 void CDocument::OnChangedViewList()
 {
+    if (m_viewList.IsEmpty() && m_bAutoDelete) {
+        OnCloseDocument();
+        return;
+    }
+    UpdateFrameCounts();
+}
+
+void CDocument::UpdateFrameCounts()
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos != NULL) {
+        CView* pView = GetNextView(pos);
+        CFrameWnd* pFrame = pView->m_hWnd != NULL ? pView->GetParentFrame() : NULL;
+        if (pFrame != NULL && pFrame->m_hWnd != NULL)
+            pFrame->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return m_pDocTemplate != NULL && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    if (name.IsEmpty())
+        name = "Untitled";
+    CString prompt;
+    prompt.Format("Save changes to %s?", (LPCSTR)name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrameArg)
+{
+    POSITION pos = GetFirstViewPosition();
+    while (pos != NULL) {
+        CView* pView = GetNextView(pos);
+        CFrameWnd* pFrame = pView->GetParentFrame();
+        if (pFrame != NULL && pFrame != pFrameArg)
+            return TRUE; // another frame stays open
+    }
+    return SaveModified();
+}
+
+BOOL CDocument::DoFileSave()
+{
+    DWORD dwAttrib = m_strPathName.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(m_strPathName);
+    if (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY))
+        return DoSave(NULL);
+    return DoSave(m_strPathName.IsEmpty() ? NULL : (LPCSTR)m_strPathName);
+}
+
+BOOL CDocument::DoSave(LPCSTR lpszPathName, BOOL bReplace)
+{
+    CString newName = lpszPathName;
+    if (newName.IsEmpty()) {
+        newName = m_strPathName;
+        if (newName.IsEmpty()) {
+            newName = m_strTitle;
+            CString ext;
+            if (m_pDocTemplate != NULL && m_pDocTemplate->GetDocString(ext, CDocTemplate::filterExt) &&
+                newName.Find('.') < 0)
+                newName += ext;
+        }
+        CWinApp* pApp = AfxGetApp();
+        if (pApp == NULL || !pApp->DoPromptFileName(newName, 0, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE,
+                                                    m_pDocTemplate))
+            return FALSE;
+    }
+    if (!OnSaveDocument(newName))
+        return FALSE;
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+void CDocument::OnFileClose()
+{
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs()
+{
+    DoSave(NULL);
 }
 
 void CDocument::DeleteContents()
@@ -164,9 +316,22 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 
 void CDocument::OnCloseDocument()
 {
+    // The document must outlive the closing of its frames.
     BOOL bAutoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.IsEmpty()) {
+        CView* pView = (CView*)m_viewList.GetHead();
+        CFrameWnd* pFrame = pView->GetParentFrame();
+        if (pFrame != NULL)
+            pFrame->DestroyWindow();
+        else if (pView->m_hWnd != NULL)
+            pView->DestroyWindow();
+        if (!m_viewList.IsEmpty() && m_viewList.GetHead() == pView)
+            RemoveView(pView); // its window would not go
+    }
+    m_bAutoDelete = bAutoDelete;
     DeleteContents();
-    if (bAutoDelete)
+    if (m_bAutoDelete)
         delete this;
 }
 

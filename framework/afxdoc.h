@@ -35,7 +35,23 @@ public:
     virtual CView* GetNextView(POSITION& rPosition) const { return (CView*)m_viewList.GetNext(rPosition); }
     void AddView(CView* pView);
     void RemoveView(CView* pView);
+    // OnUpdate of every view but pSender.
+    void UpdateAllViews(CView* pSender, LPARAM lHint = 0L, CObject* pHint = NULL);
+    // The last view gone closes a document that deletes itself; otherwise the frame titles follow.
     virtual void OnChangedViewList();
+    void UpdateFrameCounts();
+
+    // Asks "Save changes to <title>?" for a modified document; FALSE when the user cancelled or
+    // the save failed.
+    virtual BOOL SaveModified();
+    // The document's last frame may close only when SaveModified agrees.
+    virtual BOOL CanCloseFrame(CFrameWnd* pFrame);
+    // Saves under lpszPathName, or under a name the user chooses when it is NULL.
+    virtual BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE);
+    virtual BOOL DoFileSave();
+
+    // Routes to the document, then to its template.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
     // Empties the document's data; called before it is filled from a file and when it closes.
     virtual void DeleteContents();
@@ -45,7 +61,8 @@ public:
     // Writes the document into a temporary file beside the target, which replaces the target only
     // when the whole archive was written; FALSE (reported) on failure, the old file then unchanged.
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
-    // Deletes the contents and, when m_bAutoDelete is set, the document itself.
+    // Destroys the frames of the views, deletes the contents and, when m_bAutoDelete is set, the
+    // document itself.
     virtual void OnCloseDocument();
     // Shows the failure (a CUserException is already reported); nIDPDefault is the string used
     // when the exception has no message of its own.
@@ -57,7 +74,13 @@ public:
     BOOL m_bAutoDelete;   // OnCloseDocument deletes the document
     BOOL m_bEmbedded;
 
+    void OnFileClose();
+    void OnFileSave();
+    void OnFileSaveAs();
+
 protected:
+    DECLARE_MESSAGE_MAP()
+
     CString m_strTitle;
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate;
@@ -70,3 +93,4 @@ protected:
 // Texts for open and save failures without a message of their own.
 #define AFX_IDP_FAILED_TO_OPEN_DOC 0xF120
 #define AFX_IDP_FAILED_TO_SAVE_DOC 0xF121
+#define AFX_IDP_ASK_TO_SAVE 0xF122

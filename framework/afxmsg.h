@@ -97,6 +97,9 @@ protected: \
 #define ON_COMMAND_EX(id, memberFxn) \
     { WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(id), AfxSig_bw, \
       AFX_MSG_PFN(BOOL (ThisClass::*)(UINT), &ThisClass::memberFxn) },
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+    { WM_COMMAND, CN_COMMAND, (UINT)(id), (UINT)(idLast), AfxSig_bw, \
+      AFX_MSG_PFN(BOOL (ThisClass::*)(UINT), &ThisClass::memberFxn) },
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \
     { WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(id), AfxSig_cmdui, \
       AFX_MSG_PFN(void (ThisClass::*)(CCmdUI*), &ThisClass::memberFxn) },

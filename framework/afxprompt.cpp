@@ -173,6 +173,9 @@ INT_PTR AfxRunModalDialog(UINT nIDTemplate, const std::function<INT_PTR()>& runM
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp)
 {
+    // The application may add to every message box (CWinApp::DoMessageBox).
+    if (CWinApp* pApp = AfxGetApp())
+        return pApp->DoMessageBox(lpszText, nType, nIDHelp);
     return AfxPromptMessageBox(GetActiveWindow(), lpszText, AfxGetAppName(), nType, nIDHelp);
 }
 

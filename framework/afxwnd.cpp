@@ -158,6 +158,12 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
         if (pWnd->m_pfnSuper != NULL && (WNDPROC)::GetWindowLongPtrA(hWnd, GWLP_WNDPROC) == AfxWndProc)
             ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, (LONG_PTR)pWnd->m_pfnSuper);
         pWnd->Detach();
+        // The end of the main window ends the program.
+        CWinThread* pThread = AfxGetThread();
+        if (pThread != NULL && pThread->m_pMainWnd == pWnd) {
+            pThread->m_pMainWnd = NULL;
+            ::PostQuitMessage(0);
+        }
         pWnd->PostNcDestroy();
     }
     g_currentMsg = previous;
@@ -297,12 +303,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     AfxHookWindowCreate(this);
     HWND hWnd = ::CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                   cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    AfxUnhookWindowCreate();
-    if (hWnd == NULL) {
-        // A window destroyed during creation was already let go through WM_NCDESTROY.
-        return FALSE;
-    }
-    return TRUE;
+    // A window that never came to be is let go here; one destroyed during creation already was,
+    // through WM_NCDESTROY.
+    if (!AfxUnhookWindowCreate())
+        PostNcDestroy();
+    return hWnd != NULL;
 }
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTA& cs)
