@@ -25,3 +25,4 @@
 #include "afxrecent.h"
 #include "afxcmdline.h"
 #include "afxwinmain.h"
+#include "afxscrollview.h"
