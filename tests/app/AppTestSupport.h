@@ -1,0 +1,55 @@
+// A top-level window to hold bars in, the registered gauge class and a current map document.
+#pragma once
+#include <afxwin.h>
+#include "AppSettings.h"
+#include "CurrentDoc.h"
+#include "PlotDoc.h"
+#include "zvlibw.h"
+#include <memory>
+
+inline CWinApp& TestApp()
+{
+    static CWinApp app("OrrelinShellTests");
+    return app;
+}
+
+struct TestFrame {
+    CWnd wnd;
+    TestFrame()
+    {
+        TestApp();
+        RegisterGauge(AfxGetInstanceHandle());
+        wnd.CreateEx(0, AfxRegisterWndClass(0), "Test frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 300, NULL,
+                     NULL);
+    }
+    ~TestFrame() { wnd.DestroyWindow(); }
+};
+
+struct TestDoc {
+    std::unique_ptr<CPlotDoc> doc;
+    std::unique_ptr<CPlotDocPin> pin;
+    TestDoc()
+    {
+        TestApp();
+        CAppSettings::SetLogPerInch(1000);
+        CAppSettings::SetMinCoord(-120000);
+        CAppSettings::SetMaxCoord(120000);
+        CAppSettings::SetRulerOrgAtTopLeft(FALSE);
+        doc.reset(new CPlotDoc);
+        pin.reset(new CPlotDocPin(doc.get()));
+    }
+};
+
+// Dispatches messages for the given time.
+inline void PumpFor(DWORD ms)
+{
+    DWORD end = GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
