@@ -7,9 +7,9 @@
 #include "resource.h"
 
 CMessageDialog::CMessageDialog(LPCSTR text, LPCSTR title, BOOL showCancel, UINT iconId,
-                               DWORD helpContext, LPCSTR helpFile)
+                               DWORD helpContext)
     : m_text(text), m_title(title), m_showCancel(showCancel), m_iconId(iconId),
-      m_helpContext(helpContext), m_helpFile(helpFile), m_outFlags(0), m_owner(NULL)
+      m_helpContext(helpContext), m_outFlags(0), m_owner(NULL)
 {
 }
 
@@ -43,8 +43,8 @@ INT_PTR CALLBACK CMessageDialog::DialogProc(HWND hDlg, UINT message, WPARAM wPar
             EndDialog(hDlg, self->m_showCancel ? IDCANCEL : IDOK);
             return TRUE;
         case IDC_ERRORBOX_HELP:
-            if (self->m_helpContext != 0 && self->m_helpFile != NULL && *self->m_helpFile)
-                WinHelpA(hDlg, self->m_helpFile, HELP_CONTEXT, self->m_helpContext);
+            if (self->m_helpContext != 0 && AfxGetApp() != NULL)
+                AfxGetApp()->WinHelp(self->m_helpContext, HELP_CONTEXT);
             return TRUE;
         }
         break;

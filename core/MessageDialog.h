@@ -23,12 +23,10 @@ public:
     LPCSTR m_title;
     BOOL m_showCancel;
     UINT m_iconId;          // system icon
-    DWORD m_helpContext;    // 0: no Help button
-    LPCSTR m_helpFile;      // for the Help button
+    DWORD m_helpContext;    // 0: no Help button; the application's help file shows it
     UINT m_outFlags;        // cleared when the dialog opens
 
-    CMessageDialog(LPCSTR text, LPCSTR title, BOOL showCancel, UINT iconId, DWORD helpContext,
-                   LPCSTR helpFile);
+    CMessageDialog(LPCSTR text, LPCSTR title, BOOL showCancel, UINT iconId, DWORD helpContext);
 
     // IDOK, IDCANCEL, or -1 when the dialog cannot be created.
     INT_PTR DoModal(HWND owner);

@@ -1,6 +1,7 @@
 #include "error.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "afxapp.h"
@@ -107,6 +108,34 @@ LPCSTR LevelSuffix(int level)
     return "";
 }
 
+// A message of another component names its help file: found, it is the application's help
+// file while the dialog is up.
+class HelpFileScope
+{
+public:
+    explicit HelpFileScope(LPCSTR name) : m_app(AfxGetApp()), m_saved(NULL), m_swapped(FALSE)
+    {
+        char found[kMaxLogPath];
+        if (name == NULL || m_app == NULL || !LocateSharedFile(name, found, sizeof found))
+            return;
+        m_saved = m_app->m_pszHelpFilePath;
+        m_app->m_pszHelpFilePath = strdup(found);
+        m_swapped = TRUE;
+    }
+    ~HelpFileScope()
+    {
+        if (!m_swapped)
+            return;
+        free((void*)m_app->m_pszHelpFilePath);
+        m_app->m_pszHelpFilePath = m_saved;
+    }
+
+private:
+    CWinApp* m_app;
+    LPCSTR m_saved;
+    BOOL m_swapped;
+};
+
 // Clears the dialog-active byte however the dialog ends.
 struct DialogActiveScope
 {
@@ -127,18 +156,11 @@ int ShowDialog(const ErrorMessage* message, const CString& text)
     BOOL showCancel = level == MSG_LEVEL_WARNING && !(message->style & MSG_STYLE_NOCANCEL);
     CString title = CString(message->programName) + LevelSuffix(level);
     DWORD helpContext = message->helpFile ? message->id : 0x30000 + message->id;
-    CString helpFile;
-    if (message->helpFile != NULL) {
-        char found[kMaxLogPath];
-        if (LocateSharedFile(message->helpFile, found, sizeof found))
-            helpFile = found;
-    }
-    if (helpFile.IsEmpty() && g_shell && g_shell->GetHelpFile)
-        helpFile = g_shell->GetHelpFile();
+    HelpFileScope helpFile(message->helpFile);
     if (g_shell && g_shell->BeginMessageHelp)
-        g_shell->BeginMessageHelp(helpContext, helpFile);
+        g_shell->BeginMessageHelp(helpContext);
 
-    CMessageDialog dialog(text, title, showCancel, 32515, helpContext, helpFile);
+    CMessageDialog dialog(text, title, showCancel, 32515, helpContext);
     INT_PTR answer = dialog.DoModal(owner);
     if (answer == -1)
         AfxPromptMessageBox(NULL, text, title, MB_OK | MB_ICONHAND | MB_SYSTEMMODAL, 0);

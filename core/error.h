@@ -7,7 +7,8 @@
 //         return REPORT_ERROR(5012, (LPCSTR)path);
 // Id -1 is 5000 "Internal Error" with its location; id 0 takes a literal format string as the
 // first argument (never text from outside: use 5134 "%s" for that).
-// Pass CString arguments as (LPCSTR)str.
+// Pass CString arguments as (LPCSTR)str. "%ld" in the string table takes a 32-bit value, as on
+// Win32 (an int, or a long within the int range).
 #pragma once
 
 #include <windows.h>
@@ -125,9 +126,8 @@ void ReportException(CException* e, BOOL deleteException);
 struct MessageShell
 {
     HWND (*GetSplashWindow)();   // the owner of a message is its parent
-    LPCSTR (*GetHelpFile)();     // the application's help file
-    // While the dialog is up: the main frame's help context and the application's help file.
-    void (*BeginMessageHelp)(DWORD helpContext, LPCSTR helpFile);
+    // While the dialog is up the main frame's help context is the message's.
+    void (*BeginMessageHelp)(DWORD helpContext);
     void (*EndMessageHelp)();
     // Reopens the in-place editor of a list cell.
     void (*EditListCell)(CEditListCtrl* list, int row, int column);

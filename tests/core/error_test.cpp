@@ -1,6 +1,7 @@
 #include <catch2/catch.hpp>
 
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "afx.h"
@@ -62,7 +63,7 @@ Shown Inspect(HWND dlg)
 }
 
 DWORD g_helpContext;
-const MessageShell kShell = { NULL, NULL, [](DWORD context, LPCSTR) { g_helpContext = context; }, NULL, NULL };
+const MessageShell kShell = { NULL, [](DWORD context) { g_helpContext = context; }, NULL, NULL };
 
 // Reporter state as the program starts, with beeps counted and the log in the temp folder.
 struct Reporter
@@ -399,6 +400,43 @@ TEST_CASE("Titles and buttons by level when every level is shown", "[error]")
     CHECK(script.GetErrors().empty());
 }
 
+TEST_CASE("Help opens the message's topic in the application's help file", "[error]")
+{
+    Reporter reporter;
+    CWinApp app("Orrelin");
+    app.m_pszHelpFilePath = strdup("map.hlp");
+    CPromptScript script;
+    Shown shown;
+
+    SECTION("the program's own messages")
+    {
+        Answer(script, shown, IDOK, [](HWND dlg) { SendMessageA(dlg, WM_COMMAND, IDC_ERRORBOX_HELP, 0); });
+        REPORT_ERROR(5027);
+        CHECK(app.m_dwLastHelpData == 0x30000 + 5027);
+        CHECK(app.m_nLastHelpCommand == HELP_CONTEXT);
+    }
+    SECTION("another component's help file is the application's while the dialog is up")
+    {
+        const char* name = "orrelin_error_test.hlp";
+        HANDLE h = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        REQUIRE(h != INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+        std::string during;
+        Answer(script, shown, IDOK, [&](HWND dlg) {
+            during = app.m_pszHelpFilePath;
+            SendMessageA(dlg, WM_COMMAND, IDC_ERRORBOX_HELP, 0);
+        });
+        ErrorMessage m = { 0x8001 | MSG_STYLE_SHOW, 19001, 0, 1, NULL, "Orrelin", NULL, 0, "sheet", name };
+        ErrorBox(&m);
+        DeleteFileA(name);
+        CHECK(during.size() > strlen(name));
+        CHECK(during.substr(during.size() - strlen(name)) == name);
+        CHECK(app.m_dwLastHelpData == 19001);
+        CHECK(std::string(app.m_pszHelpFilePath) == "map.hlp");
+    }
+    CHECK(script.GetErrors().empty());
+}
+
 namespace {
 HWND g_splash;
 }
@@ -408,7 +446,7 @@ TEST_CASE("The dialog belongs to the active window, or to the splash window's pa
     Reporter reporter;
     HWND frame = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL, NULL, NULL);
     g_splash = CreateWindowExA(0, "Static", "", WS_POPUP | WS_VISIBLE, 50, 50, 100, 50, frame, NULL, NULL, NULL);
-    MessageShell shell = { [] { return g_splash; }, NULL, NULL, NULL, NULL };
+    MessageShell shell = { [] { return g_splash; }, NULL, NULL, NULL };
     SetMessageShell(&shell);
     CPromptScript script;
     HWND owner = NULL;
