@@ -462,6 +462,22 @@ TEST_CASE("The dialog belongs to the active window, or to the splash window's pa
     DestroyWindow(frame);
 }
 
+TEST_CASE("The log lies beside the program", "[error]")
+{
+    Reporter reporter;
+    SetMessageLogPath(NULL);
+    AppendToMessageLog("first", 1);
+    char module[MAX_PATH];
+    GetModuleFileNameA(NULL, module, sizeof module);
+    std::string expected = module;
+    expected = expected.substr(0, expected.rfind('.')) + ".msg";
+    CHECK(std::string(GetMessageLogPath()) == expected);
+    std::string log = ReadText(expected);
+    CHECK(log.rfind("Orrelin message log\r\n", 0) == 0);
+    CHECK(log.substr(log.size() - 7) == "first\r\n");
+    DeleteFileA(expected.c_str());
+}
+
 TEST_CASE("Queries and the enabled switch", "[error]")
 {
     Reporter reporter;
