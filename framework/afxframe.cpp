@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ERASEBKGND()
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 CFrameWnd* CWnd::GetParentFrame() const
@@ -206,11 +207,40 @@ void CFrameWnd::ActivateFrame(int nCmdShow)
 
 void CFrameWnd::RecalcLayout(BOOL)
 {
-    if (m_bInRecalcLayout)
+    if (m_bInRecalcLayout || m_hWnd == NULL)
         return;
     m_bInRecalcLayout = TRUE;
-    RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, AFX_IDW_PANE_FIRST);
+    // The bars in the frame itself take the outer edges in the order they were made, the dock
+    // bars (top, bottom, left, right) what is left; the view or MDI client the rest.
+    AFX_SIZEPARENTPARAMS layout = {};
+    layout.bStretch = TRUE;
+    GetClientRect(&layout.rect);
+    layout.hDWP = ::BeginDeferWindowPos(8);
+    POSITION pos = m_listControlBars.GetHeadPosition();
+    while (pos != NULL) {
+        CControlBar* pBar = (CControlBar*)m_listControlBars.GetNext(pos);
+        if (pBar->m_hWnd != NULL && ::GetParent(pBar->m_hWnd) == m_hWnd)
+            ::SendMessageA(pBar->m_hWnd, WM_SIZEPARENT, 0, (LPARAM)&layout);
+    }
+    for (UINT nID : { AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT }) {
+        HWND hDockBar = ::GetDlgItem(m_hWnd, (int)nID);
+        if (hDockBar != NULL)
+            ::SendMessageA(hDockBar, WM_SIZEPARENT, 0, (LPARAM)&layout);
+    }
+    HWND hPane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (hPane != NULL)
+        AfxRepositionWindow(&layout, hPane, &layout.rect);
+    if (layout.hDWP != NULL)
+        ::EndDeferWindowPos(layout.hDWP);
     m_bInRecalcLayout = FALSE;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI)
+{
+    int nVirtKey = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL
+                   : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                       : VK_SCROLL;
+    pCmdUI->Enable(::GetKeyState(nVirtKey) & 1);
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)

@@ -2,6 +2,7 @@
 // active view (which passes them to its document), then handles them itself, then the application.
 #pragma once
 #include "afxwnd.h"
+#include "afxbar.h"
 #include "afxlist.h"
 
 class CDocTemplate;
@@ -62,6 +63,21 @@ public:
     void SetMessageText(LPCSTR lpszText);
     void SetMessageText(UINT nID);
 
+    // Docking (afxdock.cpp): dock bars along the sides given (CBRS_ALIGN_*), and bars in them.
+    void EnableDocking(DWORD dwDockStyle);
+    // Into dock bar nDockBarID (0: the first side the bar accepts), at lpRect (screen coordinates:
+    // the row it falls in, ordered along the row) or in a new row.
+    void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = NULL);
+    // Into a small window of its own at point (screen coordinates).
+    void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+    void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+    CControlBar* GetControlBar(UINT nID);
+    // Where each bar is (dock bar, row, offset or floating position) and whether it is visible, in
+    // the profile sections "<name>-Bar<n>" and "<name>-Summary".
+    void SaveBarState(LPCSTR lpszProfileName) const;
+    // A state never saved changes nothing.
+    void LoadBarState(LPCSTR lpszProfileName);
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
@@ -95,6 +111,7 @@ public:
     BOOL OnEraseBkgnd(CDC* pDC);
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+    void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
 protected:
     CView* m_pViewActive;

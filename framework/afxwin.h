@@ -26,3 +26,8 @@
 #include "afxcmdline.h"
 #include "afxwinmain.h"
 #include "afxscrollview.h"
+#include "afxbar.h"
+#include "afxdockbar.h"
+#include "afxtoolbar.h"
+#include "afxstatusbar.h"
+#include "afxsizingbar.h"
