@@ -1,0 +1,201 @@
+#include "AttribTables.h"
+#include "DocFixture.h"
+#include "DocTestSupport.h"
+#include "TestObjects.h"
+#include <catch2/catch.hpp>
+#include <cstring>
+
+namespace {
+
+Bytes StoreList(DisplayList& list, BOOL selectedOnly)
+{
+    return StoreBytes([&](CArchive& ar) { list.Serialize(ar, selectedOnly); });
+}
+
+void LoadList(const Bytes& bytes, DisplayList& list, BOOL selectedOnly)
+{
+    LoadBytes(bytes, [&](CArchive& ar) { list.Serialize(ar, selectedOnly); });
+}
+
+template <class T>
+T At(const Bytes& b, size_t offset)
+{
+    T v;
+    memcpy(&v, &b[offset], sizeof v);
+    return v;
+}
+
+std::vector<DisplayObject*> Objects(const DisplayList& list)
+{
+    std::vector<DisplayObject*> out;
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        out.push_back(list.GetNextObject(pos));
+    return out;
+}
+
+} // namespace
+
+TEST_CASE("The stored record of an object list")
+{
+    DocFixture f;
+    DisplayList list;
+    list.AddObject(new TestShape(DO_AREA, {1, 2, 3, 4}));
+    list.AddObject(new TestShape(DO_CURVE, {5, 6, 7, 8}));
+    list.m_dwState = 0x2;
+    list.m_dwShowMask = 0x8ABC;
+    Bytes b = StoreList(list, FALSE);
+
+    CHECK(At<WORD>(b, 0) == 0xABCD);
+    CHECK(At<DWORD>(b, 2) == 0x2);
+    CHECK(At<DWORD>(b, 6) == 0x8ABC);
+    CHECK(At<WORD>(b, 10) == DLO_NONE);
+    CHECK(At<DWORD>(b, 12) == 0);
+    CHECK(At<WORD>(b, 16) == 2);
+    // The first entry: its number, then the object with a new-class tag ("TestShape").
+    CHECK(At<DWORD>(b, 18) == 1);
+    CHECK(At<WORD>(b, 22) == 0xFFFF);
+    CHECK(At<WORD>(b, 26) == 9);
+    CHECK(memcmp(&b[28], "TestShape", 9) == 0);
+    // The object head: type, flags, rectangle, owner 0, no transform.
+    size_t head = 37;
+    CHECK(b[head] == DO_AREA);
+    CHECK(At<LONG>(b, head + 2) == 1);
+    CHECK(At<LONG>(b, head + 14) == 4);
+    CHECK(At<DWORD>(b, head + 18) == 0);
+    CHECK(b[head + 22] == 0);
+    // m_nValue, two label numbers; then the second entry is number 2.
+    size_t second = head + 23 + 12;
+    CHECK(At<DWORD>(b, second) == 2);
+    CHECK(At<WORD>(b, b.size() - 2) == 0xABCE);
+
+    DisplayList read(DLO_LAYER, &list);
+    LoadList(b, read, FALSE);
+    CHECK(read.GetCount() == 2);
+    CHECK(read.m_dwShowMask == 0x8ABC);
+    CHECK((read.m_dwState & 3) == 3);
+    CHECK(read.GetOwner() == &list);
+    CHECK(read.GetOwnerKind() == DLO_LAYER);
+    CHECK(read.GetLastObject()->m_rect.right == 7);
+}
+
+TEST_CASE("Labels are relinked after a load and a selected-only stream")
+{
+    DocFixture f;
+    DisplayList list;
+    list.AddObject(new TestShape);
+    TestShape* shape = AddLabelledShape(list);
+    shape->m_nValue = 77;
+
+    SECTION("a whole list")
+    {
+        shape->Select(FALSE, FALSE, FALSE, FALSE);
+        DisplayList read;
+        LoadList(StoreList(list, FALSE), read, FALSE);
+        std::vector<DisplayObject*> o = Objects(read);
+        REQUIRE(o.size() == 4);
+        TestShape* s = static_cast<TestShape*>(o[1]);
+        CHECK(s->m_nValue == 77);
+        CHECK_FALSE(s->IsSelected());
+        CHECK(s->m_pPID == o[2]);
+        CHECK(s->m_pSID == o[3]);
+        CHECK(static_cast<TestLabel*>(o[2])->m_pOwnerObject == s);
+        CHECK(static_cast<TestLabel*>(o[3])->m_pOwnerObject == s);
+    }
+    SECTION("a selected object and its selected PID label: the label is written once")
+    {
+        shape->Select(FALSE, FALSE, FALSE, FALSE);
+        shape->m_pPID->Select(FALSE, FALSE, FALSE, FALSE);
+        Bytes b = StoreList(list, TRUE);
+        // The shape with its unselected SID label, then the PID label in its own place.
+        CHECK(At<WORD>(b, 16) == 3);
+        DisplayList read;
+        LoadList(b, read, TRUE);
+        std::vector<DisplayObject*> o = Objects(read);
+        REQUIRE(o.size() == 3);
+        TestShape* s = static_cast<TestShape*>(o[0]);
+        CHECK(s->m_pSID == o[1]);
+        CHECK(s->m_pPID == o[2]);
+        for (DisplayObject* x : o)
+            CHECK(x->IsSelected());
+    }
+    SECTION("a selected label without its owner becomes a plain text")
+    {
+        shape->m_pSID->Select(FALSE, FALSE, FALSE, FALSE);
+        DisplayList read;
+        LoadList(StoreList(list, TRUE), read, TRUE);
+        REQUIRE(read.GetCount() == 1);
+        TestLabel* text = static_cast<TestLabel*>(read.GetFirstObject());
+        CHECK(text->GetTypeCode() == DO_TEXT);
+        CHECK(text->m_pOwnerObject == NULL);
+    }
+}
+
+TEST_CASE("A label number that matches no entry leaves the object without that label")
+{
+    DocFixture f;
+    DisplayList list;
+    TestShape* shape = AddLabelledShape(list);
+    Bytes b = StoreList(list, FALSE);
+    // Entry 1 is the shape; its PID number (2) follows its value. Point it at nothing.
+    size_t pidRef = 37 + 23 + 4;
+    REQUIRE(At<DWORD>(b, pidRef) == 2);
+    DWORD none = 99;
+    memcpy(&b[pidRef], &none, 4);
+    (void)shape;
+    ReportCapture capture;
+    DisplayList read;
+    LoadList(b, read, FALSE);
+    std::vector<DisplayObject*> o = Objects(read);
+    REQUIRE(o.size() == 3);
+    CHECK(static_cast<TestShape*>(o[0])->m_pPID == NULL);
+    CHECK(static_cast<TestShape*>(o[0])->m_pSID == o[2]);
+    CHECK(o[1]->GetTypeCode() == DO_TEXT);
+    CHECK(capture.Text().empty());
+}
+
+TEST_CASE("Malformed object list records")
+{
+    DocFixture f;
+    DisplayList list;
+    AddLabelledShape(list);
+    Bytes good = StoreList(list, FALSE);
+
+    SECTION("a wrong begin tag")
+    {
+        Bytes b = good;
+        b[0] = 0;
+        DisplayList read;
+        CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == CArchiveException::badIndex);
+    }
+    SECTION("a cut stream keeps what was read, with pointers and not numbers")
+    {
+        Bytes b(good.begin(), good.begin() + (good.size() - 30));
+        DisplayList read;
+        CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) != -1);
+        REQUIRE(read.GetCount() == 2);
+        TestShape* s = static_cast<TestShape*>(read.GetFirstObject());
+        CHECK(s->m_pPID == read.GetLastObject());
+        CHECK(s->m_pSID == NULL);
+    }
+    SECTION("an object head with type 15")
+    {
+        Bytes b = good;
+        b[37] = 15;
+        ReportCapture capture;
+        DisplayList read;
+        CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == -2);
+        CHECK(capture.Contains("Internal Error"));
+    }
+}
+
+TEST_CASE("Writing counts objects and list entries in the stream's context")
+{
+    DocFixture f;
+    DisplayList list;
+    AddLabelledShape(list);
+    CAttribTables context;
+    CLoadContextScope scope(f.doc.get(), &context);
+    StoreList(list, FALSE);
+    CHECK(context.m_nListEntriesWritten == 3);
+    CHECK(context.m_nObjectsWritten == 3);
+}
