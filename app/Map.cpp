@@ -1,0 +1,493 @@
+#include "Map.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "AppPalette.h"
+#include "AppSettings.h"
+#include "Attrib.h"
+#include "CurrentDoc.h"
+#include "CurrentDocGuard.h"
+#include "GdcVariants.h"
+#include "ImagingTable.h"
+#include "MainFrm.h"
+#include "MainWindowState.h"
+#include "MapPalette.h"
+#include "PlotDoc.h"
+#include "ProgressGauge.h"
+#include "QNDocTemplate.h"
+#include "SiblingLibraries.h"
+#include "UserAbort.h"
+#include "defset.h"
+#include "error.h"
+#include "mdichild.h"
+#include "utility.h"
+#include "zvlibw.h"
+
+namespace {
+
+const char kSettings[] = "4\\Settings";
+const UINT IDR_MAINFRAME_MENU = 100;
+const UINT IDR_MAPTYPE = 101;
+
+CPlotDoc* CurrentDocProvider()
+{
+    CMapApp* app = GetMapApp();
+    return app != NULL ? app->GetCurrentPlotDoc(TRUE) : NULL;
+}
+
+HPALETTE CurrentPalette()
+{
+    CMapApp* app = GetMapApp();
+    return app != NULL ? app->GetPalette() : NULL;
+}
+
+HPALETTE ApplicationPalette()
+{
+    CMapApp* app = GetMapApp();
+    return app != NULL ? app->GetPaletteInUse() : NULL;
+}
+
+const AppPaletteSource kPaletteSource = { CurrentPalette, ApplicationPalette };
+
+BOOL ApplicationAbortTest()
+{
+    CMapApp* app = GetMapApp();
+    return app != NULL && app->CheckUserAbort();
+}
+
+BOOL AppPreTranslate(MSG* msg)
+{
+    return GetMapApp()->PreTranslateMessage(msg);
+}
+
+// The utility library's messages go to the program's reporter.
+int UtilityMessage(ZVMESSAGE* m)
+{
+    ErrorMessage message = { m->style, m->id, m->reserved0, m->reserved1, m->module, m->programName,
+                             m->sourceFile, m->sourceLine, m->text, m->helpFile };
+    return ErrorBox(&message);
+}
+
+void TerminateHandler()
+{
+    ErrorState::SetSource("Map", 151);
+    ReportError(-1);
+    abort();
+}
+
+void Trace(int id, LPCSTR text)
+{
+    if (ErrorState::GetLevel() > 3)
+        ReportDiagnostic(id, text);
+}
+
+// 0 started, 3 incompatible version, 4 start-up failed.
+int StartImagingLibrary(const IMAINITINFO* init)
+{
+    IMAINFO info = { sizeof info, init->version, 0 };
+    if (!ImaGetInfo(&info))
+        return 3;
+    if (!ImaInit(init, &GetImagingTable()))
+        return 4;
+    return 0;
+}
+
+void StopImagingLibrary()
+{
+    ImaTerm();
+}
+
+// The document types in the user's classes only, each extension taken only when it is free or
+// already ours.
+void RegisterUserShellTypes(CWinApp* app)
+{
+    char module[MAX_PATH];
+    DWORD n = GetModuleFileNameA(NULL, module, sizeof module);
+    if (n == 0 || n >= sizeof module)
+        return;
+    CString command = CString("\"") + module + "\" \"%1\"";
+    auto setValue = [](const CString& key, const CString& value) {
+        HKEY h;
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\" + key, 0, NULL, 0, KEY_WRITE, NULL, &h, NULL) ==
+            ERROR_SUCCESS) {
+            RegSetValueExA(h, NULL, 0, REG_SZ, (const BYTE*)(LPCSTR)value, (DWORD)value.GetLength() + 1);
+            RegCloseKey(h);
+        }
+    };
+    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != NULL;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(pos);
+        CString typeId, typeName, ext;
+        if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId) || typeId.IsEmpty())
+            continue;
+        tmpl->GetDocString(typeName, CDocTemplate::regFileTypeName);
+        setValue(typeId, typeName);
+        setValue(typeId + "\\shell\\open\\command", command);
+        if (tmpl->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
+            char current[256] = "";
+            LONG size = sizeof current;
+            if (RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\" + ext, current, &size) != ERROR_SUCCESS ||
+                current[0] == 0 || lstrcmpiA(current, typeId) == 0)
+                setValue(ext, typeId);
+        }
+    }
+}
+
+} // namespace
+
+CMapApp* GetMapApp()
+{
+    return dynamic_cast<CMapApp*>(AfxGetApp());
+}
+
+CMapApp::CMapApp()
+    : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), m_bStartupFinished(FALSE),
+      m_pMessageFilter(NULL), m_pCurrentView(NULL), m_pCurrentDoc(NULL), m_pMapTemplate(NULL), m_pMainFrame(NULL),
+      m_pActiveView(NULL), m_bPaletteInUse(FALSE), m_hPalette(NULL), m_nActiveViewKind(ACTIVE_VIEW_NONE),
+      m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_bOleStarted(FALSE), m_hDataAccess(NULL),
+      m_pDeferredPainter(NULL)
+{
+    SetCurrentPlotDocProvider(CurrentDocProvider);
+    SetAppPaletteSource(&kPaletteSource);
+    CProgressGauge::SetAbortTest(ApplicationAbortTest);
+}
+
+CMapApp::~CMapApp()
+{
+    SetCurrentPlotDocProvider(NULL);
+    SetAppPaletteSource(NULL);
+    CProgressGauge::SetAbortTest(NULL);
+    if (m_hPalette != NULL)
+        DeleteObject(m_hPalette);
+}
+
+BOOL CMapApp::InitInstance()
+{
+    SetRegistryKey("Corvane Software");
+    std::set_terminate(TerminateHandler);
+    ParseCommandLine(m_cmdInfo);
+
+    WORD platform = CAppSettings::DetectPlatform();
+    m_pCurrentDoc = NULL;
+    m_pCurrentView = NULL;
+    m_pStartupGDC = NULL;
+
+    char path[MAX_PATH];
+    if (!LocateProgramFile("map.ini", path, 256))
+        return REPORT_ERROR(5015, "map.ini");
+    m_strMapIniPath = path;
+
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(NULL, module, sizeof module);
+    CString help = module;
+    help = help.Left((int)(GetFileNamePart(help) - (LPCSTR)help)) + "map.hlp";
+    free((void*)m_pszHelpFilePath);
+    m_pszHelpFilePath = strdup(help);
+    m_strProgramFolder = CString(module).Left((int)(GetFileNamePart(module) - module));
+
+    CAppSettings::LoadStartupValues(platform, m_strMapIniPath);
+    ErrorState::LoadFlags(FALSE);
+    if (ErrorState::GetLevel() > 3) {
+        ReportDiagnostic(7201, module, 4, 2, 37, __DATE__);
+        ReportDiagnostic(7202, (LPCSTR)m_strMapIniPath);
+    }
+    SetWorkingDirectory(GetDefaultPath(), FALSE);
+    if (!RegisterWindowClasses(m_hInstance))
+        return FALSE;
+
+    Trace(7202, "OLE");
+    if (FAILED(OleInitialize(NULL)))
+        return REPORT_ERROR(5018, "OLE");
+    m_bOleStarted = TRUE;
+    LoadStdProfileSettings(GetMRUSize());
+    CreateDocTemplates();
+
+    CMainFrame* frame = new CMainFrame;
+    if (!frame->LoadFrame(IDR_MAINFRAME_MENU, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+        if (frame->m_hWnd == NULL)
+            delete frame;
+        return FALSE;
+    }
+    m_pMainWnd = m_pMainFrame = frame;
+    frame->DragAcceptFiles();
+    EnableShellOpen();
+    RegisterUserShellTypes(this);
+
+    Trace(7202, "zvlibw subsystem");
+    if (!InitUtilityLibrary())
+        return FALSE;
+    Trace(7202, "zvwks.dll");
+    if (!StartWorksheetSubsystem())
+        return FALSE;
+    Trace(7202, "dozizur2.dll");
+    if (!InitImagingLibrary())
+        return FALSE;
+    Trace(7202, "zvcomlib");
+    if (!CreateAppPalette() || !InitAttributes(&GetImagingTable(), GetPaletteInUse()))
+        return FALSE;
+    if (!InitImportSystem())
+        return FALSE;
+    Trace(7202, "default value system");
+    InitDefaultSettings();
+    Trace(7202, "ZV Data Access system");
+    m_hDataAccess = LoadDataAccessDll();
+
+    m_pStartupGDC = new CScreenGDC();
+
+    if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
+        Trace(7210, NULL);
+        m_bStartupFinished = TRUE;
+        return TRUE;
+    }
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileNew) {
+        if (m_pMapTemplate != NULL)
+            m_pMapTemplate->OpenDocumentFile(NULL);
+    } else if (!ProcessShellCommand(m_cmdInfo)) {
+        return FALSE;
+    }
+    ShowMainWindow(m_nCmdShow);
+    Trace(7210, NULL);
+    m_bStartupFinished = TRUE;
+    return TRUE;
+}
+
+void CMapApp::CreateDocTemplates()
+{
+    // The map view's class is looked up by name: it belongs to the view library.
+    CRuntimeClass* viewClass = CRuntimeClass::FromName("CPlotView");
+    if (viewClass == NULL)
+        return;
+    m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), viewClass);
+    AddDocTemplate(m_pMapTemplate);
+}
+
+int CMapApp::ExitInstance()
+{
+    delete m_pStartupGDC;
+    m_pStartupGDC = NULL;
+    if (m_pCurrentDoc != NULL)
+        REPORT_ERROR(-1);
+    if (m_pCurrentView != NULL)
+        REPORT_ERROR(-1);
+    if (m_bStartupFinished) {
+        const char* settings = GetSettingsFilePath();
+        if (settings != NULL && *settings != 0)
+            SaveSettingsFile(settings);
+        CAppSettings::SaveShutdownValues();
+    }
+    Trace(7203, NULL);
+    StopWorksheetSubsystem();
+    if (m_bImagingStarted) {
+        Trace(7205, NULL);
+        StopImagingLibrary();
+        m_bImagingStarted = FALSE;
+    }
+    FreeAttributes();
+    CloseImportSystem();
+    FreeDefaultSettings();
+    if (m_hDataAccess != NULL) {
+        UnloadDataAccessDll(m_hDataAccess);
+        m_hDataAccess = NULL;
+    }
+    if (m_bUtilityStarted) {
+        Trace(7206, NULL);
+        ZVLIBWTerminate();
+        m_bUtilityStarted = FALSE;
+    }
+    int code = CWinApp::ExitInstance();
+    if (m_bOleStarted) {
+        OleUninitialize();
+        m_bOleStarted = FALSE;
+    }
+    return code;
+}
+
+BOOL CMapApp::PreTranslateMessage(MSG* pMsg)
+{
+    ErrorState::Enable();
+    if (m_pMessageFilter != NULL) {
+        BOOL goOn = TRUE;
+        if (m_pMessageFilter(pMsg, &goOn))
+            return TRUE;
+        if (!goOn)
+            return FALSE;
+    }
+    return CWinApp::PreTranslateMessage(pMsg);
+}
+
+void CMapApp::SetDeferredPainter(BOOL (*painter)())
+{
+    m_pDeferredPainter = painter;
+}
+
+BOOL CMapApp::OnIdle(LONG lCount)
+{
+    if ((CAppSettings::GetStateFlags() & PAINT_DEFERRED_PENDING) && m_pDeferredPainter != NULL)
+        m_pDeferredPainter();
+    return CWinApp::OnIdle(lCount);
+}
+
+LRESULT CMapApp::ProcessWndProcException(CException* e, const MSG* pMsg)
+{
+    ReportException(e, FALSE);
+    if (e != NULL && e->IsKindOf(RUNTIME_CLASS(CUserException))) {
+        ERROR_SOURCE();
+        ReportTechSupport(0, "Unhandled CUserException");
+    }
+    switch (pMsg != NULL ? pMsg->message : 0) {
+    case WM_CREATE:
+        return -1;
+    case WM_PAINT:
+        ::ValidateRect(pMsg->hwnd, NULL);
+        return 0;
+    case WM_COMMAND:
+        return TRUE;
+    default:
+        return 0;
+    }
+}
+
+BOOL CMapApp::CreateAppPalette()
+{
+    CWnd* main = AfxGetMainWnd();
+    HDC dc = ::GetDC(main != NULL ? main->m_hWnd : NULL);
+    BOOL room = HasRoomForAppPalette(dc);
+    ::ReleaseDC(main != NULL ? main->m_hWnd : NULL, dc);
+    if (!room)
+        return TRUE;
+    if (m_hPalette == NULL)
+        m_hPalette = CreateAppPaletteObject();
+    m_bPaletteInUse = m_hPalette != NULL;
+    return m_bPaletteInUse;
+}
+
+void CMapApp::SetWorkingDirectory(LPCSTR path, BOOL save)
+{
+    if (path == NULL)
+        THROW_ERROR(-1);
+    if (*path != 0) {
+        ::SetCurrentDirectoryA(path);
+    } else {
+        char local[256];
+        CString valuePath;
+        valuePath.LoadString(7000);
+        if (ReadRegistryPathValue(valuePath, local, sizeof local) > 0)
+            ::SetCurrentDirectoryA(local);
+        else
+            ::SetCurrentDirectoryA(m_strProgramFolder);
+    }
+    if (save)
+        WriteProfileString(kSettings, "DefaultPath", path);
+}
+
+CString CMapApp::GetDefaultPath()
+{
+    return GetProfileString(kSettings, "DefaultPath", "");
+}
+
+int CMapApp::GetMRUSize()
+{
+    return (int)GetProfileInt(kSettings, "MRUSize", 4);
+}
+
+BOOL CMapApp::RegisterWindowClasses(HINSTANCE instance)
+{
+    if (!RegisterRuler(instance))
+        return REPORT_ERROR(5038, ZV_RULER_CLASS);
+    if (!RegisterGauge(instance))
+        return REPORT_ERROR(5038, ZV_GAUGE_CLASS);
+    if (!RegisterBitEdit(instance))
+        return REPORT_ERROR(5038, ZV_BITEDIT_CLASS);
+    return TRUE;
+}
+
+BOOL CMapApp::InitUtilityLibrary()
+{
+    if (m_bUtilityStarted)
+        return TRUE;
+    CWnd* main = AfxGetMainWnd();
+    _ZVCALLERINFO caller = { AfxGetResourceHandle(), m_pszAppName, m_strMapIniPath, UtilityMessage,
+                             main != NULL ? main->m_hWnd : NULL };
+    m_bUtilityStarted = ZVLIBWInitialize(&caller);
+    return m_bUtilityStarted;
+}
+
+BOOL CMapApp::InitImagingLibrary()
+{
+    if (m_bImagingStarted)
+        return TRUE;
+    IMAINITINFO init = { sizeof init, IMA_VERSION };
+    int status = StartImagingLibrary(&init);
+    if (status == 0) {
+        m_bImagingStarted = TRUE;
+        return TRUE;
+    }
+    return REPORT_ERROR(status == 3 ? 5019 : 5018, "dozizur2.dll");
+}
+
+void CMapApp::SetMessageFilter(MapMessageFilter filter)
+{
+    if (filter != NULL && m_pMessageFilter != NULL)
+        THROW_ERROR(-1);
+    m_pMessageFilter = filter;
+}
+
+CPlotDoc* CMapApp::GetCurrentPlotDoc(BOOL)
+{
+    if (m_pCurrentDoc != NULL)
+        return m_pCurrentDoc;
+    if (m_pCurrentView == NULL || !IsPlotView(m_pCurrentView))
+        return NULL;
+    CDocument* doc = m_pCurrentView->GetDocument();
+    if (doc == NULL || !doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+        THROW_ERROR(-1);
+    return static_cast<CPlotDoc*>(doc);
+}
+
+CView* CMapApp::GetCurrentPlotView(BOOL allowNone)
+{
+    if (m_pCurrentView != NULL)
+        return m_pCurrentView;
+    if (allowNone && m_pCurrentDoc == NULL)
+        return NULL;
+    if (m_pCurrentDoc == NULL || !m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+        THROW_ERROR(-1);
+    if (m_pMainFrame != NULL && m_pMainFrame->m_hWnd != NULL) {
+        CFrameWnd* active = m_pMainFrame->GetActiveFrame();
+        CView* view = active != NULL ? active->GetActiveView() : NULL;
+        if (view != NULL && view->GetDocument() == m_pCurrentDoc)
+            return view;
+    }
+    POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
+    return pos != NULL ? m_pCurrentDoc->GetNextView(pos) : NULL;
+}
+
+void CMapApp::SetActiveView(CView* view, int kind)
+{
+    m_pActiveView = view;
+    m_nActiveViewKind = view != NULL ? kind : ACTIVE_VIEW_NONE;
+}
+
+HWND CMapApp::GetActiveChildHwnd() const
+{
+    CMDIChildWnd* child = m_pMainFrame != NULL ? m_pMainFrame->MDIGetActive() : NULL;
+    return child != NULL ? child->m_hWnd : NULL;
+}
+
+BOOL CMapApp::PumpMessages()
+{
+    return PumpWaitingMessages(AppPreTranslate);
+}
+
+BOOL CMapApp::CheckUserAbort()
+{
+    return TestUserAbort(m_nActiveViewKind == ACTIVE_VIEW_MAP);
+}
+
+void CMapApp::ShowMainWindow(int showCmd)
+{
+    if (m_pMainWnd == NULL)
+        return;
+    ShowAtStoredPlacement(m_pMainWnd->m_hWnd, showCmd);
+    m_pMainWnd->UpdateWindow();
+}

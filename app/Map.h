@@ -1,0 +1,112 @@
+// The application object: start-up and shut-down, message pre-translation and idle work, the
+// current map document and view, the active view, the palette and the user-interruption test.
+#pragma once
+
+#include <afxwin.h>
+#include "ProfileBool.h"
+
+class CPlotDoc;
+class CMainFrame;
+class CMapStatusBar;
+class CScreenGDC;
+class CDocTemplate;
+
+// Active view kinds.
+enum {
+    ACTIVE_VIEW_NONE = 0,
+    ACTIVE_VIEW_WORKSHEET = 1,
+    ACTIVE_VIEW_MAP = 2
+};
+
+// A message filter: TRUE when it handled the message; clearing *goOn dispatches the message
+// without accelerator and dialog translation.
+typedef BOOL (*MapMessageFilter)(MSG* msg, BOOL* goOn);
+
+class CMapApp : public CWinApp
+{
+public:
+    CMapApp();
+    ~CMapApp() override;
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnIdle(LONG lCount) override;
+    LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
+
+    // The palette: made by CreateAppPalette only on a palette device with room for it.
+    BOOL CreateAppPalette();
+    HPALETTE GetPaletteInUse() const { return m_bPaletteInUse ? m_hPalette : NULL; }
+    HPALETTE GetPalette() const { return GetPaletteInUse(); }
+    BOOL UsesPalette() const { return m_bPaletteInUse; }
+
+    // Empty path: "LocalDir" of the registry key "4" when set, else the program folder. With save,
+    // "DefaultPath" becomes the path. A NULL path is an internal error.
+    void SetWorkingDirectory(LPCSTR path, BOOL save);
+    CString GetDefaultPath();
+    int GetMRUSize();
+    const CString& GetProgramFolder() const { return m_strProgramFolder; }
+    const CString& GetMapIniPath() const { return m_strMapIniPath; }
+
+    // The ruler, gauge and bit-edit classes; the first failure reports 5038 with its name.
+    BOOL RegisterWindowClasses(HINSTANCE instance);
+    BOOL InitUtilityLibrary();
+    BOOL InitImagingLibrary();
+
+    // At most one filter; a second is an internal error (thrown). NULL removes it.
+    void SetMessageFilter(MapMessageFilter filter);
+
+    // The pinned document, else the pinned view's; NULL when neither is pinned.
+    CPlotDoc* GetCurrentPlotDoc(BOOL allowNone);
+    // The pinned view; else (a document pinned) the main frame's active view when it shows the
+    // document, else the document's first view.
+    CView* GetCurrentPlotView(BOOL allowNone);
+
+    // Written by the views when they are activated.
+    void SetActiveView(CView* view, int kind);
+    CView* GetActiveView() const { return m_pActiveView; }
+    int GetActiveViewKind() const { return m_nActiveViewKind; }
+    HWND GetActiveChildHwnd() const;
+
+    // Dispatches every waiting message; FALSE when the quit message was met.
+    BOOL PumpMessages();
+    // TRUE when the user interrupted and chose Abort.
+    BOOL CheckUserAbort();
+
+    // Performs the deferred map-view paints at idle time (the map view installs it).
+    void SetDeferredPainter(BOOL (*painter)());
+
+    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    void ShowMainWindow(int showCmd);
+    CDocTemplate* GetMapTemplate() const { return m_pMapTemplate; }
+
+    CProfileBool MaxView;
+    CProfileBool SimulateHatch;
+
+private:
+    void CreateDocTemplates();
+
+    BOOL m_bStartupFinished;
+    MapMessageFilter m_pMessageFilter;
+    CView* m_pCurrentView;
+    CPlotDoc* m_pCurrentDoc;
+    CCommandLineInfo m_cmdInfo;
+    CDocTemplate* m_pMapTemplate;
+    CMainFrame* m_pMainFrame;
+    CView* m_pActiveView;
+    BOOL m_bPaletteInUse;
+    HPALETTE m_hPalette;
+    int m_nActiveViewKind;
+    CString m_strMapIniPath;
+    CString m_strProgramFolder;
+    CScreenGDC* m_pStartupGDC;
+    BOOL m_bUtilityStarted;
+    BOOL m_bImagingStarted;
+    BOOL m_bOleStarted;
+    HINSTANCE m_hDataAccess;
+    BOOL (*m_pDeferredPainter)();
+
+    friend class CCurrentDocGuard;
+};
+
+CMapApp* GetMapApp();

@@ -1,0 +1,43 @@
+#include "SiblingLibraries.h"
+
+#include "error.h"
+
+namespace {
+void TraceNotAvailable(LPCSTR what)
+{
+    if (ErrorState::GetLevel() > 3)
+        ReportDiagnostic(0, "%s not available", what);
+}
+} // namespace
+
+BOOL StartWorksheetSubsystem()
+{
+    TraceNotAvailable("zvwks.dll");
+    return TRUE;
+}
+
+void StopWorksheetSubsystem()
+{
+}
+
+BOOL InitImportSystem()
+{
+    TraceNotAvailable("Import system");
+    return TRUE;
+}
+
+void CloseImportSystem()
+{
+}
+
+HINSTANCE LoadDataAccessDll()
+{
+    TraceNotAvailable("ZV Data Access system");
+    return NULL;
+}
+
+void UnloadDataAccessDll(HINSTANCE library)
+{
+    if (library != NULL)
+        ::FreeLibrary(library);
+}

@@ -1,0 +1,168 @@
+#include "mdichild.h"
+
+#include "CurrentDocGuard.h"
+#include "Map.h"
+#include "MainFrm.h"
+#include "error.h"
+#include "zvlibw.h"
+
+const UINT WM_ZV_HORZRULER = ::RegisterWindowMessageA("ZV_HorzRuler");
+const UINT WM_ZV_VERTRULER = ::RegisterWindowMessageA("ZV_VertRuler");
+
+namespace {
+// Set when the last menu selection came with a system menu.
+BOOL g_systemMenuSelect;
+const UINT ID_RULER_SETTINGS = 1150;
+
+CView* ActiveViewOf(CWnd* wnd)
+{
+    if (wnd == NULL || !wnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd)))
+        return NULL;
+    return static_cast<CMDIChildWnd*>(wnd)->GetActiveView();
+}
+} // namespace
+
+RulerLayout ComputeRulerLayout(int w, int h, int H, int V)
+{
+    RulerLayout l;
+    SetRect(&l.horizontal, V - 1, 0, V - 1 + (w - V + 2), H);
+    SetRect(&l.vertical, 0, H - 1, V, H - 1 + (h - H + 2));
+    SetRect(&l.view, V - 2, H - 2, V - 2 + (w - V + 2), H - 2 + (h - H + 2));
+    return l;
+}
+
+IMPLEMENT_DYNCREATE(QNMDIChildWnd, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
+    ON_WM_CLOSE()
+    ON_WM_SIZE()
+    ON_WM_ERASEBKGND()
+    ON_WM_MDIACTIVATE()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
+    ON_REGISTERED_MESSAGE(WM_ZV_HORZRULER, OnRulerMessage)
+    ON_REGISTERED_MESSAGE(WM_ZV_VERTRULER, OnRulerMessage)
+END_MESSAGE_MAP()
+
+QNMDIChildWnd::QNMDIChildWnd() = default;
+
+void QNMDIChildWnd::GetRulerThickness(int* horizontal, int* vertical)
+{
+    int h = ::GetSystemMetrics(SM_CYMENU) + 2;
+    HDC screen = ::GetDC(NULL);
+    int aspectX = ::GetDeviceCaps(screen, ASPECTX), aspectY = ::GetDeviceCaps(screen, ASPECTY);
+    ::ReleaseDC(NULL, screen);
+    *horizontal = h;
+    *vertical = aspectX != 0 ? h * aspectY / aspectX : h;
+}
+
+void QNMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    // The child being created may already count as the active one.
+    CMDIChildWnd* active = frame != NULL ? frame->MDIGetActive() : NULL;
+    if (nCmdShow == -1 && (active == NULL || active == this) && GetMapApp()->MaxView.Get())
+        nCmdShow = SW_SHOWMAXIMIZED;
+    CMDIChildWnd::ActivateFrame(nCmdShow);
+}
+
+void QNMDIChildWnd::OnClose()
+{
+    CMDIFrameWnd* frame = GetMDIFrame();
+    BOOL maximized = FALSE;
+    if (frame != NULL && frame->MDIGetActive(&maximized) != NULL)
+        GetMapApp()->MaxView.Set(maximized);
+    CMDIChildWnd::OnClose();
+}
+
+BOOL QNMDIChildWnd::FindRulers(HWND* horizontal, HWND* vertical) const
+{
+    *horizontal = *vertical = NULL;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != NULL; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        char name[16];
+        if (!::GetClassNameA(child, name, sizeof name) || lstrcmpiA(name, ZV_RULER_CLASS) != 0)
+            continue;
+        DWORD style = (DWORD)::GetWindowLongA(child, GWL_STYLE);
+        if (style & ZVRS_HORZ)
+            *horizontal = child;
+        else if (style & ZVRS_VERT)
+            *vertical = child;
+    }
+    return *horizontal != NULL && *vertical != NULL;
+}
+
+void QNMDIChildWnd::OnSize(UINT nType, int cx, int cy)
+{
+    if (nType != (UINT)-1)
+        CMDIChildWnd::OnSize(nType, cx, cy);
+    CView* view = GetActiveView();
+    if (!IsPlotView(view))
+        return;
+    CRect client;
+    GetClientRect(&client);
+    int w = client.Width(), h = client.Height();
+    HWND horizontal, vertical;
+    if (nType == SIZE_MINIMIZED || w == 0 || h == 0 || !FindRulers(&horizontal, &vertical)) {
+        view->MoveWindow(0, 0, w, h, FALSE);
+        return;
+    }
+    int H, V;
+    GetRulerThickness(&H, &V);
+    RulerLayout l = ComputeRulerLayout(w, h, H, V);
+    ::MoveWindow(horizontal, l.horizontal.left, l.horizontal.top, l.horizontal.right - l.horizontal.left,
+                 l.horizontal.bottom - l.horizontal.top, TRUE);
+    ::MoveWindow(vertical, l.vertical.left, l.vertical.top, l.vertical.right - l.vertical.left,
+                 l.vertical.bottom - l.vertical.top, TRUE);
+    view->MoveWindow(&l.view, FALSE);
+}
+
+BOOL QNMDIChildWnd::OnEraseBkgnd(CDC* pDC)
+{
+    HWND horizontal, vertical;
+    if (IsPlotView(GetActiveView()) && FindRulers(&horizontal, &vertical)) {
+        RECT hr, vr;
+        ::GetClientRect(horizontal, &hr);
+        ::GetClientRect(vertical, &vr);
+        ::Rectangle(pDC->m_hDC, 0, 0, vr.right + 2, hr.bottom + 2);
+    }
+    return CMDIChildWnd::OnEraseBkgnd(pDC);
+}
+
+LRESULT QNMDIChildWnd::OnRulerMessage(WPARAM request, LPARAM argument)
+{
+    CView* view = GetActiveView();
+    if (view == NULL)
+        THROW_ERROR(-1);
+    CCurrentDocGuard guard(NULL, view);
+    if (request == RULER_REQUEST_PREPARE_DC)
+        view->OnPrepareDC((CDC*)argument);
+    else if (request == RULER_REQUEST_SETTINGS)
+        view->SendMessage(WM_COMMAND, ID_RULER_SETTINGS);
+    return 0;
+}
+
+void QNMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd)
+{
+    if (CView* view = GetActiveView())
+        view->SendMessage(WM_MAPVIEW_CHILDACTIVATE, (WPARAM)ActiveViewOf(pDeactivateWnd),
+                          (LPARAM)ActiveViewOf(pActivateWnd));
+    CMDIChildWnd::OnMDIActivate(bActivate, pActivateWnd, pDeactivateWnd);
+}
+
+void QNMDIChildWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
+{
+    CMDIChildWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+    if (CWnd* parent = GetMDIFrame())
+        parent->PostMessage(WM_INITMENUPOPUP, (WPARAM)(pPopupMenu != NULL ? pPopupMenu->m_hMenu : NULL),
+                            MAKELPARAM(nIndex, bSysMenu));
+}
+
+void QNMDIChildWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
+{
+    CMDIChildWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
+    if (g_systemMenuSelect || hSysMenu != NULL) {
+        if (CWnd* parent = GetMDIFrame())
+            parent->PostMessage(WM_MENUSELECT, MAKEWPARAM(nItemID, nFlags), (LPARAM)hSysMenu);
+    }
+    g_systemMenuSelect = hSysMenu != NULL;
+}
