@@ -2,6 +2,7 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "HandleGuard.h"
+#include "LayerUndo.h"
 #include "Memory.h"
 #include "ObjectShell.h"
 #include "PlotDoc.h"
@@ -323,6 +324,7 @@ int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL
     if (shell.beginProgress)
         shell.beginProgress("Deleting...");
     CPlotDoc* doc = list->GetDocument();
+    CPlotDocPin pin(doc ? doc : GetCurrentPlotDoc(TRUE));
     BOOL frozen = FALSE;
     if (total > 200 && doc && shell.enablePropertyUpdates) {
         shell.enablePropertyUpdates(FALSE);
@@ -528,7 +530,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         *graticule = TRUE;
         return TRUE;
     default:
-        THROW_ERROR(-1);
+        return ReplayLayerUndoEntry(e, data, doc);
     }
 }
 

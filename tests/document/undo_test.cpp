@@ -581,3 +581,48 @@ TEST_CASE("Strings, values, copies, heap blocks and callbacks")
         CHECK(s_callbackModes == std::vector<int>{142, 207});
     }
 }
+
+namespace {
+
+std::vector<int> s_updates;
+void NoteUpdates(BOOL enable)
+{
+    s_updates.push_back(enable ? 1 : 0);
+}
+int s_rebuilds;
+void NoteRebuild(CPlotDoc*)
+{
+    ++s_rebuilds;
+}
+
+} // namespace
+
+TEST_CASE("Deleting more than 200 objects freezes the Object Property Manager once")
+{
+    UndoFixture f;
+    f.shell.enablePropertyUpdates = &NoteUpdates;
+    f.shell.rebuildPropertyBar = &NoteRebuild;
+    for (int i = 0; i < 201; ++i) {
+        TestShape* s = new TestShape;
+        f.list.AddObject(s);
+        s->Select(FALSE, FALSE, FALSE, FALSE);
+    }
+    {
+        CUndoScope scope(IDS_UNDO_CLEAR);
+        CHECK(DeleteObjectsWithUndo(&f.list, NULL, NULL, TRUE, FALSE) == 201);
+        scope.End(TRUE);
+    }
+    CUndoRecord* record = f.doc->m_pUndoStack;
+    REQUIRE(record->entryCount == 202);
+    CHECK(record->GetEntries()[200].kind == UNDO_DELETED_OBJECT);
+    CHECK(record->GetEntries()[201].kind == UNDO_FREEZE_MARKER);
+
+    s_updates.clear();
+    s_rebuilds = 0;
+    REQUIRE(Undo());
+    CHECK(f.list.GetCount() == 201);
+    CHECK(s_updates == std::vector<int>{0, 1});
+    CHECK(s_rebuilds == 1);
+    CUndoRecord* redo = f.doc->m_pRedoStack;
+    CHECK(redo->GetEntries()[redo->entryCount - 1].kind == UNDO_FREEZE_MARKER);
+}
