@@ -2,7 +2,6 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "HandleGuard.h"
-#include "LayerUndo.h"
 #include "Memory.h"
 #include "ObjectShell.h"
 #include "PlotDoc.h"
@@ -530,7 +529,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         *graticule = TRUE;
         return TRUE;
     default:
-        return ReplayLayerUndoEntry(e, data, doc);
+        THROW_ERROR(-1);
     }
 }
 
