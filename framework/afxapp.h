@@ -95,6 +95,11 @@ public:
     void OnAppExit();
     void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
     BOOL OnOpenRecentFile(UINT nID);
+    // Help through WinHelp: the main frame's prompt context, the contents, the finder, help on help.
+    void OnHelp();
+    void OnHelpIndex();
+    void OnHelpFinder();
+    void OnHelpUsing();
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -5,6 +5,7 @@
 #include "afxdoc.h"
 #include "afxdocmgr.h"
 #include "afxdoctempl.h"
+#include "afxframe.h"
 #include "afxprompt.h"
 #include "afxrecent.h"
 #include "afxres.h"
@@ -143,6 +144,33 @@ BOOL CWinApp::OnOpenRecentFile(UINT nID)
     if (OpenDocumentFile(path) == NULL)
         m_pRecentFileList->Remove(nIndex);
     return TRUE;
+}
+
+void CWinApp::OnHelp()
+{
+    CWnd* pMainWnd = GetMainWnd();
+    DWORD dwContext = 0;
+    if (pMainWnd != NULL && pMainWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        dwContext = ((CFrameWnd*)pMainWnd)->m_dwPromptContext;
+    if (dwContext != 0)
+        WinHelp(dwContext, HELP_CONTEXT);
+    else
+        OnHelpIndex();
+}
+
+void CWinApp::OnHelpIndex()
+{
+    WinHelp(0, HELP_INDEX);
+}
+
+void CWinApp::OnHelpFinder()
+{
+    WinHelp(0, HELP_FINDER);
+}
+
+void CWinApp::OnHelpUsing()
+{
+    WinHelp(0, HELP_HELPONHELP);
 }
 
 void CWinApp::OnFileNew()

@@ -5,6 +5,7 @@
 #include "afxmenu.h"
 #include "afxres.h"
 #include "afxview.h"
+#include <commctrl.h>
 #include <shellapi.h>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -24,6 +25,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
+    ON_NOTIFY_RANGE(TTN_GETDISPINFOA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd* CWnd::GetParentFrame() const
@@ -51,7 +53,8 @@ CFrameWnd* CWnd::GetTopLevelFrame() const
 }
 
 CFrameWnd::CFrameWnd()
-    : m_hAccelTable(NULL), m_hMenuDefault(NULL), m_nIDHelp(0), m_bAutoMenuEnable(TRUE), m_pViewActive(NULL),
+    : m_hAccelTable(NULL), m_hMenuDefault(NULL), m_nIDHelp(0), m_dwPromptContext(0), m_bAutoMenuEnable(TRUE),
+      m_pViewActive(NULL),
       m_nIDTracking(0), m_bInRecalcLayout(FALSE)
 {
 }
@@ -453,4 +456,21 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 {
     OnUpdateFrameTitle(TRUE);
     return 0;
+}
+
+void CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
+{
+    NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pNMHDR;
+    if (pInfo->uFlags & TTF_IDISHWND) {
+        *pResult = 0;
+        return; // tools of windows, not of commands
+    }
+    CString text;
+    if (text.LoadString((UINT)pNMHDR->idFrom)) {
+        int nNewLine = text.Find('\n');
+        text = nNewLine >= 0 ? text.Mid(nNewLine + 1) : CString();
+    }
+    lstrcpynA(pInfo->szText, text, sizeof pInfo->szText);
+    pInfo->lpszText = pInfo->szText;
+    *pResult = 0;
 }

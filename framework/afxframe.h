@@ -87,6 +87,7 @@ public:
     HACCEL m_hAccelTable;
     HMENU m_hMenuDefault;
     UINT m_nIDHelp;
+    DWORD m_dwPromptContext;  // the help context of what is shown (a dialog, a prompt)
     BOOL m_bAutoMenuEnable;   // menu items without handlers are disabled
     CPtrList m_listControlBars;
 
@@ -112,6 +113,8 @@ public:
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
     void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
+    // Tooltips of bar buttons: the part of the command's string after its '\n'.
+    void OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
 
 protected:
     CView* m_pViewActive;

@@ -115,16 +115,16 @@ protected: \
 #define ON_CBN_SELCHANGE(id, memberFxn) ON_CONTROL(CBN_SELCHANGE, id, memberFxn)
 #define ON_LBN_SELCHANGE(id, memberFxn) ON_CONTROL(LBN_SELCHANGE, id, memberFxn)
 
-// WM_NOTIFY from a child control.
+// WM_NOTIFY from a child control; the code is kept as a WORD, as OnCmdMsg receives it.
 #define ON_NOTIFY(wNotifyCode, id, memberFxn) \
-    { WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, \
+    { WM_NOTIFY, (UINT)(WORD)(int)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_notify, \
       AFX_MSG_PFN(void (ThisClass::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn) },
 #define ON_NOTIFY_RANGE(wNotifyCode, id, idLast, memberFxn) \
-    { WM_NOTIFY, (UINT)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_notify_range, \
+    { WM_NOTIFY, (UINT)(WORD)(int)(wNotifyCode), (UINT)(id), (UINT)(idLast), AfxSig_notify_range, \
       AFX_MSG_PFN(void (ThisClass::*)(UINT, NMHDR*, LRESULT*), &ThisClass::memberFxn) },
 // A control's own notification, reflected back to it by its parent.
 #define ON_NOTIFY_REFLECT(wNotifyCode, memberFxn) \
-    { WM_REFLECT_BASE + WM_NOTIFY, (UINT)(wNotifyCode), 0, 0, AfxSig_notify, \
+    { WM_REFLECT_BASE + WM_NOTIFY, (UINT)(WORD)(int)(wNotifyCode), 0, 0, AfxSig_notify, \
       AFX_MSG_PFN(void (ThisClass::*)(NMHDR*, LRESULT*), &ThisClass::memberFxn) },
 
 // Any message, and messages registered with RegisterWindowMessage (nMessageVariable is a UINT

@@ -7,6 +7,10 @@
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
+BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
+    ON_NOTIFY_REFLECT(TBN_HOTITEMCHANGE, OnHotItemChange)
+END_MESSAGE_MAP()
+
 namespace {
 
 // The toolbar resource: version 1, button bitmap size, the command ids.
@@ -251,4 +255,13 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler)
         state.m_nID = (UINT)button.idCommand;
         state.DoUpdate(pTarget, bDisableIfNoHndler);
     }
+}
+
+void CToolBar::OnHotItemChange(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (!(m_dwStyle & CBRS_FLYBY) || m_pDockSite == NULL)
+        return;
+    const NMTBHOTITEM* pHot = (const NMTBHOTITEM*)pNMHDR;
+    m_pDockSite->SetMessageText((pHot->dwFlags & HICF_LEAVING) ? (UINT)AFX_IDS_IDLEMESSAGE : (UINT)pHot->idNew);
 }

@@ -48,8 +48,12 @@ public:
 
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // With CBRS_FLYBY the frame's status bar shows the prompt of the button under the mouse.
+    void OnHotItemChange(NMHDR* pNMHDR, LRESULT* pResult);
 
 protected:
+    DECLARE_MESSAGE_MAP()
+
     BOOL GetButton(int nIndex, TBBUTTON* pButton) const;
     void SetButton(int nIndex, const TBBUTTON& button);
     // Buttons in a column when the bar stands along a vertical side.

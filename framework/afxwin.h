@@ -31,3 +31,4 @@
 #include "afxtoolbar.h"
 #include "afxstatusbar.h"
 #include "afxsizingbar.h"
+#include "afxoleinit.h"

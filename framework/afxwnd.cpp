@@ -496,7 +496,7 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
     if (message != WM_NOTIFY)
         return FALSE;
     NMHDR* pNMHDR = (NMHDR*)lParam;
-    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, pNMHDR->code, 0);
+    const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, (WORD)pNMHDR->code, 0);
     if (e == NULL)
         return FALSE;
     *pResult = 0;

@@ -156,6 +156,43 @@ TEST_CASE("A toolbar's buttons send commands and follow update handlers", "[bar]
     CHECK(g_commands == std::vector<UINT>{ ID_TOOL_B });
 }
 
+TEST_CASE("Toolbar buttons have tooltips and status prompts from their strings", "[bar][toolbar]")
+{
+    const UINT kHelpId = 1140; // "Help about each menu command\nHelp"
+    BarFixture f;
+    REQUIRE(f.pFrame->m_status.Create(f.pFrame));
+    const UINT indicators[] = { ID_SEPARATOR };
+    REQUIRE(f.pFrame->m_status.SetIndicators(indicators, 1));
+    f.pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    REQUIRE(f.Bar(0).CreateEx(f.pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY,
+                              CRect(1, 1, 1, 1), ID_BAR_1));
+    const UINT buttons[] = { kHelpId };
+    REQUIRE(f.Bar(0).SetButtons(buttons, 1));
+    f.Bar(0).EnableDocking(CBRS_ALIGN_ANY);
+    f.pFrame->DockControlBar(&f.Bar(0));
+    CWnd* pDockBar = f.Bar(0).GetParent();
+    REQUIRE(pDockBar != f.pFrame);
+
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = f.Bar(0).m_hWnd;
+    info.hdr.idFrom = kHelpId;
+    info.hdr.code = TTN_GETDISPINFOA;
+    pDockBar->SendMessage(WM_NOTIFY, 0, (LPARAM)&info);
+    REQUIRE(info.lpszText != NULL);
+    CHECK(CString(info.lpszText) == "Help");
+
+    NMTBHOTITEM hot = {};
+    hot.hdr.hwndFrom = f.Bar(0).m_hWnd;
+    hot.hdr.idFrom = ID_BAR_1;
+    hot.hdr.code = TBN_HOTITEMCHANGE;
+    hot.idNew = (int)kHelpId;
+    pDockBar->SendMessage(WM_NOTIFY, ID_BAR_1, (LPARAM)&hot);
+    CHECK(f.pFrame->m_status.GetPaneText(0) == "Help about each menu command");
+    hot.dwFlags = HICF_LEAVING;
+    pDockBar->SendMessage(WM_NOTIFY, ID_BAR_1, (LPARAM)&hot);
+    CHECK(f.pFrame->m_status.GetPaneText(0) == "Ready");
+}
+
 TEST_CASE("Bars dock in rows along the frame's sides, float, and come back from the profile", "[bar][dock]")
 {
     BarFixture f;

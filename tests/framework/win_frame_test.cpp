@@ -237,6 +237,81 @@ TEST_CASE("The message loop runs idle work and commands until WM_QUIT", "[frame]
     CHECK(f.app.nIdle >= 1);
 }
 
+TEST_CASE("Accelerators of the frame turn keys into commands in the message loop", "[frame][app]")
+{
+    FrameFixture f;
+    ACCEL accel = { FCONTROL | FVIRTKEY, 'K', ID_DOC_CMD };
+    f.pFrame->m_hAccelTable = ::CreateAcceleratorTableA(&accel, 1);
+    CView* pView = f.pFrame->GetActiveView();
+    REQUIRE(pView != NULL);
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    BYTE saved = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    pView->PostMessage(WM_KEYDOWN, 'K', 1);
+    f.app.nQuitWhenIdle = 0;
+    f.app.Run();
+    keys[VK_CONTROL] = saved;
+    ::SetKeyboardState(keys);
+    ::DestroyAcceleratorTable(f.pFrame->m_hAccelTable);
+    f.pFrame->m_hAccelTable = NULL;
+    CHECK(g_log == std::vector<CString>{ "doc" });
+}
+
+TEST_CASE("The recent-file list fills its place in the File menu", "[frame][app]")
+{
+    FrameFixture f;
+    f.app.SetRegistryKey("Orrelin Tests");
+    f.app.WriteProfileString("Recent File List", NULL, NULL);
+    f.app.LoadStdProfileSettings(4);
+    CMenu* pPopup = f.pFrame->GetMenu()->GetSubMenu(0);
+    pPopup->AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    pPopup->AppendMenu(MF_STRING, ID_APP_CMD + 100, "After");
+    UINT nBefore = (UINT)pPopup->GetMenuItemCount();
+
+    f.pFrame->SendMessage(WM_INITMENUPOPUP, (WPARAM)pPopup->m_hMenu, 0);
+    CHECK(pPopup->GetMenuState(ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED);
+
+    f.app.AddToRecentFileList("C:\\maps\\first.zvm");
+    f.app.AddToRecentFileList("C:\\maps\\second.zvm");
+    f.app.AddToRecentFileList("C:\\MAPS\\FIRST.ZVM"); // moves to the top
+    f.pFrame->SendMessage(WM_INITMENUPOPUP, (WPARAM)pPopup->m_hMenu, 0);
+    CHECK((UINT)pPopup->GetMenuItemCount() == nBefore + 1);
+    CString text;
+    pPopup->GetMenuString(ID_FILE_MRU_FILE1, text, MF_BYCOMMAND);
+    CHECK(text == "&1 C:\\MAPS\\FIRST.ZVM");
+    pPopup->GetMenuString(ID_FILE_MRU_FILE1 + 1, text, MF_BYCOMMAND);
+    CHECK(text == "&2 C:\\maps\\second.zvm");
+    CHECK_FALSE(pPopup->GetMenuState(ID_FILE_MRU_FILE1 + 1, MF_BYCOMMAND) & MF_GRAYED);
+    // Items after the list are still updated.
+    CHECK(pPopup->GetMenuState(ID_APP_CMD + 100, MF_BYCOMMAND) & MF_GRAYED);
+    f.app.WriteProfileString("Recent File List", NULL, NULL);
+}
+
+TEST_CASE("A template reads its document strings and matches files by extension", "[frame][template]")
+{
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CFrameTestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFrameTestView));
+    struct Case {
+        CDocTemplate::DocStringIndex index;
+        const char* text;
+    };
+    Case cases[] = { { CDocTemplate::windowTitle, "" },      { CDocTemplate::docName, "Map" },
+                     { CDocTemplate::fileNewName, "Map" },   { CDocTemplate::filterName, "Orrelin Files (*.zvm)" },
+                     { CDocTemplate::filterExt, ".zvm" },    { CDocTemplate::regFileTypeId, "Orrelin.Map" },
+                     { CDocTemplate::regFileTypeName, "Map Document" } };
+    for (const Case& c : cases) {
+        CString text;
+        CHECK(tmpl.GetDocString(text, c.index) == (*c.text != 0));
+        CHECK(text == c.text);
+    }
+    CDocument* pMatch = NULL;
+    CHECK(tmpl.MatchDocType("C:\\maps\\plan.ZVM", pMatch) == CDocTemplate::yesAttemptNative);
+    CHECK(tmpl.MatchDocType("C:\\maps\\plan.dat", pMatch) == CDocTemplate::yesAttemptForeign);
+    CHECK(tmpl.MatchDocType("C:\\maps.zvm\\plan", pMatch) == CDocTemplate::yesAttemptForeign);
+    CHECK(pMatch == NULL);
+}
+
 TEST_CASE("An MDI frame holds document windows made by a template", "[frame][mdi]")
 {
     CLogApp app;
