@@ -147,6 +147,12 @@ CMapApp::CMapApp()
       m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_bOleStarted(FALSE), m_hDataAccess(NULL),
       m_pDeferredPainter(NULL)
 {
+    // The application title names the registry key.
+    CString title;
+    if (title.LoadString(AFX_IDS_APP_TITLE)) {
+        free((void*)m_pszAppName);
+        m_pszAppName = strdup(title);
+    }
     SetCurrentPlotDocProvider(CurrentDocProvider);
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);

@@ -2,15 +2,20 @@
 #pragma once
 #include <afxwin.h>
 #include "AppSettings.h"
+#include "Map.h"
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
 #include "zvlibw.h"
 #include <memory>
 
-inline CWinApp& TestApp()
+inline CMapApp& TestApp()
 {
-    static CWinApp app("OrrelinShellTests");
-    return app;
+    static CMapApp* app = [] {
+        CMapApp* a = new CMapApp;
+        a->SetRegistryKey("OrrelinShellTests");
+        return a;
+    }();
+    return *app;
 }
 
 struct TestFrame {

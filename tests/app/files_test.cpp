@@ -1,6 +1,6 @@
 #include <catch2/catch.hpp>
 
-#include <afx.h>
+#include "AppTestSupport.h"
 #include "MainWindowState.h"
 #include "MapFileSignature.h"
 #include "WindowPlacement.h"
@@ -92,8 +92,7 @@ TEST_CASE("Map files are recognised by content, not by extension")
 
 TEST_CASE("The main window's stored placement")
 {
-    CWinApp app("Orrelin");
-    app.SetRegistryKey("OrrelinShellTests");
+    CWinApp& app = TestApp();
     app.WriteProfileString("4\\Settings", NULL, NULL);
     HWND frame = CreateWindowA("STATIC", "frame", WS_OVERLAPPEDWINDOW, 10, 20, 500, 400, NULL, NULL,
                                GetModuleHandleA(NULL), NULL);
