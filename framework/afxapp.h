@@ -60,6 +60,8 @@ public:
     BOOL InitInstance() override;
     // Writes the recent-file list; the WM_QUIT code.
     int ExitInstance() override;
+    // A program without a main window, not run by an automation client, ends at once.
+    int Run() override;
     // Every message box of the program (AfxMessageBox comes here), through the prompt seam.
     virtual int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);

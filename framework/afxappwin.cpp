@@ -6,6 +6,7 @@
 #include "afxdocmgr.h"
 #include "afxdoctempl.h"
 #include "afxframe.h"
+#include "afxoleinit.h"
 #include "afxprompt.h"
 #include "afxrecent.h"
 #include "afxres.h"
@@ -38,6 +39,13 @@ int CWinApp::ExitInstance()
 {
     SaveStdProfileSettings();
     return (int)m_msgCur.wParam;
+}
+
+int CWinApp::Run()
+{
+    if (m_pMainWnd == NULL && AfxOleGetUserCtrl())
+        ::PostQuitMessage(0);
+    return CWinThread::Run();
 }
 
 int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)

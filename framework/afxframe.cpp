@@ -112,7 +112,6 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
             ::DestroyMenu(hMenu);
         return FALSE;
     }
-    m_hMenuDefault = ::GetMenu(m_hWnd);
     if (pContext == NULL)
         SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE, TRUE);
     return TRUE;
@@ -136,6 +135,7 @@ int CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext)
 {
     if (CWnd::OnCreate(lpcs) == -1)
         return -1;
+    m_hMenuDefault = ::GetMenu(m_hWnd);
     if (!OnCreateClient(lpcs, pContext))
         return -1;
     RecalcLayout();

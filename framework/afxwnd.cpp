@@ -68,6 +68,20 @@ void SendToDescendants(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, BO
     }
 }
 
+// Children first, then their descendants.
+HWND FindDescendant(HWND hWnd, int nID, BOOL bOnlyPerm)
+{
+    HWND hChild = ::GetDlgItem(hWnd, nID);
+    if (hChild != NULL && (!bOnlyPerm || CWnd::FromHandlePermanent(hChild) != NULL))
+        return hChild;
+    for (hChild = ::GetTopWindow(hWnd); hChild != NULL; hChild = ::GetNextWindow(hChild, GW_HWNDNEXT)) {
+        HWND hFound = FindDescendant(hChild, nID, bOnlyPerm);
+        if (hFound != NULL)
+            return hFound;
+    }
+    return NULL;
+}
+
 } // namespace
 
 const CWnd CWnd::wndTop(HWND_TOP);
@@ -587,6 +601,12 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL bDeep, BOOL bOnlyPerm)
 {
     SendToDescendants(m_hWnd, message, wParam, lParam, bDeep, bOnlyPerm);
+}
+
+CWnd* CWnd::GetDescendantWindow(int nID, BOOL bOnlyPerm) const
+{
+    HWND hWnd = FindDescendant(m_hWnd, nID, bOnlyPerm);
+    return bOnlyPerm ? FromHandlePermanent(hWnd) : FromHandle(hWnd);
 }
 
 CWnd* CWnd::GetTopLevelParent() const

@@ -18,6 +18,8 @@ struct CCreateContext;
 #define WM_IDLEUPDATECMDUI 0x0363
 // Sent by frames to their descendants after creation (view OnInitialUpdate).
 #define WM_INITIALUPDATE 0x0364
+// Asks a window for the help context of a point (LPARAM, client coordinates).
+#define WM_HELPHITTEST 0x0366
 
 struct AFX_SIZEPARENTPARAMS
 {
@@ -133,6 +135,9 @@ public:
     CWnd* GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
     CWnd* ChildWindowFromPoint(POINT point) const { return FromHandle(::ChildWindowFromPoint(m_hWnd, point)); }
     BOOL IsChild(const CWnd* pWnd) const { return ::IsChild(m_hWnd, pWnd->GetSafeHwnd()); }
+    // The window of that id among all descendants, nearest first.
+    CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
+    BOOL OpenClipboard() { return ::OpenClipboard(m_hWnd); }
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {

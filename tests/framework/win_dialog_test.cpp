@@ -1,4 +1,5 @@
 #include "afxwin.h"
+#include "resource.h"
 #include "win_test_support.h"
 #include <catch2/catch.hpp>
 
@@ -139,4 +140,18 @@ TEST_CASE("A modeless dialog exchanges data on request", "[dialog]")
     CHECK(dlg.m_nValue == 2);
     CHECK(dlg.DestroyWindow());
     CHECK(dlg.m_hWnd == NULL);
+}
+
+TEST_CASE("A dialog from the program's resources runs modally", "[dialog]")
+{
+    CDialog dlg(IDD_ERRORBOX);
+    CPromptScript script;
+    BOOL bHasText = FALSE;
+    script.AnswerDialog(IDD_ERRORBOX, [&](HWND hDlg) { bHasText = ::GetDlgItem(hDlg, IDC_ERRORBOX_TEXT) != NULL; }, IDCANCEL);
+    CHECK(dlg.DoModal() == IDCANCEL);
+    CHECK(bHasText);
+    CHECK(script.GetErrors().empty());
+
+    CDialog missing(64999);
+    CHECK(missing.DoModal() == -1);
 }
