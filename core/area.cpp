@@ -1,0 +1,607 @@
+#include "area.h"
+#include "AppSettings.h"
+#include "AttribDocument.h"
+#include "DrawableHost.h"
+#include "IdLabel.h"
+#include "Memory.h"
+#include "ObjectHost.h"
+#include "ObjectShell.h"
+#include "StoredObjectIds.h"
+#include "VertexArchive.h"
+#include "ZvcDC.h"
+#include "afxmenu.h"
+#include "error.h"
+#include "mapobj.h"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+IMPLEMENT_SERIAL(DL_Area, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+const int CHUNK_VERTICES = 1260;
+const int STACK_CONTOURS = 25;
+const WORD MAP_TYPE_PRISM = 1086;
+const UINT ID_RESHAPE = 1114;
+const UINT ID_MENU_ANCHOR = 1060;
+
+BOOL IsCurrentLayerPrism()
+{
+    const ObjectShell& shell = GetObjectShell();
+    void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
+    return layer && GetDrawableHost().GetLayerMapType(layer) == MAP_TYPE_PRISM;
+}
+
+// The contours as (first vertex, count) pairs.
+void GetContours(const DL_Area* a, std::vector<std::pair<UINT, UINT>>* out)
+{
+    out->clear();
+    if (a->m_nContours <= 1 || !a->m_pContourSizes) {
+        if (a->m_nVertices)
+            out->push_back({0, a->m_nVertices});
+        return;
+    }
+    UINT first = 0;
+    for (UINT i = 0; i < a->m_nContours; ++i) {
+        out->push_back({first, a->m_pContourSizes[i]});
+        first += a->m_pContourSizes[i];
+    }
+}
+
+// Whether each contour is a lake: inside an odd number of the other contours.
+std::vector<bool> FindLakes(const tagGPOINT* points, const std::vector<std::pair<UINT, UINT>>& contours)
+{
+    std::vector<bool> lakes(contours.size(), false);
+    for (size_t i = 0; i < contours.size(); ++i) {
+        if (!contours[i].second)
+            continue;
+        int depth = 0;
+        for (size_t j = 0; j < contours.size(); ++j)
+            if (j != i && PointInPolygon(&points[contours[i].first], points + contours[j].first,
+                                         (int)contours[j].second) > 0)
+                ++depth;
+        lakes[i] = depth % 2 == 1;
+    }
+    return lakes;
+}
+
+} // namespace
+
+DL_Area::DL_Area()
+    : DisplayObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
+      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_reserved(-1), m_dataRow(DBL_MAX),
+      m_pPIDLabel(NULL), m_pSIDLabel(NULL), m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0)
+{
+}
+
+DL_Area::~DL_Area()
+{
+    MemFree(m_pVertices);
+    MemFree(m_pContourSizes);
+    m_pVertices = NULL;
+    m_pContourSizes = NULL;
+}
+
+void DL_Area::Serialize(CArchive& ar)
+{
+    DisplayObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_kind;
+        StoreLineBundle(ar, m_line);
+        StoreFillBundle(ar, m_fill);
+        ar << m_worldBounds.left << m_worldBounds.top << m_worldBounds.right << m_worldBounds.bottom;
+        ar << (DWORD)m_nVertices;
+        StoreVertexBlock(ar, m_pVertices, m_pVertices ? m_nVertices : 0);
+        ar << m_nContours;
+        if (m_nContours > 1)
+            StoreCountBlock(ar, m_pContourSizes, m_nContours);
+        ar << (LONG)m_reserved << m_dataRow;
+        StoreObjectRef(ar, m_pPIDLabel);
+        StoreObjectRef(ar, m_pSIDLabel);
+        ar << m_labelPoint.x << m_labelPoint.y << m_perimeter << m_area << m_orientation;
+        return;
+    }
+    DWORD n;
+    LONG reserved;
+    ar >> m_kind;
+    LoadLineBundle(ar, m_line);
+    LoadFillBundle(ar, m_fill);
+    ar >> m_worldBounds.left >> m_worldBounds.top >> m_worldBounds.right >> m_worldBounds.bottom;
+    ar >> n;
+    MemFree(m_pVertices);
+    MemFree(m_pContourSizes);
+    m_pVertices = NULL;
+    m_pContourSizes = NULL;
+    m_nVertices = 0;
+    m_nContours = 0;
+    m_pVertices = LoadVertexBlock(ar, n);
+    m_nVertices = n;
+    ar >> m_nContours;
+    if (m_nContours > 1) {
+        m_pContourSizes = LoadCountBlock(ar, m_nContours);
+        // Contours that do not add up to the vertices would be drawn past the array.
+        unsigned long long total = 0;
+        for (UINT i = 0; i < m_nContours; ++i)
+            total += m_pContourSizes[i];
+        if (total != m_nVertices)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+    }
+    ar >> reserved >> m_dataRow;
+    m_reserved = reserved;
+    LoadObjectRef(ar, &m_pPIDLabel);
+    LoadObjectRef(ar, &m_pSIDLabel);
+    ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area >> m_orientation;
+}
+
+DisplayObject* DL_Area::Clone(DisplayList* target)
+{
+    DL_Area* copy = new DL_Area;
+    CopyBaseTo(copy);
+    copy->m_kind = m_kind;
+    copy->m_line = m_line;
+    copy->m_fill = m_fill;
+    CDrawableHost& host = GetDrawableHost();
+    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
+        host.RemapBundles(targetDoc, GetDocument(), &copy->m_line, &copy->m_fill, NULL, NULL);
+    copy->m_worldBounds = m_worldBounds;
+    copy->m_nVertices = m_nVertices;
+    copy->m_nContours = m_nContours;
+    if (m_pVertices) {
+        copy->m_pVertices = (tagGPOINT*)MemAlloc(m_nVertices * sizeof(tagGPOINT));
+        memcpy(copy->m_pVertices, m_pVertices, m_nVertices * sizeof(tagGPOINT));
+    }
+    if (m_pContourSizes) {
+        copy->m_pContourSizes = (UINT*)MemAlloc(m_nContours * sizeof(UINT));
+        memcpy(copy->m_pContourSizes, m_pContourSizes, m_nContours * sizeof(UINT));
+    }
+    copy->m_reserved = m_reserved;
+    copy->m_dataRow = m_dataRow;
+    copy->m_labelPoint = m_labelPoint;
+    copy->m_perimeter = m_perimeter;
+    copy->m_area = m_area;
+    copy->m_orientation = m_orientation;
+    CloneIDLabels(this, copy, target);
+    host.AddObject(target, copy);
+    GetObjectHost().MarkCurrentDocModified();
+    host.RecordCreated(copy);
+    return copy;
+}
+
+BOOL DL_Area::IsTypeVisible()
+{
+    return (GetObjectHost().GetShowMask(m_pOwner) & 0x1) != 0;
+}
+
+void DL_Area::ApplyTypeVisibility()
+{
+    if (IsTypeVisible())
+        m_flags &= ~DOF_HIDDEN;
+    else
+        m_flags |= DOF_HIDDEN;
+}
+
+void DL_Area::Draw(CGDC* dc)
+{
+    if (IsHidden())
+        return;
+    DrawArea(dc, m_fill);
+}
+
+void DL_Area::DrawWithFill(CGDC* dc, const FILLBUNDLE* fill)
+{
+    DrawArea(dc, *fill);
+}
+
+void DL_Area::DrawArea(CGDC* dc, const FILLBUNDLE& fill)
+{
+    if (!m_pVertices || !m_nVertices)
+        return;
+    PassObjectMetadata(this, dc);
+    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+    CAttribDocument& doc = GetCurrentAttribDocument();
+    z->SetLineBundle(m_line, doc.GetLineStyleTable());
+    z->SetFillBundle(fill, doc.GetFillPatternTable());
+    const BOOL pushed = m_pTransform != NULL;
+    if (pushed) {
+        dc->PushCTM();
+        dc->SetCTM(*m_pTransform, 1);
+    }
+    if (m_nContours <= 1 || !m_pContourSizes) {
+        DrawSinglePolygon(dc, m_pVertices, (int)m_nVertices);
+    } else {
+        UINT onStack[STACK_CONTOURS];
+        std::vector<UINT> onHeap;
+        UINT* sizes = onStack;
+        if (m_nContours > STACK_CONTOURS) {
+            onHeap.resize(m_nContours);
+            sizes = onHeap.data();
+        }
+        memcpy(sizes, m_pContourSizes, m_nContours * sizeof(UINT));
+        dc->PolyPolygon(m_pVertices, sizes, m_nContours);
+    }
+    if (pushed)
+        dc->PopCTM();
+}
+
+void DL_Area::DrawSinglePolygon(CGDC* dc, const tagGPOINT* points, int n)
+{
+    if (CAppSettings::GetPlatform() == 2 && m_line.width > 0 && n > CHUNK_VERTICES) {
+        zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+        CAttribDocument& doc = GetCurrentAttribDocument();
+        LINEBUNDLE none = m_line;
+        none.style = zvc::ZVC_LS_NULL;
+        z->SetLineBundle(none, doc.GetLineStyleTable());
+        dc->Polygon(points, n);
+        z->SetLineBundle(m_line, doc.GetLineStyleTable());
+        DrawPolylineInChunks(dc, points, n);
+        return;
+    }
+    dc->Polygon(points, n);
+}
+
+BOOL DrawPolylineInChunks(CGDC* dc, const tagGPOINT* points, int n)
+{
+    while (n > CHUNK_VERTICES) {
+        if (!dc->Polyline(points, CHUNK_VERTICES))
+            return FALSE;
+        points += CHUNK_VERTICES - 1;
+        n -= CHUNK_VERTICES - 1;
+    }
+    return dc->Polyline(points, n);
+}
+
+CString* DL_Area::GetDescription(CString* out)
+{
+    GetTypeName(out);
+    if (m_nContours > 1) {
+        CString count;
+        count.Format(" of %d islands/lakes", (int)m_nContours);
+        *out += count;
+    }
+    AppendPIDDescription(this, out);
+    return out;
+}
+
+CString* DL_Area::GetTypeName(CString* out)
+{
+    *out = "Area";
+    return out;
+}
+
+int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
+                             SymbolSpec*)
+{
+    if (GetIDColumnText(this, column, text))
+        return 0;
+    CDrawableHost& host = GetDrawableHost();
+    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
+    const BOOL projected = host.GetProjectionState(doc) != DHP_NONE;
+    switch (column) {
+    case 0:
+        GetTypeName(&text);
+        return 0;
+    case 3:
+        if (line)
+            *line = m_line;
+        if (fill)
+            *fill = m_fill;
+        return 2;
+    case 6:
+        text.Format("%d", (int)m_nVertices);
+        return 0;
+    case 7:
+        text.Format("%.6f", projected ? host.ConvertFromMetres(host.GetDistUnits(doc), m_perimeter) : m_perimeter);
+        return 0;
+    case 8:
+        text.Format("%.6f", projected ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), m_area) : m_area);
+        return 0;
+    case 9:
+        text = m_orientation ? "CW" : "CCW";
+        return 0;
+    case 10:
+        text.Format("%d", (int)m_nContours);
+        return 0;
+    default:
+        text = "NA";
+        return 0;
+    }
+}
+
+int DL_Area::GetPropertyEditKind(int column)
+{
+    return GetIDColumnEditKind(this, column);
+}
+
+BOOL DL_Area::SetPropertyText(int column, const char* text)
+{
+    return SetIDColumnText(this, column, text);
+}
+
+BOOL DL_Area::GetCenter(tagGPOINT* out)
+{
+    tagGRECT r;
+    MapGRectToPage(&r, &m_worldBounds, m_pTransform);
+    out->x = (r.left + r.right) / 2;
+    out->y = (r.top + r.bottom) / 2;
+    return TRUE;
+}
+
+void DL_Area::GetPageVertices(std::vector<tagGPOINT>* out)
+{
+    out->resize(m_pVertices ? m_nVertices : 0);
+    if (!out->empty())
+        MapPointsToPage(out->data(), m_pVertices, m_pTransform, (UINT)out->size());
+}
+
+void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbolExtent)
+{
+    DisplayObject::Recalc(a, TRUE, FALSE, TRUE, TRUE);
+    CDrawableHost& host = GetDrawableHost();
+    host.SaveObjectRect(this);
+    if (!m_pVertices || !m_nVertices) {
+        ResetBoundsRect(&m_rect);
+        return;
+    }
+    if (extent)
+        ((GRECT*)&m_worldBounds)->SetBounds(m_pVertices, (int)m_nVertices);
+    MapRectToPage(&m_rect, &m_worldBounds, m_pTransform);
+    if (m_line.style != zvc::ZVC_LS_NULL) {
+        const short grow = (short)MulDiv(m_line.width, CAppSettings::GetLogPerInch(), 2000);
+        InflateRectClamped(&m_rect, grow, grow);
+    }
+    if (centre || measures) {
+        std::vector<tagGPOINT> page;
+        GetPageVertices(&page);
+        std::vector<std::pair<UINT, UINT>> contours;
+        GetContours(this, &contours);
+        std::vector<bool> lakes = FindLakes(page.data(), contours);
+        if (centre) {
+            GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
+            // The centres of the contours weighted by their areas, lakes negative.
+            double sum = 0, cx = 0, cy = 0;
+            for (size_t i = 0; i < contours.size(); ++i) {
+                const tagGPOINT* p = page.data() + contours[i].first;
+                const int n = (int)contours[i].second;
+                double twice = 0, sx = 0, sy = 0;
+                for (int k = 0; k + 1 < n; ++k) {
+                    const double cross = p[k].x * p[k + 1].y - p[k + 1].x * p[k].y;
+                    twice += cross;
+                    sx += (p[k].x + p[k + 1].x) * cross;
+                    sy += (p[k].y + p[k + 1].y) * cross;
+                }
+                if (twice == 0)
+                    continue;
+                const double weight = (lakes[i] ? -1 : 1) * std::fabs(twice);
+                sum += weight;
+                cx += weight * sx / (3 * twice);
+                cy += weight * sy / (3 * twice);
+            }
+            if (sum != 0) {
+                m_labelPoint.x = cx / sum;
+                m_labelPoint.y = cy / sum;
+            } else {
+                GRECT b;
+                b.SetBounds(page.data(), (int)page.size());
+                m_labelPoint.x = (b.left + b.right) / 2;
+                m_labelPoint.y = (b.top + b.bottom) / 2;
+            }
+        }
+        if (measures) {
+            GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
+            GetObjectHost().SaveBytes(&m_area, sizeof m_area);
+            GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
+            std::vector<tagGPOINT> map(page.size());
+            host.PageToMapOrMetres(page.data(), map.data(), (int)page.size());
+            double perimeter = 0, area = 0, largest = -1;
+            BYTE orientation = 0;
+            for (size_t i = 0; i < contours.size(); ++i) {
+                const int n = (int)contours[i].second;
+                perimeter += GetPolylineLength(map.data() + contours[i].first, n);
+                const double a2 = std::fabs(GetPolygonSignedArea(map.data() + contours[i].first, n));
+                area += lakes[i] ? -a2 : a2;
+                const double onPage = GetPolygonSignedArea(page.data() + contours[i].first, n);
+                if (std::fabs(onPage) > largest) {
+                    largest = std::fabs(onPage);
+                    orientation = onPage > 0 ? 1 : 0;
+                }
+            }
+            m_perimeter = perimeter;
+            m_area = area > 0 ? area : 0;
+            m_orientation = orientation;
+        }
+    }
+    const ObjectShell& shell = GetObjectShell();
+    if (symbolExtent && m_pOwner && GetObjectHost().GetOwnerKind(m_pOwner) == 1 && shell.getThemeSymbolExtent) {
+        RECT symbol;
+        if (shell.getThemeSymbolExtent(this, GetObjectHost().GetListOwner(m_pOwner), &symbol))
+            IncludeRect(&m_rect, &symbol);
+    }
+}
+
+void DL_Area::DeselectIfTypeHidden()
+{
+    if (IsTypeVisible())
+        return;
+    m_flags &= ~DOF_SELECTED;
+    if (m_pOwner)
+        GetObjectHost().MarkListStale(m_pOwner, 0x1);
+}
+
+int DL_Area::PointInArea(const tagGPOINT* p)
+{
+    std::vector<tagGPOINT> page;
+    GetPageVertices(&page);
+    std::vector<std::pair<UINT, UINT>> contours;
+    GetContours(this, &contours);
+    int depth = 0;
+    for (const auto& c : contours) {
+        const int in = PointInPolygon(p, page.data() + c.first, (int)c.second);
+        if (in == 0)
+            return 0;
+        if (in > 0)
+            ++depth;
+    }
+    if (depth == 0)
+        return -1;
+    return depth % 2 ? 1 : -2;
+}
+
+int DL_Area::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)
+{
+    const int hit = DisplayObject::HitTestRect(r, partial, extentOnly);
+    if (!hit || extentOnly || IsCurrentLayerPrism())
+        return hit;
+    const tagGPOINT samples[5] = {{(r->left + (double)r->right) / 2, (r->top + (double)r->bottom) / 2},
+                                  {(double)r->left, (double)r->top},
+                                  {(double)r->right, (double)r->top},
+                                  {(double)r->right, (double)r->bottom},
+                                  {(double)r->left, (double)r->bottom}};
+    for (const tagGPOINT& p : samples) {
+        const BOOL outside = PointInArea(&p) == -1;
+        if (!partial && outside)
+            return 0;
+        if (partial && !outside)
+            return hit;
+    }
+    return partial ? 0 : hit;
+}
+
+BOOL DL_Area::CollectIfLabelled(RelinkTable* table, DWORD)
+{
+    return CollectLabelledOwner(this, table);
+}
+
+void DL_Area::RelinkLabels(RelinkTable* table, int* hint)
+{
+    RelinkOwnerLabels(this, table, hint);
+}
+
+int DL_Area::GetVertices(tagGPOINT** out)
+{
+    *out = m_pVertices;
+    return (int)m_nVertices;
+}
+
+void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL undo)
+{
+    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
+        THROW_ERROR(-1);
+    EnsureTransform();
+    if (undo)
+        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
+    if (mode == DOT_REPLACE)
+        *(tagGMAT2*)m_pTransform = *m;
+    else if (mode == DOT_BEFORE)
+        m_pTransform->PreMultiply(*m);
+    else
+        m_pTransform->PostMultiply(*m);
+    if (bake && m_pVertices) {
+        GetObjectHost().SaveHeapBlockCopy((void**)&m_pVertices);
+        MapPointsToPage(m_pVertices, m_pVertices, m_pTransform, m_nVertices);
+        m_pTransform->SetIdentity();
+    }
+    GetObjectHost().MarkCurrentDocModified();
+    Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
+}
+
+BOOL DL_Area::Edit()
+{
+    GetDrawableHost().EditLineAndFill(this);
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.refreshPropertyBar)
+        shell.refreshPropertyBar(GetDocument());
+    return TRUE;
+}
+
+BOOL DL_Area::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
+{
+    ModifyObjectLine(this, &m_line, mask, &source);
+    return TRUE;
+}
+
+BOOL DL_Area::GetLineAttrib(LINEBUNDLE* out)
+{
+    *out = m_line;
+    return TRUE;
+}
+
+BOOL DL_Area::SetFillAttrib(const FILLBUNDLE& source, UINT mask)
+{
+    ModifyObjectFill(&m_fill, mask, &source);
+    return TRUE;
+}
+
+BOOL DL_Area::GetFillAttrib(FILLBUNDLE* out)
+{
+    *out = m_fill;
+    return TRUE;
+}
+
+BOOL DL_Area::ScaleAttribute(int kind, int, const void* value)
+{
+    if (kind == DOA_SCALE_LINE_WIDTH && value) {
+        double w = std::trunc(m_line.width * *(const double*)value * 1000);
+        m_line.width = (uint16_t)(w < 0 ? 0 : w > 500 ? 500 : w);
+        Recalc(FALSE, FALSE, FALSE, FALSE, FALSE);
+    }
+    return FALSE;
+}
+
+void DL_Area::AddContextMenuItems(CMenu* menu)
+{
+    if (!IsCurrentLayerPrism())
+        menu->InsertMenu(ID_MENU_ANCHOR, MF_BYCOMMAND | MF_STRING, ID_RESHAPE, "Res&hape");
+}
+
+void DL_Area::Delete(CRect* dirty, POSITION pos)
+{
+    DeleteLabelledOwner(this, dirty, pos);
+}
+
+DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT n, UINT* contourSizes,
+                    WORD contourCount, const LINEBUNDLE* line, const FILLBUNDLE* fill, UINT flags)
+{
+    if (n < 3) {
+        MemFree(contourSizes);
+        MemFree(vertices);
+        return NULL;
+    }
+    DL_Area* area = new DL_Area;
+    area->m_kind = 0;
+    area->m_line = *line;
+    area->m_fill = *fill;
+    area->m_nVertices = n;
+    area->m_pVertices = vertices;
+    area->m_nContours = contourCount;
+    area->m_pContourSizes = contourSizes;
+    CDrawableHost& host = GetDrawableHost();
+    try {
+        if (commandId == ID_DEFINE_REGION_BY_AREA) {
+            const ObjectShell& shell = GetObjectShell();
+            DisplayList* current = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL;
+            if (current && !host.IsAddRegions(host.GetCurrentDocument())) {
+                std::vector<DisplayObject*> objects;
+                host.GetObjects(current, &objects);
+                for (DisplayObject* object : objects)
+                    if (object->IsRegionObject())
+                        host.DeleteWithUndo(object, NULL);
+            }
+            area->m_fill.pattern = zvc::ZVC_FP_NONE;
+            zvc::InitLineBundle(area->m_line, RGB(255, 0, 0), zvc::ZVC_LS_DOT, 0);
+            area->m_flags |= DOF_REGION;
+        }
+        if (flags & 1)
+            area->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+    } catch (...) {
+        delete area;
+        throw;
+    }
+    host.AddObject(list, area);
+    const ObjectShell& shell = GetObjectShell();
+    if ((flags & 2) && shell.invalidateDocRect)
+        shell.invalidateDocRect(&area->m_rect);
+    GetObjectHost().MarkCurrentDocModified();
+    host.RecordCreated(area);
+    return area;
+}

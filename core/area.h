@@ -1,0 +1,99 @@
+// The polygon object of a map layer: one or more closed contours (islands and lakes) with one
+// line and one fill bundle, optional PID and SID labels, a cached data row, a label point (the
+// centroid) and its perimeter, area and orientation.
+#pragma once
+#include "DisplayObject.h"
+#include <vector>
+
+// Commands that make areas.
+enum {
+    ID_DRAW_AREA = 1051,
+    ID_DEFINE_REGION_BY_AREA = 1127
+};
+
+class DL_Area : public DisplayObject
+{
+    DECLARE_SERIAL(DL_Area)
+public:
+    DL_Area();
+    ~DL_Area() override;
+
+    void Serialize(CArchive& ar) override;
+    DisplayObject* Clone(DisplayList* target) override;
+    BOOL IsTypeVisible() override;
+    void ApplyTypeVisibility() override;
+    void Draw(CGDC* dc) override;
+    CString* GetDescription(CString* out) override;
+    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
+    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
+    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
+    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
+    CString* GetTypeName(CString* out) override;
+    int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
+                        SymbolSpec* symbol) override;
+    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
+    int GetPropertyEditKind(int column) override;
+    BOOL SetPropertyText(int column, const char* text) override;
+    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
+    BOOL GetCenter(tagGPOINT* out) override;
+    BOOL IsThematicTarget() override { return TRUE; }
+    BOOL IsBoundaryObject() override { return TRUE; }
+    void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
+    void DeselectIfTypeHidden() override;
+    int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
+    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
+    void RelinkLabels(RelinkTable* table, int* hint) override;
+    int GetVertices(tagGPOINT** out) override;
+    int GetVertexCount() override { return (int)m_nVertices; }
+    double GetArea() override { return m_area; }
+    double GetLength() override { return m_perimeter; }
+    double GetDataRow() override { return m_dataRow; }
+    double* GetDataRowSlot() override { return &m_dataRow; }
+    void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
+    BOOL Edit() override;
+    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
+    BOOL GetLineAttrib(LINEBUNDLE* out) override;
+    BOOL SetFillAttrib(const FILLBUNDLE& source, UINT mask) override;
+    BOOL GetFillAttrib(FILLBUNDLE* out) override;
+    UINT GetCapabilities() override { return 5; }
+    BOOL ScaleAttribute(int kind, int unused, const void* value) override;
+    void AddContextMenuItems(CMenu* menu) override;
+
+    // As Draw with another fill, also when hidden.
+    void DrawWithFill(CGDC* dc, const FILLBUNDLE* fill);
+    void DrawSinglePolygon(CGDC* dc, const tagGPOINT* points, int n);
+    // Deletes the area with its labels, recorded; dirty grows by their rectangles.
+    void Delete(CRect* dirty, POSITION pos);
+    // -1 outside, -2 in a lake, 0 on an outline, 1 inside; a page point.
+    int PointInArea(const tagGPOINT* p);
+
+    WORD m_kind;
+    LINEBUNDLE m_line;
+    FILLBUNDLE m_fill;
+    tagGRECT m_worldBounds;
+    UINT m_nVertices;
+    tagGPOINT* m_pVertices;
+    WORD m_nContours;
+    UINT* m_pContourSizes;     // NULL for 0 or 1 contours
+    INT32 m_reserved;
+    double m_dataRow;
+    DisplayObject* m_pPIDLabel;
+    DisplayObject* m_pSIDLabel;
+    tagGPOINT m_labelPoint;
+    double m_perimeter;
+    double m_area;
+    BYTE m_orientation;
+
+private:
+    void DrawArea(CGDC* dc, const FILLBUNDLE& fill);
+    // The vertices as shown on the page.
+    void GetPageVertices(std::vector<tagGPOINT>* out);
+    void ComputeMeasures();
+};
+
+// Takes both arrays (freed when the area is refused for fewer than 3 vertices). commandId 1127
+// makes a data-record region. flags: 1 recalculate, 2 invalidate the new rectangle.
+DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT n, UINT* contourSizes,
+                    WORD contourCount, const LINEBUNDLE* line, const FILLBUNDLE* fill, UINT flags);
+// Runs of at most 1260 vertices sharing their end vertices.
+BOOL DrawPolylineInChunks(CGDC* dc, const tagGPOINT* points, int n);

@@ -1,0 +1,78 @@
+// The polyline object of a map layer: an open run of vertices with one line bundle and optional
+// arrowheads, optional PID and SID labels, a cached data row, a label point half-way along the
+// line and its length.
+#pragma once
+#include "DisplayObject.h"
+
+// Commands of the curve tool.
+enum {
+    ID_DRAW_CURVE = 1052,
+    ID_MEASURE_DISTANCE = 1134
+};
+
+class DL_Curve : public DisplayObject
+{
+    DECLARE_SERIAL(DL_Curve)
+public:
+    DL_Curve();
+    ~DL_Curve() override;
+
+    void Serialize(CArchive& ar) override;
+    DisplayObject* Clone(DisplayList* target) override;
+    BOOL IsTypeVisible() override;
+    void ApplyTypeVisibility() override;
+    void Draw(CGDC* dc) override;
+    CString* GetDescription(CString* out) override;
+    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
+    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
+    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
+    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
+    CString* GetTypeName(CString* out) override;
+    int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
+                        SymbolSpec* symbol) override;
+    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
+    int GetPropertyEditKind(int column) override;
+    BOOL SetPropertyText(int column, const char* text) override;
+    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
+    BOOL GetCenter(tagGPOINT* out) override;
+    BOOL IsThematicTarget() override { return TRUE; }
+    BOOL IsBoundaryObject() override { return TRUE; }
+    void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
+    void DeselectIfTypeHidden() override;
+    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
+    void RelinkLabels(RelinkTable* table, int* hint) override;
+    int GetVertices(tagGPOINT** out) override;
+    int GetVertexCount() override { return (int)m_nVertices; }
+    double GetLength() override { return m_length; }
+    double GetDataRow() override { return m_dataRow; }
+    double* GetDataRowSlot() override { return &m_dataRow; }
+    void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
+    BOOL Edit() override;
+    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
+    BOOL GetLineAttrib(LINEBUNDLE* out) override;
+    UINT GetCapabilities() override { return 5; }
+    BOOL ScaleAttribute(int kind, int unused, const void* value) override;
+    void AddContextMenuItems(CMenu* menu) override;
+
+    void Delete(CRect* dirty, POSITION pos);
+    void ComputeLabelPoint();
+    // FALSE, out 0, when the vertices cannot be unprojected.
+    BOOL ComputeLength(double* out);
+
+    WORD m_kind;
+    LINEBUNDLE m_line;
+    tagGRECT m_worldBounds;
+    UINT m_nVertices;
+    tagGPOINT* m_pVertices;
+    LINEENDSTYLE m_lineEnds;
+    DisplayObject* m_pPIDLabel;
+    DisplayObject* m_pSIDLabel;
+    double m_dataRow;
+    tagGPOINT m_labelPoint;
+    double m_length;
+};
+
+// Takes the vertices (freed when refused for fewer than 2). No line ends: no arrows, size 1.0.
+// flags: 1 recalculate, 2 invalidate the new rectangle.
+DL_Curve* CreateCurve(DisplayList* list, tagGPOINT* vertices, UINT n, const LINEBUNDLE* line,
+                      const LINEENDSTYLE* lineEnds, UINT flags);

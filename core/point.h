@@ -1,0 +1,77 @@
+// The symbol object of a map layer: one position drawn with one symbol, with optional PID and SID
+// labels and a cached data row.
+#pragma once
+#include "DisplayObject.h"
+
+// Kind bits.
+enum { POINT_KIND_PIN_MAP = 0x1 };
+
+class DL_Point : public DisplayObject
+{
+    DECLARE_SERIAL(DL_Point)
+public:
+    DL_Point();
+    ~DL_Point() override;
+
+    void Serialize(CArchive& ar) override;
+    DisplayObject* Clone(DisplayList* target) override;
+    BOOL IsTypeVisible() override;
+    void ApplyTypeVisibility() override;
+    void Draw(CGDC* dc) override;
+    CString* GetDescription(CString* out) override;
+    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
+    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
+    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
+    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
+    CString* GetTypeName(CString* out) override;
+    int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
+                        SymbolSpec* symbol) override;
+    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
+    int GetPropertyEditKind(int column) override;
+    BOOL SetPropertyText(int column, const char* text) override;
+    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
+    BOOL GetCenter(tagGPOINT* out) override;
+    BOOL IsThematicTarget() override { return TRUE; }
+    BOOL IsBoundaryObject() override { return TRUE; }
+    void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
+    void DeselectIfTypeHidden() override;
+    int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
+    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
+    void RelinkLabels(RelinkTable* table, int* hint) override;
+    int GetVertices(tagGPOINT** out) override;
+    int GetVertexCount() override { return 1; }
+    double GetDataRow() override { return m_dataRow; }
+    double* GetDataRowSlot() override { return &m_dataRow; }
+    BOOL CreateBufferZone(DisplayList* target, UINT kindMask, double distance) override;
+    BOOL BuildBufferZone(DisplayList* target, double pageDistance) override;
+    BOOL Edit() override;
+    BOOL SetSymbolAttrib(const SymbolSpec& source, UINT mask) override;
+    BOOL GetSymbolAttrib(SymbolSpec* out) override;
+    UINT GetCapabilities() override { return 5; }
+    BOOL ScaleAttribute(int, int, const void*) override { return FALSE; }
+
+    void Delete(CRect* dirty, POSITION pos);
+    // The symbol's size in page units, by the units per inch the point was made with.
+    double GetSymbolPageSize() const { return m_symbol.size / 1000 * m_unitsPerInch; }
+    // The position as shown.
+    tagGPOINT GetShownPosition() const;
+
+    WORD m_kind;
+    tagGPOINT m_position;
+    SymbolSpec m_symbol;
+    double m_unitsPerInch;
+    DisplayObject* m_pPIDLabel;
+    DisplayObject* m_pSIDLabel;
+    double m_dataRow;
+    tagGPOINT m_labelPoint;
+};
+
+// The message time of the click that last placed a point.
+extern LONG LastPointClickTime;
+
+// Copies the masked fields: 1 font, 2 number, 4 size, 8 fill colour, 0x10 line colour.
+void ModifySymbolSpec(SymbolSpec* dst, UINT mask, const SymbolSpec* src);
+
+// An angle (radians) turns the symbol about its position. flags: 1 recalculate, 2 invalidate.
+DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const SymbolSpec* symbol, double angle,
+                      UINT flags, WORD kind, double dataRow);
