@@ -144,7 +144,7 @@ CMapApp::CMapApp()
     : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), m_bStartupFinished(FALSE),
       m_pMessageFilter(NULL), m_pCurrentView(NULL), m_pCurrentDoc(NULL), m_pMapTemplate(NULL), m_pMainFrame(NULL),
       m_pActiveView(NULL), m_bPaletteInUse(FALSE), m_hPalette(NULL), m_nActiveViewKind(ACTIVE_VIEW_NONE),
-      m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_bOleStarted(FALSE), m_hDataAccess(NULL),
+      m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_hDataAccess(NULL),
       m_pDeferredPainter(NULL)
 {
     // The application title names the registry key.
@@ -169,6 +169,7 @@ CMapApp::~CMapApp()
 
 BOOL CMapApp::InitInstance()
 {
+    AfxEnableControlContainer();
     SetRegistryKey("Corvane Software");
     std::set_terminate(TerminateHandler);
     ParseCommandLine(m_cmdInfo);
@@ -202,9 +203,8 @@ BOOL CMapApp::InitInstance()
         return FALSE;
 
     Trace(7202, "OLE");
-    if (FAILED(OleInitialize(NULL)))
+    if (!AfxOleInit())
         return REPORT_ERROR(5018, "OLE");
-    m_bOleStarted = TRUE;
     LoadStdProfileSettings(GetMRUSize());
     CreateDocTemplates();
 
@@ -300,12 +300,7 @@ int CMapApp::ExitInstance()
         ZVLIBWTerminate();
         m_bUtilityStarted = FALSE;
     }
-    int code = CWinApp::ExitInstance();
-    if (m_bOleStarted) {
-        OleUninitialize();
-        m_bOleStarted = FALSE;
-    }
-    return code;
+    return CWinApp::ExitInstance();
 }
 
 BOOL CMapApp::PreTranslateMessage(MSG* pMsg)

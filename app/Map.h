@@ -102,7 +102,6 @@ private:
     CScreenGDC* m_pStartupGDC;
     BOOL m_bUtilityStarted;
     BOOL m_bImagingStarted;
-    BOOL m_bOleStarted;
     HINSTANCE m_hDataAccess;
     BOOL (*m_pDeferredPainter)();
 

@@ -37,7 +37,7 @@ CString PageLength(int length, WORD units)
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CMapStatusBar, CStatusPaneBar)
+BEGIN_MESSAGE_MAP(CMapStatusBar, CStatusBar)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
 END_MESSAGE_MAP()
 
@@ -54,7 +54,7 @@ CMapStatusBar::~CMapStatusBar()
 BOOL CMapStatusBar::Create(CWnd* pParentWnd)
 {
     static const UINT indicators[] = { ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR, ID_SEPARATOR };
-    if (!CStatusPaneBar::Create(pParentWnd, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
+    if (!CStatusBar::Create(pParentWnd, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR))
         return FALSE;
     if (!SetIndicators(indicators, 4))
         return REPORT_ERROR(0, "Unable to create status panes");
@@ -131,7 +131,7 @@ LRESULT CMapStatusBar::OnSetText(WPARAM wParam, LPARAM lParam)
     LPCSTR text = (LPCSTR)lParam;
     if (text != NULL && strcmp(text, "~") == 0)
         text = m_strIdle;
-    return CStatusPaneBar::OnSetText(wParam, (LPARAM)text);
+    return CStatusBar::OnSetText(wParam, (LPARAM)text);
 }
 
 void CMapStatusBar::SetCursorPos(int x, int y)

@@ -3,7 +3,7 @@
 // through this class are ignored while the bar is disabled (a progress gauge runs).
 #pragma once
 
-#include "StatusPaneBar.h"
+#include <afxwin.h>
 
 enum {
     STATUS_PANE_MESSAGE = 0,
@@ -15,7 +15,7 @@ enum {
 // Longest message written to pane 0, with its terminator.
 const int STATUS_MESSAGE_SIZE = 160;
 
-class CMapStatusBar : public CStatusPaneBar
+class CMapStatusBar : public CStatusBar
 {
 public:
     CMapStatusBar();

@@ -70,7 +70,7 @@ void QNMDIChildWnd::OnClose()
 {
     CMDIFrameWnd* frame = GetMDIFrame();
     BOOL maximized = FALSE;
-    if (frame != NULL && frame->MDIGetActive(&maximized) != NULL)
+    if (AfxOleGetUserCtrl() && frame != NULL && frame->MDIGetActive(&maximized) != NULL)
         GetMapApp()->MaxView.Set(maximized);
     CMDIChildWnd::OnClose();
 }

@@ -16,6 +16,8 @@ struct Bar : TestFrame {
     {
         REQUIRE(bar.Create(&wnd));
         CMapStatusBar::SetGlobal(&bar);
+        // Laid out as a frame lays out its bars.
+        wnd.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
     }
 };
 
@@ -219,6 +221,7 @@ TEST_CASE("The progress gauge: interval, clamping, steps, abort polls and closin
         CHECK(f.bar.GetPaneText(0) == "Reading boundaries");
         RECT pane, rc;
         f.bar.GetItemRect(1, &pane);
+        REQUIRE(pane.right - pane.left > 10);
         GetWindowRect(w, &rc);
         MapWindowPoints(NULL, f.bar.m_hWnd, (POINT*)&rc, 2);
         CHECK(rc.left == pane.left + 1);
