@@ -8,6 +8,9 @@
 #include "area.h"
 #include "curve.h"
 #include "point.h"
+#include "AppSettings.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -108,4 +111,108 @@ TEST_CASE("A map of every drawable kind saves, loads and draws where its rectang
     CHECK(canvas.Inked(RECT{all.right + 2, 0, kSize - 1, kSize - 1}) == 0);
     // The gap between the area and the curve stays white.
     CHECK(canvas.Inked(RECT{130, 20, 190, 120}) == 0);
+}
+
+namespace {
+
+// Records what reaches an export context, in order.
+class RecordingGDC : public zvc::ZvcDC
+{
+public:
+    RecordingGDC() : zvc::ZvcDC(ImaCreateScreenGDC(NULL, 0, 0)) {}
+    int GetGDCType() const override { return IMA_GDC_EXPORT; }
+    BOOL Metadata(int code, const void* record) override
+    {
+        calls.push_back("meta " + std::to_string(code) + " " + static_cast<const IMAMETAREC*>(record)->text);
+        return TRUE;
+    }
+    BOOL Polygon(const tagGPOINT*, int count) override
+    {
+        calls.push_back("polygon " + std::to_string(count) + (GetLineStyle() == zvc::ZVC_LS_NULL ? " unlined" : ""));
+        return TRUE;
+    }
+    BOOL Polyline(const tagGPOINT* points, int count) override
+    {
+        calls.push_back("polyline " + std::to_string(count) + " from " + std::to_string((int)points[0].x));
+        return TRUE;
+    }
+    BOOL PolyPolygon(const tagGPOINT*, const UINT* counts, int contours) override
+    {
+        std::string text = "polypolygon";
+        for (int i = 0; i < contours; ++i)
+            text += " " + std::to_string(counts[i]);
+        calls.push_back(text);
+        return TRUE;
+    }
+    std::vector<std::string> calls;
+};
+
+tagGPOINT* Zigzag(UINT n)
+{
+    tagGPOINT* v = (tagGPOINT*)MemAlloc(n * sizeof(tagGPOINT));
+    for (UINT i = 0; i + 1 < n; ++i)
+        v[i] = tagGPOINT{(double)i, (double)(i % 2) * 10};
+    v[n - 1] = v[0];
+    return v;
+}
+
+} // namespace
+
+TEST_CASE("Export contexts receive the ID texts before the object", "[draw]")
+{
+    ObjectFixture f;
+    const LINEBUNDLE line = {0, 0, 10, 0};
+    const FILLBUNDLE fill = {0, 0, 2, -2, 1.0f};
+    DL_Area* area = CreateArea(&f.list, 0, ObjectFixture::Vertices({{0, 0}, {10, 0}, {10, 10}, {0, 0}}), 4, NULL, 1,
+                               &line, &fill, 3);
+    CString pid("P-1"), sid("S-1");
+    SetIDLabelText(NULL, area, &pid, TRUE, FALSE);
+    SetIDLabelText(NULL, area, &sid, FALSE, FALSE);
+    RecordingGDC dc;
+    area->Draw(&dc);
+    CHECK(dc.calls == std::vector<std::string>{"meta 0 P-1", "meta 1 S-1", "polygon 4"});
+}
+
+TEST_CASE("Long outlines on the Windows 9x family are drawn in runs", "[draw]")
+{
+    ObjectFixture f;
+    const WORD platform = CAppSettings::GetPlatform();
+    const LINEBUNDLE line = {0, 0, 10, 0};
+    const FILLBUNDLE fill = {0, 0, 2, -2, 1.0f};
+    DL_Area* area = CreateArea(&f.list, 0, Zigzag(1261), 1261, NULL, 1, &line, &fill, 3);
+    CAppSettings::SetPlatform(2);
+    RecordingGDC dc9x;
+    area->Draw(&dc9x);
+    CHECK(dc9x.calls == std::vector<std::string>{"polygon 1261 unlined", "polyline 1260 from 0", "polyline 2 from 1259"});
+    CAppSettings::SetPlatform(1);
+    RecordingGDC dcNT;
+    area->Draw(&dcNT);
+    CHECK(dcNT.calls == std::vector<std::string>{"polygon 1261"});
+    CAppSettings::SetPlatform(platform);
+}
+
+TEST_CASE("Areas of many contours draw as one polygon with islands and lakes", "[draw]")
+{
+    ObjectFixture f;
+    const LINEBUNDLE line = {0, 0, 0, 0};
+    const FILLBUNDLE fill = {0, 0, 2, -2, 1.0f};
+    for (UINT contours : {25u, 26u}) {
+        const UINT n = contours * 4;
+        tagGPOINT* v = (tagGPOINT*)MemAlloc(n * sizeof(tagGPOINT));
+        UINT* sizes = (UINT*)MemAlloc(contours * sizeof(UINT));
+        std::string expected = "polypolygon";
+        for (UINT c = 0; c < contours; ++c) {
+            const double x = c * 20.0;
+            v[c * 4] = {x, 0};
+            v[c * 4 + 1] = {x + 10, 0};
+            v[c * 4 + 2] = {x + 10, 10};
+            v[c * 4 + 3] = {x, 0};
+            sizes[c] = 4;
+            expected += " 4";
+        }
+        DL_Area* area = CreateArea(&f.list, 0, v, n, sizes, (WORD)contours, &line, &fill, 3);
+        RecordingGDC dc;
+        area->Draw(&dc);
+        CHECK(dc.calls == std::vector<std::string>{expected});
+    }
 }
