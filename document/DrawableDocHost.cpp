@@ -159,10 +159,6 @@ double CDrawableDocHost::DistanceToPageLength(const tagGPOINT* position, double 
 void InstallDrawableHost(CDrawableDocHost* host)
 {
     static CDrawableDocHost docHost;
-    static bool registered = false;
-    if (!registered) {
-        RegisterDrawableClasses();
-        registered = true;
-    }
+    RegisterDrawableClasses();
     SetDrawableHost(host ? host : &docHost);
 }

@@ -36,5 +36,6 @@ public:
     double DistanceToPageLength(const tagGPOINT* position, double distance) override;
 };
 
-// Installs the document host (a new one replaces it) and registers the drawable object classes.
+// Installs the document host (a new one replaces it), registers the drawable object classes and
+// gives the object model the text class's label access.
 void InstallDrawableHost(CDrawableDocHost* host = NULL);
