@@ -86,6 +86,7 @@ CPlotDoc::CPlotDoc()
     m_ptWorldOrigin = {0, 0};
     m_ptScale = {1.0, 1.0};
     m_ptPendingRescale = {1.0, 1.0};
+    m_layers.SetDocument(this);
 
     CPlotDocPin pin(this);
     PushTool(s_selectToolFactory ? s_selectToolFactory() : new CTool(ID_TOOL_SELECT));
@@ -167,14 +168,6 @@ void CPlotDoc::SetMeasuringProjection()
     p.centralMeridian = -95.0;
     p.stdParallel1 = 29.5;
     p.stdParallel2 = 45.5;
-}
-
-void CPlotDoc::Serialize(CArchive& ar)
-{
-    // The map file format is not built yet: nothing is written, and no file reads as valid.
-    if (ar.IsStoring())
-        AfxThrowNotSupportedException();
-    THROW_ERROR(5025, (LPCSTR)ar.GetFile()->GetFilePath(), AfxGetAppName());
 }
 
 BOOL CPlotDoc::OnNewDocument()

@@ -6,6 +6,7 @@
 #include "Attrib.h"
 #include "AttribDocument.h"
 #include "GeomMatrix.h"
+#include "LayerList.h"
 #include "Projection.h"
 #include "Tool.h"
 #include "labfmt.h"
@@ -32,8 +33,9 @@ public:
     CPlotDoc();
     ~CPlotDoc() override;
 
-    // The map file format; not readable or writable yet: loading reports the file as not valid,
-    // storing throws CNotSupportedException.
+    // The map file (a load/save context must be attached): 5025 for another magic, 5073 for a
+    // newer version, 5078 for a page beyond the coordinate range; damage raises the archive's
+    // exceptions.
     void Serialize(CArchive& ar) override;
     BOOL OnNewDocument() override;
     // A compound file's "Contents" stream, a map archive, or a file of an earlier version.
@@ -83,6 +85,7 @@ public:
     void LogicalToPageGPoints(const tagGPOINT* in, tagGPOINT* out, int count) const;
 
     DWORD m_dwFileVersion;
+    LayerList m_layers;
     zvc::CFontTable m_fontTable;
     zvc::CLineStyleTable m_lineStyleTable;
     zvc::CFillPatternTable m_fillPatternTable;

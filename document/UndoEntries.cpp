@@ -2,6 +2,7 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "HandleGuard.h"
+#include "LayerUndo.h"
 #include "Memory.h"
 #include "ObjectShell.h"
 #include "PlotDoc.h"
@@ -529,7 +530,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         *graticule = TRUE;
         return TRUE;
     default:
-        THROW_ERROR(-1);
+        return ReplayLayerUndoEntry(e, data, doc);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "undo.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
+#include "LayerList.h"
 #include "Memory.h"
 #include "ObjectShell.h"
 #include "PlotDoc.h"
@@ -324,6 +325,7 @@ void FreeUndoRecord(CUndoRecord* record, BOOL releaseContents)
         if (releaseContents)
             ReleaseUndoRecordContents(record);
         delete record->deletedObjects;
+        delete record->deletedLayers;
     } catch (...) {
         ResumeUndo();
         throw;

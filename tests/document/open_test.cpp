@@ -176,7 +176,7 @@ TEST_CASE("Files that cannot be read as maps fail cleanly")
     CHECK(doc.m_pLoadContext == NULL);
 }
 
-TEST_CASE("The map file format itself is not readable or writable yet")
+TEST_CASE("A map archive that ends after its header fails cleanly")
 {
     DocFixture settings;
     ReportCapture reports;
@@ -184,7 +184,6 @@ TEST_CASE("The map file format itself is not readable or writable yet")
     file.Write(ArchiveBytes());
     CPlotDoc doc;
     CHECK_FALSE(doc.OnOpenDocument(file.Path()));
-    CHECK(reports.Contains("is not a valid"));
-    CHECK_FALSE(doc.OnSaveDocument(file.Path()));
+    CHECK_FALSE(reports.Text().empty());
     CHECK(doc.m_pLoadContext == NULL);
 }

@@ -1,0 +1,302 @@
+#include "Layer.h"
+#include "DisplayList.h"
+#include "LayerList.h"
+#include "LayerUndo.h"
+#include "Legend.h"
+#include "Memory.h"
+#include "ObjectShell.h"
+#include "PlotDoc.h"
+#include "PostDataBlock.h"
+#include "GDC.h"
+#include "archive.h"
+#include "error.h"
+#include <cstring>
+
+IMPLEMENT_SERIAL(PlotLayer, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+// A copy of a movable global block, NULL for NULL.
+HGLOBAL DuplicateGlobal(HGLOBAL source)
+{
+    if (!source)
+        return NULL;
+    SIZE_T size = GlobalSize(source);
+    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!copy)
+        AfxThrowMemoryException();
+    void* from = GlobalLock(source);
+    void* to = GlobalLock(copy);
+    if (from && to)
+        memcpy(to, from, size);
+    GlobalUnlock(copy);
+    GlobalUnlock(source);
+    return copy;
+}
+
+void MarkModified(CPlotDoc* doc)
+{
+    if (doc)
+        doc->SetModifiedFlag(TRUE);
+}
+
+// An export context whose output skips the graticule and the legend.
+BOOL SkipsMapElements(CGDC* dc)
+{
+    return dc->GetGDCType() == 5 && dc->GetOutputCaps(10014) != 0;
+}
+
+} // namespace
+
+int RoundToInt(double value)
+{
+    return (int)(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+void RemoveThematicMap(PlotLayer* layer)
+{
+    if (!layer->m_pThematic)
+        return;
+    delete layer->m_pThematic;
+    layer->m_pThematic = NULL;
+    layer->m_dispatcher.SetReady(FALSE);
+    MarkModified(layer->GetDocument());
+}
+
+PlotLayer::PlotLayer()
+    : m_pLayerList(NULL),
+      m_wMapType(MAP_BASE),
+      m_strName("Layer #1"),
+      m_wFlags(LF_VISIBLE),
+      m_pThematic(NULL),
+      m_pPostData(NULL),
+      m_pLegend(NULL),
+      m_pWorksheet(NULL),
+      m_nVariables(0),
+      m_nPIDColumn(0),
+      m_nLocationKeyColumn(0),
+      m_nLocationXColumn(0),
+      m_nLocationYColumn(0),
+      m_pLocationWorksheet(NULL),
+      m_pObjects(NULL),
+      m_dUserLimitMin(0.0),
+      m_dUserLimitMax(1.0e9),
+      m_hValueTable(NULL)
+{
+    ResetBoundsRect(&m_rcBounds);
+    memset(m_variableColumns, 0, sizeof m_variableColumns);
+    m_dbHandles[0] = m_dbHandles[1] = 0;
+    m_szDataPath[0] = '\0';
+    m_szDataSource[0] = '\0';
+    CreateObjectList();
+}
+
+PlotLayer::PlotLayer(const PlotLayer& source, LayerList* owner) : PlotLayer()
+{
+    m_pLayerList = owner;
+    m_wMapType = source.m_wMapType;
+    m_strName = source.m_strName;
+    m_wFlags = source.m_wFlags;
+    m_rcBounds = source.m_rcBounds;
+    m_nVariables = source.m_nVariables;
+    memcpy(m_variableColumns, source.m_variableColumns, sizeof m_variableColumns);
+    m_nPIDColumn = source.m_nPIDColumn;
+    m_nLocationKeyColumn = source.m_nLocationKeyColumn;
+    m_nLocationXColumn = source.m_nLocationXColumn;
+    m_nLocationYColumn = source.m_nLocationYColumn;
+    memcpy(m_szDataPath, source.m_szDataPath, sizeof m_szDataPath);
+    m_dUserLimitMin = source.m_dUserLimitMin;
+    m_dUserLimitMax = source.m_dUserLimitMax;
+    m_dispatcher.SetReady(source.m_dispatcher.IsReady());
+    CPlotDoc* from = source.GetDocument();
+    CPlotDoc* to = owner ? owner->GetDocument() : NULL;
+    if (source.m_pThematic || source.m_pPostData) {
+        if (!from || !to)
+            THROW_ERROR(-1);
+        m_pThematic = CopyThematicBlock(source.m_pThematic, source.m_wMapType, from, to);
+        m_pPostData = CopyPostDataBlock(source.m_pPostData, from, to);
+    }
+    m_hValueTable = DuplicateGlobal(source.m_hValueTable);
+    m_pObjects->CopyObjectsFrom(source.m_pObjects);
+}
+
+void PlotLayer::CreateObjectList()
+{
+    m_pObjects = new DisplayList(DLO_LAYER, this);
+}
+
+PlotLayer::~PlotLayer()
+{
+    CCurrentLayerGuard* guard = m_pLayerList ? new CCurrentLayerGuard(m_pLayerList, this) : NULL;
+    RemoveThematicMap(this);
+    m_pWorksheet = NULL;
+    m_pLocationWorksheet = NULL;
+    if (m_hValueTable)
+        GlobalFree(m_hValueTable);
+    m_hValueTable = NULL;
+    MemFree(m_pPostData);
+    m_pPostData = NULL;
+    delete m_pObjects;
+    m_pObjects = NULL;
+    m_pLegend = NULL;
+    delete guard;
+}
+
+CPlotDoc* PlotLayer::GetDocument() const
+{
+    return m_pLayerList ? m_pLayerList->GetDocument() : NULL;
+}
+
+BOOL PlotLayer::IsNotFirstLayer() const
+{
+    return !m_pLayerList || m_pLayerList->IsEmpty() || m_pLayerList->GetHead() != this;
+}
+
+PlotLayer* PlotLayer::GetNextLayer() const
+{
+    POSITION pos = m_pLayerList ? m_pLayerList->FindLayer(this) : NULL;
+    if (!pos)
+        THROW_ERROR(-1);
+    m_pLayerList->GetPrev(pos);
+    return pos ? m_pLayerList->GetLayerAt(pos) : NULL;
+}
+
+void PlotLayer::SetName(const CString& name)
+{
+    m_strName = name;
+    NotifyLayerRenamed(this);
+}
+
+void PlotLayer::SetVisible(BOOL visible)
+{
+    if (!(m_wFlags & LF_VISIBLE) == !visible)
+        return;
+    UndoSaveLayerFlags(this);
+    m_wFlags ^= LF_VISIBLE;
+    NotifyLayerChanged(this);
+}
+
+void PlotLayer::ResetToBaseMap()
+{
+    RemoveThematicMap(this);
+    DeleteLayerLegend(this);
+    m_wMapType = MAP_BASE;
+    MemFree(m_pPostData);
+    m_pPostData = NULL;
+}
+
+BOOL PlotLayer::ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused)
+{
+    ResetBoundsRect(&m_rcBounds);
+    RECT extent;
+    BOOL ok = m_pObjects->GetExtent(&extent, FALSE, visibleOnly, withLegends, withScaleBars, unused);
+    if (ok && extent.left <= extent.right && extent.top <= extent.bottom)
+        IncludeRect(&m_rcBounds, &extent);
+    return ok;
+}
+
+void PlotLayer::RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent)
+{
+    ResetBoundsRect(&m_rcBounds);
+    m_pObjects->RecalcAll(bounds, measures, symbolExtent);
+    RECT extent;
+    if (m_pObjects->GetExtent(&extent, FALSE, FALSE, TRUE, TRUE) && extent.left <= extent.right &&
+        extent.top <= extent.bottom)
+        IncludeRect(&m_rcBounds, &extent);
+}
+
+BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
+{
+    // The theme of a base map is its object list.
+    if (!DisplayList::DrawObjects(dc, m_pObjects, clip, selectedOnly, FALSE))
+        return FALSE;
+    DL_Legend* legend = (DL_Legend*)m_pLegend;
+    if (legend && RectsOverlap(&legend->m_rect, clip) && !(selectedOnly && !legend->IsSelected()) &&
+        !SkipsMapElements(dc) && !legend->IsHidden())
+        if (!DisplayList::DrawObjects(dc, legend->GetContents(), clip, FALSE, FALSE))
+            return FALSE;
+    return TRUE;
+}
+
+void PlotLayer::Serialize(CArchive& ar)
+{
+    if (!m_pObjects)
+        THROW_ERROR(-1);
+    if (ar.IsStoring()) {
+        // A theme without data to rebuild it from is not kept.
+        if (!m_pWorksheet && m_dbHandles[0] == 0 && (m_wMapType != MAP_BASE || m_pThematic || m_pPostData))
+            ResetToBaseMap();
+        ar << (DWORD)(m_pLayerList ? 1 : 0) << m_wMapType << m_strName << m_wFlags;
+        ar << (LONG)m_rcBounds.left << (LONG)m_rcBounds.top << (LONG)m_rcBounds.right << (LONG)m_rcBounds.bottom;
+        ar << m_dUserLimitMin << m_dUserLimitMax;
+        SerializeThematicBlock(ar, m_pThematic, m_wMapType);
+        SerializePostDataBlock(ar, m_pPostData);
+        if (m_nVariables > LAYER_MAX_VARIABLES)
+            THROW_ERROR(-1);
+        ar << m_nVariables;
+        for (int i = 0; i < m_nVariables; ++i)
+            ar << m_variableColumns[i];
+        ar << m_nPIDColumn << m_nLocationKeyColumn << m_nLocationXColumn << m_nLocationYColumn;
+        WriteArchiveString(ar, m_szDataPath);
+        WriteArchiveString(ar, m_szDataSource);
+        // Stale caches are stored as the reader leaves them, so that a file read and written
+        // again keeps its bytes.
+        m_pObjects->MarkStale(DLS_SELECTION_STALE | DLS_EXTENT_STALE);
+        m_pObjects->Serialize(ar, FALSE);
+        return;
+    }
+    DWORD owner;
+    WORD mapType, flags, variables;
+    CString name;
+    LONG l, t, r, b;
+    ar >> owner >> mapType >> name >> flags >> l >> t >> r >> b;
+    m_wMapType = mapType;
+    m_strName = name;
+    m_wFlags = flags;
+    m_rcBounds = {l, t, r, b};
+    if (ArchiveFileVersion(ar) >= 0x101) {
+        ar >> m_dUserLimitMin >> m_dUserLimitMax;
+    } else {
+        m_dUserLimitMin = 0.0;
+        m_dUserLimitMax = 0.0;
+    }
+    RemoveThematicMap(this);
+    m_pThematic = SerializeThematicBlock(ar, NULL, m_wMapType);
+    MemFree(m_pPostData);
+    m_pPostData = NULL;
+    m_pPostData = SerializePostDataBlock(ar, NULL);
+    ar >> variables;
+    if (variables > LAYER_MAX_VARIABLES)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    m_nVariables = variables;
+    memset(m_variableColumns, 0, sizeof m_variableColumns);
+    for (int i = 0; i < variables; ++i)
+        ar >> m_variableColumns[i];
+    ar >> m_nPIDColumn >> m_nLocationKeyColumn >> m_nLocationXColumn >> m_nLocationYColumn;
+    ReadArchiveString(ar, m_szDataPath, sizeof m_szDataPath);
+    ReadArchiveString(ar, m_szDataSource, sizeof m_szDataSource);
+    m_pLegend = NULL;
+    m_pObjects->SetOwner2(DLO_LAYER, this);
+    m_pObjects->Serialize(ar, FALSE);
+    // Without a shell that adopts it, a thematic layer takes the first legend of its list.
+    if (!m_pLegend && m_wMapType != MAP_BASE)
+        for (POSITION pos = m_pObjects->GetHeadPosition(); pos && !m_pLegend;) {
+            DisplayObject* object = m_pObjects->GetNextObject(pos);
+            if (object->IsLegend())
+                m_pLegend = object;
+        }
+    m_pWorksheet = NULL;
+    m_pLocationWorksheet = NULL;
+    m_dbHandles[0] = m_dbHandles[1] = 0;
+    m_hValueTable = NULL;
+}
+
+CCurrentLayerGuard::CCurrentLayerGuard(LayerList* list, PlotLayer* layer) : m_pPrevious(list->m_pCurrent), m_pList(list)
+{
+    list->m_pCurrent = layer;
+}
+
+CCurrentLayerGuard::~CCurrentLayerGuard()
+{
+    m_pList->m_pCurrent = m_pPrevious;
+}

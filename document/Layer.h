@@ -1,0 +1,124 @@
+// One layer of a map document: a named member of the document's layer list that owns an object
+// list and says how it is shown, either as a base map or as one of the thematic kinds with its
+// stored parameters, legend, posted data and links to the data behind the theme.
+#pragma once
+#include <afx.h>
+#include <cstdint>
+#include "ThematicBlock.h"
+
+class CGDC;
+class CPlotDoc;
+class DisplayList;
+class DisplayObject;
+class LayerList;
+class QNWksDoc;
+struct PostDataBlock;
+
+// Layer flags.
+enum {
+    LF_VISIBLE = 0x0001,
+    LF_VALUES_IN_OBJECTS = 0x0002,
+    LF_VALUES_IN_TABLE = 0x0004
+};
+
+const int LAYER_MAX_VARIABLES = 10;
+const int LAYER_PATH_SIZE = 256;
+const int LAYER_SOURCE_SIZE = 128;
+
+// The theme's state as the thematic dispatcher keeps it: the ready byte says the theme is built.
+class CMapTypeDispatcher
+{
+public:
+    void SetReady(BOOL ready) { m_bReady = ready ? 1 : 0; }
+    BOOL IsReady() const { return m_bReady != 0; }
+
+private:
+    BYTE m_bReady = 0;
+};
+
+class PlotLayer : public CObject
+{
+    DECLARE_SERIAL(PlotLayer)
+public:
+    PlotLayer();
+    // A copy for another document: attribute indices of the theme and posted data remapped from
+    // source's document into owner's. The data links that are not copied start empty.
+    PlotLayer(const PlotLayer& source, LayerList* owner);
+    ~PlotLayer() override;
+
+    // The layer record of the map file. Before writing, a layer without data link drops its theme.
+    void Serialize(CArchive& ar) override;
+
+    CPlotDoc* GetDocument() const;
+    LayerList* GetLayerList() const { return m_pLayerList; }
+    void SetLayerList(LayerList* list) { m_pLayerList = list; }
+    DisplayList* GetObjectList() const { return m_pObjects; }
+    BOOL IsHidden() const { return (m_wFlags & LF_VISIBLE) == 0; }
+    BOOL IsNotFirstLayer() const;
+    // The layer beneath, NULL for the bottom layer; a layer missing from its list is an internal error.
+    PlotLayer* GetNextLayer() const;
+    const CString& GetName() const { return m_strName; }
+    void SetName(const CString& name);
+    // Recorded for undo; nothing when the state does not change.
+    void SetVisible(BOOL visible);
+
+    // The theme removed, the legend deleted, map type 1080, no posted data.
+    void ResetToBaseMap();
+
+    // Bounds from the objects' extent; FALSE for an empty layer, whose bounds stay empty.
+    BOOL ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused);
+    void RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent);
+
+    // The theme (a base map's object list), then the legend's parts. FALSE when the drawing was
+    // stopped.
+    BOOL Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly);
+
+    LayerList* m_pLayerList;
+    WORD m_wMapType;
+    CString m_strName;
+    WORD m_wFlags;
+    RECT m_rcBounds;
+    ThematicBlock* m_pThematic;
+    PostDataBlock* m_pPostData;
+    DisplayObject* m_pLegend;          // also in the object list, which owns it
+    QNWksDoc* m_pWorksheet;
+    WORD m_nVariables;
+    WORD m_variableColumns[LAYER_MAX_VARIABLES];
+    DWORD m_dbHandles[2];
+    DWORD m_nPIDColumn;
+    DWORD m_nLocationKeyColumn;
+    DWORD m_nLocationXColumn;
+    DWORD m_nLocationYColumn;
+    QNWksDoc* m_pLocationWorksheet;
+    char m_szDataPath[LAYER_PATH_SIZE];
+    char m_szDataSource[LAYER_SOURCE_SIZE];
+    DisplayList* m_pObjects;
+    double m_dUserLimitMin;
+    double m_dUserLimitMax;
+    HGLOBAL m_hValueTable;
+    CMapTypeDispatcher m_dispatcher;
+
+private:
+    void CreateObjectList();
+};
+
+// Makes a layer the current one of its list for the guard's lifetime.
+class CCurrentLayerGuard
+{
+public:
+    CCurrentLayerGuard(LayerList* list, PlotLayer* layer);
+    virtual ~CCurrentLayerGuard();
+
+private:
+    PlotLayer* m_pPrevious;
+    LayerList* m_pList;
+
+    CCurrentLayerGuard(const CCurrentLayerGuard&) = delete;
+    CCurrentLayerGuard& operator=(const CCurrentLayerGuard&) = delete;
+};
+
+// Half away from zero.
+int RoundToInt(double value);
+
+// The layer's theme removed: its parameter block freed and cleared, the document modified.
+void RemoveThematicMap(PlotLayer* layer);

@@ -1,0 +1,253 @@
+#include "LayerUndo.h"
+#include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "LayerList.h"
+#include "ObjectShell.h"
+#include "PlotDoc.h"
+#include "Scalebar.h"
+#include "UndoEntries.h"
+#include "error.h"
+#include <cstring>
+
+namespace {
+
+struct LayerFlagsData {
+    PlotLayer* layer;
+    DWORD flags;
+};
+
+// Where a layer stood: its list and the layer after it (NULL at the tail).
+struct LayerPlaceData {
+    LayerList* list;
+    PlotLayer* follower;
+};
+
+struct DeletedLayerData {
+    LayerList* list;
+    PlotLayer* follower;
+    BYTE wasCurrent;
+};
+
+template <class T>
+T ReadData(const BYTE* data)
+{
+    T value;
+    memcpy(&value, data, sizeof(T));
+    return value;
+}
+
+BOOL IsRecording()
+{
+    CUndoRecord* record = GetCurrentUndoRecord();
+    return record && !IsUndoSuspended() && !(record->flags & UNDO_FAILED);
+}
+
+PlotLayer* FollowerOf(LayerList* list, POSITION position)
+{
+    list->GetNext(position);
+    return position ? list->GetLayerAt(position) : NULL;
+}
+
+// Back into its list before its follower, or on top without one.
+void MoveBeforeFollower(LayerList* list, PlotLayer* layer, PlotLayer* follower)
+{
+    list->MoveLayer(layer, follower, follower ? -1 : 1);
+}
+
+void AfterCurrentLayerChange(CPlotDoc* doc)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (!doc)
+        return;
+    if (shell.refreshPropertyBar)
+        shell.refreshPropertyBar(doc);
+    if (shell.onDataLayerChanged)
+        shell.onDataLayerChanged(doc);
+}
+
+void UpdateLayerDisplays(CPlotDoc* doc)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (doc && shell.onLayerDisplaysChanged)
+        shell.onLayerDisplaysChanged(doc);
+}
+
+void InvalidateAllViews()
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.invalidateDocRect)
+        shell.invalidateDocRect(NULL);
+}
+
+} // namespace
+
+BOOL UndoSaveLayerFlags(PlotLayer* layer)
+{
+    LayerFlagsData data = {layer, layer->m_wFlags};
+    return AddUndoEntry(UNDO_LAYER_FLAGS, NULL, &data, sizeof data);
+}
+
+BOOL UndoSaveLayerPosition(PlotLayer* layer, POSITION position)
+{
+    if (!IsRecording())
+        return FALSE;
+    LayerList* list = layer->GetLayerList();
+    if (!list)
+        THROW_ERROR(-1);
+    if (!position)
+        position = list->FindLayer(layer);
+    if (!position)
+        THROW_ERROR(-1);
+    LayerPlaceData data = {list, FollowerOf(list, position)};
+    return AddUndoEntry(UNDO_LAYER_POSITION, layer, &data, sizeof data);
+}
+
+BOOL UndoLayerCreated(PlotLayer* layer)
+{
+    return AddUndoEntry(UNDO_CREATED_LAYER, layer, NULL, 0);
+}
+
+BOOL DeleteLayerWithUndo(PlotLayer* layer, POSITION position)
+{
+    const ObjectShell& shell = GetObjectShell();
+    LayerList* list = layer->GetLayerList();
+    if (!list)
+        THROW_ERROR(-1);
+    if (!position)
+        position = list->FindLayer(layer);
+    if (!position)
+        THROW_ERROR(-1);
+    CPlotDoc* doc = list->GetDocument();
+
+    BOOL heldGraticule = list->m_pGraticule == layer;
+    if (heldGraticule)
+        UndoSaveBytes(&list->m_pGraticule, sizeof list->m_pGraticule);
+    BOOL wasCurrent = list->m_pCurrent == layer;
+    PlotLayer* nextCurrent = list->m_pCurrent;
+    if (wasCurrent) {
+        UndoSaveValue((void**)&list->m_pCurrent);
+        POSITION pos = position;
+        if (position == list->GetTailPosition())
+            list->GetPrev(pos);
+        else
+            list->GetNext(pos);
+        nextCurrent = pos ? list->GetLayerAt(pos) : NULL;
+        if (doc && shell.detachPropertyBar)
+            shell.detachPropertyBar(doc);
+    }
+
+    BOOL recorded = FALSE;
+    if (IsRecording()) {
+        CUndoRecord* record = GetCurrentUndoRecord();
+        if (!record->deletedLayers)
+            record->deletedLayers = new LayerList((DWORD)0);
+        LayerList* deleted = record->deletedLayers;
+        DeletedLayerData data = {list, FollowerOf(list, position), (BYTE)(wasCurrent ? 1 : 0)};
+        deleted->MoveLayer(layer, NULL, 1);
+        recorded = AddUndoEntry(UNDO_DELETED_LAYER, layer, &data, sizeof data);
+        if (!recorded) {
+            deleted->RemoveLayerAt(deleted->FindLayer(layer));
+            layer->SetLayerList(NULL);
+            delete layer;
+        }
+    } else {
+        list->RemoveLayerAt(position);
+        delete layer;
+    }
+
+    list->m_pCurrent = nextCurrent;
+    if (heldGraticule)
+        list->m_pGraticule = nextCurrent;
+    if (list->CountVisibleLayers() == 0 && list->m_pCurrent)
+        list->m_pCurrent->SetVisible(TRUE);
+    AfterCurrentLayerChange(doc);
+    return recorded;
+}
+
+BOOL UndoSaveMapSettings(CPlotDoc* doc)
+{
+    MapSettings& s = doc->m_mapSettings;
+    return UndoSaveBytes(&s.flags, sizeof s.flags) && UndoSaveBytes(&s.extent, sizeof s.extent) &&
+           UndoSaveBytes(&s.pageRef, sizeof(tagGRECT)) && UndoSaveBytes(&s.world, sizeof(tagGRECT)) &&
+           UndoSaveBytes(&doc->m_ptPageOrigin, sizeof(tagGPOINT)) &&
+           UndoSaveBytes(&doc->m_ptWorldOrigin, sizeof(tagGPOINT)) &&
+           UndoSaveBytes(&doc->m_ptScale, sizeof(tagGPOINT)) &&
+           UndoSaveBytes(&doc->m_ptPendingRescale, sizeof(tagGPOINT));
+}
+
+BOOL UndoSaveAllGeometry()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    if (!IsRecording())
+        return FALSE;
+    BOOL all = TRUE;
+    LayerList& layers = doc->m_layers;
+    for (POSITION lpos = layers.GetHeadPosition(); lpos;) {
+        PlotLayer* layer = layers.GetNextLayer(lpos);
+        all = UndoSaveBytes(&layer->m_rcBounds, sizeof layer->m_rcBounds) && all;
+        CCurrentLayerGuard guard(&layers, layer);
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            tagGPOINT* vertices = NULL;
+            int n = object->GetVertices(&vertices);
+            if (n > 0 && vertices) {
+                all = UndoSaveObjectRect(object) && all;
+                all = UndoSaveBytes(vertices, (UINT)n * sizeof(tagGPOINT)) && all;
+            }
+            if (object->m_pTransform)
+                all = UndoSaveBytes(object->m_pTransform, sizeof(tagGMAT2)) && all;
+            if (object->IsScaleBar())
+                all = UndoSaveBytes(&((DL_Scale*)object)->m_layout, sizeof(tagGRECT)) && all;
+            if (tagGPOINT* label = object->GetLabelPoint())
+                all = UndoSaveBytes(label, sizeof(tagGPOINT)) && all;
+        }
+    }
+    return all;
+}
+
+BOOL ReplayLayerUndoEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc)
+{
+    const ObjectShell& shell = GetObjectShell();
+    switch (e.kind) {
+    case UNDO_LAYER_FLAGS: {
+        LayerFlagsData d = ReadData<LayerFlagsData>(data);
+        if (!UndoSaveLayerFlags(d.layer))
+            return FALSE;
+        d.layer->m_wFlags = (WORD)d.flags;
+        NotifyLayerChanged(d.layer);
+        return TRUE;
+    }
+    case UNDO_LAYER_POSITION: {
+        PlotLayer* layer = (PlotLayer*)e.address;
+        LayerPlaceData d = ReadData<LayerPlaceData>(data);
+        if (!UndoSaveLayerPosition(layer, NULL))
+            return FALSE;
+        MoveBeforeFollower(d.list, layer, d.follower);
+        return TRUE;
+    }
+    case UNDO_DELETED_LAYER: {
+        PlotLayer* layer = (PlotLayer*)e.address;
+        DeletedLayerData d = ReadData<DeletedLayerData>(data);
+        if (!UndoLayerCreated(layer))
+            return FALSE;
+        MoveBeforeFollower(d.list, layer, d.follower);
+        if (doc && shell.detachPropertyBar)
+            shell.detachPropertyBar(doc);
+        if (d.wasCurrent)
+            d.list->m_pCurrent = layer;
+        UpdateLayerDisplays(doc);
+        AfterCurrentLayerChange(doc);
+        InvalidateAllViews();
+        return TRUE;
+    }
+    case UNDO_CREATED_LAYER:
+        DeleteLayerWithUndo((PlotLayer*)e.address, NULL);
+        UpdateLayerDisplays(doc);
+        InvalidateAllViews();
+        return TRUE;
+    default:
+        THROW_ERROR(-1);
+    }
+}

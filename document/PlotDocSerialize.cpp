@@ -1,0 +1,233 @@
+// The map file: header, attribute tables, defaults, page, units, map settings, the world-to-page
+// fit, the view words, the layer list and the framework's tail; the rules for older versions.
+#include "PlotDoc.h"
+#include "AppSettings.h"
+#include "AttribTables.h"
+#include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "error.h"
+#include <cfloat>
+#include <cmath>
+
+namespace {
+
+const BYTE kProgramVersion[4] = {4, 2, 0, 37};
+
+CAttribTables& RequireContext(CPlotDoc* doc)
+{
+    if (!doc->m_pLoadContext)
+        THROW_ERROR(-1);
+    return *doc->m_pLoadContext;
+}
+
+void StorePoint(CArchive& ar, const tagGPOINT& p)
+{
+    ar << p.x << p.y;
+}
+
+void LoadPoint(CArchive& ar, tagGPOINT& p)
+{
+    ar >> p.x >> p.y;
+}
+
+// One side of a world rectangle whose extent is not a finite number brought back into range.
+void RepairSpan(double& a, double& b)
+{
+    double span = std::fabs(a - b);
+    if (span > DBL_MAX) {
+        double e = span - DBL_MAX;
+        if (a < b) {
+            if (a < -DBL_MAX / 2)
+                a += e;
+            else
+                b -= e;
+        } else if (a > DBL_MAX / 2) {
+            a -= e;
+        } else {
+            b += e;
+        }
+    }
+}
+
+// The world rectangle fitted onto a page rectangle with the aspect kept (and corrected by the
+// cosine of the middle latitude for longitude/latitude data); the map limits are established by
+// the first fit.
+void FitWorldOntoTarget(CPlotDoc* doc, const tagGRECT& worldIn, const tagGRECT& target, BOOL latLon)
+{
+    tagGRECT w = worldIn;
+    RepairSpan(w.left, w.right);
+    RepairSpan(w.top, w.bottom);
+    if (w.left == w.right) {
+        if (w.left > 0)
+            w.left -= 10;
+        else
+            w.right += 10;
+    }
+    if (w.top == w.bottom) {
+        if (w.bottom > 0)
+            w.bottom -= 10;
+        else
+            w.top += 10;
+    }
+    double dx = w.right - w.left, dy = w.bottom - w.top;
+    double tw = target.right - target.left, th = target.bottom - target.top;
+    double sx = tw / dx, sy = th / dy;
+    if (std::fabs(sy) > std::fabs(sx))
+        sy = std::copysign(std::fabs(sx), sy);
+    else
+        sx = std::copysign(std::fabs(sy), sx);
+    if (latLon) {
+        sx *= std::fabs(std::cos((w.top + w.bottom) / 2 * M_PI / 180));
+        double f = std::min(std::fabs(tw / (dx * sx)), std::fabs(th / (dy * sy)));
+        sx *= f;
+        sy *= f;
+    }
+    doc->m_ptScale = {sx, sy};
+    doc->m_ptPageOrigin = {target.left, target.top};
+    doc->m_ptWorldOrigin = {w.left, w.top};
+    if (!doc->IsLimitsValid()) {
+        MapSettings& s = doc->m_mapSettings;
+        s.world = w;
+        double x0 = target.left, y0 = target.top;
+        double x1 = dx * sx + target.left, y1 = dy * sy + target.top;
+        s.pageRef.left = std::min(x0, x1);
+        s.pageRef.right = std::max(x0, x1);
+        s.pageRef.top = std::min(y0, y1);
+        s.pageRef.bottom = std::max(y0, y1);
+        if (s.pageRef.left == s.pageRef.right)
+            s.pageRef.right += 1.0;
+        if (s.pageRef.top == s.pageRef.bottom)
+            s.pageRef.bottom += 1.0;
+        doc->SetLimitsValid();
+    }
+}
+
+// Files before 0x104 carry no fitting pairs: they are derived from the map settings.
+void ComputeFittingPairs(CPlotDoc* doc)
+{
+    const MapSettings& s = doc->m_mapSettings;
+    double l = CAppSettings::GetLogPerInch();
+    if (doc->IsLimitsValid()) {
+        double x = (s.pageRef.right - s.pageRef.left) / (doc->m_rcPage.right - doc->m_rcPage.left - l);
+        double y = (s.pageRef.bottom - s.pageRef.top) / (doc->m_rcPage.bottom - doc->m_rcPage.top - l);
+        double f = std::max(x, y);
+        doc->m_ptPendingRescale = {f, f};
+    } else {
+        doc->m_ptPendingRescale = {1.0, 1.0};
+    }
+    doc->m_ptPageOrigin = {s.pageRef.left, s.pageRef.top};
+    doc->m_ptWorldOrigin = {s.world.left, s.world.top};
+    doc->m_ptScale = {1.0, 1.0};
+    tagGRECT world = s.world, target = s.pageRef;
+    FitWorldOntoTarget(doc, world, target, s.projection.m_params.type == 0);
+}
+
+// Replaces the document's table entries by those the file brings in as they are referenced.
+template <class Table>
+void EmptyTable(Table& table)
+{
+    table.RemoveAll();
+}
+
+} // namespace
+
+void CPlotDoc::Serialize(CArchive& ar)
+{
+    CAttribTables& context = RequireContext(this);
+    CFile* file = ar.GetFile();
+    if (file && file->GetFilePath().IsEmpty())
+        file->SetFilePath(context.m_strPath);
+    m_strFilePath = context.m_strPath;
+    if (ar.IsStoring()) {
+        ar << MAP_FILE_MAGIC << FILE_VERSION_CURRENT;
+        ar.Write(kProgramVersion, sizeof kProgramVersion);
+        m_fontTable.Serialize(ar);
+        m_lineStyleTable.Serialize(ar);
+        m_fillPatternTable.Serialize(ar);
+        StoreLineBundle(ar, m_defLine);
+        StoreFillBundle(ar, m_defFill);
+        StoreFontBundle(ar, m_defFont);
+        StoreSymbolBundle(ar, m_defSymbol);
+        StoreLabelFormat(ar, m_defNumberFormat);
+        ar << m_wReserved;
+        ar << (LONG)m_rcPage.left << (LONG)m_rcPage.top << (LONG)m_rcPage.right << (LONG)m_rcPage.bottom;
+        ar << m_wPageUnits << m_wCoordDisplayUnits << m_wDistUnits << m_wAreaUnits << m_bLandscape << m_bAddRegions;
+        StoreMapSettings(ar, m_mapSettings);
+        StorePoint(ar, m_ptPageOrigin);
+        StorePoint(ar, m_ptWorldOrigin);
+        StorePoint(ar, m_ptScale);
+        StorePoint(ar, m_ptPendingRescale);
+        // No map view yet: the show flags and the rulers' defaults.
+        WORD ticks = m_wPageUnits == 1 ? 16 : 10;
+        ar << (WORD)0;
+        for (int i = 0; i < 2; ++i)
+            ar << (WORD)2 << ticks << (WORD)1;
+        m_layers.Serialize(ar);
+        COleDocument::Serialize(ar);
+        return;
+    }
+
+    WORD magic;
+    ar >> magic;
+    if (magic != MAP_FILE_MAGIC)
+        THROW_ERROR(5025, (LPCSTR)(file ? file->GetFilePath() : context.m_strPath), AfxGetAppName());
+    DWORD version;
+    ar >> version;
+    m_dwFileVersion = version;
+    if (version > FILE_VERSION_CURRENT)
+        THROW_ERROR(5073);
+    BYTE program[4];
+    if (ar.Read(program, sizeof program) != sizeof program)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+
+    context.m_pFonts->Serialize(ar);
+    context.m_pLineStyles->Serialize(ar);
+    context.m_pFillPatterns->Serialize(ar);
+    if (context.m_pFonts->GetCount() > 0)
+        EmptyTable(m_fontTable);
+    EmptyTable(m_lineStyleTable);
+    EmptyTable(m_fillPatternTable);
+
+    LoadLineBundle(ar, m_defLine);
+    LoadFillBundle(ar, m_defFill);
+    LoadFontBundle(ar, m_defFont);
+    LoadSymbolBundle(ar, m_defSymbol);
+    LoadLabelFormat(ar, m_defNumberFormat);
+
+    LONG l, t, r, b;
+    ar >> m_wReserved >> l >> t >> r >> b;
+    if (l < CAppSettings::GetMinCoord() || t < CAppSettings::GetMinCoord() || r > CAppSettings::GetMaxCoord() ||
+        b > CAppSettings::GetMaxCoord())
+        THROW_ERROR(5078);
+    m_rcPage = {l, t, r, b};
+    ar >> m_wPageUnits >> m_wCoordDisplayUnits >> m_wDistUnits >> m_wAreaUnits >> m_bLandscape >> m_bAddRegions;
+    LoadMapSettings(ar, m_mapSettings);
+
+    if (version >= 0x104) {
+        LoadPoint(ar, m_ptPageOrigin);
+        LoadPoint(ar, m_ptWorldOrigin);
+        LoadPoint(ar, m_ptScale);
+        LoadPoint(ar, m_ptPendingRescale);
+    } else {
+        CPlotDocPin pin(this);
+        ComputeFittingPairs(this);
+    }
+    if (version < 0x106)
+        m_ptScale.x *= 1.1;
+
+    WORD viewWords[7];
+    for (WORD& w : viewWords)
+        ar >> w;
+
+    m_layers.DeleteAllLayers();
+    if (!m_layers.IsEmpty())
+        THROW_ERROR(-1);
+    m_layers.m_pCurrent = NULL;
+    m_layers.m_pGraticule = NULL;
+    m_layers.SetDocument(this);
+    m_layers.Serialize(ar);
+    // The pending rescale stays for the text objects to take up (ApplyPendingRescale).
+
+    COleDocument::Serialize(ar);
+}

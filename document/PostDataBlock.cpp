@@ -1,0 +1,85 @@
+#include "PostDataBlock.h"
+#include "Memory.h"
+#include "PlotDoc.h"
+#include "ThematicBlock.h"
+#include <cstring>
+
+UINT PostDataBlockSize(UINT count)
+{
+    return (UINT)(sizeof(PostDataBlock) + count * sizeof(PostVariable));
+}
+
+PostDataBlock* NewPostDataBlock(UINT count)
+{
+    UINT size = PostDataBlockSize(count);
+    PostDataBlock* block = (PostDataBlock*)MemAlloc(size);
+    memset(block, 0, size);
+    block->count = count;
+    return block;
+}
+
+PostDataBlock* SerializePostDataBlock(CArchive& ar, PostDataBlock* block)
+{
+    if (ar.IsStoring()) {
+        if (!block) {
+            ar << (DWORD)0;
+            return NULL;
+        }
+        ar << (DWORD)PostDataBlockSize(block->count) << (DWORD)block->count;
+        for (UINT i = 0; i < block->count; ++i) {
+            PostVariable v;
+            memcpy(&v, &block->Variables()[i], sizeof v);
+            ar << (WORD)v.reserved << (LONG)v.column << (WORD)v.position << (WORD)v.xColumn << (WORD)v.yColumn
+               << (WORD)v.placement << (LONG)v.offsetX << (LONG)v.offsetY;
+            StoreFontBundle(ar, v.font);
+            StoreLabelFormat(ar, v.labelFormat);
+        }
+        return NULL;
+    }
+    DWORD size, count;
+    ar >> size;
+    if (size == 0)
+        return NULL;
+    ar >> count;
+    if (count > (0xFFFFFFFFu - sizeof(PostDataBlock)) / sizeof(PostVariable) || size != PostDataBlockSize(count))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    PostDataBlock* read = NewPostDataBlock(count);
+    try {
+        for (UINT i = 0; i < count; ++i) {
+            PostVariable v;
+            memset((void*)&v, 0, sizeof v);
+            WORD reserved, position, x, y, placement;
+            LONG column, offsetX, offsetY;
+            ar >> reserved >> column >> position >> x >> y >> placement >> offsetX >> offsetY;
+            v.reserved = 0;
+            v.column = column;
+            v.position = position;
+            v.xColumn = x;
+            v.yColumn = y;
+            v.placement = placement;
+            v.offsetX = offsetX;
+            v.offsetY = offsetY;
+            LoadFontBundle(ar, v.font);
+            LoadCleanLabelFormat(ar, v.labelFormat);
+            memcpy(&read->Variables()[i], &v, sizeof v);
+        }
+    } catch (...) {
+        MemFree(read);
+        throw;
+    }
+    return read;
+}
+
+PostDataBlock* CopyPostDataBlock(const PostDataBlock* block, CPlotDoc* source, CPlotDoc* target)
+{
+    if (!block)
+        return NULL;
+    PostDataBlock* copy = (PostDataBlock*)MemDup(block);
+    for (UINT i = 0; i < copy->count; ++i) {
+        PostVariable v;
+        memcpy(&v, &copy->Variables()[i], sizeof v);
+        target->RemapFontIndex(&source->m_fontTable, &v.font);
+        memcpy(&copy->Variables()[i], &v, sizeof v);
+    }
+    return copy;
+}
