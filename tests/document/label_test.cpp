@@ -186,3 +186,27 @@ TEST_CASE("Objects and their labels save and load through the object list record
     CHECK(ls->GetLabelOwner() == loaded);
     CHECK(lp->m_anchor.y == Label(point, TRUE)->m_anchor.y);
 }
+
+TEST_CASE("Cloning an object clones its labels ahead of it", "[label]")
+{
+    ObjectFixture f;
+    DL_Point* point = Owner(f);
+    CString pid("P-2"), sid("S-2");
+    SetIDLabelText(NULL, point, &pid, TRUE, FALSE);
+    SetIDLabelText(NULL, point, &sid, FALSE, FALSE);
+    point->Select(FALSE, FALSE, FALSE, FALSE);
+    DisplayList copy;
+    copy.CopyObjectsFrom(&f.list);
+    REQUIRE(copy.GetCount() == 3);
+    DL_Text* first = dynamic_cast<DL_Text*>(copy.GetFirstObject());
+    DL_Point* clone = dynamic_cast<DL_Point*>(copy.GetLastObject());
+    REQUIRE(first);
+    REQUIRE(clone);
+    CHECK_FALSE(clone->IsSelected());
+    CHECK(first->m_type == DO_PID);
+    CHECK(first->GetLabelOwner() == clone);
+    CHECK(Label(clone, TRUE) == first);
+    CHECK(Label(clone, FALSE)->m_text == "S-2");
+    CHECK(Label(clone, FALSE)->GetLabelOwner() == clone);
+    CHECK(Label(point, TRUE)->GetLabelOwner() == point);
+}
