@@ -2,12 +2,31 @@
 
 #include "Map.h"
 #include "MainWindowState.h"
+#include "ToolbarsDlg.h"
 #include "error.h"
 
 namespace {
 const UINT ID_HELP_COMMANDS = 1140;
 const UINT ID_HELP_TUTORIAL = 1141;
+const UINT ID_VIEW_TOOLBARS = 1043;
+const UINT ID_VIEW_OBJDATAMAN = 1019;
+const UINT ID_VIEW_OBJPROPMAN = 1020;
+const UINT ID_VIEW_LAYERMAN = 1021;
+const char kBarState[] = "4\\Toolbars\\1.0";
+const char kObjPropSection[] = "4\\Toolbars\\ObjPropMan";
+const char kObjDataSection[] = "4\\Toolbars\\ObjDataMan";
+const char kLayerSection[] = "4\\Toolbars\\LayerMan";
+
+// The bar's rectangle moved by (dx, dy), in screen coordinates, after a layout.
+CRect MovedBarRect(CFrameWnd* frame, CControlBar& bar, int dx, int dy)
+{
+    frame->RecalcLayout();
+    CRect r;
+    bar.GetWindowRect(&r);
+    r.OffsetRect(dx, dy);
+    return r;
 }
+} // namespace
 
 IMPLEMENT_DYNAMIC(CMainFrame, CMDIFrameWnd)
 
@@ -19,8 +38,16 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_WM_QUERYNEWPALETTE()
     ON_WM_PALETTECHANGED()
     ON_WM_MOUSEACTIVATE()
+    ON_WM_CONTEXTMENU()
     ON_COMMAND(ID_HELP_COMMANDS, OnHelpCommands)
     ON_COMMAND(ID_HELP_TUTORIAL, OnHelpTutorial)
+    ON_COMMAND(ID_VIEW_TOOLBARS, OnViewToolbars)
+    ON_COMMAND(ID_VIEW_OBJDATAMAN, OnToggleObjectDataBar)
+    ON_COMMAND(ID_VIEW_OBJPROPMAN, OnToggleObjectPropertyBar)
+    ON_COMMAND(ID_VIEW_LAYERMAN, OnToggleLayerManager)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OBJDATAMAN, OnUpdateObjectDataBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_OBJPROPMAN, OnUpdateObjectPropertyBar)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_LAYERMAN, OnUpdateLayerManager)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_nSavedPaneId(0), m_nSavedPaneStyle(0), m_nSavedPaneWidth(-1), m_bMenuSelect(FALSE)
@@ -47,7 +74,32 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     }
     CMapStatusBar::SetGlobal(&m_wndStatusBar);
+
+    if (!m_wndPidBar.Create(this, 164) || !m_wndMapsBar.Create(this, 162) || !m_wndAccessoriesBar.Create(this, 163) ||
+        !m_wndMainBar.Create(this, 160) || !m_wndDataBar.Create(this, 165) || !m_wndDrawingsBar.Create(this, 161))
+        return -1;
+    if (!CreateManagerBar(m_wndObjPropBar, "Object Property Manager", 172, CSize(300, 80), kObjPropSection) ||
+        !CreateManagerBar(m_wndObjDataBar, "Object Data Manager", 174, CSize(150, 300), kObjDataSection) ||
+        !CreateManagerBar(m_wndLayerBar, "Layer Manager", 170, CSize(150, 100), kLayerSection))
+        return -1;
+
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_wndPidBar, AFX_IDW_DOCKBAR_TOP);
+    CRect r = MovedBarRect(this, m_wndPidBar, 1, 0);
+    DockControlBar(&m_wndMapsBar, AFX_IDW_DOCKBAR_TOP, &r);
+    r = MovedBarRect(this, m_wndMapsBar, 1, 0);
+    DockControlBar(&m_wndAccessoriesBar, AFX_IDW_DOCKBAR_TOP, &r);
+    DockControlBar(&m_wndMainBar, AFX_IDW_DOCKBAR_LEFT);
+    r = MovedBarRect(this, m_wndMainBar, 0, 1);
+    DockControlBar(&m_wndDataBar, AFX_IDW_DOCKBAR_LEFT, &r);
+    DockControlBar(&m_wndDrawingsBar, AFX_IDW_DOCKBAR_RIGHT);
+    DockControlBar(&m_wndObjPropBar, AFX_IDW_DOCKBAR_BOTTOM);
+    DockControlBar(&m_wndObjDataBar, AFX_IDW_DOCKBAR_LEFT);
+    r = MovedBarRect(this, m_wndObjDataBar, 0, -1);
+    DockControlBar(&m_wndLayerBar, AFX_IDW_DOCKBAR_LEFT, &r);
+    LoadBarState(kBarState);
     RecalcLayout();
+
     CString title;
     title.LoadString(AFX_IDS_APP_TITLE);
     SetTitle(title);
@@ -61,7 +113,107 @@ void CMainFrame::OnClose()
     if (MDIGetActive(&maximized) != NULL)
         GetMapApp()->MaxView.Set(maximized);
     SaveMainWindowState(m_hWnd);
+    SaveBarState(kBarState);
+    m_wndLayerBar.SaveState(kLayerSection);
+    m_wndObjPropBar.SaveState(kObjPropSection);
+    m_wndObjDataBar.SaveState(kObjDataSection);
     CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::CreateManagerBar(CSizingControlBar& bar, LPCSTR name, UINT id, CSize size, LPCSTR section)
+{
+    if (!bar.Create(name, this, size, TRUE, id, WS_CHILD | WS_VISIBLE | CBRS_TOP))
+        return FALSE;
+    bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+    bar.LoadState(section);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    return TRUE;
+}
+
+CDockToolBar* CMainFrame::GetToolBar(int index)
+{
+    CDockToolBar* bars[CToolbarsDlg::BAR_COUNT] = { &m_wndMainBar, &m_wndDataBar, &m_wndDrawingsBar,
+                                                    &m_wndMapsBar, &m_wndAccessoriesBar, &m_wndPidBar };
+    return index >= 0 && index < CToolbarsDlg::BAR_COUNT ? bars[index] : NULL;
+}
+
+void CMainFrame::OnViewToolbars()
+{
+    CToolbarsDlg dlg(this);
+    for (int i = 0; i < CToolbarsDlg::BAR_COUNT; i++)
+        dlg.m_bShow[i] = (GetToolBar(i)->GetStyle() & WS_VISIBLE) != 0;
+    if (dlg.DoModal() != IDOK)
+        return;
+    for (int i = 0; i < CToolbarsDlg::BAR_COUNT; i++)
+        ShowControlBar(GetToolBar(i), dlg.m_bShow[i], FALSE);
+}
+
+void CMainFrame::ToggleBar(CControlBar& bar)
+{
+    ShowControlBar(&bar, !(bar.GetStyle() & WS_VISIBLE), FALSE);
+}
+
+void CMainFrame::OnToggleObjectDataBar()
+{
+    ToggleBar(m_wndObjDataBar);
+}
+
+void CMainFrame::OnToggleObjectPropertyBar()
+{
+    ToggleBar(m_wndObjPropBar);
+}
+
+void CMainFrame::OnToggleLayerManager()
+{
+    ToggleBar(m_wndLayerBar);
+}
+
+void CMainFrame::OnUpdateObjectDataBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndObjDataBar.m_hWnd != NULL && (m_wndObjDataBar.GetStyle() & WS_VISIBLE));
+}
+
+void CMainFrame::OnUpdateObjectPropertyBar(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndObjPropBar.m_hWnd != NULL && (m_wndObjPropBar.GetStyle() & WS_VISIBLE));
+}
+
+void CMainFrame::OnUpdateLayerManager(CCmdUI* pCmdUI)
+{
+    pCmdUI->SetCheck(m_wndLayerBar.m_hWnd != NULL && (m_wndLayerBar.GetStyle() & WS_VISIBLE));
+}
+
+void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
+{
+    // Not on the dock bars or the status bar.
+    if (pWnd != NULL && (pWnd->IsKindOf(RUNTIME_CLASS(CControlBar))))
+        return;
+    CMDIFrameWnd::OnContextMenu(pWnd, pos);
+}
+
+BOOL CMainFrame::FocusInPidBox() const
+{
+    HWND focus = ::GetFocus();
+    if (focus == NULL)
+        return FALSE;
+    if (m_wndPidBar.m_editBox.m_hWnd != NULL && focus == m_wndPidBar.m_editBox.m_hWnd)
+        return TRUE;
+    return m_wndPidBar.m_findBox.m_hWnd != NULL &&
+           (focus == m_wndPidBar.m_findBox.m_hWnd || ::IsChild(m_wndPidBar.m_findBox.m_hWnd, focus));
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
+{
+    if (pMsg->message == WM_KEYDOWN && FocusInPidBox()) {
+        // Editing keys reach the box instead of the accelerators.
+        BOOL modified = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0;
+        if (modified || pMsg->wParam == VK_DELETE) {
+            ::TranslateMessage(pMsg);
+            ::DispatchMessageA(pMsg);
+            return TRUE;
+        }
+    }
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)

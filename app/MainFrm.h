@@ -3,6 +3,8 @@
 #pragma once
 
 #include <afxwin.h>
+#include "DockToolBar.h"
+#include "PidToolBar.h"
 #include "mapstat.h"
 
 class CMainFrame : public CMDIFrameWnd
@@ -12,7 +14,14 @@ public:
     CMainFrame();
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     CMapStatusBar& GetStatusBar() { return m_wndStatusBar; }
+    CPidToolBar& GetPidToolBar() { return m_wndPidBar; }
+    // In the order Main, Data, Drawings, Maps, Accessories, Properties (the Toolbars dialog's).
+    CDockToolBar* GetToolBar(int index);
+    CSizingControlBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
+    CSizingControlBar& GetObjectDataBar() { return m_wndObjDataBar; }
+    CSizingControlBar& GetLayerManagerBar() { return m_wndLayerBar; }
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);
@@ -24,6 +33,14 @@ protected:
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     void OnHelpCommands();
     void OnHelpTutorial();
+    void OnViewToolbars();
+    void OnToggleObjectDataBar();
+    void OnToggleObjectPropertyBar();
+    void OnToggleLayerManager();
+    void OnUpdateObjectDataBar(CCmdUI* pCmdUI);
+    void OnUpdateObjectPropertyBar(CCmdUI* pCmdUI);
+    void OnUpdateLayerManager(CCmdUI* pCmdUI);
+    void OnContextMenu(CWnd* pWnd, CPoint pos);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -31,6 +48,20 @@ private:
     // documents' views are then updated).
     BOOL RealizeAppPalette(BOOL background);
 
+    BOOL CreateManagerBar(CSizingControlBar& bar, LPCSTR name, UINT id, CSize size, LPCSTR section);
+    void ToggleBar(CControlBar& bar);
+    // The focus is in the PID find box (its edit part) or is the PID edit box.
+    BOOL FocusInPidBox() const;
+
+    CDockToolBar m_wndMapsBar;
+    CDockToolBar m_wndMainBar;
+    CDockToolBar m_wndDataBar;
+    CDockToolBar m_wndDrawingsBar;
+    CDockToolBar m_wndAccessoriesBar;
+    CSizingControlBar m_wndObjPropBar;
+    CSizingControlBar m_wndObjDataBar;
+    CSizingControlBar m_wndLayerBar;
+    CPidToolBar m_wndPidBar;
     CMapStatusBar m_wndStatusBar;
     UINT m_nSavedPaneId;
     UINT m_nSavedPaneStyle;
