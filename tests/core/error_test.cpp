@@ -513,3 +513,25 @@ TEST_CASE("A field error focuses the control and selects an edit's text", "[erro
     CHECK(GetFocus() == edit);
     DestroyWindow(parent);
 }
+
+namespace {
+int g_cellRow = -1, g_cellColumn = -1;
+}
+
+TEST_CASE("A list-cell error reopens the cell's editor", "[error]")
+{
+    Reporter reporter;
+    MessageShell shell = { NULL, NULL, NULL, [](CEditListCtrl*, int row, int column) {
+                              g_cellRow = row;
+                              g_cellColumn = column;
+                          } };
+    SetMessageShell(&shell);
+    CPromptScript script;
+    Shown shown;
+    Answer(script, shown);
+    CHECK(ReportEditListCellError(NULL, 3, 2, 5042) == FALSE);
+    CHECK(shown.text == "Invalid numeric value");
+    CHECK(g_cellRow == 3);
+    CHECK(g_cellColumn == 2);
+    CHECK(script.GetErrors().empty());
+}
