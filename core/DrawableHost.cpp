@@ -1,5 +1,4 @@
 #include "DrawableHost.h"
-#include "DisplayObject.h"
 #include "TEXTOBJ.h"
 #include "area.h"
 #include "curve.h"
@@ -59,10 +58,6 @@ BOOL CDrawableHost::BeginUndo(UINT)
 }
 
 void CDrawableHost::EndUndo(BOOL) {}
-
-void CDrawableHost::SuspendUndo() {}
-
-void CDrawableHost::ResumeUndo() {}
 
 CPlotDoc* CDrawableHost::GetCurrentDocument()
 {

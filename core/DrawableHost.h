@@ -50,8 +50,6 @@ public:
     virtual BOOL DeleteWithUndo(DisplayObject* object, POSITION position);
     virtual BOOL BeginUndo(UINT nameId);
     virtual void EndUndo(BOOL commit);
-    virtual void SuspendUndo();
-    virtual void ResumeUndo();
 
     // Documents.
     virtual CPlotDoc* GetCurrentDocument();
@@ -115,11 +113,8 @@ private:
     CDrawableUndoScope& operator=(const CDrawableUndoScope&) = delete;
 };
 
-// String ids of the undo records the objects open.
-enum {
-    IDS_DRAWABLE_CREATION = 7312,
-    IDS_DRAWABLE_EDIT_PROPERTIES = 7326
-};
+// String id of the undo record of property edits.
+const UINT IDS_DRAWABLE_EDIT_PROPERTIES = 7326;
 
 // Makes the runtime classes of the drawable objects known to the archive readers.
 void RegisterDrawableClasses();

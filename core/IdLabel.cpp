@@ -1,11 +1,11 @@
 #include "IdLabel.h"
 #include "AppSettings.h"
 #include "DrawableHost.h"
+#include "GDC.h"
 #include "HandleGuard.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "RelinkTable.h"
-#include "GDC.h"
 
 namespace {
 

@@ -85,8 +85,6 @@ void DL_Text::Serialize(CArchive& ar)
     LoadFontBundle(ar, m_font);
     ar >> m_labelFlags >> m_text >> m_scale;
     LoadObjectRef(ar, &m_pLabelOwner);
-    if (m_text.IsEmpty())
-        m_text = " ";
     MeasureText();
     ComputeBounds();
 }

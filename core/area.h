@@ -5,11 +5,8 @@
 #include "DisplayObject.h"
 #include <vector>
 
-// Commands that make areas.
-enum {
-    ID_DRAW_AREA = 1051,
-    ID_DEFINE_REGION_BY_AREA = 1127
-};
+// The command whose areas are data-record regions.
+const WORD ID_DEFINE_REGION_BY_AREA = 1127;
 
 class DL_Area : public DisplayObject
 {

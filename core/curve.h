@@ -4,12 +4,6 @@
 #pragma once
 #include "DisplayObject.h"
 
-// Commands of the curve tool.
-enum {
-    ID_DRAW_CURVE = 1052,
-    ID_MEASURE_DISTANCE = 1134
-};
-
 class DL_Curve : public DisplayObject
 {
     DECLARE_SERIAL(DL_Curve)

@@ -53,16 +53,6 @@ void CDrawableDocHost::EndUndo(BOOL commit)
     ::EndUndo(commit);
 }
 
-void CDrawableDocHost::SuspendUndo()
-{
-    ::SuspendUndo();
-}
-
-void CDrawableDocHost::ResumeUndo()
-{
-    ::ResumeUndo();
-}
-
 CPlotDoc* CDrawableDocHost::GetCurrentDocument()
 {
     return GetCurrentPlotDoc(TRUE);

@@ -15,8 +15,6 @@ public:
     BOOL DeleteWithUndo(DisplayObject* object, POSITION position) override;
     BOOL BeginUndo(UINT nameId) override;
     void EndUndo(BOOL commit) override;
-    void SuspendUndo() override;
-    void ResumeUndo() override;
 
     CPlotDoc* GetCurrentDocument() override;
     BOOL GetDefaults(CPlotDoc* doc, DrawableDefaults* out) override;
