@@ -1,0 +1,122 @@
+// Saves and loads a map of 10,000 areas of 100 vertices each, five times, and prints the median
+// times next to those of writing and reading the same number of bytes with fwrite and fread.
+// Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
+#include "AppSettings.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "Memory.h"
+#include "PlotDoc.h"
+#include "area.h"
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kAreas = 10000;
+const int kVertices = 100;
+const int kRuns = 5;
+
+double Seconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void FillMap(CPlotDoc* doc)
+{
+    DisplayList* list = doc->m_layers.GetLastLayer()->GetObjectList();
+    for (int i = 0; i < kAreas; ++i) {
+        DL_Area* area = new DL_Area;
+        area->m_nVertices = kVertices;
+        area->m_pVertices = (tagGPOINT*)MemAlloc(kVertices * sizeof(tagGPOINT));
+        area->m_nContours = 1;
+        double cx = (i % 100) * 100.0, cy = (i / 100) * 100.0;
+        for (int k = 0; k < kVertices; ++k) {
+            double a = 2 * M_PI * k / (kVertices - 1);
+            area->m_pVertices[k] = {cx + 40 * std::cos(a), cy + 40 * std::sin(a)};
+        }
+        area->m_rect = {(LONG)cx - 40, (LONG)cy - 40, (LONG)cx + 40, (LONG)cy + 40};
+        list->AddObject(area);
+    }
+}
+
+long long FileSize(const char* path)
+{
+    CFile file;
+    return file.Open(path, CFile::modeRead | CFile::shareDenyNone) ? (long long)file.GetLength() : -1;
+}
+
+} // namespace
+
+int main()
+{
+    CWinApp app("OrrelinMapFileBench");
+    CAppSettings::SetLogPerInch(1000);
+    CAppSettings::SetMinCoord(-120000);
+    CAppSettings::SetMaxCoord(120000);
+
+    char dir[MAX_PATH], mapPath[MAX_PATH], rawPath[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    GetTempFileNameA(dir, "zvm", 0, mapPath);
+    GetTempFileNameA(dir, "raw", 0, rawPath);
+
+    std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
+    FillMap(doc.get());
+
+    std::vector<double> save, load, write, read;
+    long long bytes = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto t = std::chrono::steady_clock::now();
+        if (!doc->OnSaveDocument(mapPath)) {
+            printf("save failed\n");
+            return 1;
+        }
+        save.push_back(Seconds(t));
+        bytes = FileSize(mapPath);
+
+        std::unique_ptr<CPlotDoc> loaded(new CPlotDoc);
+        t = std::chrono::steady_clock::now();
+        if (!loaded->OnOpenDocument(mapPath)) {
+            printf("load failed\n");
+            return 1;
+        }
+        load.push_back(Seconds(t));
+        if (loaded->m_layers.GetLastLayer()->GetObjectList()->GetCount() != kAreas) {
+            printf("load lost objects\n");
+            return 1;
+        }
+
+        std::vector<char> buffer((size_t)bytes, 'x');
+        t = std::chrono::steady_clock::now();
+        FILE* f = fopen(rawPath, "wb");
+        fwrite(buffer.data(), 1, buffer.size(), f);
+        fclose(f);
+        write.push_back(Seconds(t));
+        t = std::chrono::steady_clock::now();
+        f = fopen(rawPath, "rb");
+        size_t got = fread(buffer.data(), 1, buffer.size(), f);
+        fclose(f);
+        read.push_back(Seconds(t));
+        if ((long long)got != bytes) {
+            printf("raw read short\n");
+            return 1;
+        }
+    }
+    printf("%d areas x %d vertices, %lld bytes, medians of %d runs\n", kAreas, kVertices, bytes, kRuns);
+    printf("save  %8.3f s   fwrite %8.3f s   ratio %5.2f\n", Median(save), Median(write),
+           Median(save) / Median(write));
+    printf("load  %8.3f s   fread  %8.3f s   ratio %5.2f\n", Median(load), Median(read),
+           Median(load) / Median(read));
+    DeleteFileA(mapPath);
+    DeleteFileA(rawPath);
+    return 0;
+}
