@@ -13,6 +13,7 @@
 #include "MainFrm.h"
 #include "MainWindowState.h"
 #include "MapPalette.h"
+#include "PlainMapView.h"
 #include "PlotDoc.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
@@ -262,7 +263,7 @@ void CMapApp::CreateDocTemplates()
     // The map view's class is looked up by name: it belongs to the view library.
     CRuntimeClass* viewClass = CRuntimeClass::FromName("CPlotView");
     if (viewClass == NULL)
-        return;
+        viewClass = RUNTIME_CLASS(CPlainMapView);
     m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), viewClass);
     AddDocTemplate(m_pMapTemplate);
 }

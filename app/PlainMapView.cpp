@@ -1,0 +1,9 @@
+#include "PlainMapView.h"
+
+IMPLEMENT_DYNCREATE(CPlainMapView, CView)
+
+CPlainMapView::CPlainMapView() = default;
+
+void CPlainMapView::OnDraw(CDC*)
+{
+}
