@@ -1,3 +1,52 @@
-// One Catch2 main for every test program.
+// One Catch2 main for every test program. Each test case runs under a prompt script with no
+// answers, so a message box or dialog that a test did not script is recorded and answered with
+// Cancel instead of waiting for a click; such prompts are printed as failures at the end.
 #define CATCH_CONFIG_MAIN
 #include <catch2/catch.hpp>
+#include "afx.h"
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int g_unexpectedPrompts = 0;
+
+class UnscriptedPromptGuard : public Catch::TestEventListenerBase
+{
+public:
+    using TestEventListenerBase::TestEventListenerBase;
+
+    void testCaseStarting(const Catch::TestCaseInfo& info) override
+    {
+        TestEventListenerBase::testCaseStarting(info);
+        m_script = std::make_unique<CPromptScript>();
+    }
+
+    void testCaseEnded(const Catch::TestCaseStats& stats) override
+    {
+        for (const CPromptRecord& shown : m_script->GetShown()) {
+            ++g_unexpectedPrompts;
+            std::fprintf(stderr, "Unscripted %s in \"%s\": %s\n", shown.bDialog ? "dialog" : "message box",
+                         stats.testInfo.name.c_str(), (LPCSTR)shown.strText);
+        }
+        m_script.reset();
+        TestEventListenerBase::testCaseEnded(stats);
+    }
+
+    void testRunEnded(const Catch::TestRunStats& stats) override
+    {
+        TestEventListenerBase::testRunEnded(stats);
+        if (g_unexpectedPrompts) {
+            std::fprintf(stderr, "%d unscripted prompt(s): failing the run\n", g_unexpectedPrompts);
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+    }
+
+private:
+    std::unique_ptr<CPromptScript> m_script;
+};
+
+} // namespace
+
+CATCH_REGISTER_LISTENER(UnscriptedPromptGuard)

@@ -81,7 +81,9 @@ TEST_CASE("The table holds the settings at their indices", "[defset]")
     CHECK(FindSetting("noSuchSetting") == -1);
     CHECK(std::string(GetSettingEntry(DS_prReduce).choices) == "tfi");
     CHECK(GetSettingEntry(DS_prScale).choices == NULL);
+    CapturedReports reports;
     CHECK(ThrowsInternalError([] { GetSettingEntry(345); }));
+    CHECK(reports.Has("Internal Error"));
 }
 
 TEST_CASE("Setting lines split into name, marker, value and comment", "[defset]")
