@@ -210,3 +210,19 @@ TEST_CASE("Cloning an object clones its labels ahead of it", "[label]")
     CHECK(Label(clone, FALSE)->GetLabelOwner() == clone);
     CHECK(Label(point, TRUE)->GetLabelOwner() == point);
 }
+
+TEST_CASE("Undoing a new PID label unlinks it from its owner", "[label]")
+{
+    ObjectFixture f;
+    DL_Point* point = Owner(f);
+    CHECK(point->SetPropertyText(1, "P-9"));
+    REQUIRE(point->GetPIDLabel());
+    CHECK(f.Count() == 2);
+    REQUIRE(Undo());
+    CHECK(point->GetPIDLabel() == NULL);
+    CHECK(f.Count() == 1);
+    REQUIRE(Redo());
+    REQUIRE(point->GetPIDLabel());
+    CHECK(Label(point, TRUE)->GetLabelOwner() == point);
+    CHECK_FALSE(point->SetPropertyText(2, ""));
+}
