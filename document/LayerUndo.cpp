@@ -6,6 +6,9 @@
 #include "ObjectShell.h"
 #include "PlotDoc.h"
 #include "Scalebar.h"
+#include "TEXTOBJ.h"
+#include "area.h"
+#include "curve.h"
 #include "UndoEntries.h"
 #include "error.h"
 #include <cstring>
@@ -78,6 +81,36 @@ void InvalidateAllViews()
     const ObjectShell& shell = GetObjectShell();
     if (shell.invalidateDocRect)
         shell.invalidateDocRect(NULL);
+}
+
+// The fields that an operation on every coordinate recomputes, by type.
+BOOL SaveTypeMeasures(DisplayObject* object)
+{
+    BOOL all = TRUE;
+    if (object->IsArea()) {
+        DL_Area* a = (DL_Area*)object;
+        all = UndoSaveBytes(&a->m_nVertices, sizeof a->m_nVertices) && all;
+        all = UndoSaveBytes(&a->m_nContours, sizeof a->m_nContours) && all;
+        if (a->m_pContourSizes)
+            all = UndoSaveBytes(a->m_pContourSizes, a->m_nContours * sizeof(UINT)) && all;
+        all = UndoSaveBytes(&a->m_worldBounds, sizeof a->m_worldBounds) && all;
+        all = UndoSaveBytes(&a->m_perimeter, sizeof a->m_perimeter) && all;
+        all = UndoSaveBytes(&a->m_area, sizeof a->m_area) && all;
+        all = UndoSaveBytes(&a->m_orientation, sizeof a->m_orientation) && all;
+    } else if (object->IsCurve()) {
+        DL_Curve* c = (DL_Curve*)object;
+        all = UndoSaveBytes(&c->m_nVertices, sizeof c->m_nVertices) && all;
+        all = UndoSaveBytes(&c->m_worldBounds, sizeof c->m_worldBounds) && all;
+        all = UndoSaveBytes(&c->m_length, sizeof c->m_length) && all;
+    } else if (object->IsTextOrIDLabel()) {
+        DL_Text* t = (DL_Text*)object;
+        all = UndoSaveBytes(&t->m_scale, sizeof t->m_scale) && all;
+        all = UndoSaveBytes(&t->m_width, sizeof t->m_width) && all;
+        all = UndoSaveBytes(&t->m_box, sizeof t->m_box) && all;
+    } else if (object->IsScaleBar()) {
+        all = UndoSaveBytes(&((DL_Scale*)object)->m_layout, sizeof(tagGRECT)) && all;
+    }
+    return all;
 }
 
 } // namespace
@@ -198,8 +231,7 @@ BOOL UndoSaveAllGeometry()
             }
             if (object->m_pTransform)
                 all = UndoSaveBytes(object->m_pTransform, sizeof(tagGMAT2)) && all;
-            if (object->IsScaleBar())
-                all = UndoSaveBytes(&((DL_Scale*)object)->m_layout, sizeof(tagGRECT)) && all;
+            all = SaveTypeMeasures(object) && all;
             if (tagGPOINT* label = object->GetLabelPoint())
                 all = UndoSaveBytes(label, sizeof(tagGPOINT)) && all;
         }

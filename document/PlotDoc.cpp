@@ -3,6 +3,9 @@
 #include "AttribTables.h"
 #include "BinaryReader.h"
 #include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "TEXTOBJ.h"
 #include "GDC.h"
 #include "RuZodOdi3.h"
 #include "defset.h"
@@ -362,6 +365,20 @@ void CPlotDoc::RemapSymbolFontIndex(const zvc::CFontTable* source, SymbolSpec* s
     if (source->Get(symbol->font, item))
         index = m_fontTable.Add(item, FALSE);
     symbol->font = (int16_t)(index < 0 ? m_defSymbol.font : index);
+}
+
+void CPlotDoc::ScaleTextObjects(double factor)
+{
+    if (factor == 1.0)
+        return;
+    for (POSITION lpos = m_layers.GetHeadPosition(); lpos;) {
+        DisplayList* list = m_layers.GetNextLayer(lpos)->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (object->IsTextOrIDLabel())
+                ((DL_Text*)object)->ScaleFont(factor);
+        }
+    }
 }
 
 double CPlotDoc::PageLengthToLogical(double length) const

@@ -76,6 +76,9 @@ public:
     void RemapFontIndex(const zvc::CFontTable* source, FONTBUNDLE* bundle);
     void RemapSymbolFontIndex(const zvc::CFontTable* source, SymbolSpec* symbol);
 
+    // The font of every text and ID label of every layer scaled; nothing for 1.0.
+    void ScaleTextObjects(double factor);
+
     // Page lengths in the page units to logical units and back.
     double PageLengthToLogical(double length) const;
     double PageLengthFromLogical(double logical) const;

@@ -227,7 +227,9 @@ void CPlotDoc::Serialize(CArchive& ar)
     m_layers.m_pGraticule = NULL;
     m_layers.SetDocument(this);
     m_layers.Serialize(ar);
-    // The pending rescale stays for the text objects to take up (ApplyPendingRescale).
+
+    ScaleTextObjects(m_ptPendingRescale.y);
+    m_ptPendingRescale = {1.0, 1.0};
 
     COleDocument::Serialize(ar);
 }

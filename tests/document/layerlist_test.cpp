@@ -1,11 +1,15 @@
 #include <catch2/catch.hpp>
+#include "DisplayList.h"
 #include "DocFixture.h"
 #include "IdentityLoadContext.h"
 #include "Layer.h"
 #include "LayerList.h"
 #include "LayerTestSupport.h"
 #include "LayerUndo.h"
+#include "Memory.h"
+#include "area.h"
 #include "undo.h"
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -261,4 +265,93 @@ TEST_CASE("A thematic layer whose theme cannot be rebuilt loads as a base map", 
     REQUIRE(list.GetCount() == 3);
     CHECK(f.Layer(1)->m_wMapType == MAP_BASE);
     CHECK(f.Layer(1)->m_pThematic == NULL);
+}
+
+TEST_CASE("Map settings and all geometry are snapshot for undo", "[layerlist][undo]")
+{
+    DocFixture f;
+    CPlotDoc* doc = f.doc.get();
+    PlotLayer* layer = doc->m_layers.GetLastLayer();
+    DL_Area* area = new DL_Area;
+    area->m_nVertices = 4;
+    area->m_pVertices = (tagGPOINT*)MemAlloc(4 * sizeof(tagGPOINT));
+    const tagGPOINT square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 0}};
+    memcpy(area->m_pVertices, square, sizeof square);
+    area->m_nContours = 1;
+    area->m_area = 50.0;
+    area->m_rect = {0, 0, 10, 10};
+    layer->GetObjectList()->AddObject(area);
+    layer->m_rcBounds = {0, 0, 10, 10};
+    doc->m_mapSettings.flags = MAPSET_LIMITS_VALID;
+    doc->m_ptScale = {2.0, 3.0};
+    doc->m_mapSettings.customLimits.SetRect(1, 2, 3, 4);
+
+    REQUIRE(BeginUndo(7334));
+    REQUIRE(UndoSaveMapSettings(doc));
+    REQUIRE(UndoSaveAllGeometry());
+    doc->m_mapSettings.flags = 0;
+    doc->m_ptScale = {5.0, 5.0};
+    doc->m_mapSettings.world.SetRect(7, 7, 8, 8);
+    doc->m_mapSettings.customLimits.SetRect(9, 9, 9, 9);
+    for (UINT i = 0; i < 4; ++i)
+        area->m_pVertices[i].x += 100;
+    area->m_area = 1.0;
+    area->m_rect = {100, 0, 110, 10};
+    layer->m_rcBounds = {100, 0, 110, 10};
+    EndUndo(TRUE);
+
+    REQUIRE(Undo());
+    CHECK(doc->m_mapSettings.flags == MAPSET_LIMITS_VALID);
+    CHECK(doc->m_ptScale.x == 2.0);
+    CHECK(doc->m_mapSettings.world.left == 0.0);
+    CHECK(doc->m_mapSettings.customLimits.left == 9.0);   // not part of the snapshot
+    CHECK(area->m_pVertices[1].x == 10.0);
+    CHECK(area->m_area == 50.0);
+    CHECK(area->m_rect.left == 0);
+    CHECK(layer->m_rcBounds.left == 0);
+    REQUIRE(Redo());
+    CHECK(area->m_pVertices[1].x == 110.0);
+    CHECK(doc->m_ptScale.x == 5.0);
+    FreeUndoHistory(doc);
+}
+
+TEST_CASE("A layer copied into another document", "[layerlist]")
+{
+    DocFixture f;
+    std::unique_ptr<CPlotDoc> target(new CPlotDoc);
+    PlotLayer* source = f.doc->m_layers.GetLastLayer();
+    zvc::PATITEM stripes("Stripes", "FF00FF00FF00FF00");
+    zvc::PATITEM dots("Dots", "8800220088002200");
+    f.doc->m_fillPatternTable.Add(stripes, TRUE);
+    int dotsIndex = f.doc->m_fillPatternTable.Add(dots, TRUE);
+    source->m_strName = "Soils";
+    source->m_wMapType = MAP_HATCH;
+    source->m_pThematic = new ThematicBlock(MAP_HATCH, HatchBlockSize(1));
+    source->m_pThematic->Hatch()->numRanges = 1;
+    source->m_pThematic->Hatch()->Ranges()[0].fill = {0, 0, 1, (int16_t)dotsIndex, 1.0f};
+    source->m_pThematic->Hatch()->minFill = {0, 0, 1, -1, 1.0f};
+    source->m_nVariables = 1;
+    source->m_dbHandles[0] = 9;
+    strcpy(source->m_szDataSource, "Table1");
+    source->m_dispatcher.SetReady(TRUE);
+    source->m_hValueTable = GlobalAlloc(GMEM_MOVEABLE, 16);
+
+    PlotLayer copy(*source, &target->m_layers);
+    CHECK(copy.m_strName == "Soils");
+    CHECK(copy.m_wMapType == MAP_HATCH);
+    CHECK(copy.m_nVariables == 1);
+    CHECK(copy.m_dispatcher.IsReady());
+    CHECK(copy.m_dbHandles[0] == 0);
+    CHECK(copy.m_szDataSource[0] == '\0');
+    REQUIRE(copy.m_hValueTable);
+    CHECK(copy.m_hValueTable != source->m_hValueTable);
+    CHECK(GlobalSize(copy.m_hValueTable) == 16);
+    REQUIRE(copy.m_pThematic);
+    CHECK(copy.m_pThematic != source->m_pThematic);
+    int16_t pattern = copy.m_pThematic->Hatch()->Ranges()[0].fill.pattern;
+    REQUIRE(pattern >= 0);
+    zvc::PATITEM item;
+    REQUIRE(target->m_fillPatternTable.Get(pattern, item));
+    CHECK(std::string(item.name) == "Dots");
+    CHECK(copy.m_pThematic->Hatch()->minFill.pattern == -1);
 }
