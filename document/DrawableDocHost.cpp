@@ -1,6 +1,8 @@
 #include "DrawableDocHost.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
+#include "Layer.h"
+#include "LayerList.h"
 #include "PlotDoc.h"
 #include "UNITS.h"
 #include "UndoEntries.h"
@@ -21,6 +23,17 @@ void CDrawableDocHost::GetObjects(const DisplayList* list, std::vector<DisplayOb
 void* CDrawableDocHost::GetListLayer(const DisplayList* list)
 {
     return list ? list->GetLayer() : NULL;
+}
+
+int CDrawableDocHost::GetLayerDisplayIndex(void* layer)
+{
+    LayerList* layers = layer ? ((PlotLayer*)layer)->GetLayerList() : NULL;
+    return layers ? layers->GetDisplayIndex((PlotLayer*)layer) : -1;
+}
+
+WORD CDrawableDocHost::GetLayerMapType(void* layer)
+{
+    return layer ? ((PlotLayer*)layer)->m_wMapType : 0;
 }
 
 BOOL CDrawableDocHost::RecordCreated(DisplayObject* object)

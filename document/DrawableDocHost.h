@@ -8,6 +8,8 @@ public:
     void AddObject(DisplayList* list, DisplayObject* object) override;
     void GetObjects(const DisplayList* list, std::vector<DisplayObject*>* out) override;
     void* GetListLayer(const DisplayList* list) override;
+    int GetLayerDisplayIndex(void* layer) override;
+    WORD GetLayerMapType(void* layer) override;
 
     BOOL RecordCreated(DisplayObject* object) override;
     BOOL SaveObjectRect(DisplayObject* object) override;

@@ -8,6 +8,8 @@
 #include "area.h"
 #include "curve.h"
 #include "point.h"
+#include "Layer.h"
+#include "LayerList.h"
 #include "AppSettings.h"
 #include <string>
 #include <vector>
@@ -123,7 +125,8 @@ public:
     int GetGDCType() const override { return IMA_GDC_EXPORT; }
     BOOL Metadata(int code, const void* record) override
     {
-        calls.push_back("meta " + std::to_string(code) + " " + static_cast<const IMAMETAREC*>(record)->text);
+        const IMAMETAREC* r = static_cast<const IMAMETAREC*>(record);
+        calls.push_back("meta " + std::to_string(code) + " " + std::to_string(r->value) + " " + r->text);
         return TRUE;
     }
     BOOL Polygon(const tagGPOINT*, int count) override
@@ -170,7 +173,7 @@ TEST_CASE("Export contexts receive the ID texts before the object", "[draw]")
     SetIDLabelText(NULL, area, &sid, FALSE, FALSE);
     RecordingGDC dc;
     area->Draw(&dc);
-    CHECK(dc.calls == std::vector<std::string>{"meta 0 P-1", "meta 1 S-1", "polygon 4"});
+    CHECK(dc.calls == std::vector<std::string>{"meta 0 0 P-1", "meta 1 0 S-1", "polygon 4"});
 }
 
 TEST_CASE("Long outlines on the Windows 9x family are drawn in runs", "[draw]")
@@ -214,5 +217,30 @@ TEST_CASE("Areas of many contours draw as one polygon with islands and lakes", "
         RecordingGDC dc;
         area->Draw(&dc);
         CHECK(dc.calls == std::vector<std::string>{expected});
+    }
+}
+
+TEST_CASE("Export metadata names the layer of the object", "[draw]")
+{
+    ObjectFixture f;
+    f.shell.getLayerName = [](void* layer) -> const char* { return ((PlotLayer*)layer)->GetName(); };
+    LayerList layers;
+    REQUIRE(layers.GetCount() == 1);
+    PlotLayer* top = new PlotLayer;
+    top->SetName("Top");
+    top->SetLayerList(&layers);
+    layers.AddTail(top);
+    PlotLayer* bottom = (PlotLayer*)layers.GetHead();
+    const LINEBUNDLE line = {0, 0, 10, 0};
+    const FILLBUNDLE fill = {0, 0, 2, -2, 1.0f};
+    for (PlotLayer* layer : {bottom, top}) {
+        DL_Area* area = CreateArea(layer->GetObjectList(), 0,
+                                   ObjectFixture::Vertices({{0, 0}, {10, 0}, {10, 10}, {0, 0}}), 4, NULL, 1, &line,
+                                   &fill, 3);
+        RecordingGDC dc;
+        area->Draw(&dc);
+        const std::string name = (LPCSTR)layer->GetName();
+        const std::string index = layer == top ? "0" : "1";
+        CHECK(dc.calls == std::vector<std::string>{"meta 8 " + index + " " + name, "meta 2 0 " + name, "polygon 4"});
     }
 }
