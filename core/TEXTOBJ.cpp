@@ -38,6 +38,9 @@ void LayOutOwnerLabels(DisplayObject* owner)
 
 const IDLabelAccess s_textLabelAccess = {TextOwnerSlot, TextLabelFlags, LayOutOwnerLabels};
 
+// Wherever texts are linked, the object model reaches their owners.
+const bool s_accessInstalled = (SetIDLabelAccess(&s_textLabelAccess), true);
+
 // The drawing context's bounds (y upwards from the baseline) as a page box (y downwards).
 tagGRECT PageBox(const tagGRECT& reported)
 {
