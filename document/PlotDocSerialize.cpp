@@ -6,9 +6,23 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "Layer.h"
+#include "Legend.h"
+#include "Scalebar.h"
+#include "TEXTOBJ.h"
+#include "area.h"
+#include "curve.h"
 #include "error.h"
+#include "point.h"
 #include <cfloat>
 #include <cmath>
+
+// Reading a map creates its objects by class name: naming the stored classes here links their
+// registration into every program that holds map documents.
+extern const CRuntimeClass* const g_storedMapClasses[];
+const CRuntimeClass* const g_storedMapClasses[] = {
+    RUNTIME_CLASS(LayerList), RUNTIME_CLASS(PlotLayer), RUNTIME_CLASS(DisplayList), RUNTIME_CLASS(DL_Area),
+    RUNTIME_CLASS(DL_Curve),  RUNTIME_CLASS(DL_Point),  RUNTIME_CLASS(DL_Text),     RUNTIME_CLASS(DL_Legend),
+    RUNTIME_CLASS(DL_Scale)};
 
 namespace {
 
