@@ -6,6 +6,8 @@
 
 #include "AppSettings.h"
 #include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
 #include "PlotDoc.h"
 #include "UNITS.h"
 #include "error.h"
@@ -26,6 +28,19 @@ CString FormatPair(const CPlotDoc& doc, LPCSTR pattern, double x, double y)
     CString text;
     text.Format(pattern, (LPCSTR)FormatNumber(doc, x), (LPCSTR)FormatNumber(doc, y));
     return text;
+}
+
+// The current document's current layer, or NULL.
+PlotLayer* CurrentLayer()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    return doc != NULL ? doc->m_layers.m_pCurrent : NULL;
+}
+
+DisplayList* CurrentObjects()
+{
+    PlotLayer* layer = CurrentLayer();
+    return layer != NULL ? layer->m_pObjects : NULL;
 }
 
 CString PageLength(int length, WORD units)
@@ -143,10 +158,34 @@ void CMapStatusBar::SetCursorPos(int x, int y)
     SetText(STATUS_PANE_POSITION, FormatCursorPosition(x, y));
 }
 
+void CMapStatusBar::UpdateSelection()
+{
+    if (!IsEnabled())
+        return;
+    DisplayList* objects = CurrentObjects();
+    int n = objects != NULL ? objects->GetSelectedCount() : 0;
+    CString description;
+    if (n == 1 && objects->GetFirstSelected() != NULL)
+        objects->GetFirstSelected()->GetDescription(&description);
+    m_strIdle = SelectionSummaryText(n, description);
+    SetText(STATUS_PANE_MESSAGE, m_strIdle);
+    SetExtent(NULL);
+}
+
+void CMapStatusBar::UpdateLayerName()
+{
+    PlotLayer* layer = CurrentLayer();
+    SetText(STATUS_PANE_LAYER, layer != NULL ? (LPCSTR)layer->GetName() : "");
+}
+
 void CMapStatusBar::SetExtent(LPCRECT rect)
 {
     if (!IsEnabled())
         return;
+    RECT selection;
+    DisplayList* objects = rect == NULL ? CurrentObjects() : NULL;
+    if (objects != NULL && objects->GetSelectedCount() > 0 && objects->GetExtent(&selection, TRUE, FALSE, TRUE, TRUE))
+        rect = &selection;
     if (rect == NULL) {
         SetText(STATUS_PANE_MEASURE, "");
         return;

@@ -41,10 +41,16 @@ public:
     void RestoreIdleText();
     const CString& GetIdleText() const { return m_strIdle; }
     void SetIdleText(LPCSTR text);
+    // The idle text from the current layer's selection (see SelectionSummaryText), shown in
+    // pane 0, then the selection's extent in pane 2.
+    void UpdateSelection();
+    // Pane 3: the current layer's name.
+    void UpdateLayerName();
     // Pane 1: the position in the current document's coordinate display units; nothing when
     // it is the position shown last.
     void SetCursorPos(int x, int y);
-    // Pane 2: "width x height" of the rectangle in page units; NULL empties the pane.
+    // Pane 2: "width x height" of the rectangle in page units; NULL: of the current layer's
+    // selection, an empty pane when nothing is selected.
     void SetExtent(LPCRECT rect);
     void SetDelta(int dx, int dy);
     void SetDistance(double distance, WORD unit);
