@@ -70,3 +70,9 @@
 
 // MDI child windows are numbered from here in the window menu.
 #define AFX_IDM_FIRST_MDICHILD 0xFF00
+
+// Property sheet buttons.
+#define ID_APPLY_NOW 0x3021
+#define ID_WIZBACK 0x3023
+#define ID_WIZNEXT 0x3024
+#define ID_WIZFINISH 0x3025

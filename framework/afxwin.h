@@ -32,3 +32,4 @@
 #include "afxstatusbar.h"
 #include "afxsizingbar.h"
 #include "afxoleinit.h"
+#include "afxpropsheet.h"
