@@ -8,6 +8,9 @@
 #include "PlotDoc.h"
 #include "PostDataBlock.h"
 #include "GDC.h"
+#include "ImaPolygon.h"
+#include "UNITS.h"
+#include <algorithm>
 #include "archive.h"
 #include "error.h"
 #include <cstring>
@@ -205,11 +208,64 @@ void PlotLayer::RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent)
         IncludeRect(&m_rcBounds, &extent);
 }
 
-BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
+BOOL PlotLayer::DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly)
 {
     // The theme of a base map is its object list.
-    if (!DisplayList::DrawObjects(dc, m_pObjects, clip, selectedOnly, FALSE))
+    return DisplayList::DrawObjects(dc, m_pObjects, clip, selectedOnly, FALSE);
+}
+
+BOOL PlotLayer::DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly)
+{
+    const tagGRECT& limits = doc->m_mapSettings.customLimits;
+    tagGPOINT corners[2] = {{limits.left, limits.top}, {limits.right, limits.bottom}};
+    POINT p[2];
+    MapToPagePoints(corners, p, 2);
+    if (dc->GetAssociatedDC()) {
+        // One device unit more on every side.
+        dc->LogToDev(p, 2);
+        RECT d = {std::min(p[0].x, p[1].x) - 1, std::min(p[0].y, p[1].y) - 1, std::max(p[0].x, p[1].x) + 1,
+                  std::max(p[0].y, p[1].y) + 1};
+        p[0] = {d.left, d.top};
+        p[1] = {d.right, d.bottom};
+        dc->DevToLog(p, 2);
+    }
+    RECT r = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+              std::max(p[0].y, p[1].y)};
+    CImaPolygon clipPolygon(r);
+    CImaPolygon previous;
+    dc->GetClipPolygon(previous);
+    if (previous.GetNumContours() > 0)
+        clipPolygon.Intersection(previous);
+    if (clipPolygon.GetNumContours() == 0)
+        return TRUE;
+    tagGRECT inside;
+    if (!clipPolygon.IsRectangle(&inside)) {
+        REPORT_ERROR(5000);
         return FALSE;
+    }
+    dc->SetClipPolygon(clipPolygon);
+    RECT area = {RoundToInt(std::min(inside.left, inside.right)), RoundToInt(std::min(inside.top, inside.bottom)),
+                 RoundToInt(std::max(inside.left, inside.right)), RoundToInt(std::max(inside.top, inside.bottom))};
+    BOOL ok;
+    try {
+        ok = DrawTheme(dc, &area, selectedOnly);
+    } catch (...) {
+        dc->SetClipPolygon(previous);
+        throw;
+    }
+    dc->SetClipPolygon(previous);
+    return ok;
+}
+
+BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
+{
+    CPlotDoc* doc = GetDocument();
+    if (doc && doc->HasCustomLimits()) {
+        if (!DrawThemeWithinLimits(dc, doc, selectedOnly))
+            return FALSE;
+    } else if (!DrawTheme(dc, clip, selectedOnly)) {
+        return FALSE;
+    }
     DL_Legend* legend = (DL_Legend*)m_pLegend;
     if (legend && RectsOverlap(&legend->m_rect, clip) && !(selectedOnly && !legend->IsSelected()) &&
         !SkipsMapElements(dc) && !legend->IsHidden())

@@ -69,8 +69,8 @@ public:
     BOOL ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused);
     void RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent);
 
-    // The theme (a base map's object list), then the legend's parts. FALSE when the drawing was
-    // stopped.
+    // The theme (a base map's object list), cut to the custom map limits when they are in
+    // force, then the legend's parts. FALSE when the drawing was stopped.
     BOOL Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly);
 
     LayerList* m_pLayerList;
@@ -100,6 +100,8 @@ public:
 
 private:
     void CreateObjectList();
+    BOOL DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly);
+    BOOL DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly);
 };
 
 // Makes a layer the current one of its list for the guard's lifetime.

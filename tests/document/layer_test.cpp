@@ -6,6 +6,9 @@
 #include "LayerList.h"
 #include "LayerTestSupport.h"
 #include "LayerUndo.h"
+#include "Legend.h"
+#include "GDC.h"
+#include "TestObjects.h"
 #include "Memory.h"
 #include "PostDataBlock.h"
 #include "undo.h"
@@ -254,4 +257,31 @@ TEST_CASE("Rounding half away from zero", "[layer]")
         INFO(c.first);
         CHECK(RoundToInt(c.first) == c.second);
     }
+}
+
+TEST_CASE_METHOD(LayerFixture, "Custom map limits cut the theme, not the legend", "[layer]")
+{
+    PlotLayer* layer = doc->m_layers.GetLastLayer();
+    TestShape* inside = new TestShape(DO_AREA, {100, 100, 200, 200});
+    TestShape* outside = new TestShape(DO_AREA, {5000, 5000, 5100, 5100});
+    layer->GetObjectList()->AddObject(inside);
+    layer->GetObjectList()->AddObject(outside);
+    DL_Legend* legend = new DL_Legend;
+    legend->m_rect = {6000, 6000, 6100, 6100};
+    TestShape* part = new TestShape(DO_RECTANGLE, {6000, 6000, 6100, 6100});
+    legend->GetContents()->AddObject(part);
+    layer->GetObjectList()->AddObject(legend);
+    layer->m_pLegend = legend;
+    CGDC dc;
+    const RECT all = {-100000, -100000, 100000, 100000};
+
+    TestShape::s_drawn.clear();
+    REQUIRE(layer->Draw(&dc, &all, FALSE));
+    CHECK(TestShape::s_drawn == std::vector<DisplayObject*>{inside, outside, part});
+
+    doc->m_mapSettings.flags |= MAPSET_CUSTOM_LIMITS;
+    doc->m_mapSettings.customLimits.SetRect(-2000, 2000, 2000, -2000);
+    TestShape::s_drawn.clear();
+    REQUIRE(layer->Draw(&dc, &all, FALSE));
+    CHECK(TestShape::s_drawn == std::vector<DisplayObject*>{inside, part});
 }
