@@ -1,0 +1,135 @@
+#include <catch2/catch.hpp>
+
+#include "AppTestSupport.h"
+#include "MainFrm.h"
+#include "PlainMapView.h"
+#include "QNDocTemplate.h"
+#include "mdichild.h"
+
+#include <string>
+
+namespace {
+
+// The main frame with the map template, as start-up leaves them.
+struct Shell {
+    CMainFrame* frame;
+    static QNDocTemplate* Template()
+    {
+        static QNDocTemplate* tmpl = [] {
+            QNDocTemplate* t =
+                new QNDocTemplate(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlainMapView));
+            TestApp().AddDocTemplate(t);
+            return t;
+        }();
+        return tmpl;
+    }
+    Shell()
+    {
+        CMapApp& app = TestApp();
+        CAppSettings::SetLogPerInch(1000);
+        CAppSettings::SetMinCoord(-120000);
+        CAppSettings::SetMaxCoord(120000);
+        Template();
+        frame = new CMainFrame;
+        REQUIRE(frame->LoadFrame(100, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOWNORMAL);
+    }
+    ~Shell()
+    {
+        Template()->CloseAllDocuments(TRUE);
+        // Not the main window any more: its end does not quit the message loop.
+        TestApp().m_pMainWnd = NULL;
+        if (::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+};
+
+std::string TempFile(const char* name)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    return std::string(dir) + name;
+}
+
+} // namespace
+
+TEST_CASE("The first map window opens maximized when MaxView is set")
+{
+    Shell s;
+    TestApp().MaxView.Set(TRUE);
+    CDocument* doc = Shell::Template()->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    CHECK(doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)));
+    BOOL maximized = FALSE;
+    CMDIChildWnd* child = s.frame->MDIGetActive(&maximized);
+    REQUIRE(child != NULL);
+    CHECK(child->IsKindOf(RUNTIME_CLASS(QNMDIChildWnd)));
+    CHECK(maximized);
+    CHECK(doc->GetTitle() == "Map1");
+
+    // Closing the window remembers whether it was maximized.
+    child->MDIRestore();
+    child->SendMessage(WM_CLOSE);
+    CHECK_FALSE(TestApp().MaxView.Get());
+    TestApp().MaxView.Set(TRUE);
+}
+
+TEST_CASE("A map saved as .zvm opens again by its content, also under another name")
+{
+    Shell s;
+    CDocument* doc = Shell::Template()->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    const std::string path = TempFile("shell_test.zvm");
+    const std::string renamed = TempFile("shell_test.dat");
+    DeleteFileA(path.c_str());
+    REQUIRE(doc->OnSaveDocument(path.c_str()));
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    BYTE head[2] = {};
+    DWORD n = 0;
+    ReadFile(h, head, 2, &n, NULL);
+    CloseHandle(h);
+    CHECK(head[0] == 0x92);
+    CHECK(head[1] == 0x29);
+    Shell::Template()->CloseAllDocuments(TRUE);
+
+    CopyFileA(path.c_str(), renamed.c_str(), FALSE);
+    CDocument* opened = TestApp().OpenDocumentFile(renamed.c_str());
+    REQUIRE(opened != NULL);
+    CHECK(opened->IsKindOf(RUNTIME_CLASS(CPlotDoc)));
+    CDocument* match = NULL;
+    CHECK(Shell::Template()->MatchDocType(opened->GetPathName(), match) == CDocTemplate::yesAlreadyOpen);
+    Shell::Template()->CloseAllDocuments(TRUE);
+    DeleteFileA(path.c_str());
+    DeleteFileA(renamed.c_str());
+}
+
+TEST_CASE("Closing a modified map asks to save it; Cancel keeps the window")
+{
+    Shell s;
+    CDocument* doc = Shell::Template()->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    doc->SetModifiedFlag(TRUE);
+    CMDIChildWnd* child = s.frame->MDIGetActive();
+    REQUIRE(child != NULL);
+    HWND hwnd = child->m_hWnd;
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDCANCEL);
+        child->SendMessage(WM_CLOSE);
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText.Find(doc->GetTitle()) >= 0);
+        CHECK(IsWindow(hwnd));
+    }
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDNO);
+        child->SendMessage(WM_CLOSE);
+        CHECK(script.GetPendingCount() == 0);
+        CHECK_FALSE(IsWindow(hwnd));
+    }
+}
