@@ -2,11 +2,10 @@
 #include "afxapp.h"
 #include "afxdoc.h"
 #include "afxdoctempl.h"
+#include "afxfiledlg.h"
 #include "afxframe.h"
 #include "afxprompt.h"
 #include "afxview.h"
-#include <commdlg.h>
-#include <vector>
 
 CDocManager::~CDocManager()
 {
@@ -98,7 +97,7 @@ void CDocManager::OnFileOpen()
 BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                    CDocTemplate* pTemplate)
 {
-    // "name\0pattern\0" per template (just pTemplate when given), then all files.
+    // A filter per template (just pTemplate when given), then all files.
     CString filter;
     CString defaultExt;
     POSITION pos = GetFirstDocTemplatePosition();
@@ -108,37 +107,19 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
             continue;
         CString name, ext;
         if (p->GetDocString(name, CDocTemplate::filterName) && p->GetDocString(ext, CDocTemplate::filterExt)) {
-            filter += name + '\n' + "*" + ext + '\n';
+            filter += name + "|*" + ext + "|";
             if (defaultExt.IsEmpty())
                 defaultExt = ext.Mid(1);
         }
     }
-    filter += "All Files (*.*)\n*.*\n";
-    std::vector<char> filterBuf((size_t)filter.GetLength() + 1);
-    for (int i = 0; i < filter.GetLength(); ++i)
-        filterBuf[(size_t)i] = filter[i] == '\n' ? '\0' : filter[i];
-    char szFile[MAX_PATH];
-    lstrcpynA(szFile, fileName, sizeof szFile);
+    filter += "All Files (*.*)|*.*||";
+    CFileDialog dlg(bOpenFileDialog, defaultExt.IsEmpty() ? NULL : (LPCSTR)defaultExt, fileName, lFlags, filter);
     CString title;
-    if (nIDSTitle != 0)
-        title.LoadString(nIDSTitle);
-    CWnd* pMainWnd = AfxGetMainWnd();
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = pMainWnd->GetSafeHwnd();
-    ofn.lpstrFilter = filterBuf.data();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = szFile;
-    ofn.nMaxFile = sizeof szFile;
-    ofn.lpstrTitle = title.IsEmpty() ? NULL : (LPCSTR)title;
-    ofn.lpstrDefExt = defaultExt.IsEmpty() ? NULL : (LPCSTR)defaultExt;
-    ofn.Flags = lFlags | OFN_EXPLORER | OFN_ENABLESIZING;
-    INT_PTR nResult = AfxRunModalDialog(bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE, [&]() -> INT_PTR {
-        return (bOpenFileDialog ? ::GetOpenFileNameA(&ofn) : ::GetSaveFileNameA(&ofn)) ? IDOK : IDCANCEL;
-    });
-    if (nResult != IDOK)
+    if (nIDSTitle != 0 && title.LoadString(nIDSTitle))
+        dlg.m_ofn.lpstrTitle = title;
+    if (dlg.DoModal() != IDOK)
         return FALSE;
-    fileName = szFile;
+    fileName = dlg.GetPathName();
     return TRUE;
 }
 

@@ -33,3 +33,4 @@
 #include "afxsizingbar.h"
 #include "afxoleinit.h"
 #include "afxpropsheet.h"
+#include "afxfiledlg.h"

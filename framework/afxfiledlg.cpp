@@ -1,0 +1,114 @@
+#include "afxfiledlg.h"
+#include "afxprompt.h"
+#include "afxres.h"
+#include "afxthread.h"
+
+IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
+                         LPCSTR lpszFilter, CWnd* pParentWnd)
+    : CDialog((UINT)(bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE), pParentWnd),
+      m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt)
+{
+    m_szFileName[0] = 0;
+    m_szFileTitle[0] = 0;
+    if (lpszFileName != NULL)
+        lstrcpynA(m_szFileName, lpszFileName, sizeof m_szFileName);
+    if (lpszFilter != NULL) {
+        for (LPCSTR p = lpszFilter; *p; ++p)
+            m_filter.push_back(*p == '|' ? '\0' : *p);
+        m_filter.push_back('\0');
+        m_filter.push_back('\0');
+    }
+    m_ofn = OPENFILENAMEA();
+    m_ofn.lStructSize = sizeof m_ofn;
+    m_ofn.lpstrFile = m_szFileName;
+    m_ofn.nMaxFile = sizeof m_szFileName;
+    m_ofn.lpstrFileTitle = m_szFileTitle;
+    m_ofn.nMaxFileTitle = sizeof m_szFileTitle;
+    m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? NULL : (LPCSTR)m_strDefExt;
+    m_ofn.lpstrFilter = m_filter.empty() ? NULL : m_filter.data();
+    m_ofn.nFilterIndex = 1;
+    m_ofn.Flags = dwFlags | OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLESIZING;
+    m_ofn.lpfnHook = HookProc;
+    m_ofn.lCustData = (LPARAM)this;
+    m_ofn.hInstance = AfxGetResourceHandle();
+}
+
+INT_PTR CFileDialog::DoModal()
+{
+    HWND hOwner = m_pParentWnd->GetSafeHwnd();
+    if (hOwner == NULL) {
+        CWnd* pMainWnd = AfxGetMainWnd();
+        hOwner = pMainWnd->GetSafeHwnd();
+    }
+    m_ofn.hwndOwner = hOwner;
+    return AfxRunModalDialog(m_nIDHelp, [&]() -> INT_PTR {
+        BOOL bOK = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
+        return bOK ? IDOK : IDCANCEL;
+    });
+}
+
+UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
+{
+    // The hook is a child dialog of the file dialog; it keeps the object in its user data.
+    if (message == WM_INITDIALOG) {
+        ::SetWindowLongPtrA(hWnd, DWLP_USER, (LONG_PTR)((OPENFILENAMEA*)lParam)->lCustData);
+        return 0;
+    }
+    if (message != WM_NOTIFY)
+        return 0;
+    CFileDialog* pDlg = (CFileDialog*)::GetWindowLongPtrA(hWnd, DWLP_USER);
+    const OFNOTIFYA* pNotify = (const OFNOTIFYA*)lParam;
+    if (pDlg == NULL)
+        return 0;
+    switch (pNotify->hdr.code) {
+    case CDN_FILEOK: {
+        BOOL bRefuse = pDlg->OnFileNameOK();
+        ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, bRefuse ? 1 : 0);
+        return bRefuse ? 1 : 0;
+    }
+    case CDN_TYPECHANGE:
+        pDlg->m_ofn.nFilterIndex = pNotify->lpOFN->nFilterIndex;
+        pDlg->OnTypeChange();
+        return 0;
+    }
+    return 0;
+}
+
+BOOL CFileDialog::OnFileNameOK()
+{
+    return FALSE;
+}
+
+void CFileDialog::OnTypeChange()
+{
+}
+
+CString CFileDialog::GetPathName() const
+{
+    return m_szFileName;
+}
+
+CString CFileDialog::GetFileName() const
+{
+    CString path = GetPathName();
+    int n = path.ReverseFind('\\');
+    if (path.ReverseFind('/') > n)
+        n = path.ReverseFind('/');
+    return path.Mid(n + 1);
+}
+
+CString CFileDialog::GetFileExt() const
+{
+    CString name = GetFileName();
+    int nDot = name.ReverseFind('.');
+    return nDot < 0 ? CString() : name.Mid(nDot + 1);
+}
+
+CString CFileDialog::GetFileTitle() const
+{
+    CString name = GetFileName();
+    int nDot = name.ReverseFind('.');
+    return nDot < 0 ? name : name.Left(nDot);
+}

@@ -1,0 +1,43 @@
+// CFileDialog: the common File Open and Save As dialogs, run through the prompt seam
+// (AFX_IDD_FILEOPEN or AFX_IDD_FILESAVE).
+#pragma once
+#include "afxdlg.h"
+#include <commdlg.h>
+#include <vector>
+
+class CFileDialog : public CDialog
+{
+    DECLARE_DYNAMIC(CFileDialog)
+public:
+    // lpszFilter: pairs of a description and patterns, each followed by '|' ("Maps (*.zvm)|*.zvm||").
+    explicit CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt = NULL, LPCSTR lpszFileName = NULL,
+                         DWORD dwFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCSTR lpszFilter = NULL,
+                         CWnd* pParentWnd = NULL);
+
+    // IDOK with the chosen file, IDCANCEL.
+    INT_PTR DoModal() override;
+
+    CString GetPathName() const;
+    // The name with its extension, without the folder.
+    CString GetFileName() const;
+    // Without the dot; "" when the name has none.
+    CString GetFileExt() const;
+    // The name without folder and extension.
+    CString GetFileTitle() const;
+
+    // The user pressed OK on a name: TRUE refuses it and keeps the dialog open.
+    virtual BOOL OnFileNameOK();
+    // The user chose another filter (m_ofn.nFilterIndex).
+    virtual void OnTypeChange();
+
+    OPENFILENAMEA m_ofn;
+    BOOL m_bOpenFileDialog;
+
+protected:
+    static UINT_PTR CALLBACK HookProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    std::vector<char> m_filter;
+    char m_szFileName[MAX_PATH * 4];
+    char m_szFileTitle[MAX_PATH];
+    CString m_strDefExt;
+};
