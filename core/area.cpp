@@ -14,6 +14,7 @@
 #include "mapobj.h"
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 IMPLEMENT_SERIAL(DL_Area, CObject, VERSIONABLE_SCHEMA | 1)
@@ -358,34 +359,7 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
         std::vector<bool> lakes = FindLakes(page.data(), contours);
         if (centre) {
             GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
-            // The centres of the contours weighted by their areas, lakes negative.
-            double sum = 0, cx = 0, cy = 0;
-            for (size_t i = 0; i < contours.size(); ++i) {
-                const tagGPOINT* p = page.data() + contours[i].first;
-                const int n = (int)contours[i].second;
-                double twice = 0, sx = 0, sy = 0;
-                for (int k = 0; k + 1 < n; ++k) {
-                    const double cross = p[k].x * p[k + 1].y - p[k + 1].x * p[k].y;
-                    twice += cross;
-                    sx += (p[k].x + p[k + 1].x) * cross;
-                    sy += (p[k].y + p[k + 1].y) * cross;
-                }
-                if (twice == 0)
-                    continue;
-                const double weight = (lakes[i] ? -1 : 1) * std::fabs(twice);
-                sum += weight;
-                cx += weight * sx / (3 * twice);
-                cy += weight * sy / (3 * twice);
-            }
-            if (sum != 0) {
-                m_labelPoint.x = cx / sum;
-                m_labelPoint.y = cy / sum;
-            } else {
-                GRECT b;
-                b.SetBounds(page.data(), (int)page.size());
-                m_labelPoint.x = (b.left + b.right) / 2;
-                m_labelPoint.y = (b.top + b.bottom) / 2;
-            }
+            ComputeCentroid(page);
         }
         if (measures) {
             GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
@@ -416,6 +390,38 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
         RECT symbol;
         if (shell.getThemeSymbolExtent(this, GetObjectHost().GetListOwner(m_pOwner), &symbol))
             IncludeRect(&m_rect, &symbol);
+    }
+}
+
+void DL_Area::ComputeCentroid(const std::vector<tagGPOINT>& page)
+{
+    GRECT bounds;
+    bounds.SetBounds(page.data(), (int)page.size());
+    const double y = (bounds.top + bounds.bottom) / 2;
+    std::vector<std::pair<UINT, UINT>> contours;
+    GetContours(this, &contours);
+    // Where the contours cross the middle line; between alternate crossings lies the inside.
+    std::vector<double> xs;
+    for (const auto& c : contours) {
+        const tagGPOINT* p = page.data() + c.first;
+        for (UINT k = 0; k + 1 < c.second; ++k) {
+            const tagGPOINT& a = p[k];
+            const tagGPOINT& b = p[k + 1];
+            if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
+                xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    double widest = -1;
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+        if (xs[i + 1] - xs[i] > widest) {
+            widest = xs[i + 1] - xs[i];
+            m_labelPoint.x = (xs[i] + xs[i + 1]) / 2;
+            m_labelPoint.y = y;
+        }
+    if (widest < 0) {
+        m_labelPoint.x = (bounds.left + bounds.right) / 2;
+        m_labelPoint.y = y;
     }
 }
 

@@ -85,7 +85,9 @@ private:
     void DrawArea(CGDC* dc, const FILLBUNDLE& fill);
     // The vertices as shown on the page.
     void GetPageVertices(std::vector<tagGPOINT>* out);
-    void ComputeMeasures();
+    // The middle of the widest inside span on the horizontal line through the middle of the
+    // bounds, or the centre of the bounds when the line meets no inside.
+    void ComputeCentroid(const std::vector<tagGPOINT>& page);
 };
 
 // Takes both arrays (freed when the area is refused for fewer than 3 vertices). commandId 1127

@@ -38,7 +38,8 @@ TEST_CASE("An area created in a list has its measures, label point and page rect
     CHECK(a->GetCapabilities() == 5);
     CHECK(a->GetArea() == Approx(100 * 100 - 50 * 50));
     CHECK(a->GetLength() == Approx(400 + 200));
-    CHECK(a->m_labelPoint.x == Approx(50));
+    // The middle of the wider of the two spans beside the lake, the left one on a tie.
+    CHECK(a->m_labelPoint.x == Approx(12.5));
     CHECK(a->m_labelPoint.y == Approx(50));
     // Half the 10-thousandths line width on every side.
     CHECK(a->m_rect.left == -5);
@@ -153,6 +154,9 @@ TEST_CASE("Hit tests against the shape of an area", "[area]")
     const RECT emptyCorner = {80, 80, 90, 90};
     CHECK(t->HitTestRect(&emptyCorner, TRUE, TRUE) == 2);
     CHECK(t->HitTestRect(&emptyCorner, TRUE, FALSE) == 0);
+    // Its label point is the middle of the inside span half-way down.
+    CHECK(t->m_labelPoint.x == Approx(25));
+    CHECK(t->m_labelPoint.y == Approx(50));
 }
 
 TEST_CASE("Baking a transform into the vertices of an area", "[area]")
@@ -167,6 +171,7 @@ TEST_CASE("Baking a transform into the vertices of an area", "[area]")
     REQUIRE(a->m_pTransform);
     CHECK(((GMAT2*)a->m_pTransform)->IsIdentity());
     CHECK(a->m_labelPoint.x == Approx(105));
+    CHECK(a->m_labelPoint.y == Approx(5));
     a->Transform(&shift, DOT_AFTER, 1.0, FALSE, FALSE);
     CHECK(a->m_pVertices[0].x == 100);
     CHECK(a->m_rect.left == 195);
