@@ -7,10 +7,12 @@
 #include "ObjectShell.h"
 #include "PlotDoc.h"
 #include "PostDataBlock.h"
+#include "UndoEntries.h"
 #include "GDC.h"
 #include "ImaPolygon.h"
 #include "UNITS.h"
 #include <algorithm>
+#include <vector>
 #include "archive.h"
 #include "error.h"
 #include <cstring>
@@ -206,6 +208,53 @@ void PlotLayer::RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent)
     if (m_pObjects->GetExtent(&extent, FALSE, FALSE, TRUE, TRUE) && extent.left <= extent.right &&
         extent.top <= extent.bottom)
         IncludeRect(&m_rcBounds, &extent);
+}
+
+BOOL PlotLayer::CopySelectionTo(PlotLayer* target)
+{
+    DisplayList* to = target->GetObjectList();
+    POSITION lastBefore = to->GetTailPosition();
+    // The copies made here leave the target again; its other objects stay.
+    auto takeBack = [&]() {
+        POSITION pos = lastBefore;
+        if (pos)
+            to->GetNextObject(pos);
+        else
+            pos = to->GetHeadPosition();
+        std::vector<DisplayObject*> made;
+        while (pos)
+            made.push_back(to->GetNextObject(pos));
+        // Deleting a copy takes its labels with it: each is looked for before it is deleted.
+        for (DisplayObject* copy : made)
+            if (POSITION at = to->Find(copy))
+                DeleteObjectWithUndo(copy, at);
+    };
+    try {
+        for (POSITION pos = m_pObjects->GetHeadPosition(); pos;) {
+            DisplayObject* object = m_pObjects->GetNextObject(pos);
+            if (!object->IsSelected() || object->IsLegend())
+                continue;
+            DisplayObject** owner = object->IsIDLabel() ? GetLabelOwnerSlot(object) : NULL;
+            // A label of a selected object comes with the copy of its owner.
+            if (owner && *owner && (*owner)->IsSelected())
+                continue;
+            DisplayObject* copy = object->Clone(to);
+            if (copy && copy->IsIDLabel()) {
+                // Its owner stays behind: the copy is a plain text.
+                if (DisplayObject** copyOwner = GetLabelOwnerSlot(copy))
+                    *copyOwner = NULL;
+                copy->m_type = DO_TEXT;
+            }
+        }
+    } catch (CMemoryException* e) {
+        e->Delete();
+        takeBack();
+        return REPORT_ERROR(5001);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    return TRUE;
 }
 
 BOOL PlotLayer::DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly)

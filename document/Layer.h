@@ -69,6 +69,11 @@ public:
     BOOL ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused);
     void RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent);
 
+    // Copies of the selected objects on top of the target's objects, legends left out: a selected
+    // object's labels come with it; a selected label without its owner becomes a plain text.
+    // FALSE (reported) when memory ran out; the copies made are then taken out again.
+    BOOL CopySelectionTo(PlotLayer* target);
+
     // The theme (a base map's object list), cut to the custom map limits when they are in
     // force, then the legend's parts. FALSE when the drawing was stopped.
     BOOL Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly);

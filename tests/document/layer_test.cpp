@@ -1,12 +1,15 @@
 #include <catch2/catch.hpp>
 #include "DisplayList.h"
 #include "DocFixture.h"
+#include "DrawableDocHost.h"
 #include "IdentityLoadContext.h"
 #include "Layer.h"
 #include "LayerList.h"
 #include "LayerTestSupport.h"
 #include "LayerUndo.h"
 #include "Legend.h"
+#include "TEXTOBJ.h"
+#include "area.h"
 #include "GDC.h"
 #include "TestObjects.h"
 #include "Memory.h"
@@ -284,4 +287,57 @@ TEST_CASE_METHOD(LayerFixture, "Custom map limits cut the theme, not the legend"
     TestShape::s_drawn.clear();
     REQUIRE(layer->Draw(&dc, &all, FALSE));
     CHECK(TestShape::s_drawn == std::vector<DisplayObject*>{inside, part});
+}
+
+TEST_CASE_METHOD(LayerFixture, "Copying the selection into another layer", "[layer]")
+{
+    InstallDrawableHost();
+    LayerList& list = doc->m_layers;
+    PlotLayer* from = list.GetLastLayer();
+    PlotLayer* to = list.AddNewLayer(doc.get(), "Target");
+    DL_Area* area = new DL_Area;
+    DL_Text* pid = new DL_Text(DO_PID);
+    pid->m_text = "17";
+    area->m_pPIDLabel = pid;
+    pid->m_pLabelOwner = area;
+    DL_Legend* legend = new DL_Legend;
+    from->GetObjectList()->AddObject(area);
+    from->GetObjectList()->AddObject(pid);
+    from->GetObjectList()->AddObject(legend);
+    TestShape* existing = new TestShape;
+    to->GetObjectList()->AddObject(existing);
+
+    SECTION("an object brings its label, a legend stays")
+    {
+        area->m_flags |= DOF_SELECTED;
+        legend->m_flags |= DOF_SELECTED;
+        REQUIRE(from->CopySelectionTo(to));
+        DisplayList* target = to->GetObjectList();
+        REQUIRE(target->GetCount() == 3);
+        CHECK(target->GetFirstObject() == existing);
+        DisplayObject* second = target->GetAt(target->FindIndex(1));
+        DisplayObject* areaCopy = second->IsArea() ? second : target->GetLastObject();
+        DisplayObject* labelCopy = second->IsArea() ? target->GetLastObject() : second;
+        REQUIRE(areaCopy->IsArea());
+        CHECK(areaCopy != area);
+        CHECK(areaCopy->GetPIDLabel() == labelCopy);
+        CHECK(labelCopy->IsPIDLabel());
+        CHECK(((DL_Text*)labelCopy)->GetLabelOwner() == areaCopy);
+    }
+    SECTION("a label without its owner becomes a plain text")
+    {
+        pid->m_flags |= DOF_SELECTED;
+        REQUIRE(from->CopySelectionTo(to));
+        DisplayObject* copy = to->GetObjectList()->GetLastObject();
+        REQUIRE(to->GetObjectList()->GetCount() == 2);
+        CHECK(copy->GetTypeCode() == DO_TEXT);
+        CHECK(((DL_Text*)copy)->GetLabelOwner() == NULL);
+        CHECK(((DL_Text*)copy)->m_text == "17");
+        CHECK(area->GetPIDLabel() == pid);
+    }
+    SECTION("nothing selected copies nothing")
+    {
+        CHECK(from->CopySelectionTo(to));
+        CHECK(to->GetObjectList()->GetCount() == 1);
+    }
 }
