@@ -34,3 +34,4 @@
 #include "afxoleinit.h"
 #include "afxpropsheet.h"
 #include "afxfiledlg.h"
+#include "afxcmnctrl.h"
