@@ -143,7 +143,7 @@ CMapApp* GetMapApp()
 
 CMapApp::CMapApp()
     : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), m_bStartupFinished(FALSE),
-      m_pMessageFilter(NULL), m_pCurrentView(NULL), m_pCurrentDoc(NULL), m_pMapTemplate(NULL), m_pMainFrame(NULL),
+      m_pMessageFilter(NULL), m_pCurrentView(NULL), m_pCurrentDoc(NULL), m_pMapTemplate(NULL),
       m_pActiveView(NULL), m_bPaletteInUse(FALSE), m_hPalette(NULL), m_nActiveViewKind(ACTIVE_VIEW_NONE),
       m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_hDataAccess(NULL),
       m_pDeferredPainter(NULL)
@@ -215,7 +215,7 @@ BOOL CMapApp::InitInstance()
             delete frame;
         return FALSE;
     }
-    m_pMainWnd = m_pMainFrame = frame;
+    m_pMainWnd = frame;
     frame->DragAcceptFiles();
     EnableShellOpen();
     RegisterUserShellTypes(this);
@@ -454,14 +454,21 @@ CView* CMapApp::GetCurrentPlotView(BOOL allowNone)
         return NULL;
     if (m_pCurrentDoc == NULL || !m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
         THROW_ERROR(-1);
-    if (m_pMainFrame != NULL && m_pMainFrame->m_hWnd != NULL) {
-        CFrameWnd* active = m_pMainFrame->GetActiveFrame();
+    if (CMainFrame* mainFrame = GetMainFrame()) {
+        CFrameWnd* active = mainFrame->GetActiveFrame();
         CView* view = active != NULL ? active->GetActiveView() : NULL;
         if (view != NULL && view->GetDocument() == m_pCurrentDoc)
             return view;
     }
     POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
     return pos != NULL ? m_pCurrentDoc->GetNextView(pos) : NULL;
+}
+
+CMainFrame* CMapApp::GetMainFrame() const
+{
+    if (m_pMainWnd == NULL || m_pMainWnd->m_hWnd == NULL || !m_pMainWnd->IsKindOf(RUNTIME_CLASS(CMainFrame)))
+        return NULL;
+    return static_cast<CMainFrame*>(m_pMainWnd);
 }
 
 void CMapApp::SetActiveView(CView* view, int kind)
@@ -472,7 +479,8 @@ void CMapApp::SetActiveView(CView* view, int kind)
 
 HWND CMapApp::GetActiveChildHwnd() const
 {
-    CMDIChildWnd* child = m_pMainFrame != NULL ? m_pMainFrame->MDIGetActive() : NULL;
+    CMainFrame* mainFrame = GetMainFrame();
+    CMDIChildWnd* child = mainFrame != NULL ? mainFrame->MDIGetActive() : NULL;
     return child != NULL ? child->m_hWnd : NULL;
 }
 

@@ -76,7 +76,8 @@ public:
     // Performs the deferred map-view paints at idle time (the map view installs it).
     void SetDeferredPainter(BOOL (*painter)());
 
-    CMainFrame* GetMainFrame() const { return m_pMainFrame; }
+    // The main window when it is the main frame.
+    CMainFrame* GetMainFrame() const;
     void ShowMainWindow(int showCmd);
     CDocTemplate* GetMapTemplate() const { return m_pMapTemplate; }
 
@@ -92,7 +93,6 @@ private:
     CPlotDoc* m_pCurrentDoc;
     CCommandLineInfo m_cmdInfo;
     CDocTemplate* m_pMapTemplate;
-    CMainFrame* m_pMainFrame;
     CView* m_pActiveView;
     BOOL m_bPaletteInUse;
     HPALETTE m_hPalette;

@@ -4,9 +4,12 @@
 #include "MainFrm.h"
 #include "PlainMapView.h"
 #include "QNDocTemplate.h"
+#include "HelpContextGuard.h"
 #include "mdichild.h"
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -132,4 +135,82 @@ TEST_CASE("Closing a modified map asks to save it; Cancel keeps the window")
         CHECK(script.GetPendingCount() == 0);
         CHECK_FALSE(IsWindow(hwnd));
     }
+}
+
+namespace {
+
+// A view that records the activation notices of its frame.
+class CNoticeView : public CView
+{
+    DECLARE_DYNCREATE(CNoticeView)
+public:
+    void OnDraw(CDC*) override {}
+    static inline std::vector<std::tuple<CView*, WPARAM, LPARAM>> notices;
+
+protected:
+    LRESULT OnChildActivate(WPARAM wParam, LPARAM lParam)
+    {
+        notices.emplace_back(this, wParam, lParam);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CNoticeView, CView)
+BEGIN_MESSAGE_MAP(CNoticeView, CView)
+    ON_MESSAGE(WM_MAPVIEW_CHILDACTIVATE, OnChildActivate)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_CASE("Switching windows tells both views which view was left and which was entered")
+{
+    Shell s;
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CNoticeView));
+    CDocument* a = tmpl.OpenDocumentFile(NULL);
+    CDocument* b = tmpl.OpenDocumentFile(NULL);
+    REQUIRE(a != NULL);
+    REQUIRE(b != NULL);
+    POSITION pa = a->GetFirstViewPosition(), pb = b->GetFirstViewPosition();
+    CView* viewA = a->GetNextView(pa);
+    CView* viewB = b->GetNextView(pb);
+    CFrameWnd* frameA = viewA->GetParentFrame();
+    REQUIRE(s.frame->MDIGetActive() == viewB->GetParentFrame());
+
+    CNoticeView::notices.clear();
+    s.frame->MDIActivate(frameA);
+    // Each frame tells its own view (the system may deliver the activation more than once).
+    REQUIRE(CNoticeView::notices.size() >= 2);
+    BOOL toA = FALSE, toB = FALSE;
+    for (const auto& n : CNoticeView::notices) {
+        CHECK(std::get<1>(n) == (WPARAM)viewB);
+        CHECK(std::get<2>(n) == (LPARAM)viewA);
+        toA |= std::get<0>(n) == viewA;
+        toB |= std::get<0>(n) == viewB;
+    }
+    CHECK(toA);
+    CHECK(toB);
+    CHECK(std::get<0>(CNoticeView::notices[0]) == viewB);
+    tmpl.CloseAllDocuments(TRUE);
+}
+
+TEST_CASE("A help context guard sets and restores the prompt context and the help file")
+{
+    Shell s;
+    CMapApp& app = TestApp();
+    free((void*)app.m_pszHelpFilePath);
+    app.m_pszHelpFilePath = strdup("C:\\prog\\map.hlp");
+    s.frame->m_dwPromptContext = 7;
+    {
+        CHelpContextGuard guard(0x20000, 0x23D, "C:\\prog\\subsys.hlp");
+        CHECK(s.frame->m_dwPromptContext == 0x2023D);
+        CHECK(std::string(app.m_pszHelpFilePath) == "C:\\prog\\subsys.hlp");
+        {
+            CHelpContextGuard inner(0x30000, 5);
+            CHECK(s.frame->m_dwPromptContext == 0x30005);
+            CHECK(std::string(app.m_pszHelpFilePath) == "C:\\prog\\subsys.hlp");
+        }
+        CHECK(s.frame->m_dwPromptContext == 0x2023D);
+    }
+    CHECK(s.frame->m_dwPromptContext == 7);
+    CHECK(std::string(app.m_pszHelpFilePath) == "C:\\prog\\map.hlp");
 }
