@@ -129,7 +129,7 @@ BOOL CDocument::SaveModified()
 {
     if (!IsModified())
         return TRUE;
-    CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    CString name = m_strTitle.IsEmpty() ? m_strPathName : m_strTitle;
     if (name.IsEmpty())
         name = "Untitled";
     CString prompt;

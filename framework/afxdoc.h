@@ -41,8 +41,8 @@ public:
     virtual void OnChangedViewList();
     void UpdateFrameCounts();
 
-    // Asks "Save changes to <title>?" for a modified document; FALSE when the user cancelled or
-    // the save failed.
+    // Asks "Save changes to <title>?" (the path without a title) for a modified document;
+    // FALSE when the user cancelled or the save failed.
     virtual BOOL SaveModified();
     // The document's last frame may close only when SaveModified agrees.
     virtual BOOL CanCloseFrame(CFrameWnd* pFrame);

@@ -489,8 +489,6 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!state.m_bEnabled)
             return TRUE;
         nCode = CN_COMMAND;
-    } else if (::GetFocus() == hWndCtrl && !::IsWindowEnabled(hWndCtrl)) {
-        return TRUE; // a disabled control's late notification
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
 }
