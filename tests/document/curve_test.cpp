@@ -73,3 +73,33 @@ TEST_CASE("Curve records keep the vertices and line ends", "[curve]")
     CHECK(back.m_rect.left == c->m_rect.left);
     CHECK(back.GetLength() == Approx(20));
 }
+
+namespace {
+
+// A line dialog that adds arrowheads and widens the line.
+class LineDialogHost : public CDrawableDocHost
+{
+public:
+    UINT EditLine(LINEBUNDLE* line, LINEENDSTYLE* ends) override
+    {
+        line->width = 40;
+        *ends = LINEENDSTYLE{1, 1, 2.0};
+        return zvc::ZVC_LM_WIDTH | zvc::ZVC_LM_LINEENDS;
+    }
+};
+
+} // namespace
+
+TEST_CASE("Editing a curve applies the line and its ends", "[curve]")
+{
+    ObjectFixture f;
+    LineDialogHost host;
+    InstallDrawableHost(&host);
+    DL_Curve* c = CreateCurve(&f.list, ObjectFixture::Vertices({{0, 0}, {100, 0}}), 2, &kLine, NULL, 3);
+    CHECK(c->Edit());
+    CHECK(c->m_line.width == 40);
+    CHECK(c->m_lineEnds.end == 1);
+    // Half the new width and the arrowheads.
+    CHECK(c->m_rect.left == -20 - 100);
+    InstallDrawableHost();
+}

@@ -61,14 +61,34 @@ TEST_CASE("Hidden points never hit", "[point]")
     CHECK(p->HitTestRect(&r, TRUE, FALSE) == 0);
 }
 
+// A symbol dialog that doubles the size.
+class SymbolDialogHost : public CDrawableDocHost
+{
+public:
+    UINT EditSymbol(SymbolSpec* symbol) override
+    {
+        ++shown;
+        symbol->size *= 2;
+        return 0x4;
+    }
+    int shown = 0;
+};
+
 TEST_CASE("Editing a point right after placing it does nothing", "[point]")
 {
     ObjectFixture f;
+    SymbolDialogHost host;
+    InstallDrawableHost(&host);
     DL_Point* p = MakePoint(f, 0, 0);
     LastPointClickTime = GetMessageTime();
     CHECK_FALSE(p->Edit());
+    CHECK(host.shown == 0);
     LastPointClickTime = GetMessageTime() - (LONG)GetDoubleClickTime() - 1;
     CHECK(p->Edit());
+    CHECK(host.shown == 1);
+    CHECK(p->m_symbol.size == 200);
+    CHECK(p->m_rect.right == 100);
+    InstallDrawableHost();
 }
 
 TEST_CASE("Symbol changes by mask", "[point]")
