@@ -446,7 +446,17 @@ TEST_CASE("Files open through the application once, and join the recent-file lis
     CHECK(script.GetShown().size() == 1);
     CHECK(app.GetOpenDocumentCount() == 1);
 
-    app.CloseAllDocuments(FALSE);
+    // Closing the modified document with Yes saves it under its path.
+    pDoc->m_text = "changed text";
+    pDoc->SetModifiedFlag();
+    script.AnswerMessageBox(IDYES);
+    pMain->MDIGetActive()->SendMessage(WM_CLOSE);
+    CHECK(script.GetShown().size() == 2);
+    CHECK(app.GetOpenDocumentCount() == 0);
+    CFrameTestDoc reread;
+    REQUIRE(reread.OnOpenDocument(szPath));
+    CHECK(reread.m_text == "changed text");
+
     pMain->DestroyWindow();
     MSG msg;
     ::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
