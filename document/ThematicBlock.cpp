@@ -161,6 +161,37 @@ typedef BYTE PrismClass[PRISM_CLASS_SIZE];
 
 } // namespace
 
+static UINT ThematicRecordSize(UINT mapType, const ThematicBlock* block)
+{
+    switch (mapType) {
+    case MAP_HATCH:
+        return SizeWithEntries(sizeof(HatchBlock), sizeof(HatchRange),
+                               (long long)block->Hatch()->numRanges + block->Hatch()->specialRanges);
+    case MAP_PIE:
+        return PieBlockSize(block->Pie()->h.column);
+    case MAP_BAR:
+        return BarBlockSize(block->Bar()->h.column);
+    default:
+        return FixedSize(mapType);
+    }
+}
+
+// A block that does not hold the record its kind and counts call for is never walked.
+static void RequireConsistent(const ThematicBlock* block, UINT mapType)
+{
+    if (block->GetMapType() != mapType || block->GetSize() < FixedSize(mapType))
+        THROW_ERROR(-1);
+    UINT size;
+    try {
+        size = ThematicRecordSize(mapType, block);
+    } catch (CArchiveException* e) {
+        e->Delete();
+        THROW_ERROR(-1);
+    }
+    if (size != block->GetSize())
+        THROW_ERROR(-1);
+}
+
 UINT HatchBlockSize(int ranges)
 {
     return SizeWithEntries(sizeof(HatchBlock), sizeof(HatchRange), ranges);
@@ -371,6 +402,8 @@ ThematicBlock* SerializeThematicBlock(CArchive& ar, ThematicBlock* block, UINT m
     if (ar.IsStoring()) {
         if (!thematic)
             block = NULL;
+        if (block)
+            RequireConsistent(block, mapType);
         ar << (DWORD)(block ? block->GetSize() : 0);
         if (block)
             kinds[mapType - MAP_HATCH](ar, &block);
@@ -403,6 +436,8 @@ ThematicBlock* CopyThematicBlock(const ThematicBlock* block, UINT mapType, CPlot
 {
     if (!block)
         return NULL;
+    if (IsThematicMapType(mapType))
+        RequireConsistent(block, mapType);
     ThematicBlock* copy = block->Duplicate();
     const zvc::CLineStyleTable* lines = &source->m_lineStyleTable;
     const zvc::CFillPatternTable* fills = &source->m_fillPatternTable;

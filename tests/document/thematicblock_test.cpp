@@ -199,6 +199,14 @@ TEST_CASE_METHOD(BlockFixture, "Blocks of base maps and framing", "[thematic]")
         CHECK(LoadCauseForDoc(doc.get(), bytes, [](CArchive& ar) { delete SerializeThematicBlock(ar, NULL, MAP_BASE); }) ==
               CArchiveException::badIndex);
     }
+    SECTION("a block that does not hold what its counts say is not written")
+    {
+        auto hatch = NewBlock(MAP_HATCH, HatchBlockSize(2));
+        hatch->Hatch()->numRanges = 50;
+        ReportCapture capture;
+        CHECK(ThrowsUserException([&] { Store(hatch.get(), MAP_HATCH); }));
+        CHECK(ThrowsUserException([&] { Store(pie.get(), MAP_BAR); }));
+    }
     SECTION("a short stream ends with end of file")
     {
         Bytes bytes = Store(pie.get(), MAP_PIE);
