@@ -1,21 +1,21 @@
 #include "Layer.h"
 #include "DisplayList.h"
+#include "GDC.h"
+#include "ImaPolygon.h"
 #include "LayerList.h"
 #include "LayerUndo.h"
 #include "Legend.h"
 #include "Memory.h"
-#include "ObjectShell.h"
 #include "PlotDoc.h"
 #include "PostDataBlock.h"
-#include "UndoEntries.h"
-#include "GDC.h"
-#include "ImaPolygon.h"
 #include "UNITS.h"
-#include <algorithm>
-#include <vector>
+#include "UndoEntries.h"
 #include "archive.h"
 #include "error.h"
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 IMPLEMENT_SERIAL(PlotLayer, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -132,7 +132,7 @@ void PlotLayer::CreateObjectList()
 
 PlotLayer::~PlotLayer()
 {
-    CCurrentLayerGuard* guard = m_pLayerList ? new CCurrentLayerGuard(m_pLayerList, this) : NULL;
+    std::unique_ptr<CCurrentLayerGuard> guard(m_pLayerList ? new CCurrentLayerGuard(m_pLayerList, this) : NULL);
     RemoveThematicMap(this);
     m_pWorksheet = NULL;
     m_pLocationWorksheet = NULL;
@@ -144,7 +144,6 @@ PlotLayer::~PlotLayer()
     delete m_pObjects;
     m_pObjects = NULL;
     m_pLegend = NULL;
-    delete guard;
 }
 
 CPlotDoc* PlotLayer::GetDocument() const
@@ -355,6 +354,8 @@ void PlotLayer::Serialize(CArchive& ar)
     CString name;
     LONG l, t, r, b;
     ar >> owner >> mapType >> name >> flags >> l >> t >> r >> b;
+    if (mapType != MAP_BASE && !IsThematicMapType(mapType))
+        AfxThrowArchiveException(CArchiveException::badIndex);
     m_wMapType = mapType;
     m_strName = name;
     m_wFlags = flags;
@@ -393,6 +394,8 @@ void PlotLayer::Serialize(CArchive& ar)
     m_pWorksheet = NULL;
     m_pLocationWorksheet = NULL;
     m_dbHandles[0] = m_dbHandles[1] = 0;
+    if (m_hValueTable)
+        GlobalFree(m_hValueTable);
     m_hValueTable = NULL;
 }
 

@@ -197,6 +197,7 @@ TEST_CASE_METHOD(LayerFixture, "Damaged layer records are refused", "[layer]")
          },
          CArchiveException::badIndex},
         {"cut short", [&](Bytes& b) { b.resize(count + 5); }, CArchiveException::endOfFile},
+        {"map type 1090", [&](Bytes& b) { WriteAt<WORD>(b, 4, 1090); }, CArchiveException::badIndex},
     };
     for (const Case& c : cases) {
         INFO(c.name);
