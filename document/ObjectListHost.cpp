@@ -1,4 +1,5 @@
 #include "ObjectListHost.h"
+#include "DrawableDocHost.h"
 #include "AttribTables.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
@@ -70,6 +71,7 @@ void InstallObjectListHost()
     static bool installed = false;
     if (!installed) {
         SetObjectHost(&host);
+        InstallDrawableHost();
         installed = true;
     }
 }
