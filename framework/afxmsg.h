@@ -37,6 +37,12 @@ enum AfxSig : UINT_PTR {
     AfxSig_vmmi,        // void (MINMAXINFO*)               WM_GETMINMAXINFO
     AfxSig_bb,          // BOOL (BOOL)                      WM_NCACTIVATE
     AfxSig_vt,          // void (UINT_PTR)                  WM_TIMER
+    AfxSig_hDWw,        // HBRUSH (CDC*, CWnd*, UINT)       WM_CTLCOLOR*
+    AfxSig_vii,         // void (int, int)                  WM_MOVE
+    AfxSig_vbw,         // void (BOOL, UINT)                WM_SHOWWINDOW
+    AfxSig_vwl,         // void (UINT, LPARAM)              WM_SYSCOMMAND
+    AfxSig_bwsp,        // BOOL (UINT, short, CPoint)       WM_MOUSEWHEEL (screen point)
+    AfxSig_lp,          // LRESULT (CPoint)                 WM_NCHITTEST (screen point)
 };
 
 struct AFX_MSGMAP_ENTRY
@@ -61,6 +67,10 @@ struct AFX_MSGMAP
 
 // Messages reflected from a parent to the child control that caused them.
 #define WM_REFLECT_BASE 0xBC00
+// The entry of all WM_CTLCOLOR* messages.
+#ifndef WM_CTLCOLOR
+#define WM_CTLCOLOR 0x0019
+#endif
 
 #define DECLARE_MESSAGE_MAP() \
 protected: \
@@ -106,6 +116,11 @@ protected: \
 #define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, memberFxn) \
     { WM_COMMAND, CN_UPDATE_COMMAND_UI, (UINT)(id), (UINT)(idLast), AfxSig_cmdui, \
       AFX_MSG_PFN(void (ThisClass::*)(CCmdUI*), &ThisClass::memberFxn) },
+// A control's own WM_COMMAND notification, reflected back to it by its parent.
+#define ON_CONTROL_REFLECT(wNotifyCode, memberFxn) \
+    { WM_REFLECT_BASE + WM_COMMAND, (UINT)(WORD)(wNotifyCode), 0, 0, AfxSig_vv, \
+      AFX_MSG_PFN(void (ThisClass::*)(), &ThisClass::memberFxn) },
+#define ON_EN_CHANGE_REFLECT(memberFxn) ON_CONTROL_REFLECT(EN_CHANGE, memberFxn)
 // A control notification sent with WM_COMMAND.
 #define ON_CONTROL(wNotifyCode, id, memberFxn) \
     { WM_COMMAND, (UINT)(WORD)(wNotifyCode), (UINT)(id), (UINT)(id), AfxSig_vv, \
@@ -149,6 +164,20 @@ protected: \
 #define ON_WM_LBUTTONUP() AFX_ON_WM(WM_LBUTTONUP, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnLButtonUp)
 #define ON_WM_LBUTTONDBLCLK() AFX_ON_WM(WM_LBUTTONDBLCLK, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnLButtonDblClk)
 #define ON_WM_RBUTTONDOWN() AFX_ON_WM(WM_RBUTTONDOWN, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnRButtonDown)
+#define ON_WM_RBUTTONDBLCLK() AFX_ON_WM(WM_RBUTTONDBLCLK, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnRButtonDblClk)
+#define ON_WM_NCLBUTTONDOWN() AFX_ON_WM(WM_NCLBUTTONDOWN, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnNcLButtonDown)
+#define ON_WM_NCLBUTTONDBLCLK() AFX_ON_WM(WM_NCLBUTTONDBLCLK, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnNcLButtonDblClk)
+#define ON_WM_SYSKEYDOWN() AFX_ON_WM(WM_SYSKEYDOWN, AfxSig_vwww, void (ThisClass::*)(UINT, UINT, UINT), OnSysKeyDown)
+#define ON_WM_SYSKEYUP() AFX_ON_WM(WM_SYSKEYUP, AfxSig_vwww, void (ThisClass::*)(UINT, UINT, UINT), OnSysKeyUp)
+#define ON_WM_CAPTURECHANGED() AFX_ON_WM(WM_CAPTURECHANGED, AfxSig_vW, void (ThisClass::*)(CWnd*), OnCaptureChanged)
+#define ON_WM_CANCELMODE() AFX_ON_WM(WM_CANCELMODE, AfxSig_vv, void (ThisClass::*)(), OnCancelMode)
+// All WM_CTLCOLOR* messages, with the kind of control (CTLCOLOR_EDIT...).
+#define ON_WM_CTLCOLOR() AFX_ON_WM(WM_CTLCOLOR, AfxSig_hDWw, HBRUSH (ThisClass::*)(CDC*, CWnd*, UINT), OnCtlColor)
+#define ON_WM_MOVE() AFX_ON_WM(WM_MOVE, AfxSig_vii, void (ThisClass::*)(int, int), OnMove)
+#define ON_WM_SHOWWINDOW() AFX_ON_WM(WM_SHOWWINDOW, AfxSig_vbw, void (ThisClass::*)(BOOL, UINT), OnShowWindow)
+#define ON_WM_SYSCOMMAND() AFX_ON_WM(WM_SYSCOMMAND, AfxSig_vwl, void (ThisClass::*)(UINT, LPARAM), OnSysCommand)
+#define ON_WM_MOUSEWHEEL() AFX_ON_WM(WM_MOUSEWHEEL, AfxSig_bwsp, BOOL (ThisClass::*)(UINT, short, CPoint), OnMouseWheel)
+#define ON_WM_NCHITTEST() AFX_ON_WM(WM_NCHITTEST, AfxSig_lp, LRESULT (ThisClass::*)(CPoint), OnNcHitTest)
 #define ON_WM_RBUTTONUP() AFX_ON_WM(WM_RBUTTONUP, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnRButtonUp)
 #define ON_WM_MOUSEMOVE() AFX_ON_WM(WM_MOUSEMOVE, AfxSig_vwp, void (ThisClass::*)(UINT, CPoint), OnMouseMove)
 #define ON_WM_KEYDOWN() AFX_ON_WM(WM_KEYDOWN, AfxSig_vwww, void (ThisClass::*)(UINT, UINT, UINT), OnKeyDown)

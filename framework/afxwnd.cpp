@@ -380,7 +380,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         const NMHDR* pNMHDR = (const NMHDR*)lParam;
         return pNMHDR != NULL && pNMHDR->hwndFrom != NULL && OnNotify(wParam, lParam, pResult);
     }
-    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(GetMessageMap(), message, 0, 0);
+    // The WM_CTLCOLOR* messages share one entry.
+    UINT nEntryMessage = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? (UINT)WM_CTLCOLOR : message;
+    const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(GetMessageMap(), nEntryMessage, 0, 0);
     return pEntry != NULL && DispatchWindowMessage(pEntry, message, wParam, lParam, pResult);
 }
 
@@ -466,6 +468,25 @@ BOOL CWnd::DispatchWindowMessage(const AFX_MSGMAP_ENTRY* e, UINT message, WPARAM
     case AfxSig_vt:
         AfxCallHandler<void, UINT_PTR>(this, pfn, (UINT_PTR)wParam);
         break;
+    case AfxSig_hDWw:
+        r = (LRESULT)AfxCallHandler<HBRUSH, CDC*, CWnd*, UINT>(this, pfn, CDC::FromHandle((HDC)wParam),
+                                                              FromHandle((HWND)lParam), message - WM_CTLCOLORMSGBOX);
+        break;
+    case AfxSig_vii:
+        AfxCallHandler<void, int, int>(this, pfn, point.x, point.y);
+        break;
+    case AfxSig_vbw:
+        AfxCallHandler<void, BOOL, UINT>(this, pfn, (BOOL)wParam, (UINT)lParam);
+        break;
+    case AfxSig_vwl:
+        AfxCallHandler<void, UINT, LPARAM>(this, pfn, (UINT)wParam, lParam);
+        break;
+    case AfxSig_bwsp:
+        r = AfxCallHandler<BOOL, UINT, short, CPoint>(this, pfn, (UINT)LOWORD(wParam), (short)HIWORD(wParam), point);
+        break;
+    case AfxSig_lp:
+        r = AfxCallHandler<LRESULT, CPoint>(this, pfn, point);
+        break;
     default:
         return FALSE;
     }
@@ -489,6 +510,12 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         if (!state.m_bEnabled)
             return TRUE;
         nCode = CN_COMMAND;
+    } else {
+        // The control may take its own notification back (ON_CONTROL_REFLECT).
+        CWnd* pChild = FromHandlePermanent(hWndCtrl);
+        LRESULT lResult = 0;
+        if (pChild != NULL && pChild != this && pChild->OnChildNotify(WM_COMMAND, wParam, lParam, &lResult))
+            return TRUE;
     }
     return OnCmdMsg(nID, nCode, NULL, NULL);
 }
@@ -503,8 +530,16 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult)
     return OnCmdMsg((UINT)pNMHDR->idFrom, (int)MAKELONG(pNMHDR->code, WM_NOTIFY), &notify, NULL);
 }
 
-BOOL CWnd::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* pResult)
+BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
+    if (message == WM_COMMAND) {
+        const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_COMMAND, HIWORD(wParam), 0);
+        if (e == NULL)
+            return FALSE;
+        AfxCallHandler<void>(this, e->pfn);
+        *pResult = 0;
+        return TRUE;
+    }
     if (message != WM_NOTIFY)
         return FALSE;
     NMHDR* pNMHDR = (NMHDR*)lParam;
@@ -788,6 +823,19 @@ void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
 BOOL CWnd::OnNcActivate(BOOL) { return (BOOL)Default(); }
 BOOL CWnd::OnQueryNewPalette() { return (BOOL)Default(); }
 void CWnd::OnPaletteChanged(CWnd*) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return (HBRUSH)Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return (BOOL)Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
 void CWnd::OnRenderFormat(UINT) { Default(); }
 void CWnd::OnRenderAllFormats() { Default(); }
 void CWnd::OnDestroyClipboard() { Default(); }

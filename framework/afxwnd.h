@@ -87,7 +87,8 @@ public:
     LRESULT Default();
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    // A child's notification reflected to it (ON_NOTIFY_REFLECT); TRUE when it handled it.
+    // A child's notification reflected to it (ON_NOTIFY_REFLECT, ON_CONTROL_REFLECT); TRUE when it
+    // handled it.
     virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     // PreTranslateMessage of the message's window and its parents up to hWndStop.
@@ -279,6 +280,19 @@ public:
     BOOL OnNcActivate(BOOL bActive);
     BOOL OnQueryNewPalette();
     void OnPaletteChanged(CWnd* pFocusWnd);
+    void OnRButtonDblClk(UINT nFlags, CPoint point);
+    void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    void OnNcLButtonDblClk(UINT nHitTest, CPoint point);
+    void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    void OnCaptureChanged(CWnd* pWnd);
+    void OnCancelMode();
+    HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    void OnMove(int x, int y);
+    void OnShowWindow(BOOL bShow, UINT nStatus);
+    void OnSysCommand(UINT nID, LPARAM lParam);
+    BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    LRESULT OnNcHitTest(CPoint point);
     void OnRenderFormat(UINT nFormat);
     void OnRenderAllFormats();
     void OnDestroyClipboard();

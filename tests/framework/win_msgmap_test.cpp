@@ -420,3 +420,87 @@ TEST_CASE("Device contexts and GDI objects wrap their handles", "[window][gdi]")
     mem.SelectObject(pOld);
     AfxDeleteTempMaps();
 }
+
+namespace {
+
+// An edit that counts its own changes and a window that colours its controls.
+class CCountingEdit : public CEdit
+{
+public:
+    int nChanges = 0;
+
+protected:
+    void OnChange() { ++nChanges; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CCountingEdit, CEdit)
+    ON_EN_CHANGE_REFLECT(OnChange)
+END_MESSAGE_MAP()
+
+class CColourWnd : public CWnd
+{
+public:
+    CBrush brush{ RGB(1, 2, 3) };
+    UINT nLastKind = 99;
+    UINT nSysCommand = 0;
+    short zDelta = 0;
+    CPoint movedTo;
+
+protected:
+    HBRUSH OnCtlColor(CDC*, CWnd*, UINT nCtlColor)
+    {
+        nLastKind = nCtlColor;
+        return (HBRUSH)brush.m_hObject;
+    }
+    void OnSysCommand(UINT nID, LPARAM lParam)
+    {
+        nSysCommand = nID;
+        CWnd::OnSysCommand(nID, lParam);
+    }
+    BOOL OnMouseWheel(UINT, short delta, CPoint)
+    {
+        zDelta = delta;
+        return TRUE;
+    }
+    void OnMove(int x, int y) { movedTo = CPoint(x, y); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CColourWnd, CWnd)
+    ON_WM_CTLCOLOR()
+    ON_WM_SYSCOMMAND()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_MOVE()
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST_CASE("Control colours, system commands, wheel and moves reach their handlers; controls take back their changes",
+          "[window]")
+{
+    CColourWnd wnd;
+    REQUIRE(CreatePopup(wnd));
+    CCountingEdit edit;
+    REQUIRE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(0, 0, 100, 20), &wnd, kChildId));
+    edit.SetWindowText("abc");
+    CHECK(edit.nChanges == 1);
+
+    struct Case {
+        UINT message;
+        UINT nKind;
+    };
+    Case cases[] = { { WM_CTLCOLOREDIT, CTLCOLOR_EDIT }, { WM_CTLCOLORSTATIC, CTLCOLOR_STATIC },
+                     { WM_CTLCOLORBTN, CTLCOLOR_BTN }, { WM_CTLCOLORLISTBOX, CTLCOLOR_LISTBOX } };
+    CClientDC dc(&edit);
+    for (const Case& c : cases) {
+        CHECK(wnd.SendMessage(c.message, (WPARAM)dc.m_hDC, (LPARAM)edit.m_hWnd) == (LRESULT)wnd.brush.m_hObject);
+        CHECK(wnd.nLastKind == c.nKind);
+    }
+    wnd.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, 0);
+    CHECK(wnd.nSysCommand == SC_KEYMENU);
+    CHECK(wnd.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(5, 5)) == TRUE);
+    CHECK(wnd.zDelta == -120);
+    wnd.SetWindowPos(NULL, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CHECK(wnd.movedTo == CPoint(33, 44));
+}
