@@ -64,10 +64,9 @@ int main()
     CAppSettings::SetMinCoord(-120000);
     CAppSettings::SetMaxCoord(120000);
 
-    char dir[MAX_PATH], mapPath[MAX_PATH], rawPath[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    GetTempFileNameA(dir, "zvm", 0, mapPath);
-    GetTempFileNameA(dir, "raw", 0, rawPath);
+    // Both files in the same folder; fopen takes the host's path, the document the Windows one.
+    const char* mapPath = "Z:\\tmp\\orrelin_bench.zvm";
+    const char* rawPath = "/tmp/orrelin_bench.raw";
 
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
     FillMap(doc.get());
@@ -98,6 +97,10 @@ int main()
         std::vector<char> buffer((size_t)bytes, 'x');
         t = std::chrono::steady_clock::now();
         FILE* f = fopen(rawPath, "wb");
+        if (!f) {
+            printf("raw write failed\n");
+            return 1;
+        }
         fwrite(buffer.data(), 1, buffer.size(), f);
         fclose(f);
         write.push_back(Seconds(t));
@@ -117,6 +120,6 @@ int main()
     printf("load  %8.3f s   fread  %8.3f s   ratio %5.2f\n", Median(load), Median(read),
            Median(load) / Median(read));
     DeleteFileA(mapPath);
-    DeleteFileA(rawPath);
+    remove(rawPath);
     return 0;
 }
