@@ -8,6 +8,26 @@
 #include "zvlibw.h"
 #include <memory>
 
+// Stands in for the view library's map view: the shell knows it by its class name.
+class CPlotView : public CView
+{
+    DECLARE_DYNCREATE(CPlotView)
+public:
+    void OnDraw(CDC*) override {}
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override
+    {
+        preparedDC = pDC;
+        CView::OnPrepareDC(pDC, pInfo);
+    }
+    CDC* preparedDC = nullptr;
+    int rulerSettings = 0;
+    CDocument* currentDocAtSettings = nullptr;
+
+protected:
+    void OnRulerSettings();
+    DECLARE_MESSAGE_MAP()
+};
+
 inline CMapApp& TestApp()
 {
     static CMapApp* app = [] {

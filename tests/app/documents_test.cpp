@@ -6,6 +6,7 @@
 #include "QNDocTemplate.h"
 #include "HelpContextGuard.h"
 #include "mdichild.h"
+#include "zvlibw.h"
 
 #include <string>
 #include <tuple>
@@ -213,4 +214,55 @@ TEST_CASE("A help context guard sets and restores the prompt context and the hel
     }
     CHECK(s.frame->m_dwPromptContext == 7);
     CHECK(std::string(app.m_pszHelpFilePath) == "C:\\prog\\map.hlp");
+}
+
+TEST_CASE("A map window lays its rulers out around the view and relays their requests")
+{
+    Shell s;
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+    CDocument* doc = tmpl.OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    POSITION pos = doc->GetFirstViewPosition();
+    CPlotView* view = static_cast<CPlotView*>(doc->GetNextView(pos));
+    CFrameWnd* child = view->GetParentFrame();
+    REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
+    HWND horizontal = CreateWindowA(ZV_RULER_CLASS, "", WS_CHILD | WS_VISIBLE | ZVRS_HORZ, 0, 0, 0, 0, child->m_hWnd,
+                                    (HMENU)(UINT_PTR)WM_ZV_HORZRULER, AfxGetInstanceHandle(), NULL);
+    HWND vertical = CreateWindowA(ZV_RULER_CLASS, "", WS_CHILD | WS_VISIBLE | ZVRS_VERT, 0, 0, 0, 0, child->m_hWnd,
+                                  (HMENU)(UINT_PTR)WM_ZV_VERTRULER, AfxGetInstanceHandle(), NULL);
+    REQUIRE(horizontal != NULL);
+    REQUIRE(vertical != NULL);
+
+    child->SendMessage(WM_SIZE, (WPARAM)-1, 0);
+    CRect client;
+    child->GetClientRect(&client);
+    int H, V;
+    QNMDIChildWnd::GetRulerThickness(&H, &V);
+    RulerLayout expected = ComputeRulerLayout(client.Width(), client.Height(), H, V);
+    auto placeOf = [child](HWND w) {
+        CRect r;
+        ::GetWindowRect(w, &r);
+        child->ScreenToClient(&r);
+        return r;
+    };
+    CHECK(placeOf(horizontal) == CRect(expected.horizontal));
+    CHECK(placeOf(vertical) == CRect(expected.vertical));
+    CHECK(placeOf(view->m_hWnd) == CRect(expected.view));
+
+    // Request 3: the view gets the ruler settings command with itself pinned; request 4 prepares
+    // a device context.
+    child->SendMessage(WM_ZV_HORZRULER, 3, 0);
+    CHECK(view->rulerSettings == 1);
+    CHECK(view->currentDocAtSettings == doc);
+    CHECK(TestApp().GetCurrentPlotView(TRUE) == NULL);
+    CClientDC dc(view);
+    child->SendMessage(WM_ZV_VERTRULER, 4, (LPARAM)&dc);
+    CHECK(view->preparedDC == &dc);
+
+    // Without rulers the view covers the client area.
+    DestroyWindow(horizontal);
+    child->SendMessage(WM_SIZE, (WPARAM)-1, 0);
+    CHECK(placeOf(view->m_hWnd) == CRect(0, 0, client.Width(), client.Height()));
+    tmpl.CloseAllDocuments(TRUE);
+    DestroyWindow(vertical);
 }

@@ -8,14 +8,16 @@
 #include "error.h"
 #include "resource.h"
 
-// Stands in for the view library's map view: the shell knows it by its class name.
-class CPlotView : public CView
+IMPLEMENT_DYNCREATE(CPlotView, CView)
+BEGIN_MESSAGE_MAP(CPlotView, CView)
+    ON_COMMAND(1150, OnRulerSettings)
+END_MESSAGE_MAP()
+
+void CPlotView::OnRulerSettings()
 {
-    DECLARE_DYNAMIC(CPlotView)
-public:
-    void OnDraw(CDC*) override {}
-};
-IMPLEMENT_DYNAMIC(CPlotView, CView)
+    rulerSettings++;
+    currentDocAtSettings = GetMapApp()->GetCurrentPlotDoc(TRUE);
+}
 
 namespace {
 
