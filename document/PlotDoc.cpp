@@ -1,4 +1,5 @@
 #include "PlotDoc.h"
+#include "undo.h"
 #include "AppSettings.h"
 #include "AttribTables.h"
 #include "BinaryReader.h"
@@ -98,6 +99,7 @@ CPlotDoc::CPlotDoc()
 CPlotDoc::~CPlotDoc()
 {
     CPlotDocPin pin(this);
+    FreeUndoHistory(this);
     while (!m_toolStack.IsEmpty()) {
         CTool* tool = m_toolStack.RemoveHead();
         tool->CanPop();
