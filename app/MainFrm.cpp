@@ -1,7 +1,13 @@
 #include "MainFrm.h"
 
 #include "Map.h"
+#include "CurrentDocGuard.h"
+#include "DisplayList.h"
+#include "HandleGuard.h"
+#include "IdLabel.h"
+#include "Layer.h"
 #include "MainWindowState.h"
+#include "PlotDoc.h"
 #include "ToolbarsDlg.h"
 #include "error.h"
 
@@ -191,27 +197,135 @@ void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)
     CMDIFrameWnd::OnContextMenu(pWnd, pos);
 }
 
+BOOL CMainFrame::FocusInFindBox() const
+{
+    HWND focus = ::GetFocus();
+    return focus != NULL && m_wndPidBar.m_findBox.m_hWnd != NULL &&
+           (focus == m_wndPidBar.m_findBox.m_hWnd || ::IsChild(m_wndPidBar.m_findBox.m_hWnd, focus));
+}
+
 BOOL CMainFrame::FocusInPidBox() const
 {
     HWND focus = ::GetFocus();
-    if (focus == NULL)
-        return FALSE;
-    if (m_wndPidBar.m_editBox.m_hWnd != NULL && focus == m_wndPidBar.m_editBox.m_hWnd)
-        return TRUE;
-    return m_wndPidBar.m_findBox.m_hWnd != NULL &&
-           (focus == m_wndPidBar.m_findBox.m_hWnd || ::IsChild(m_wndPidBar.m_findBox.m_hWnd, focus));
+    return FocusInFindBox() || (focus != NULL && focus == m_wndPidBar.m_editBox.m_hWnd);
+}
+
+CView* CMainFrame::ActiveMapView(CPlotDoc** doc) const
+{
+    CView* view = GetMapApp()->GetActiveView();
+    if (!IsPlotView(view))
+        return NULL;
+    CDocument* d = view->GetDocument();
+    if (d == NULL || !d->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+        THROW_ERROR(-1);
+    *doc = static_cast<CPlotDoc*>(d);
+    return view;
+}
+
+namespace {
+
+// The current layer's only selected object when it may carry a PID.
+DisplayObject* SingleSelectedBoundaryObject(CPlotDoc* doc)
+{
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    if (layer == NULL || layer->m_pObjects->GetSelectedCount() != 1)
+        return NULL;
+    DisplayObject* object = layer->m_pObjects->GetFirstSelected();
+    return object != NULL && object->IsBoundaryObject() ? object : NULL;
+}
+
+// The layer's object whose PID is the text, without regard to case.
+DisplayObject* FindObjectWithPid(DisplayList* objects, LPCSTR pid)
+{
+    for (POSITION pos = objects->GetHeadPosition(); pos != NULL;) {
+        DisplayObject* object = objects->GetNextObject(pos);
+        CString text;
+        if (GetIDColumnText(object, 1, text) && !text.IsEmpty() && text.CompareNoCase(pid) == 0)
+            return object;
+    }
+    return NULL;
+}
+
+} // namespace
+
+void CMainFrame::FindPid()
+{
+    CPlotDoc* doc = GetMapApp()->GetCurrentPlotDoc(FALSE);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    CString pid;
+    m_wndPidBar.m_findBox.GetWindowText(pid);
+    DisplayObject* found = layer != NULL && !pid.IsEmpty() ? FindObjectWithPid(layer->m_pObjects, pid) : NULL;
+    if (found == NULL) {
+        const char text[] = "No matching object found on this layer";
+        m_wndStatusBar.SetText(STATUS_PANE_MESSAGE, text);
+        MessageBox(text, AfxGetAppName(), MB_ICONINFORMATION);
+        return;
+    }
+    {
+        CSelectionHandlesGuard handles(TRUE);
+        for (POSITION pos = layer->m_pObjects->GetHeadPosition(); pos != NULL;) {
+            DisplayObject* object = layer->m_pObjects->GetNextObject(pos);
+            if (object->IsSelected())
+                object->Deselect(FALSE, TRUE, TRUE);
+        }
+        found->Select(FALSE, TRUE, TRUE, TRUE);
+        layer->m_pObjects->RefreshSelectionStats();
+        CString shown;
+        GetIDColumnText(found, 1, shown);
+        m_wndPidBar.m_editBox.SetWindowText(shown);
+    }
+    m_wndStatusBar.UpdateSelection();
+    AddPidToHistory(m_wndPidBar.m_findBox, pid);
 }
 
 BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message == WM_KEYDOWN && FocusInPidBox()) {
-        // Editing keys reach the box instead of the accelerators.
-        BOOL modified = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0;
-        if (modified || pMsg->wParam == VK_DELETE) {
-            ::TranslateMessage(pMsg);
-            ::DispatchMessageA(pMsg);
-            return TRUE;
+    if (pMsg->message != WM_KEYDOWN)
+        return CMDIFrameWnd::PreTranslateMessage(pMsg);
+    HWND focus = ::GetFocus();
+    CPlotDoc* doc = NULL;
+    if (pMsg->wParam == VK_TAB && focus != NULL && m_wndPidBar.m_editBox.m_hWnd != NULL &&
+        m_wndPidBar.m_editBox.IsWindowVisible()) {
+        if (ActiveMapView(&doc) != NULL) {
+            CCurrentDocGuard guard(doc, NULL);
+            CWnd* focusWnd = CWnd::FromHandlePermanent(focus);
+            BOOL focusInMap = focusWnd != NULL && IsPlotView(focusWnd) &&
+                              static_cast<CView*>(focusWnd)->GetDocument() == doc;
+            if (focusInMap && SingleSelectedBoundaryObject(doc) != NULL) {
+                m_wndPidBar.m_editBox.SetFocus();
+                return TRUE;
+            }
         }
+    }
+    // Editing keys reach the boxes instead of the accelerators.
+    BOOL modified = ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0;
+    if (modified && FocusInPidBox()) {
+        ::TranslateMessage(pMsg);
+        ::DispatchMessageA(pMsg);
+        return TRUE;
+    }
+    if (pMsg->wParam == VK_RETURN && focus != NULL) {
+        if (CView* view = ActiveMapView(&doc)) {
+            if (FocusInFindBox()) {
+                CCurrentDocGuard guard(doc, view);
+                FindPid();
+                return TRUE;
+            }
+            if (focus == m_wndPidBar.m_editBox.m_hWnd) {
+                CCurrentDocGuard guard(doc, view);
+                if (DisplayObject* object = SingleSelectedBoundaryObject(doc)) {
+                    CString text;
+                    m_wndPidBar.m_editBox.GetWindowText(text);
+                    SetIDColumnText(object, 1, text);
+                }
+                return TRUE;
+            }
+        }
+    }
+    if (pMsg->wParam == VK_DELETE && FocusInPidBox()) {
+        ::TranslateMessage(pMsg);
+        ::DispatchMessageA(pMsg);
+        return TRUE;
     }
     return CMDIFrameWnd::PreTranslateMessage(pMsg);
 }

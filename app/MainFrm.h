@@ -7,6 +7,8 @@
 #include "PidToolBar.h"
 #include "mapstat.h"
 
+class CPlotDoc;
+
 class CMainFrame : public CMDIFrameWnd
 {
     DECLARE_DYNAMIC(CMainFrame)
@@ -52,6 +54,12 @@ private:
     void ToggleBar(CControlBar& bar);
     // The focus is in the PID find box (its edit part) or is the PID edit box.
     BOOL FocusInPidBox() const;
+    BOOL FocusInFindBox() const;
+    // Enter in the find box: selects the current layer's object with the typed PID.
+    void FindPid();
+    // The map view that is active, with its document (a map document, else an internal error,
+    // thrown); NULL when the active view is no map view.
+    CView* ActiveMapView(CPlotDoc** doc) const;
 
     CDockToolBar m_wndMapsBar;
     CDockToolBar m_wndMainBar;

@@ -7,6 +7,10 @@
 #include "HelpContextGuard.h"
 #include "mdichild.h"
 #include "zvlibw.h"
+#include "CurrentDocGuard.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "point.h"
 
 #include <string>
 #include <tuple>
@@ -265,4 +269,73 @@ TEST_CASE("A map window lays its rulers out around the view and relays their req
     CHECK(placeOf(view->m_hWnd) == CRect(0, 0, client.Width(), client.Height()));
     tmpl.CloseAllDocuments(TRUE);
     DestroyWindow(vertical);
+}
+
+namespace {
+// A key press as the message loop hands it to the frame.
+BOOL PreTranslateKey(CWnd* frame, WPARAM key)
+{
+    MSG msg = {};
+    msg.hwnd = ::GetFocus();
+    msg.message = WM_KEYDOWN;
+    msg.wParam = key;
+    return frame->PreTranslateMessage(&msg);
+}
+} // namespace
+
+TEST_CASE("The PID boxes: no match is told; Tab moves into the edit box only for one boundary object")
+{
+    Shell s;
+    CMapApp& app = TestApp();
+    CPromptScript unexpected;   // fails the test on any prompt not answered below
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+    CPlotDoc* doc = static_cast<CPlotDoc*>(tmpl.OpenDocumentFile(NULL));
+    REQUIRE(doc != NULL);
+    POSITION vpos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(vpos);
+    app.SetActiveView(view, ACTIVE_VIEW_MAP);
+    PlotLayer* layer = doc->m_layers.AddNewLayer(doc, "Counties");
+    DL_Point* a = new DL_Point;
+    DL_Point* b = new DL_Point;
+    layer->m_pObjects->AddObject(a);
+    layer->m_pObjects->AddObject(b);
+    a->Select(FALSE, TRUE, FALSE, FALSE);
+    layer->m_pObjects->RefreshSelectionStats();
+    CPidToolBar& pidBar = s.frame->GetPidToolBar();
+    s.frame->SetForegroundWindow();
+
+    // No object with that PID: the status text and a message box; the selection stays.
+    pidBar.m_findBox.SetFocus();
+    pidBar.m_findBox.SetWindowText("Z99");
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDOK);
+        CHECK(PreTranslateKey(s.frame, VK_RETURN));
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText == "No matching object found on this layer");
+        CHECK(script.GetShown()[0].nType == MB_ICONINFORMATION);
+        CHECK(s.frame->GetStatusBar().GetPaneText(0) == "No matching object found on this layer");
+    }
+    CHECK(a->IsSelected());
+    CHECK(pidBar.m_findBox.GetCount() == 0);
+
+    // Tab in the map view with one selected point moves into the edit box.
+    view->SetFocus();
+    CHECK(PreTranslateKey(s.frame, VK_TAB));
+    CHECK(::GetFocus() == pidBar.m_editBox.m_hWnd);
+
+    // With two selected objects Tab goes on as usual.
+    b->Select(FALSE, TRUE, FALSE, FALSE);
+    layer->m_pObjects->RefreshSelectionStats();
+    view->SetFocus();
+    CHECK_FALSE(PreTranslateKey(s.frame, VK_TAB));
+    CHECK(::GetFocus() == view->m_hWnd);
+
+    // Without an active map view Enter in the find box is the framework's.
+    app.SetActiveView(NULL, ACTIVE_VIEW_NONE);
+    pidBar.m_findBox.SetFocus();
+    CHECK_FALSE(PreTranslateKey(s.frame, VK_RETURN));
+    tmpl.CloseAllDocuments(TRUE);
+    for (const CString& e : unexpected.GetErrors())
+        FAIL_CHECK((LPCSTR)e);
 }
