@@ -307,6 +307,37 @@ BOOL CPlotDoc::PushTool(CTool* tool)
     return TRUE;
 }
 
+BOOL CPlotDoc::DrawLayers(CGDC* dc, const RECT* clip, BOOL selectedOnly)
+{
+    RECT area = *clip;
+    const int type = dc->GetGDCType();
+    if (type == IMA_GDC_VECTOR || type == IMA_GDC_EXPORT || type == IMA_GDC_VECTOR2) {
+        area = {CAppSettings::GetMinCoord(), CAppSettings::GetMinCoord(), CAppSettings::GetMaxCoord(),
+                CAppSettings::GetMaxCoord()};
+        dc->SetClipPolygon(CImaPolygon());
+    }
+    CPlotDocPin pin(this);
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(pos);
+        if (layer->IsHidden())
+            continue;
+        CCurrentLayerGuard current(&m_layers, layer);
+        if (!layer->Draw(dc, &area, selectedOnly))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CPlotDoc::AreAllLayersEmpty() const
+{
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+        DisplayList* objects = m_layers.GetNextLayer(pos)->GetObjectList();
+        if (objects && !objects->IsEmpty())
+            return FALSE;
+    }
+    return TRUE;
+}
+
 CTool* CPlotDoc::PopTool()
 {
     if (m_toolStack.IsEmpty())

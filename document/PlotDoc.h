@@ -13,6 +13,7 @@
 #include "mapdat.h"
 
 class CAttribTables;
+class CGDC;
 class CBinaryReader;
 class CHandleSet;
 struct CUndoRecord;
@@ -68,6 +69,12 @@ public:
     // The stack must not be empty.
     CTool* PopTool();
     CTool* GetCurrentTool() const { return m_toolStack.IsEmpty() ? NULL : m_toolStack.GetHead(); }
+
+    // The visible layers in list order, each current while it is drawn; vector and export
+    // contexts get the whole coordinate space. FALSE when the drawing was stopped.
+    BOOL DrawLayers(CGDC* dc, const RECT* clip, BOOL selectedOnly);
+    // TRUE when no layer holds an object.
+    BOOL AreAllLayersEmpty() const;
 
     // Point one bundle's table index at the same entry in this document's tables, adding the
     // source table's entry when it is missing. A NULL table is an internal error.
