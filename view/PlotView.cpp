@@ -1,0 +1,407 @@
+#include "PlotView.h"
+#include "AppSettings.h"
+#include "CurrentDoc.h"
+#include "CurrentDocGuard.h"
+#include "HandleGuard.h"
+#include "MainFrm.h"
+#include "Map.h"
+#include "PlotDoc.h"
+#include "PlotViewHooks.h"
+#include "RuZodOdi3.h"
+#include "UndoEntries.h"
+#include "error.h"
+#include "mapstat.h"
+#include "utility.h"
+
+IMPLEMENT_DYNCREATE(CPlotView, CZoomView)
+
+BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_SIZE()
+    ON_WM_MOUSEMOVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_SETCURSOR()
+    ON_WM_CONTEXTMENU()
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(WM_PLOTVIEW_ACTIVATE, OnChildActivate)
+    ON_COMMAND(ID_ZOOM_TO_EXTENT, OnZoomToExtent)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_TO_EXTENT, OnUpdateZoomToExtent)
+    ON_COMMAND(ID_ZOOM_TO_PAGE, OnZoomToPage)
+    ON_COMMAND(ID_ZOOM_ACTUAL_SIZE, OnZoomActualSize)
+    ON_COMMAND(ID_ZOOM_FULL_SCREEN, OnZoomFullScreen)
+    ON_COMMAND(ID_ZOOM_IN, OnZoomIn)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_IN, OnUpdateZoomTool)
+    ON_COMMAND(ID_ZOOM_OUT, OnZoomOut)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_OUT, OnUpdateZoomTool)
+    ON_COMMAND(ID_ZOOM_RECT, OnZoomRect)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_RECT, OnUpdateZoomTool)
+    ON_COMMAND(ID_ZOOM_SELECTED, OnZoomSelected)
+    ON_UPDATE_COMMAND_UI(ID_ZOOM_SELECTED, OnUpdateZoomSelected)
+    ON_COMMAND(ID_ZOOM_TO_PAGE_INITIAL, OnZoomToPageInitial)
+END_MESSAGE_MAP()
+
+PlotViewHooks& GetPlotViewHooks()
+{
+    static PlotViewHooks hooks = {};
+    return hooks;
+}
+
+namespace {
+
+const UINT IDS_CREATING_VIEW = 7215;
+const UINT IDS_CREATING_RULERS = 7217;
+
+void ComputeHandles()
+{
+    if (GetPlotViewHooks().computeSelectionHandles)
+        GetPlotViewHooks().computeSelectionHandles();
+}
+
+void ShowHandles(BOOL show)
+{
+    if (GetPlotViewHooks().showSelectionHandles)
+        GetPlotViewHooks().showSelectionHandles(show);
+}
+
+// The cursor position in the status bar and on the rulers.
+void UpdateCursorPosition(CPlotView* view, int x, int y)
+{
+    POINT p = {x, y};
+    view->ClientDPtoLP(&p, 1);
+    if (GetPlotViewHooks().snapToRuler)
+        GetPlotViewHooks().snapToRuler(&p);
+    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
+        bar->SetCursorPos(p.x, p.y);
+    if (view->m_bRulersVisible && GetPlotViewHooks().moveRulerMarks)
+        GetPlotViewHooks().moveRulerMarks(p.x, p.y);
+}
+
+// The controls that only a map view uses: those inside the manager bars and the PID boxes.
+void ShowMapControls(BOOL show)
+{
+    CMainFrame* frame = GetMapApp() ? GetMapApp()->GetMainFrame() : NULL;
+    if (frame == NULL)
+        return;
+    const int cmd = show ? SW_SHOW : SW_HIDE;
+    for (CWnd* bar : {(CWnd*)&frame->GetObjectPropertyBar(), (CWnd*)&frame->GetObjectDataBar(),
+                      (CWnd*)&frame->GetLayerManagerBar()}) {
+        if (bar->m_hWnd == NULL)
+            continue;
+        for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            ::ShowWindow(child, cmd);
+    }
+    CPidToolBar& pids = frame->GetPidToolBar();
+    if (pids.m_hWnd == NULL)
+        return;
+    if (pids.m_findBox.m_hWnd)
+        pids.m_findBox.ShowWindow(cmd);
+    if (pids.m_editBox.m_hWnd)
+        pids.m_editBox.ShowWindow(cmd);
+}
+
+} // namespace
+
+CPlotView::CPlotView()
+    : m_wShowFlags((WORD)(AfxGetApp() ? AfxGetApp()->GetProfileInt("4\\Settings", "ShowFlags", 0x11) : 0x11)),
+      m_bRulersVisible(0),
+      m_hRuler{},
+      m_vRuler{},
+      m_hPendingRgn(NULL),
+      m_bPainting(0),
+      m_bRestart(0),
+      m_bDrawingOverlays(0),
+      m_bAutoRedraw(1),
+      m_bRedrawOnce(0),
+      m_handles{},
+      m_hParkedAccel(NULL)
+{
+    InstallPlotViewServices();
+}
+
+CPlotView::~CPlotView()
+{
+    if (m_hPendingRgn)
+        ::DeleteObject(m_hPendingRgn);
+}
+
+CPlotDoc* CPlotView::GetDocument() const
+{
+    return static_cast<CPlotDoc*>(m_pDocument);
+}
+
+CTool* CPlotView::GetCurrentTool() const
+{
+    return GetDocument() ? GetDocument()->GetCurrentTool() : NULL;
+}
+
+BOOL CPlotView::PreCreateWindow(CREATESTRUCTA& cs)
+{
+    // No class cursor (each WM_SETCURSOR sets the tool's) and no whole repaint on resizing.
+    if (cs.lpszClass == NULL)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, NULL, (HBRUSH)(COLOR_WINDOW + 1));
+    if (!CZoomView::PreCreateWindow(cs))
+        return FALSE;
+    cs.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+    return TRUE;
+}
+
+int CPlotView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CZoomView::OnCreate(lpcs) == -1)
+        return -1;
+    if (ErrorState::GetLevel() >= MSG_LEVEL_DIAGNOSTIC) {
+        ERROR_SOURCE();
+        ReportDiagnostic(IDS_CREATING_VIEW);
+    }
+    if (m_pDocument == NULL || !m_pDocument->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+        THROW_ERROR(-1);
+    if (GetPlotViewHooks().loadRulerSettings)
+        GetPlotViewHooks().loadRulerSettings(this);
+    if (m_wShowFlags & SHOW_RULERS) {
+        if (ErrorState::GetLevel() >= MSG_LEVEL_DIAGNOSTIC) {
+            ERROR_SOURCE();
+            ReportDiagnostic(IDS_CREATING_RULERS);
+        }
+        if (GetPlotViewHooks().showRulers && !GetPlotViewHooks().showRulers(TRUE))
+            return -1;
+    }
+    return 0;
+}
+
+void CPlotView::OnDestroy()
+{
+    if (m_bPainting)
+        THROW_ERROR(-1);
+    CZoomView::OnDestroy();
+}
+
+void CPlotView::OnInitialUpdate()
+{
+    CZoomView::OnInitialUpdate();
+    PostMessage(WM_COMMAND, ID_ZOOM_TO_PAGE_INITIAL);
+}
+
+LRESULT CPlotView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CCurrentDocGuard guard(m_pDocument, this);
+    if (m_pDocument != NULL)
+        if (CTool* tool = GetCurrentTool())
+            tool->OnViewMessage(this, message, wParam, lParam);
+    return CZoomView::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPlotView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
+{
+    CCurrentDocGuard guard(m_pDocument, this);
+    if (nCode == CN_COMMAND && pHandlerInfo == NULL)
+        if (CTool* tool = GetCurrentTool())
+            if (!tool->AllowCommand(this, nID))
+                return TRUE;
+    return CZoomView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+void CPlotView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
+{
+    CCurrentDocGuard guard(m_pDocument, this);
+    CMapApp* app = GetMapApp();
+    CMapStatusBar* bar = CMapStatusBar::GetGlobal();
+    if (bActivate && app->GetActiveView() != this) {
+        app->SetActiveView(this, ACTIVE_VIEW_MAP);
+        if (m_pDocument == NULL || !m_pDocument->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+            THROW_ERROR(-1);
+        zvc::SetPageUnits(GetDocument()->GetPageUnits());
+        ComputeHandles();
+        ShowHandles(TRUE);
+        if (bar) {
+            bar->UpdateSelection();
+            bar->SetExtent(NULL);
+            bar->UpdateLayerName();
+        }
+    } else if (!bActivate && app->GetActiveView() == this) {
+        ShowHandles(FALSE);
+        app->SetActiveView(NULL, ACTIVE_VIEW_NONE);
+        if (bar)
+            for (int pane = STATUS_PANE_MESSAGE; pane <= STATUS_PANE_LAYER; ++pane)
+                bar->ClearPane(pane);
+    }
+    CZoomView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+LRESULT CPlotView::OnChildActivate(WPARAM wParam, LPARAM lParam)
+{
+    const BOOL oldIsMap = IsPlotView((CObject*)wParam);
+    const BOOL newIsMap = IsPlotView((CObject*)lParam);
+    if (oldIsMap && !newIsMap)
+        ShowMapControls(FALSE);
+    else if (!oldIsMap && newIsMap)
+        ShowMapControls(TRUE);
+    return 0;
+}
+
+void CPlotView::OnSize(UINT nType, int cx, int cy)
+{
+    CZoomView::OnSize(nType, cx, cy);
+    ComputeHandles();
+}
+
+void CPlotView::OnMouseMove(UINT nFlags, CPoint point)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnMouseMove(this, nFlags, &point);
+    if (GetMapApp()->GetActiveView() == this)
+        UpdateCursorPosition(this, point.x, point.y);
+    Default();
+}
+
+void CPlotView::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnLButtonDown(this, nFlags, &point);
+    Default();
+}
+
+void CPlotView::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnLButtonDblClk(this, nFlags, &point);
+    Default();
+}
+
+void CPlotView::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnLButtonUp(this, nFlags, &point);
+    Default();
+}
+
+void CPlotView::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnRButtonDown(this, nFlags, &point);
+    Default();
+}
+
+void CPlotView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnKeyDown(this, nChar, nRepCnt, nFlags);
+    KeyboardMouseHook(m_hWnd, WM_KEYDOWN, nChar, (LPARAM)nFlags * 65536 + nRepCnt);
+    Default();
+}
+
+void CPlotView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    if (CTool* tool = GetCurrentTool())
+        tool->OnKeyUp(this, nChar, nRepCnt, nFlags);
+    KeyboardMouseHook(m_hWnd, WM_KEYUP, nChar, (LPARAM)nFlags * 65536 + nRepCnt);
+    Default();
+}
+
+BOOL CPlotView::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (Default())
+        return TRUE;
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (doc && doc->m_hCursor)
+        ::SetCursor(doc->m_hCursor);
+    return TRUE;
+}
+
+void CPlotView::OnContextMenu(CWnd*, CPoint point)
+{
+    CTool* tool = GetCurrentTool();
+    if (tool && tool->GetCommandId() == ID_TOOL_SELECT && GetPlotViewHooks().showObjectContextMenu)
+        GetPlotViewHooks().showObjectContextMenu(this, point.x, point.y);
+}
+
+void CPlotView::OnPaint()
+{
+    OnViewPaint();
+}
+
+LRESULT CPlotView::OnHelpHitTest(WPARAM, LPARAM lParam)
+{
+    POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    return ::ChildWindowFromPoint(m_hWnd, p) == m_hWnd ? HID_PLOTVIEW : 0;
+}
+
+BOOL CPlotView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll)
+{
+    CSelectionHandlesGuard hidden(FALSE);
+    const int x = GetScrollPos(SB_HORZ), y = GetScrollPos(SB_VERT);
+    BOOL scrolled = CZoomView::OnScrollBy(sizeScroll, bDoScroll);
+    const int dx = GetScrollPos(SB_HORZ) - x, dy = GetScrollPos(SB_VERT) - y;
+    if (scrolled && (dx || dy)) {
+        if (m_hPendingRgn)
+            ::OffsetRgn(m_hPendingRgn, -dx, -dy);
+        if (m_bRulersVisible) {
+            if (dx && m_hRuler.pRuler)
+                m_hRuler.pRuler->ScrollWindow(-dx, 0);
+            if (dy && m_vRuler.pRuler)
+                m_vRuler.pRuler->ScrollWindow(0, -dy);
+        }
+        ComputeHandles();
+    }
+    return scrolled;
+}
+
+void CPlotView::OnZoomChange(int phase, bool* changed)
+{
+    if (phase == 0) {
+        UndoSaveView();
+    } else if (changed && *changed) {
+        InvalidateParts(INVALIDATE_VIEW | INVALIDATE_RULERS);
+        ComputeHandles();
+    }
+}
+
+int CPlotView::AutoScrollToPoint(HDC dc, POINT* point, bool moveCursor)
+{
+    int scrolled = AutoScroll(dc, point, moveCursor);
+    if (m_bRulersVisible) {
+        if (scrolled == 1 && m_hRuler.pRuler)
+            m_hRuler.pRuler->UpdateWindow();
+        if (scrolled == 2 && m_vRuler.pRuler)
+            m_vRuler.pRuler->UpdateWindow();
+    }
+    PaintViewNow(m_hWnd);
+    return scrolled;
+}
+
+void CPlotView::InvalidateParts(UINT mask)
+{
+    if ((mask & INVALIDATE_RULERS) && m_bRulersVisible) {
+        for (RulerSettings* r : {&m_hRuler, &m_vRuler})
+            if (r->pRuler && r->pRuler->m_hWnd)
+                r->pRuler->Invalidate(TRUE);
+    }
+    if (mask & INVALIDATE_VIEW)
+        Invalidate(TRUE);
+}
+
+void CPlotView::ParkAccelerators(bool park)
+{
+    CFrameWnd* frame = GetParentFrame();
+    if (frame == NULL)
+        return;
+    if (park && m_hParkedAccel == NULL && frame->m_hAccelTable != NULL) {
+        m_hParkedAccel = frame->m_hAccelTable;
+        frame->m_hAccelTable = NULL;
+    } else if (!park && m_hParkedAccel != NULL && frame->m_hAccelTable == NULL) {
+        frame->m_hAccelTable = m_hParkedAccel;
+        m_hParkedAccel = NULL;
+    }
+}
+
+CWnd* CPlotView::ChildFromPoint(int x, int y) const
+{
+    POINT p = {x, y};
+    return CWnd::FromHandle(::ChildWindowFromPoint(m_hWnd, p));
+}
