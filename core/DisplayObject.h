@@ -162,6 +162,28 @@ public:
     DisplayObject* GetPrevObject() const;
     void CopyBaseTo(DisplayObject* target) const;
     void EnsureTransform();
+
+    // Relocation keeping the ID labels with their owner (Relocate.cpp). The oldArea and
+    // newArea rectangles accumulate what moved before and after, for the caller to repaint.
+    // A no-op for factors (1, 1); TRUE.
+    BOOL ScaleAbout(const double scale[2], const tagGPOINT* from, const tagGPOINT* to);
+    // Drops a pure translation; a linear part is kept about the anchor (TRUE).
+    BOOL RebaseTransform(const tagGPOINT* anchor);
+    // FALSE without vertices; out is written only for a vertex off the point.
+    BOOL GetFarthestVertex(const tagGPOINT* from, tagGPOINT* out);
+    // Removes the vertices a projection left at DBL_MAX; *vertices is a MemAlloc block that
+    // receives the cleaned vertices (replaced by a larger block when re-closed rings need it).
+    // FALSE when the object was deleted or, for an ID label, put back at its owner.
+    BOOL DropUnprojectableVertices(tagGPOINT** vertices, int* count);
+    void ApplyMatrixRecursive(void* context, RECT* oldArea, RECT* newArea, int* count, const tagGMAT2* m,
+                              double scale, BOOL undo, BOOL withLabels);
+    // The unselected PID and SID labels.
+    void TransformIDLabels(RECT* oldArea, RECT* newArea, const tagGMAT2* m, double scale, BOOL undo);
+    // m turns by -angle about the pivot; bitmaps and metafiles are skipped.
+    void RotateWithLabels(double angle, RECT* oldArea, RECT* newArea, int* count, const tagGMAT2* m, BOOL undo);
+    void KeepIDLabelsUpright(double angle, RECT* newArea, BOOL undo);
+    // The number of objects moved.
+    int FitToRect(const RECT* from, const RECT* to, BOOL selectedOnly);
     const RECT& GetBounds() const { return m_rect; }
     const GMAT2* GetTransform() const { return m_pTransform; }
 

@@ -30,6 +30,13 @@ DisplayObject* CObjectHost::GetPrevObject(const DisplayList*, const DisplayObjec
     THROW_ERROR(-1);
 }
 
+DisplayList* CObjectHost::GetLegendParts(DisplayObject*)
+{
+    return NULL;
+}
+
+void CObjectHost::SuspendUndo(BOOL) {}
+
 BOOL CObjectHost::SaveObjectFlags(DisplayObject*)
 {
     return FALSE;

@@ -26,6 +26,12 @@ public:
     // The object before this one in its list; an object missing from its list is an internal error.
     virtual DisplayObject* GetPrevObject(const DisplayList* list, const DisplayObject* object);
 
+    // The part list of a legend, else NULL.
+    virtual DisplayList* GetLegendParts(DisplayObject* legend);
+
+    // Nested; while suspended nothing records.
+    virtual void SuspendUndo(BOOL suspend);
+
     // Undo recorders; FALSE when nothing was recorded.
     virtual BOOL SaveObjectFlags(DisplayObject* object);
     virtual BOOL SaveHeapBlockCopy(void** slot);

@@ -43,16 +43,30 @@ struct ObjectShell
     void (*rebuildPropertyBar)(CPlotDoc* doc);
     void (*onDocumentChanged)(CPlotDoc* doc);
     void (*enablePropertyUpdates)(BOOL enable);
+    // The grid rebuilt when it shows the list; scrolled to an object's row.
+    void (*onPropertyListChanged)(CPlotDoc* doc, DisplayList* list);
+    void (*showPropertyObject)(CPlotDoc* doc, DisplayObject* object);
 
     // Object Data Manager.
     void (*onDataSelection)(CPlotDoc* doc, DisplayObject* object, BOOL selected);
     void (*onObjectLeftData)(CPlotDoc* doc, DisplayObject* object);
     void (*setDataBarRedraw)(BOOL redraw);
     void (*onDataLayerChanged)(CPlotDoc* doc);
+    // NULL object: the whole list.
+    void (*onDataListChanged)(CPlotDoc* doc, DisplayObject* object);
+
+    // The main frame's PID edit box shows the PID of the layer's single selected object.
+    void (*updatePidEdit)(void* layer);
 
     // Layer displays: the status bar's layer name, the Layer Manager tree.
     void (*onLayerDisplaysChanged)(CPlotDoc* doc);
     void (*updateSelectionText)();
+    void (*setStatusText)(int pane, const char* text);
+
+    // Thematic maps: every scale bar recomputed, the area to redraw added to area (may be NULL);
+    // a prism map's classes and renders refreshed.
+    void (*updateScaleBars)(CPlotDoc* doc, RECT* area);
+    void (*refreshPrismMap)(void* layer);
 
     // The map view.
     // NULL rectangle: every view of the current document, whole.

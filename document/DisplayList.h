@@ -71,6 +71,63 @@ public:
     int GetSelectedCount();
     void MarkStale(DWORD bits) { m_dwState |= bits; }
 
+    // Selection (ListSelection.cpp): never recorded; the bulk operations tell the manager bars
+    // once at the end. With custom map limits in force only objects meeting them, legends and
+    // scale bars take part.
+    int SelectAll();
+    int DeselectAll(BOOL notify);
+    // Bit n stands for type code n.
+    int SelectByTypeMask(DWORD mask);
+    int InvertSelection();
+    // Mode 0x01 partial, with exactly one of 0x02 add, 0x04 remove, 0x08 toggle; the number changed.
+    int SelectInRect(const RECT* area, UINT mode);
+    // Both ends in either order, hidden objects included.
+    void SelectRange(DisplayObject* first, DisplayObject* second);
+    static void SetHitAperture(int dx, int dy);
+    // 0 for no hit, else the object's hit result; the search goes down from start (the top
+    // without one), wraps round and visits each object once.
+    int HitTestPoint(DisplayObject* start, int x, int y, DisplayObject** out);
+    int HitTestFrom(DisplayObject* start, const RECT* area, BOOL partial, DisplayObject** out);
+    // A-Z compared without case; empty PIDs never match.
+    DisplayObject* FindObjectByPID(const char* pid);
+    BOOL HasBoundaryObjects();
+    BOOL HasIDCapableObjects();
+    BOOL HasRegionShapes();
+    BOOL HasAreas();
+    BOOL HasCurves();
+    BOOL HasScaleBar();
+    BOOL HasSelectedScaleBar();
+    // Objects of data-record regions.
+    POSITION GetFirstRegionObject();
+    POSITION GetLastRegionObject();
+    DisplayObject* GetPrevRegionObject(POSITION stop, POSITION* position);
+    // Index 0 is the tail; skipped labels get no index.
+    DisplayObject* GetObjectAt(int index, BOOL skipIDLabels);
+    int GetIndexOf(DisplayObject* object, BOOL skipIDLabels);
+
+    // Reordering and bulk transforms (ListReorder.cpp).
+    // Past the next visible unselected object; direction 1 towards the tail, else the head.
+    BOOL MoveObjectOneStep(DisplayObject* object, POSITION position, int direction);
+    // As one block after insertAfter (the head without it); the number moved.
+    int MoveObjectsFrom(DisplayList* source, DisplayObject* anchor, POSITION insertAfter, BOOL selectedOnly);
+    // FALSE when no object takes part; ascending puts the smallest key at the head.
+    BOOL SortByType(BOOL descending);
+    BOOL SortByPID(BOOL descending, BOOL ignoreCase);
+    BOOL SortBySID(BOOL descending, BOOL ignoreCase);
+    BOOL SortByVertexCount(BOOL descending);
+    BOOL SortByLength(BOOL descending);
+    BOOL SortByArea(BOOL descending);
+    BOOL SortBySubpolygons(BOOL descending);
+    // Codes -1 none, 0 left/top edges, 1 centres, 2 right/bottom edges; the number moved.
+    int AlignSelected(int horizontal, int vertical);
+    int RotateSelected(double angle, BOOL undo);
+    int MapObjectsToRect(void* context, const tagGRECT* from, const tagGRECT* to, BOOL undo, BOOL selectedOnly,
+                         BOOL withLegends, BOOL withScaleBars);
+    int MapObjectsToRect(void* context, const RECT* from, const RECT* to, BOOL undo, BOOL selectedOnly,
+                         BOOL withLegends, BOOL withScaleBars);
+    // Each selected ID label about its own anchor, its font by sy.
+    void ScaleSelectedLabels(double sx, double sy, BOOL undo);
+
     // Clones every object but the ID labels, which come with their owners.
     void CopyObjectsFrom(const DisplayList* source);
 

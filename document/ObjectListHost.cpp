@@ -3,6 +3,7 @@
 #include "AttribTables.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
+#include "Legend.h"
 #include "ObjectHost.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
@@ -37,6 +38,19 @@ public:
             THROW_ERROR(-1);
         list->GetPrevObject(pos);
         return pos ? list->GetAt(pos) : NULL;
+    }
+
+    DisplayList* GetLegendParts(DisplayObject* legend) override
+    {
+        DL_Legend* l = dynamic_cast<DL_Legend*>(legend);
+        return l ? l->GetContents() : NULL;
+    }
+    void SuspendUndo(BOOL suspend) override
+    {
+        if (suspend)
+            ::SuspendUndo();
+        else
+            ::ResumeUndo();
     }
 
     BOOL SaveObjectFlags(DisplayObject* object) override { return UndoSaveObjectFlags(object); }
