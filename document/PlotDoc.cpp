@@ -120,10 +120,11 @@ void CPlotDoc::SetDefaultPage()
         if (range > maxSize)
             maxSize = range < 2147483647.0 ? (int)range : 2147483647;
     }
-    int xSize, ySize, landscape;
+    int xSize, ySize;
+    BOOL landscape;
     GetIntSetting(DS_xPageSize, 8500, &xSize, RANGE_GE_LE, 2000, maxSize);
     GetIntSetting(DS_yPageSize, 11000, &ySize, RANGE_GE_LE, 2000, maxSize);
-    GetIntSetting(DS_psLandscape, 0, &landscape, RANGE_ANY, 0, 0);
+    GetChoiceSettingBool(DS_psLandscape, FALSE, &landscape, 0);
     int width = (int)((double)logPerInch * xSize / 1000.0 + 0.5);
     int height = (int)((double)logPerInch * ySize / 1000.0 + 0.5);
     m_rcPage.left = -(width / 2);

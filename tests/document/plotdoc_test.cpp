@@ -1,5 +1,6 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
+#include "defset.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 #include <vector>
@@ -214,4 +215,30 @@ TEST_CASE("The default number format comes from the user's settings")
         CHECK(reports.Contains("Bad format in default setting DefNumericFormat") == c.reported);
     }
     AfxGetApp()->WriteProfileString("4\\Settings", "DefNumericFormat", NULL);
+}
+
+TEST_CASE("The default page setup reads psLandscape as a yes/no choice")
+{
+    struct Case {
+        const char* value;
+        BOOL landscape;
+    };
+    const Case cases[] = {{"y", TRUE}, {"n", FALSE}, {"yes", TRUE}, {"no", FALSE}};
+    char folder[MAX_PATH], path[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    GetTempFileNameA(folder, "set", 0, path);
+    for (const Case& c : cases) {
+        INFO(c.value);
+        CString line;
+        line.Format("psLandscape = %s\r\n", c.value);
+        CFile file(path, CFile::modeCreate | CFile::modeWrite);
+        file.Write((LPCSTR)line, line.GetLength());
+        file.Close();
+        REQUIRE(LoadSettingsFile(path));
+        DocFixture f;
+        CHECK(f.doc->m_bLandscape == c.landscape);
+        CHECK(f.doc->m_rcPage.right - f.doc->m_rcPage.left == 8500);
+        FreeDefaultSettings();
+    }
+    DeleteFileA(path);
 }
