@@ -1,0 +1,528 @@
+#include "DisplayList.h"
+#include "CurrentDoc.h"
+#include "HandleGuard.h"
+#include "Legend.h"
+#include "ObjectHost.h"
+#include "ObjectShell.h"
+#include "PlotDoc.h"
+#include "TEXTOBJ.h"
+#include "UndoEntries.h"
+#include "area.h"
+#include "error.h"
+#include "utility.h"
+#include <afxwait.h>
+#include <functional>
+#include <set>
+
+namespace {
+
+// Negative when a sorts before b.
+typedef std::function<int(DisplayObject* a, DisplayObject* b)> KeyCompare;
+
+// Type codes ranked by their names in alphabetical order.
+const int kTypeRank[DO_TYPE_COUNT] = {0, 3, 8, 14, 9, 10, 13, 4, 2, 5, 7, 12, 1, 6, 11};
+
+int TypeRank(const DisplayObject* object)
+{
+    return object->m_type < DO_TYPE_COUNT ? kTypeRank[object->m_type] : DO_TYPE_COUNT;
+}
+
+int CompareNumbers(double a, double b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+int CompareTexts(const char* a, const char* b, BOOL ignoreCase)
+{
+    for (;; ++a, ++b) {
+        unsigned char x = (unsigned char)*a;
+        unsigned char y = (unsigned char)*b;
+        if (ignoreCase) {
+            if (x >= 'A' && x <= 'Z')
+                x = (unsigned char)(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = (unsigned char)(y - 'A' + 'a');
+        }
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (!x)
+            return 0;
+    }
+}
+
+const char* LabelText(DisplayObject* label)
+{
+    DL_Text* text = dynamic_cast<DL_Text*>(label);
+    return text ? (const char*)text->m_text : "";
+}
+
+// The insertion sort shared by the sorts: the first candidate found (from the tail or from the
+// head) starts the sorted block at the head; every later candidate in the same direction is
+// inserted before the first block object whose key is not smaller (ascending) or not greater.
+BOOL SortList(DisplayList* list, BOOL fromTail, BOOL descending, BOOL (*isCandidate)(DisplayObject*),
+              const KeyCompare& compare, BOOL othersBelow)
+{
+    POSITION firstPos = NULL;
+    for (POSITION pos = fromTail ? list->GetTailPosition() : list->GetHeadPosition(); pos && !firstPos;) {
+        POSITION current = pos;
+        DisplayObject* object = fromTail ? list->GetPrevObject(pos) : list->GetNextObject(pos);
+        if (isCandidate(object))
+            firstPos = current;
+    }
+    if (!firstPos)
+        return FALSE;
+
+    const ObjectShell& shell = GetObjectShell();
+    CPlotDoc* doc = list->GetDocument();
+    if (shell.enablePropertyUpdates)
+        shell.enablePropertyUpdates(FALSE);
+    try {
+        UndoSaveListOrder(list, FALSE);
+        POSITION next = firstPos;
+        DisplayObject* first = fromTail ? list->GetPrevObject(next) : list->GetNextObject(next);
+        list->RemoveAt(firstPos, first);
+        POSITION blockLast = list->InsertBefore(NULL, first);
+        std::set<DisplayObject*> block = {first};
+
+        while (next) {
+            POSITION current = next;
+            DisplayObject* object = list->GetAt(current);
+            if (block.count(object))
+                break;
+            if (fromTail)
+                list->GetPrevObject(next);
+            else
+                list->GetNextObject(next);
+            if (!isCandidate(object))
+                continue;
+            list->RemoveAt(current, object);
+            POSITION where = NULL;
+            for (POSITION b = list->GetHeadPosition(); b;) {
+                POSITION here = b;
+                DisplayObject* member = list->GetNextObject(b);
+                const int order = compare(member, object);
+                if (descending ? order <= 0 : order >= 0) {
+                    where = here;
+                    break;
+                }
+                if (here == blockLast)
+                    break;
+            }
+            if (where) {
+                list->InsertBefore(where, object);
+            } else {
+                blockLast = list->InsertAfter(blockLast, object);
+            }
+            block.insert(object);
+        }
+
+        if (othersBelow) {
+            for (POSITION pos = list->GetTailPosition(); pos && pos != blockLast;) {
+                POSITION current = pos;
+                DisplayObject* object = list->GetPrevObject(pos);
+                if (object->IsIDLabel())
+                    continue;
+                list->RemoveAt(current, object);
+                list->InsertBefore(NULL, object);
+            }
+        }
+        // The topmost selected object may have changed.
+        list->MarkStale(DLS_SELECTION_STALE);
+        UndoAddFreezeMarker();
+    } catch (...) {
+        if (shell.enablePropertyUpdates)
+            shell.enablePropertyUpdates(TRUE);
+        throw;
+    }
+    if (shell.enablePropertyUpdates)
+        shell.enablePropertyUpdates(TRUE);
+    if (shell.refreshPropertyBar)
+        shell.refreshPropertyBar(doc);
+    return TRUE;
+}
+
+BOOL IsNotLabel(DisplayObject* object)
+{
+    return !object->IsIDLabel();
+}
+
+void ProgressStep(int i, int n)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.stepProgress)
+        shell.stepProgress(i, n, n / 100);
+}
+
+// Closes the gauge however the operation ends.
+struct ProgressScope {
+    ProgressScope()
+    {
+        const ObjectShell& shell = GetObjectShell();
+        if (shell.beginProgress)
+            shell.beginProgress("Processing objects...");
+    }
+    ~ProgressScope()
+    {
+        const ObjectShell& shell = GetObjectShell();
+        if (shell.endProgress)
+            shell.endProgress();
+    }
+};
+
+// Pins the list's document, when it has one, as the current document.
+struct ListDocPin {
+    explicit ListDocPin(DisplayList* list)
+        : doc(list->GetDocument() ? list->GetDocument() : GetCurrentPlotDoc(TRUE)), pin(doc)
+    {
+    }
+    CPlotDoc* doc;
+    CPlotDocPin pin;
+};
+
+// Scale bars are recomputed when something else than legends and scale bars moved.
+void UpdateScaleBarsAfterMove(DisplayList* list, CPlotDoc* doc, RECT* area)
+{
+    list->RefreshSelectionStats();
+    const DWORD others = list->m_nSelected - list->m_nSelectedByType[DO_LEGEND] -
+                         list->m_nSelectedByType[DO_SCALEBAR];
+    const ObjectShell& shell = GetObjectShell();
+    if (others != 0 && shell.updateScaleBars) {
+        RECT bars;
+        ResetBoundsRect(&bars);
+        shell.updateScaleBars(doc, &bars);
+        IncludeRect(area, &bars);
+    }
+}
+
+void InvalidateAfterMove(CPlotDoc* doc, const RECT* area)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (!shell.invalidateDocRect)
+        return;
+    if (doc && shell.isGraticuleShown && shell.isGraticuleShown(doc))
+        shell.invalidateDocRect(NULL);
+    else
+        shell.invalidateDocRect(area);
+}
+
+void TellDocumentChanged(CPlotDoc* doc)
+{
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.onDocumentChanged)
+        shell.onDocumentChanged(doc);
+}
+
+} // namespace
+
+BOOL DisplayList::MoveObjectOneStep(DisplayObject* object, POSITION position, int direction)
+{
+    if (!position)
+        THROW_ERROR(-1);
+    POSITION pos = position;
+    if (direction == 1)
+        GetNextObject(pos);
+    else
+        GetPrevObject(pos);
+    while (pos) {
+        POSITION current = pos;
+        DisplayObject* neighbour = direction == 1 ? GetNextObject(pos) : GetPrevObject(pos);
+        if (neighbour->IsSelected() || neighbour->IsHidden())
+            continue;
+        RemoveAt(position, object);
+        if (direction == 1)
+            InsertAfter(current, object);
+        else
+            InsertBefore(current, object);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+int DisplayList::MoveObjectsFrom(DisplayList* source, DisplayObject* anchor, POSITION insertAfter,
+                                 BOOL selectedOnly)
+{
+    if (anchor && !Find(anchor))
+        THROW_ERROR(-1);
+    int moved = 0;
+    DisplayObject* firstMoved = NULL;
+    for (POSITION pos = source->GetHeadPosition(); pos;) {
+        POSITION current = pos;
+        DisplayObject* object = source->GetNextObject(pos);
+        if (object == firstMoved) {
+            // Round again within one list: go on after the block.
+            pos = insertAfter;
+            GetNextObject(pos);
+            continue;
+        }
+        if ((selectedOnly && !object->IsSelected()) || current == insertAfter)
+            continue;
+        source->RemoveAt(current, object);
+        insertAfter = insertAfter ? InsertAfter(insertAfter, object) : InsertBefore(NULL, object);
+        if (!firstMoved)
+            firstMoved = object;
+        ++moved;
+    }
+    if (moved) {
+        source->MarkStale(DLS_SELECTION_STALE | DLS_EXTENT_STALE);
+        MarkStale(DLS_SELECTION_STALE | DLS_EXTENT_STALE);
+    }
+    return moved;
+}
+
+BOOL DisplayList::SortByType(BOOL descending)
+{
+    CWaitCursor wait;
+    return SortList(this, TRUE, descending, IsNotLabel,
+                    [](DisplayObject* a, DisplayObject* b) { return TypeRank(a) - TypeRank(b); }, FALSE);
+}
+
+BOOL DisplayList::SortByPID(BOOL descending, BOOL ignoreCase)
+{
+    CWaitCursor wait;
+    return SortList(
+        this, FALSE, descending, [](DisplayObject* o) { return (BOOL)(o->GetPIDLabel() != NULL); },
+        [ignoreCase](DisplayObject* a, DisplayObject* b) {
+            return CompareTexts(LabelText(a->GetPIDLabel()), LabelText(b->GetPIDLabel()), ignoreCase);
+        },
+        TRUE);
+}
+
+BOOL DisplayList::SortBySID(BOOL descending, BOOL ignoreCase)
+{
+    CWaitCursor wait;
+    auto key = [](DisplayObject* o) { return o->IsText() ? LabelText(o) : LabelText(o->GetSIDLabel()); };
+    return SortList(
+        this, FALSE, descending, [](DisplayObject* o) { return (BOOL)(o->GetSIDLabel() != NULL || o->IsText()); },
+        [ignoreCase, key](DisplayObject* a, DisplayObject* b) { return CompareTexts(key(a), key(b), ignoreCase); },
+        TRUE);
+}
+
+BOOL DisplayList::SortByVertexCount(BOOL descending)
+{
+    CWaitCursor wait;
+    return SortList(this, TRUE, descending, IsNotLabel,
+                    [](DisplayObject* a, DisplayObject* b) {
+                        return CompareNumbers(a->GetVertexCount(), b->GetVertexCount());
+                    },
+                    FALSE);
+}
+
+BOOL DisplayList::SortByLength(BOOL descending)
+{
+    CWaitCursor wait;
+    return SortList(
+        this, FALSE, descending, [](DisplayObject* o) { return o->HasLength(); },
+        [](DisplayObject* a, DisplayObject* b) { return CompareNumbers(a->GetLength(), b->GetLength()); }, TRUE);
+}
+
+BOOL DisplayList::SortByArea(BOOL descending)
+{
+    CWaitCursor wait;
+    return SortList(
+        this, FALSE, descending, [](DisplayObject* o) { return o->HasArea(); },
+        [](DisplayObject* a, DisplayObject* b) { return CompareNumbers(a->GetArea(), b->GetArea()); }, TRUE);
+}
+
+BOOL DisplayList::SortBySubpolygons(BOOL descending)
+{
+    CWaitCursor wait;
+    auto parts = [](DisplayObject* o) {
+        DL_Area* area = dynamic_cast<DL_Area*>(o);
+        return area ? (double)area->m_nContours : 0.0;
+    };
+    return SortList(
+        this, FALSE, descending, [](DisplayObject* o) { return o->IsArea(); },
+        [parts](DisplayObject* a, DisplayObject* b) { return CompareNumbers(parts(a), parts(b)); }, TRUE);
+}
+
+int DisplayList::AlignSelected(int horizontal, int vertical)
+{
+    ListDocPin pin(this);
+    CWaitCursor wait;
+    CSelectionHandlesGuard handles(TRUE);
+    const int n = GetSelectedCount();
+    ProgressScope progress;
+
+    RECT extent;
+    GetExtent(&extent, TRUE, FALSE, FALSE, FALSE);
+    // The alignment keeps to the selection's extent; labels moved along only widen the repaint.
+    const RECT target = extent;
+    const int cx = MidpointInt(target.left, target.right);
+    const int cy = MidpointInt(target.top, target.bottom);
+    RECT newArea;
+    ResetBoundsRect(&newArea);
+    int count = 0;
+    std::vector<DisplayObject*> selected;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if (object->IsSelected())
+            selected.push_back(object);
+    }
+    for (DisplayObject* object : selected) {
+        const RECT& r = object->m_rect;
+        int dx, dy;
+        switch (horizontal) {
+        case -1: dx = 0; break;
+        case 0: dx = target.left - r.left; break;
+        case 1: dx = cx - MidpointInt(r.left, r.right); break;
+        case 2: dx = target.right - r.right; break;
+        default: THROW_ERROR(-1);
+        }
+        switch (vertical) {
+        case -1: dy = 0; break;
+        case 0: dy = target.top - r.top; break;
+        case 1: dy = cy - MidpointInt(r.top, r.bottom); break;
+        case 2: dy = target.bottom - r.bottom; break;
+        default: THROW_ERROR(-1);
+        }
+        if (dx == 0 && dy == 0)
+            continue;
+        GMAT2 m;
+        m.SetIdentity();
+        m.Translate(dx, dy);
+        if (DL_Legend* legend = object->IsLegend() ? dynamic_cast<DL_Legend*>(object) : NULL) {
+            UndoSaveObjectRect(legend);
+            if (legend->m_pTransform)
+                UndoTakeHeapBlockIfOpen((void**)&legend->m_pTransform);
+            DisplayList* parts = legend->GetContents();
+            for (POSITION p = parts ? parts->GetHeadPosition() : NULL; p;)
+                parts->GetNextObject(p)->Transform(&m, DOT_AFTER, 1.0, FALSE, TRUE);
+            if (parts && !parts->IsEmpty())
+                legend->m_rect = parts->GetFirstObject()->m_rect;
+            IncludeRect(&newArea, &legend->m_rect);
+        } else {
+            object->Transform(&m, DOT_AFTER, 1.0, FALSE, TRUE);
+            IncludeRect(&newArea, &object->m_rect);
+            object->TransformIDLabels(&extent, &newArea, &m, 1.0, TRUE);
+        }
+        ++count;
+        ProgressStep(count, n);
+    }
+    if (count) {
+        UpdateScaleBarsAfterMove(this, pin.doc, &extent);
+        IncludeRect(&extent, &newArea);
+        InvalidateAfterMove(pin.doc, &extent);
+        if (pin.doc)
+            pin.doc->SetModifiedFlag(TRUE);
+    }
+    TellDocumentChanged(pin.doc);
+    return count;
+}
+
+int DisplayList::RotateSelected(double angle, BOOL undo)
+{
+    ListDocPin pin(this);
+    RECT extent;
+    GetExtent(&extent, TRUE, FALSE, FALSE, FALSE);
+    const double cx = ((double)extent.left + extent.right) / 2;
+    const double cy = ((double)extent.top + extent.bottom) / 2;
+    GMAT2 m;
+    m.SetIdentity();
+    m.Translate(-cx, -cy);
+    m.Rotate(-DegreesToRadians(angle));
+    m.Translate(cx, cy);
+
+    CWaitCursor wait;
+    CSelectionHandlesGuard handles(TRUE);
+    const int n = GetSelectedCount();
+    ProgressScope progress;
+    RECT oldArea, newArea;
+    ResetBoundsRect(&oldArea);
+    ResetBoundsRect(&newArea);
+    int count = 0;
+    int visited = 0;
+    std::vector<DisplayObject*> selected;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if (object->IsSelected())
+            selected.push_back(object);
+    }
+    for (DisplayObject* object : selected) {
+        object->RotateWithLabels(angle, &oldArea, &newArea, &count, &m, undo);
+        ProgressStep(++visited, n);
+    }
+    if (count) {
+        UpdateScaleBarsAfterMove(this, pin.doc, &newArea);
+        IncludeRect(&oldArea, &newArea);
+        InvalidateAfterMove(pin.doc, &oldArea);
+    }
+    TellDocumentChanged(pin.doc);
+    return count;
+}
+
+int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tagGRECT* to, BOOL undo,
+                                  BOOL selectedOnly, BOOL withLegends, BOOL withScaleBars)
+{
+    ListDocPin pin(this);
+    CSelectionHandlesGuard handles(TRUE);
+    GMAT2 m;
+    GetRectToRectTransform(*from, *to, &m);
+    tagGPOINT scale = {1.0, 1.0};
+    m.Decompose(NULL, &scale, NULL, NULL);
+
+    const int n = selectedOnly ? GetSelectedCount() : (int)GetCount();
+    ProgressScope progress;
+    RECT oldArea, newArea;
+    ResetBoundsRect(&oldArea);
+    ResetBoundsRect(&newArea);
+    int count = 0;
+    int visited = 0;
+    std::vector<DisplayObject*> objects;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if ((object->IsScaleBar() && !withScaleBars) || (object->IsLegend() && !withLegends) ||
+            (selectedOnly && !object->IsSelected()))
+            continue;
+        objects.push_back(object);
+    }
+    for (DisplayObject* object : objects) {
+        object->ApplyMatrixRecursive(context, &oldArea, &newArea, &count, &m, scale.y, undo, selectedOnly);
+        ProgressStep(++visited, n);
+    }
+    if (count) {
+        UpdateScaleBarsAfterMove(this, pin.doc, &newArea);
+        IncludeRect(&oldArea, &newArea);
+        InvalidateAfterMove(pin.doc, &oldArea);
+    }
+    TellDocumentChanged(pin.doc);
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.updateSelectionText)
+        shell.updateSelectionText();
+    return count;
+}
+
+int DisplayList::MapObjectsToRect(void* context, const RECT* from, const RECT* to, BOOL undo, BOOL selectedOnly,
+                                  BOOL withLegends, BOOL withScaleBars)
+{
+    GRECT f(*from), t(*to);
+    return MapObjectsToRect(context, &f, &t, undo, selectedOnly, withLegends, withScaleBars);
+}
+
+void DisplayList::ScaleSelectedLabels(double sx, double sy, BOOL undo)
+{
+    std::vector<DL_Text*> labels;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if (object->IsIDLabel() && object->IsSelected())
+            if (DL_Text* label = dynamic_cast<DL_Text*>(object))
+                labels.push_back(label);
+    }
+    for (DL_Text* label : labels) {
+        tagGPOINT anchor = label->m_anchor;
+        if (label->m_pTransform) {
+            GMAT3 page;
+            if (!GetObjectHost().GetPageTransform(&page))
+                page.SetIdentity();
+            GMAT3 own;
+            own.SetFromGMAT2(*label->m_pTransform);
+            page.Concat(own);
+            page.Transform(&anchor, &anchor, 1);
+        }
+        GMAT2 m;
+        m.SetIdentity();
+        m.Translate(-anchor.x, -anchor.y);
+        m.Scale(sx, sy);
+        m.Translate(anchor.x, anchor.y);
+        label->Transform(&m, DOT_AFTER, sy, FALSE, undo);
+    }
+}
