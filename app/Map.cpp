@@ -17,9 +17,13 @@
 #include "PlotDoc.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
+#include "Ruler.h"
+#include "Tracker.h"
 #include "SiblingLibraries.h"
 #include "UserAbort.h"
 #include "defset.h"
+#include "handle.h"
+#include "select.h"
 #include "error.h"
 #include "mdichild.h"
 #include "utility.h"
@@ -232,6 +236,11 @@ BOOL CMapApp::InitInstance()
     Trace(7202, "zvcomlib");
     if (!CreateAppPalette() || !InitAttributes(&GetImagingTable(), GetPaletteInUse()))
         return FALSE;
+    ComputeHandleSize(TRUE);
+    InstallSelectionHandles();
+    InstallRulers();
+    InstallShapeTracker();
+    InstallSelectTool();
     if (!InitImportSystem())
         return FALSE;
     Trace(7202, "default value system");
