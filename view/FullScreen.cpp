@@ -24,6 +24,14 @@ void CFullScreen::PostNcDestroy()
     delete this;
 }
 
+void CFullScreen::StretchViewport(SIZE view, SIZE screen, POINT* origin, POINT* extent)
+{
+    if (view.cx <= 0 || view.cy <= 0)
+        return;
+    *origin = {MulDiv(origin->x, screen.cx, view.cx), MulDiv(origin->y, screen.cy, view.cy)};
+    *extent = {MulDiv(extent->x, screen.cx, view.cx), MulDiv(extent->y, screen.cy, view.cy)};
+}
+
 BOOL CFullScreen::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
@@ -68,11 +76,8 @@ void CFullScreen::OnPaint()
             GetClientRect(&f);
             POINT origin, extent;
             gdc.GetViewport(&origin, &extent);
-            if (v.Width() > 0 && v.Height() > 0) {
-                origin = {MulDiv(origin.x, f.Width(), v.Width()), MulDiv(origin.y, f.Height(), v.Height())};
-                extent = {MulDiv(extent.x, f.Width(), v.Width()), MulDiv(extent.y, f.Height(), v.Height())};
-                gdc.SetViewport(&origin, &extent);
-            }
+            StretchViewport(v.Size(), f.Size(), &origin, &extent);
+            gdc.SetViewport(&origin, &extent);
             CAppSettings::SetStateFlags(CAppSettings::GetStateFlags() | PAINT_DRAWING);
             f.InflateRect(1, 1);
             gdc.DevToLog((POINT*)&f, 2);

@@ -12,6 +12,9 @@ public:
     explicit CFullScreen(CPlotDoc* doc) : m_pDoc(doc) {}
 
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The viewport of a view's mapping stretched on each axis from the view's client size to
+    // the screen's.
+    static void StretchViewport(SIZE view, SIZE screen, POINT* origin, POINT* extent);
     // Gives the main frame back and destroys the window, which deletes the object.
     void Close();
 
