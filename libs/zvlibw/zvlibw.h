@@ -81,6 +81,7 @@ struct ZVRULERSTATE
     double origin;
     int divisions;
     LONG mark;
+    BOOL markShown;   // the mark is drawn (after the first WM_USER+5)
 };
 // FALSE when the window is no ruler.
 BOOL ZVGetRulerState(HWND ruler, ZVRULERSTATE* state);
