@@ -47,12 +47,6 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_COMMAND(ID_ZOOM_TO_PAGE_INITIAL, OnZoomToPageInitial)
 END_MESSAGE_MAP()
 
-PlotViewHooks& GetPlotViewHooks()
-{
-    static PlotViewHooks hooks = {};
-    return hooks;
-}
-
 namespace {
 
 const UINT IDS_CREATING_VIEW = 7215;

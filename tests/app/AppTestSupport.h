@@ -3,21 +3,22 @@
 #include <afxwin.h>
 #include "AppSettings.h"
 #include "Map.h"
+#include "PlotView.h"
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
 #include "zvlibw.h"
 #include <memory>
 
-// Stands in for the view library's map view: the shell knows it by its class name.
-class CPlotView : public CView
+// The map view with what the shell tests look at: the contexts it prepares and the ruler
+// settings command it receives.
+class CProbePlotView : public CPlotView
 {
-    DECLARE_DYNCREATE(CPlotView)
+    DECLARE_DYNCREATE(CProbePlotView)
 public:
-    void OnDraw(CDC*) override {}
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = NULL) override
     {
         preparedDC = pDC;
-        CView::OnPrepareDC(pDC, pInfo);
+        CPlotView::OnPrepareDC(pDC, pInfo);
     }
     CDC* preparedDC = nullptr;
     int rulerSettings = 0;

@@ -223,11 +223,11 @@ TEST_CASE("A help context guard sets and restores the prompt context and the hel
 TEST_CASE("A map window lays its rulers out around the view and relays their requests")
 {
     Shell s;
-    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CProbePlotView));
     CDocument* doc = tmpl.OpenDocumentFile(NULL);
     REQUIRE(doc != NULL);
     POSITION pos = doc->GetFirstViewPosition();
-    CPlotView* view = static_cast<CPlotView*>(doc->GetNextView(pos));
+    CProbePlotView* view = static_cast<CProbePlotView*>(doc->GetNextView(pos));
     CFrameWnd* child = view->GetParentFrame();
     REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
     HWND horizontal = CreateWindowA(ZV_RULER_CLASS, "", WS_CHILD | WS_VISIBLE | ZVRS_HORZ, 0, 0, 0, 0, child->m_hWnd,
@@ -288,7 +288,7 @@ TEST_CASE("The PID boxes: no match is told; Tab moves into the edit box only for
     Shell s;
     CMapApp& app = TestApp();
     CPromptScript unexpected;   // fails the test on any prompt not answered below
-    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+    CMultiDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CProbePlotView));
     CPlotDoc* doc = static_cast<CPlotDoc*>(tmpl.OpenDocumentFile(NULL));
     REQUIRE(doc != NULL);
     POSITION vpos = doc->GetFirstViewPosition();

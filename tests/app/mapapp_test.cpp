@@ -8,12 +8,12 @@
 #include "error.h"
 #include "resource.h"
 
-IMPLEMENT_DYNCREATE(CPlotView, CView)
-BEGIN_MESSAGE_MAP(CPlotView, CView)
+IMPLEMENT_DYNCREATE(CProbePlotView, CPlotView)
+BEGIN_MESSAGE_MAP(CProbePlotView, CPlotView)
     ON_COMMAND(1150, OnRulerSettings)
 END_MESSAGE_MAP()
 
-void CPlotView::OnRulerSettings()
+void CProbePlotView::OnRulerSettings()
 {
     rulerSettings++;
     currentDocAtSettings = GetMapApp()->GetCurrentPlotDoc(TRUE);
@@ -60,7 +60,7 @@ TEST_CASE("Guards pin the current document and view, nest and restore")
 {
     CMapApp& app = TestApp();
     CPlotDoc a, b;
-    AttachedView<CPlotView> viewOfA(&a);
+    AttachedView<CProbePlotView> viewOfA(&a);
     REQUIRE(app.GetCurrentPlotDoc(FALSE) == NULL);
     {
         CCurrentDocGuard outer(&a, NULL);
@@ -105,7 +105,7 @@ TEST_CASE("Guards pin the current document and view, nest and restore")
     SECTION("a map view shown on a document of another kind is an internal error")
     {
         COtherDoc other;
-        AttachedView<CPlotView> strayView(&other);
+        AttachedView<CProbePlotView> strayView(&other);
         CCurrentDocGuard guard(NULL, &strayView.view);
         CPromptScript script;
         script.AnswerDialog(IDD_ERRORBOX, nullptr);
@@ -318,7 +318,7 @@ TEST_CASE("The working directory and the palette of a true-colour screen")
 TEST_CASE("The map template matches map files by content")
 {
     TestApp();
-    QNDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+    QNDocTemplate tmpl(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CProbePlotView));
     char dir[MAX_PATH];
     GetTempPathA(sizeof dir, dir);
     CString plan = CString(dir) + "plan.dat", other = CString(dir) + "other.zvm";

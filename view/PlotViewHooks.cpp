@@ -1,0 +1,7 @@
+#include "PlotViewHooks.h"
+
+PlotViewHooks& GetPlotViewHooks()
+{
+    static PlotViewHooks hooks = {};
+    return hooks;
+}
