@@ -13,8 +13,8 @@
 #include "MainFrm.h"
 #include "MainWindowState.h"
 #include "MapPalette.h"
-#include "PlainMapView.h"
 #include "PlotDoc.h"
+#include "PlotView.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
 #include "Ruler.h"
@@ -269,11 +269,8 @@ BOOL CMapApp::InitInstance()
 
 void CMapApp::CreateDocTemplates()
 {
-    // The map view's class is looked up by name: it belongs to the view library.
-    CRuntimeClass* viewClass = CRuntimeClass::FromName("CPlotView");
-    if (viewClass == NULL)
-        viewClass = RUNTIME_CLASS(CPlainMapView);
-    m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), viewClass);
+    m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd),
+                                       RUNTIME_CLASS(CPlotView));
     AddDocTemplate(m_pMapTemplate);
 }
 
