@@ -36,9 +36,10 @@ POINT RulerOrigin(const CPlotDoc* doc)
     return {doc->m_rcPage.left, CAppSettings::GetRulerOrgAtTopLeft() ? doc->m_rcPage.top : doc->m_rcPage.bottom};
 }
 
+// Rounded half up on both sides of the origin, so that points before it land on a division too.
 int SnapCoordinate(int value, int origin, double step)
 {
-    const double offset = std::floor((value - origin) / step + 0.5) * step + 0.5;
+    const double offset = std::floor(std::floor((value - origin) / step + 0.5) * step + 0.5);
     return origin + ClampToCoordLimits(offset);
 }
 
@@ -53,11 +54,10 @@ BOOL CreateRuler(CFrameWnd* frame, RulerSettings& settings, LPCSTR key, LPCSTR m
 {
     LoadRulerSettings(&settings, key);
     const UINT id = ::RegisterWindowMessageA(message);
+    // A failed creation deletes the object (PostNcDestroy).
     CRuler* ruler = new CRuler;
-    if (!ruler->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | direction, frame, id)) {
-        delete ruler;
+    if (!ruler->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | direction, frame, id))
         return FALSE;
-    }
     settings.pRuler = ruler;
     ruler->SendMessage(ZVRM_SETDIVISIONS, (WPARAM)(INT_PTR)settings.nDivisions);
     return TRUE;

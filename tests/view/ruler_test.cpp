@@ -1,0 +1,211 @@
+#include <catch2/catch.hpp>
+#include "ReportLog.h"
+#include "ToolFixture.h"
+#include "zvlibw.h"
+
+namespace {
+const char SECTION[] = "4\\Settings";
+
+ZVRULERSTATE StateOf(CWnd* ruler)
+{
+    ZVRULERSTATE state = {};
+    REQUIRE(ZVGetRulerState(ruler->m_hWnd, &state));
+    return state;
+}
+} // namespace
+
+TEST_CASE("Ruler settings are read with defaults and written as three numbers")
+{
+    ToolFixture f;
+    struct Case {
+        const char* stored;
+        WORD pageUnits;
+        WORD flags;
+        short divisions, grid;
+    };
+    const Case cases[] = {
+        {"", 1, 2, 16, 1}, {"", 2, 2, 10, 1}, {"3 20", 1, 3, 20, 1}, {"1 8 4", 2, 1, 8, 4}, {"0", 1, 0, 16, 1},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.stored, c.pageUnits);
+        AfxGetApp()->WriteProfileString(SECTION, "testRuler", c.stored);
+        f.doc->m_wPageUnits = c.pageUnits;
+        RulerSettings s = {};
+        s.wReserved = 9;
+        LoadRulerSettings(&s, "testRuler");
+        CHECK(s.wFlags == c.flags);
+        CHECK(s.nDivisions == c.divisions);
+        CHECK(s.nGridDivisions == c.grid);
+        CHECK(s.wReserved == 0);
+    }
+    RulerSettings s = {NULL, 3, 20, 4, 0, 0};
+    SaveRulerSettings(&s, "testRuler");
+    CHECK(AfxGetApp()->GetProfileString(SECTION, "testRuler", "") == "3 20 4");
+    f.doc->m_wPageUnits = 1;
+}
+
+TEST_CASE("Snapping rounds to the ruler divisions from the page's left and bottom edges")
+{
+    ToolFixture f;
+    const int left = f.doc->m_rcPage.left, bottom = f.doc->m_rcPage.bottom, top = f.doc->m_rcPage.top;
+    f.view->m_hRuler = {NULL, RULER_SNAP, 16, 1, 0, 0};
+    f.view->m_vRuler = {NULL, 0, 16, 1, 0, 0};
+    struct Case {
+        POINT in, out;
+    };
+    // Step 62.5: 16.5 steps go up, 16.496 go down.
+    const Case xOnly[] = {{{left + 1031, 77}, {left + 1000, 77}}, {{left + 1050, 77}, {left + 1063, 77}},
+                          {{left - 1031, 77}, {left - 1000, 77}}, {{left, 77}, {left, 77}}};
+    for (const Case& c : xOnly) {
+        POINT p = c.in;
+        SnapToRuler(&p);
+        CHECK(p.x == c.out.x);
+        CHECK(p.y == c.out.y);
+    }
+    // The vertical ruler counts from the bottom, or from the top when so set.
+    f.view->m_vRuler.wFlags = RULER_SNAP;
+    POINT p = {left, bottom - 1031};
+    SnapToRuler(&p);
+    CHECK(p.y == bottom - 1000);
+    CAppSettings::SetRulerOrgAtTopLeft(TRUE);
+    p = {left, top + 1050};
+    SnapToRuler(&p);
+    CHECK(p.y == top + 1063);
+    CAppSettings::SetRulerOrgAtTopLeft(FALSE);
+    // Centimetres: 10 divisions of 393.7 units.
+    f.doc->m_wPageUnits = 2;
+    f.view->m_hRuler.nDivisions = 10;
+    p = {left + 60, bottom};
+    SnapToRuler(&p);
+    CHECK(p.x == left + 79);
+    f.doc->m_wPageUnits = 1;
+    // No divisions: nothing to snap to.
+    f.view->m_hRuler.nDivisions = 0;
+    p = {left + 1031, bottom};
+    SnapToRuler(&p);
+    CHECK(p.x == left + 1031);
+}
+
+TEST_CASE("The grid puts a dot on every unit crossing and divides the unit lines")
+{
+    ToolFixture f;
+    CAppSettings::SetRulerOrgAtTopLeft(TRUE);
+    f.doc->m_rcPage = {0, 0, 4000, 4000};
+    DibCanvas canvas(200, 200);
+    SetMapMode(canvas.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(canvas.dc, 1000, 1000, NULL);
+    SetViewportExtEx(canvas.dc, 50, 50, NULL);
+    struct Case {
+        short divisions;
+        int dots;
+    };
+    for (const Case& c : {Case{1, 16}, Case{4, 112}}) {
+        CAPTURE(c.divisions);
+        PatBlt(canvas.dc, 0, 0, 4000, 4000, WHITENESS);
+        f.view->m_hRuler.nGridDivisions = f.view->m_vRuler.nGridDivisions = c.divisions;
+        DrawGrid(canvas.dc);
+        int black = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                black += canvas.Pixel(x, y) == RGB(0, 0, 0);
+        CHECK(black == c.dots);
+        CHECK(canvas.Pixel(50, 100) == RGB(0, 0, 0));
+    }
+    CHECK(canvas.Pixel(62, 62) == RGB(255, 255, 255));
+    CAppSettings::SetRulerOrgAtTopLeft(FALSE);
+}
+
+TEST_CASE("Shown rulers get the divisions and the page origins and follow the cursor")
+{
+    ToolFixture f;
+    REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
+    AfxGetApp()->WriteProfileString(SECTION, "hRuler", "2 8 1");
+    AfxGetApp()->WriteProfileString(SECTION, "vRuler", "0 10 1");
+    struct Case {
+        BOOL topLeft;
+        LONG verticalOrigin;
+        double direction;
+    };
+    const RECT page = f.doc->m_rcPage;
+    for (const Case& c : {Case{FALSE, page.bottom, -1.0}, Case{TRUE, page.top, 1.0}}) {
+        CAPTURE(c.topLeft);
+        CAppSettings::SetRulerOrgAtTopLeft(c.topLeft);
+        REQUIRE(ShowRulers(TRUE));
+        REQUIRE(f.view->m_bRulersVisible);
+        CWnd* h = f.view->m_hRuler.pRuler;
+        CWnd* v = f.view->m_vRuler.pRuler;
+        REQUIRE(h != NULL);
+        REQUIRE(v != NULL);
+        CHECK(h->GetParent() == f.frame);
+        CHECK((h->GetStyle() & (ZVRS_HORZ | WS_BORDER)) == (ZVRS_HORZ | WS_BORDER));
+        CHECK((v->GetStyle() & ZVRS_VERT) == ZVRS_VERT);
+        CHECK((UINT)h->GetDlgCtrlID() == RegisterWindowMessageA("ZV_HorzRuler"));
+        CHECK((UINT)v->GetDlgCtrlID() == RegisterWindowMessageA("ZV_VertRuler"));
+        const ZVRULERSTATE hs = StateOf(h), vs = StateOf(v);
+        CHECK(hs.divisions == 8);
+        CHECK(vs.divisions == 10);
+        CHECK(hs.originRecord.origin == page.left);
+        CHECK(hs.originRecord.unitLength == 1000);
+        CHECK(hs.originRecord.direction == 1.0);
+        CHECK(hs.origin == page.left);
+        CHECK(vs.originRecord.origin == c.verticalOrigin);
+        CHECK(vs.originRecord.direction == c.direction);
+        CHECK(vs.origin == c.verticalOrigin);
+
+        // Only the ruler that shows the position gets the mark.
+        MoveRulerMarks(1234, 5678);
+        CHECK(StateOf(h).mark == 1234);
+        CHECK(StateOf(v).mark == 0);
+
+        REQUIRE(ShowRulers(FALSE));
+        CHECK_FALSE(f.view->m_bRulersVisible);
+        CHECK(f.view->m_hRuler.pRuler == NULL);
+        CHECK(f.view->m_vRuler.pRuler == NULL);
+        CHECK(FindWindowExA(f.frame->m_hWnd, NULL, ZV_RULER_CLASS, NULL) == NULL);
+    }
+    CAppSettings::SetRulerOrgAtTopLeft(FALSE);
+    AfxGetApp()->WriteProfileString(SECTION, "hRuler", NULL);
+    AfxGetApp()->WriteProfileString(SECTION, "vRuler", NULL);
+}
+
+TEST_CASE("A ruler takes its part of the frame's layout, and a failed creation leaves no rulers")
+{
+    ToolFixture f;
+    REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
+    REQUIRE(ShowRulers(TRUE));
+    CWnd* h = f.view->m_hRuler.pRuler;
+    CWnd* v = f.view->m_vRuler.pRuler;
+    h->MoveWindow(0, 0, 300, 20);
+    v->MoveWindow(0, 0, 18, 250);
+    AFX_SIZEPARENTPARAMS layout = {NULL, {0, 0, 400, 300}, {0, 0}, TRUE};
+    h->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+    CHECK(layout.rect.top == 18);   // the client inside the border
+    CHECK(layout.sizeTotal.cy == 18);
+    CHECK(layout.sizeTotal.cx == 298);
+    v->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&layout);
+    CHECK(layout.rect.left == 16);
+    CHECK(layout.sizeTotal.cx == 298 + 16);
+    CHECK(layout.sizeTotal.cy == 248);
+    CHECK(h->SendMessage(WM_HELPHITTEST) == (LRESULT)HID_RULER);
+    ShowRulers(FALSE);
+
+    UnregisterClassA(ZV_RULER_CLASS, AfxGetInstanceHandle());
+    {
+        ReportLog log;
+        CHECK_FALSE(ShowRulers(TRUE));
+        CHECK(log.Count("Unable to create rulers") == 1);
+    }
+    CHECK_FALSE(f.view->m_bRulersVisible);
+    CHECK(f.view->m_hRuler.pRuler == NULL);
+    CHECK(f.view->m_vRuler.pRuler == NULL);
+    CHECK(RegisterRuler(AfxGetInstanceHandle()));
+
+    // A view outside a frame is an internal error.
+    CWnd plain;
+    plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 50, 50, NULL, NULL);
+    f.view->SetParent(&plain);
+    ReportLog log;
+    CHECK(ThrowsUserException([] { ShowRulers(TRUE); }));
+    f.view->SetParent(f.frame);
+    plain.DestroyWindow();
+}
