@@ -122,6 +122,8 @@ BOOL StepSelection(DisplayList* list, int direction, int* moved)
         ++*moved;
         IncludeRect(&dirty, &object->m_rect);
     }
+    if (*moved)
+        list->MarkStale(DLS_SELECTION_STALE);
     freeze.End();
     Invalidate(&dirty);
     MarkModified(list);

@@ -195,6 +195,24 @@ TEST_CASE_METHOD(ListFixture, "Aligning the selection", "[reorder]")
         CHECK(left->m_rect.bottom == right->m_rect.bottom);
         CHECK(Centre(left->m_rect).x == Approx(Centre(right->m_rect).x));
     }
+    SECTION("a label wider than the selection does not shift the edge")
+    {
+        right->Deselect(FALSE, FALSE, FALSE);
+        DL_Point* wide = Point("wide", 3000, 1000);
+        DL_Point* last = Point("last", 5000, 3000);
+        FONTBUNDLE font = {};
+        font.height = 200;
+        const POINT offset = {0, 0};
+        DL_Text* label = CreateIDLabel(list, wide, "WWWWWW", DO_PID, 0.0, LABEL_CENTER, &offset, &font);
+        REQUIRE(label->m_rect.left < left->m_rect.left);
+        list->RemoveAt(list->Find(left), left);
+        list->InsertAfter(list->Find(wide), left);
+        SelectAll({left, wide, last});
+        CHECK(list->AlignSelected(0, -1) == 2);
+        CHECK(wide->m_rect.left == before.left - 2000);
+        CHECK(left->m_rect.left == wide->m_rect.left);
+        CHECK(last->m_rect.left == wide->m_rect.left);
+    }
     SECTION("a single object does not move")
     {
         right->Deselect(FALSE, FALSE, FALSE);
