@@ -248,3 +248,26 @@ TEST_CASE_METHOD(OpsFixture, "A curve left with one projected vertex is deleted 
     CHECK(curve->m_nVertices == 3);
     MemFree(projected);
 }
+
+TEST_CASE_METHOD(OpsFixture, "An unprojectable ID label goes back to its owner unrecorded", "[objectops]")
+{
+    DL_Point* owner = Point("owner", 1000, 1000);
+    DL_Text* label = Label(owner, "P7");
+    names.push_back({label, "label"});
+    GMAT2 shift;
+    shift.SetIdentity();
+    shift.Translate(500, 500);
+    label->Transform(&shift, DOT_AFTER, 1.0, FALSE, FALSE);
+    label->m_anchor = {4000, 4000};
+    tagGPOINT* projected = (tagGPOINT*)MemAlloc(sizeof(tagGPOINT));
+    projected[0] = {DBL_MAX, DBL_MAX};
+    int count = 1;
+    CUndoScope scope(IDS_UNDO_EDIT);
+    CHECK_FALSE(label->DropUnprojectableVertices(&projected, &count));
+    CHECK(GetCurrentUndoRecord()->entryCount == 0);
+    CHECK(Order() == "owner label");
+    CHECK(label->m_pTransform->IsIdentity());
+    CHECK(label->m_anchor.x == owner->m_labelPoint.x);
+    CHECK(label->m_anchor.y == owner->m_labelPoint.y);
+    MemFree(projected);
+}
