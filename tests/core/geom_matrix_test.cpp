@@ -6,6 +6,7 @@
 #include "AppSettings.h"
 #include "GeomMatrix.h"
 #include "GeomRect.h"
+#include "support/CoordLimits.h"
 
 namespace {
 
@@ -28,21 +29,6 @@ void CheckPoint(const tagGPOINT& p, double x, double y)
     CHECK(p.x == Approx(x).margin(1e-9));
     CHECK(p.y == Approx(y).margin(1e-9));
 }
-
-// The NT-family limits at 1000 units per inch, for the rounding conversions.
-struct CoordLimits {
-    CoordLimits() : savedMin(CAppSettings::GetMinCoord()), savedMax(CAppSettings::GetMaxCoord())
-    {
-        CAppSettings::SetMinCoord(-120000);
-        CAppSettings::SetMaxCoord(120000);
-    }
-    ~CoordLimits()
-    {
-        CAppSettings::SetMinCoord(savedMin);
-        CAppSettings::SetMaxCoord(savedMax);
-    }
-    int savedMin, savedMax;
-};
 
 } // namespace
 

@@ -6,24 +6,7 @@
 #include "AppSettings.h"
 #include "GeomRect.h"
 #include "GeomSegment.h"
-
-namespace {
-
-struct CoordLimits {
-    CoordLimits() : savedMin(CAppSettings::GetMinCoord()), savedMax(CAppSettings::GetMaxCoord())
-    {
-        CAppSettings::SetMinCoord(-120000);
-        CAppSettings::SetMaxCoord(120000);
-    }
-    ~CoordLimits()
-    {
-        CAppSettings::SetMinCoord(savedMin);
-        CAppSettings::SetMaxCoord(savedMax);
-    }
-    int savedMin, savedMax;
-};
-
-} // namespace
+#include "support/CoordLimits.h"
 
 TEST_CASE("line intersections snap to end points")
 {

@@ -9,6 +9,7 @@
 #include "afx.h"
 #include "error.h"
 #include "utility.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ void WriteText(const std::string& path, const std::string& text)
     DWORD n;
     WriteFile(h, text.data(), (DWORD)text.size(), &n, NULL);
     CloseHandle(h);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char buf[4096];
-    DWORD n;
-    while (ReadFile(h, buf, sizeof buf, &n, NULL) && n > 0)
-        text.append(buf, n);
-    CloseHandle(h);
-    return text;
 }
 
 // A plain window whose whole area is client area.

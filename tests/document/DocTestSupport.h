@@ -2,55 +2,9 @@
 #pragma once
 #include <afx.h>
 #include "error.h"
+#include "support/ArchiveBytes.h"
 #include <functional>
 #include <string>
-#include <vector>
-
-typedef std::vector<BYTE> Bytes;
-
-inline Bytes StoreBytes(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    Bytes bytes(file.GetLength());
-    file.SeekToBegin();
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
-}
-
-// Runs read() over the bytes; returns the bytes the archive consumed.
-inline UINT LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-    CMemFile file;
-    if (!bytes.empty())
-        file.Write(bytes.data(), (UINT)bytes.size());
-    file.SeekToBegin();
-    CArchive ar(&file, CArchive::load);
-    read(ar);
-    ar.Flush();
-    return file.GetPosition();
-}
-
-// The cause of the CArchiveException read() raises; -1 for none, -2 for another exception.
-inline int ArchiveCause(const Bytes& bytes, const std::function<void(CArchive&)>& read)
-{
-    try {
-        LoadBytes(bytes, read);
-    } catch (CArchiveException* e) {
-        int cause = e->m_cause;
-        e->Delete();
-        return cause;
-    } catch (CException* e) {
-        e->Delete();
-        return -2;
-    }
-    return -1;
-}
 
 // While it lives, reports go to a log file of their own instead of the dialog.
 class ReportCapture

@@ -70,7 +70,7 @@ IMPLEMENT_SERIAL(CTestLink, CObject, 2)
 
 TEST_CASE("archive stores numbers little-endian without padding")
 {
-    Bytes bytes = StoreToBytes([](CArchive& ar) {
+    Bytes bytes = StoreBytes([](CArchive& ar) {
         ar << (BYTE)0x12 << (WORD)0x3456 << (LONG)-2 << (DWORD)0x89ABCDEF << (short)-3 << 'A' << 1.5f << -0.25
            << 5 << 6u;
     });
@@ -78,7 +78,7 @@ TEST_CASE("archive stores numbers little-endian without padding")
                           0x00, 0x00, 0xC0, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD0, 0xBF,
                           0x05, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00 });
 
-    LoadFromBytes(bytes, [](CArchive& ar) {
+    LoadBytes(bytes, [](CArchive& ar) {
         BYTE by; WORD w; LONG l; DWORD dw; short s; char ch; float f; double d; int i; unsigned u;
         ar >> by >> w >> l >> dw >> s >> ch >> f >> d >> i >> u;
         CHECK(by == 0x12);
@@ -103,9 +103,9 @@ TEST_CASE("archive counts use a u16 below 0xFFFF and an escaped u32 above")
         { 0xFFFF, { 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00 } },
         { 70000, { 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00 } },
     }));
-    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar.WriteCount(c.count); });
+    Bytes bytes = StoreBytes([&](CArchive& ar) { ar.WriteCount(c.count); });
     CHECK(bytes == c.bytes);
-    LoadFromBytes(bytes, [&](CArchive& ar) { CHECK(ar.ReadCount() == c.count); });
+    LoadBytes(bytes, [&](CArchive& ar) { CHECK(ar.ReadCount() == c.count); });
 }
 
 TEST_CASE("archive strings carry a length prefix by size bracket")
@@ -124,12 +124,12 @@ TEST_CASE("archive strings carry a length prefix by size bracket")
     for (int i = 0; i < c.length; ++i)
         p[i] = (char)('a' + i % 26);
 
-    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << text; });
+    Bytes bytes = StoreBytes([&](CArchive& ar) { ar << text; });
     REQUIRE(bytes.size() == c.prefix.size() + c.length);
     CHECK(Bytes(bytes.begin(), bytes.begin() + c.prefix.size()) == c.prefix);
     CHECK(memcmp(bytes.data() + c.prefix.size(), (LPCSTR)text, c.length) == 0);
 
-    LoadFromBytes(bytes, [&](CArchive& ar) {
+    LoadBytes(bytes, [&](CArchive& ar) {
         CString back;
         ar >> back;
         CHECK(back == text);
@@ -146,7 +146,7 @@ TEST_CASE("archive string reading rejects damaged lengths")
         { "cut prefix", { 0xFF, 0x10 }, CArchiveException::endOfFile },
     }));
     INFO(c.what);
-    CHECK(ArchiveErrorOf(c.bytes, [](CArchive& ar) { CString s; ar >> s; }) == c.cause);
+    CHECK(ArchiveCause(c.bytes, [](CArchive& ar) { CString s; ar >> s; }) == c.cause);
 }
 
 TEST_CASE("archive objects use class tags, class references and object references")
@@ -157,7 +157,7 @@ TEST_CASE("archive objects use class tags, class references and object reference
     link.m_w = 0x1234;
     link.m_pTarget = p1.get();
 
-    Bytes bytes = StoreToBytes([&](CArchive& ar) {
+    Bytes bytes = StoreBytes([&](CArchive& ar) {
         ar.MapObject(&holder);  // index 1
         ar.WriteObject(p1.get());  // class 2, object 3
         ar.WriteObject(p2.get());  // class reference, object 4
@@ -176,7 +176,7 @@ TEST_CASE("archive objects use class tags, class references and object reference
     CHECK(bytes == expected);
 
     ReadObjects read;
-    LoadFromBytes(bytes, [&](CArchive& ar) {
+    LoadBytes(bytes, [&](CArchive& ar) {
         CObList loadHolder;
         ar.MapObject(&loadHolder);
         CTestPoint* q1 = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
@@ -207,7 +207,7 @@ TEST_CASE("archive object indices beyond 0x7FFE use the big-index escape")
     }));
     std::unique_ptr<CTestPoint[]> mapped(new CTestPoint[c.mapped]);
     std::unique_ptr<CTestPoint> p1(MakePoint(7)), p2(MakePoint(8));
-    Bytes bytes = StoreToBytes([&](CArchive& ar) {
+    Bytes bytes = StoreBytes([&](CArchive& ar) {
         for (int i = 0; i < c.mapped; ++i)
             ar.MapObject(&mapped[i]);
         ar << p1.get() << p1.get() << p2.get();
@@ -215,7 +215,7 @@ TEST_CASE("archive object indices beyond 0x7FFE use the big-index escape")
     CHECK(bytes == Concat({ kPointRecord7, c.objectRef, c.classRef, { 0x08, 0x00, 0x00, 0x00 } }));
 
     ReadObjects read;
-    LoadFromBytes(bytes, [&](CArchive& ar) {
+    LoadBytes(bytes, [&](CArchive& ar) {
         for (int i = 0; i < c.mapped; ++i)
             ar.MapObject(nullptr);
         CObject* q1 = read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
@@ -230,7 +230,7 @@ TEST_CASE("archive schemas: versionable classes take any stored schema, others m
 {
     ReadObjects read;
     Bytes schema5 = Concat({ { 0xFF, 0xFF, 0x05, 0x00, 0x0A, 0x00 }, TextBytes("CTestPoint"), { 0x09, 0, 0, 0 } });
-    LoadFromBytes(schema5, [&](CArchive& ar) {
+    LoadBytes(schema5, [&](CArchive& ar) {
         CTestPoint* p = (CTestPoint*)read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
         CHECK(p->m_nLoadedSchema == 5);
         CHECK(p->m_x == 9);
@@ -238,7 +238,7 @@ TEST_CASE("archive schemas: versionable classes take any stored schema, others m
     });
 
     Bytes linkSchema3 = Concat({ { 0xFF, 0xFF, 0x03, 0x00, 0x09, 0x00 }, TextBytes("CTestLink"), { 0, 0, 0, 0 } });
-    CHECK(ArchiveErrorOf(linkSchema3, [](CArchive& ar) { delete ar.ReadObject(NULL); }) == CArchiveException::badSchema);
+    CHECK(ArchiveCause(linkSchema3, [](CArchive& ar) { delete ar.ReadObject(NULL); }) == CArchiveException::badSchema);
 }
 
 TEST_CASE("archive object reading rejects malformed tags and unexpected classes")
@@ -255,7 +255,7 @@ TEST_CASE("archive object reading rejects malformed tags and unexpected classes"
         { "class reference to an object", Concat({ kPointRecord7, { 0x02, 0x80, 0, 0, 0, 0 } }), CArchiveException::badIndex },
     }));
     INFO(c.what);
-    CHECK(ArchiveErrorOf(c.bytes, [](CArchive& ar) {
+    CHECK(ArchiveCause(c.bytes, [](CArchive& ar) {
         ReadObjects read;
         for (int i = 0; i < 2; ++i)
             read.Keep(ar.ReadObject(RUNTIME_CLASS(CTestPoint)));
@@ -267,7 +267,7 @@ TEST_CASE("archive reading of any cut stream raises end of file")
     std::unique_ptr<CTestPoint> p1(MakePoint(7));
     CTestLink link;
     link.m_pTarget = p1.get();
-    Bytes full = StoreToBytes([&](CArchive& ar) {
+    Bytes full = StoreBytes([&](CArchive& ar) {
         ar << &link << CString("name") << 70000.0;
         ar.WriteCount(70000);
     });
@@ -281,23 +281,23 @@ TEST_CASE("archive reading of any cut stream raises end of file")
         ar >> s >> d;
         ar.ReadCount();
     };
-    REQUIRE(ArchiveErrorOf(full, readAll) == -1);
+    REQUIRE(ArchiveCause(full, readAll) == -1);
     for (size_t n = 0; n < full.size(); ++n) {
         INFO("cut after " << n << " bytes");
-        CHECK(ArchiveErrorOf(Bytes(full.begin(), full.begin() + n), readAll) == CArchiveException::endOfFile);
+        CHECK(ArchiveCause(Bytes(full.begin(), full.begin() + n), readAll) == CArchiveException::endOfFile);
     }
 }
 
 TEST_CASE("archive raw reads, direction errors and the loading position")
 {
     Bytes bytes{ 1, 2, 3 };
-    LoadFromBytes(bytes, [](CArchive& ar) {
+    LoadBytes(bytes, [](CArchive& ar) {
         BYTE buffer[10];
         CHECK(ar.Read(buffer, sizeof buffer) == 3);
         CHECK(ar.Read(buffer, sizeof buffer) == 0);
     });
-    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) { ar << (BYTE)1; }) == CArchiveException::readOnly);
-    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) { ar.WriteObject(nullptr); }) == CArchiveException::readOnly);
+    CHECK(ArchiveCause(bytes, [](CArchive& ar) { ar << (BYTE)1; }) == CArchiveException::readOnly);
+    CHECK(ArchiveCause(bytes, [](CArchive& ar) { ar.WriteObject(nullptr); }) == CArchiveException::readOnly);
 
     CMemFile file;
     CArchive store(&file, CArchive::store);
@@ -327,9 +327,9 @@ TEST_CASE("archive reading limits how deep objects nest")
     std::vector<CTestLink> chain(c.depth);
     for (int i = 0; i + 1 < c.depth; ++i)
         chain[i].m_pTarget = &chain[i + 1];
-    Bytes bytes = StoreToBytes([&](CArchive& ar) { ar << &chain[0]; });
+    Bytes bytes = StoreBytes([&](CArchive& ar) { ar << &chain[0]; });
 
-    CHECK(ArchiveErrorOf(bytes, [](CArchive& ar) {
+    CHECK(ArchiveCause(bytes, [](CArchive& ar) {
         ReadObjects read;
         for (CObject* p = ar.ReadObject(RUNTIME_CLASS(CTestLink)); p != nullptr; p = ((CTestLink*)p)->m_pTarget)
             read.Keep(p);
