@@ -1,4 +1,5 @@
 #include "ColorTable.h"
+#include "PaletteFile.h"
 #include "zvcText.h"
 #include <cstdio>
 #include <cstdlib>
@@ -67,46 +68,27 @@ COLORREF CColorTable::LookupName(const char* name) const
     return ZVC_NO_COLOR;
 }
 
-namespace {
-struct PaletteLoad {
-    CColorTable* table;
-    BOOL ok;
-};
-}
-
-static BOOL AddPaletteLine(const char* line, void* context)
+static BOOL AddPaletteEntry(const char* text, void* table)
 {
-    PaletteLoad* load = (PaletteLoad*)context;
-    const char* p = SkipBlanks(line);
-    if (*p == '\0' || *p == ';')
-        return TRUE;
+    const char* p = text;
     long r, g, b;
-    if (!ScanInteger(p, 0, 255, &r) || !ScanInteger(p, 0, 255, &g) || !ScanInteger(p, 0, 255, &b)) {
-        load->ok = FALSE;
+    if (!ScanInteger(p, 0, 255, &r) || !ScanInteger(p, 0, 255, &g) || !ScanInteger(p, 0, 255, &b))
         return FALSE;
-    }
     char name[ZVC_MAX_COLOR_NAME + 2];
     p = SkipBlanks(p);
     size_t n = strlen(p);
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t'))
         --n;
-    if (n == 0 || n > (size_t)ZVC_MAX_COLOR_NAME) {
-        load->ok = FALSE;
+    if (n == 0 || n > (size_t)ZVC_MAX_COLOR_NAME)
         return FALSE;
-    }
     memcpy(name, p, n);
     name[n] = '\0';
-    if (!load->table->Add(name, RGB(r, g, b))) {
-        load->ok = FALSE;
-        return FALSE;
-    }
-    return TRUE;
+    return ((CColorTable*)table)->Add(name, RGB(r, g, b));
 }
 
 BOOL CColorTable::LoadPalette(const char* path)
 {
-    PaletteLoad load = {this, TRUE};
-    return ForEachFileLine(path, AddPaletteLine, &load) && load.ok;
+    return LoadPaletteFile(path, AddPaletteEntry, this);
 }
 
 }  // namespace zvc

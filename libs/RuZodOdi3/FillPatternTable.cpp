@@ -1,6 +1,5 @@
 #include "FillPatternTable.h"
-#include "LineStyleTable.h"
-#include "TableArchive.h"
+#include "PaletteFile.h"
 #include "zvcText.h"
 #include <cstdio>
 #include <cstring>
@@ -51,74 +50,23 @@ bool PATITEM::operator==(const PATITEM& o) const
 
 int CFillPatternTable::GetCount(int nFrom) const
 {
-    int n = (int)m_items.size();
+    int n = m_items.GetCount();
     if (nFrom < 0)
         nFrom = 0;
     return nFrom < n ? n - nFrom : 0;
-}
-
-BOOL CFillPatternTable::Get(int index, PATITEM& item) const
-{
-    if (index < 0 || index >= (int)m_items.size())
-        return FALSE;
-    item = m_items[index];
-    return TRUE;
 }
 
 int CFillPatternTable::Add(const PATITEM& item, BOOL bAlways)
 {
     if (!item.IsValid())
         return -1;
-    if (!bAlways) {
-        int found = Find(item, 0);
-        if (found >= 0)
-            return found;
-    }
-    if ((int)m_items.size() >= MaxCount)
-        return -1;
-    m_items.push_back(item);
-    return (int)m_items.size() - 1;
+    const int found = bAlways ? -1 : Find(item, 0);
+    return found >= 0 ? found : m_items.Append(item, MaxCount);
 }
 
-BOOL CFillPatternTable::Remove(int index)
+static BOOL AddPaletteEntry(const char* text, void* table)
 {
-    if (index < 0 || index >= (int)m_items.size())
-        return FALSE;
-    m_items.erase(m_items.begin() + index);
-    return TRUE;
-}
-
-int CFillPatternTable::Find(const PATITEM& item, UINT flags) const
-{
-    for (int i = 0; i < (int)m_items.size(); ++i) {
-        bool same = (flags & ZVC_FIND_BY_NAME) ? strcasecmp(m_items[i].name, item.name) == 0 : m_items[i] == item;
-        if (same)
-            return i;
-    }
-    return -1;
-}
-
-BOOL CFillPatternTable::GetName(int index, char* name, int size) const
-{
-    if (index < 0 || index >= (int)m_items.size() || size < 1)
-        return FALSE;
-    snprintf(name, size, "%s", m_items[index].name);
-    return TRUE;
-}
-
-namespace {
-struct PaletteLoad {
-    CFillPatternTable* table;
-    BOOL ok;
-};
-}
-
-static BOOL AddPaletteLine(const char* line, void* context)
-{
-    PaletteLoad* load = (PaletteLoad*)context;
-    const char* p = SkipBlanks(line);
-    if (*p == '\0' || *p == ';')
-        return TRUE;
+    const char* p = text;
     char name[ZVC_MAX_PATTERN_NAME + 1];
     char definition[17];
     BOOL ok = ScanQuoted(p, name, sizeof(name));
@@ -131,41 +79,24 @@ static BOOL AddPaletteLine(const char* line, void* context)
             definition[16] = '\0';
         }
     }
-    if (!ok || load->table->Add(PATITEM(name, definition), FALSE) < 0) {
-        load->ok = FALSE;
-        return FALSE;
-    }
-    return TRUE;
+    return ok && ((CFillPatternTable*)table)->Add(PATITEM(name, definition), FALSE) >= 0;
 }
 
 BOOL CFillPatternTable::LoadPalette(const char* path)
 {
-    PaletteLoad load = {this, TRUE};
-    return ForEachFileLine(path, AddPaletteLine, &load) && load.ok;
+    return LoadPaletteFile(path, AddPaletteEntry, this);
 }
 
 void CFillPatternTable::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        StoreTableTag(ar, ZVC_TABLE_BEGIN);
-        ar << (WORD)m_items.size();
-        for (const PATITEM& item : m_items) {
-            StoreTableString(ar, item.name);
-            ar.Write(item.rows, sizeof(item.rows));
-        }
-        StoreTableTag(ar, ZVC_TABLE_END);
+        m_items.Store(ar, [](CArchive& out, const PATITEM& item) { out.Write(item.rows, sizeof(item.rows)); });
         return;
     }
-    LoadTableTag(ar, ZVC_TABLE_BEGIN);
-    int count = LoadTableCount(ar, MaxCount);
-    std::vector<PATITEM> items(count);
-    for (PATITEM& item : items) {
-        LoadTableString(ar, item.name, ZVC_MAX_PATTERN_NAME);
-        if (ar.Read(item.rows, sizeof(item.rows)) != sizeof(item.rows))
+    m_items.Load(ar, MaxCount, [](CArchive& in, PATITEM& item) {
+        if (in.Read(item.rows, sizeof(item.rows)) != sizeof(item.rows))
             AfxThrowArchiveException(CArchiveException::endOfFile);
-    }
-    LoadTableTag(ar, ZVC_TABLE_END);
-    m_items.swap(items);
+    });
 }
 
 }  // namespace zvc

@@ -1,8 +1,8 @@
 // CFillPatternTable: a document's named 8 x 8 fill patterns; a fill bundle's pattern n >= 0 selects
 // entry n.
 #pragma once
+#include "NamedItems.h"
 #include <afx.h>
-#include <vector>
 
 namespace zvc {
 
@@ -28,14 +28,14 @@ public:
 
     // Number of entries from index nFrom on.
     int GetCount(int nFrom) const;
-    BOOL Get(int index, PATITEM& item) const;
+    BOOL Get(int index, PATITEM& item) const { return m_items.Get(index, item); }
     // As CLineStyleTable::Add; an invalid item is refused with -1.
     int Add(const PATITEM& item, BOOL bAlways);
-    BOOL Remove(int index);
-    void RemoveAll() { m_items.clear(); }
+    BOOL Remove(int index) { return m_items.Remove(index); }
+    void RemoveAll() { m_items.RemoveAll(); }
     // With ZVC_FIND_BY_NAME the names are compared (without case), else name and rows.
-    int Find(const PATITEM& item, UINT flags) const;
-    BOOL GetName(int index, char* name, int size) const;
+    int Find(const PATITEM& item, UINT flags) const { return m_items.Find(item, flags); }
+    BOOL GetName(int index, char* name, int size) const { return m_items.GetName(index, name, size); }
 
     // Palette file: one pattern a line, the quoted name and the 16-digit definition.
     BOOL LoadPalette(const char* path);
@@ -46,7 +46,7 @@ public:
     static const int MaxCount = 0x7FFF;
 
 private:
-    std::vector<PATITEM> m_items;
+    NamedItems<PATITEM, &PATITEM::name> m_items;
 };
 
 }  // namespace zvc

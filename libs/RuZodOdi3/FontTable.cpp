@@ -1,8 +1,5 @@
 #include "FontTable.h"
-#include "TableArchive.h"
-#include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 namespace zvc {
 
@@ -23,27 +20,12 @@ BOOL FONTITEM::Set(const char* itemFace, WORD pitch, WORD itemStyle)
     return TRUE;
 }
 
-BOOL CFontTable::Get(int index, FONTITEM& item) const
-{
-    if (index < 0 || index >= GetCount())
-        return FALSE;
-    item = m_items[index];
-    return TRUE;
-}
-
 int CFontTable::Add(const FONTITEM& item, BOOL bAlways)
 {
     if (item.face[0] == '\0')
         return -1;
-    if (!bAlways) {
-        int found = Find(item);
-        if (found >= 0)
-            return found;
-    }
-    if (GetCount() >= MaxCount)
-        return -1;
-    m_items.push_back(item);
-    return GetCount() - 1;
+    const int found = bAlways ? -1 : Find(item);
+    return found >= 0 ? found : m_items.Append(item, MaxCount);
 }
 
 int CFontTable::AddFace(const char* face)
@@ -54,51 +36,12 @@ int CFontTable::AddFace(const char* face)
     return Add(item, FALSE);
 }
 
-BOOL CFontTable::Remove(int index)
-{
-    if (index < 0 || index >= GetCount())
-        return FALSE;
-    m_items.erase(m_items.begin() + index);
-    return TRUE;
-}
-
-int CFontTable::Find(const FONTITEM& item) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (strcasecmp(m_items[i].face, item.face) == 0)
-            return i;
-    return -1;
-}
-
-BOOL CFontTable::GetName(int index, char* name, int size) const
-{
-    if (index < 0 || index >= GetCount() || size < 1)
-        return FALSE;
-    snprintf(name, size, "%s", m_items[index].face);
-    return TRUE;
-}
-
 void CFontTable::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        StoreTableTag(ar, ZVC_TABLE_BEGIN);
-        ar << (WORD)GetCount();
-        for (const FONTITEM& item : m_items) {
-            StoreTableString(ar, item.face);
-            ar << item.pitchAndFamily << item.style;
-        }
-        StoreTableTag(ar, ZVC_TABLE_END);
-        return;
-    }
-    LoadTableTag(ar, ZVC_TABLE_BEGIN);
-    int count = LoadTableCount(ar, MaxCount);
-    std::vector<FONTITEM> items(count);
-    for (FONTITEM& item : items) {
-        LoadTableString(ar, item.face, ZVC_MAX_FACE_NAME);
-        ar >> item.pitchAndFamily >> item.style;
-    }
-    LoadTableTag(ar, ZVC_TABLE_END);
-    m_items.swap(items);
+    if (ar.IsStoring())
+        m_items.Store(ar, [](CArchive& out, const FONTITEM& item) { out << item.pitchAndFamily << item.style; });
+    else
+        m_items.Load(ar, MaxCount, [](CArchive& in, FONTITEM& item) { in >> item.pitchAndFamily >> item.style; });
 }
 
 }  // namespace zvc

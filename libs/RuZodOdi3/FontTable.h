@@ -1,7 +1,7 @@
 // CFontTable: a document's typefaces; a font bundle's face (and a symbol's font) index it.
 #pragma once
+#include "NamedItems.h"
 #include <afx.h>
-#include <vector>
 
 namespace zvc {
 
@@ -22,23 +22,23 @@ class CFontTable : public CObject
 public:
     CFontTable() = default;
 
-    int GetCount() const { return (int)m_items.size(); }
-    BOOL Get(int index, FONTITEM& item) const;
+    int GetCount() const { return m_items.GetCount(); }
+    BOOL Get(int index, FONTITEM& item) const { return m_items.Get(index, item); }
     // As CLineStyleTable::Add; faces compare without case, and an equal face is the same entry.
     int Add(const FONTITEM& item, BOOL bAlways);
     // Adds a face by name with default pitch and style bits; -1 when it cannot be added.
     int AddFace(const char* face);
-    BOOL Remove(int index);
-    void RemoveAll() { m_items.clear(); }
-    int Find(const FONTITEM& item) const;
-    BOOL GetName(int index, char* name, int size) const;
+    BOOL Remove(int index) { return m_items.Remove(index); }
+    void RemoveAll() { m_items.RemoveAll(); }
+    int Find(const FONTITEM& item) const { return m_items.FindName(item.face); }
+    BOOL GetName(int index, char* name, int size) const { return m_items.GetName(index, name, size); }
 
     void Serialize(CArchive& ar) override;
 
     static const int MaxCount = 0x7FFF;
 
 private:
-    std::vector<FONTITEM> m_items;
+    NamedItems<FONTITEM, &FONTITEM::face> m_items;
 };
 
 }  // namespace zvc

@@ -1,7 +1,6 @@
 #include "LineStyleTable.h"
-#include "TableArchive.h"
+#include "PaletteFile.h"
 #include "zvcText.h"
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -36,66 +35,15 @@ bool LINEITEM::operator==(const LINEITEM& o) const
     return true;
 }
 
-BOOL CLineStyleTable::Get(int index, LINEITEM& item) const
-{
-    if (index < 0 || index >= GetCount())
-        return FALSE;
-    item = m_items[index];
-    return TRUE;
-}
-
 int CLineStyleTable::Add(const LINEITEM& item, BOOL bAlways)
 {
-    if (!bAlways) {
-        int found = Find(item, 0);
-        if (found >= 0)
-            return found;
-    }
-    if (GetCount() >= MaxCount)
-        return -1;
-    m_items.push_back(item);
-    return GetCount() - 1;
+    const int found = bAlways ? -1 : Find(item, 0);
+    return found >= 0 ? found : m_items.Append(item, MaxCount);
 }
 
-BOOL CLineStyleTable::Remove(int index)
+static BOOL AddPaletteEntry(const char* text, void* table)
 {
-    if (index < 0 || index >= GetCount())
-        return FALSE;
-    m_items.erase(m_items.begin() + index);
-    return TRUE;
-}
-
-int CLineStyleTable::Find(const LINEITEM& item, UINT flags) const
-{
-    for (int i = 0; i < GetCount(); ++i) {
-        bool same = (flags & ZVC_FIND_BY_NAME) ? strcasecmp(m_items[i].name, item.name) == 0 : m_items[i] == item;
-        if (same)
-            return i;
-    }
-    return -1;
-}
-
-BOOL CLineStyleTable::GetName(int index, char* name, int size) const
-{
-    if (index < 0 || index >= GetCount() || size < 1)
-        return FALSE;
-    snprintf(name, size, "%s", m_items[index].name);
-    return TRUE;
-}
-
-namespace {
-struct PaletteLoad {
-    CLineStyleTable* table;
-    BOOL ok;
-};
-}
-
-static BOOL AddPaletteLine(const char* line, void* context)
-{
-    PaletteLoad* load = (PaletteLoad*)context;
-    const char* p = SkipBlanks(line);
-    if (*p == '\0' || *p == ';')
-        return TRUE;
+    const char* p = text;
     char name[ZVC_MAX_STYLE_NAME + 1];
     long style;
     WORD dashes[ZVC_MAX_DASHES];
@@ -108,46 +56,31 @@ static BOOL AddPaletteLine(const char* line, void* context)
             dashes[n++] = (WORD)d;
     }
     LINEITEM item;
-    if (!ok || !item.Set(name, (WORD)style, n, dashes) || load->table->Add(item, FALSE) < 0) {
-        load->ok = FALSE;
-        return FALSE;
-    }
-    return TRUE;
+    return ok && item.Set(name, (WORD)style, n, dashes) && ((CLineStyleTable*)table)->Add(item, FALSE) >= 0;
 }
 
 BOOL CLineStyleTable::LoadPalette(const char* path)
 {
-    PaletteLoad load = {this, TRUE};
-    return ForEachFileLine(path, AddPaletteLine, &load) && load.ok;
+    return LoadPaletteFile(path, AddPaletteEntry, this);
 }
 
 void CLineStyleTable::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        StoreTableTag(ar, ZVC_TABLE_BEGIN);
-        ar << (WORD)GetCount();
-        for (const LINEITEM& item : m_items) {
-            StoreTableString(ar, item.name);
-            ar << item.style << item.nDashes;
+        m_items.Store(ar, [](CArchive& out, const LINEITEM& item) {
+            out << item.style << item.nDashes;
             for (int i = 0; i < item.nDashes; ++i)
-                ar << item.dashes[i];
-        }
-        StoreTableTag(ar, ZVC_TABLE_END);
+                out << item.dashes[i];
+        });
         return;
     }
-    LoadTableTag(ar, ZVC_TABLE_BEGIN);
-    int count = LoadTableCount(ar, MaxCount);
-    std::vector<LINEITEM> items(count);
-    for (LINEITEM& item : items) {
-        LoadTableString(ar, item.name, ZVC_MAX_STYLE_NAME);
-        ar >> item.style >> item.nDashes;
+    m_items.Load(ar, MaxCount, [](CArchive& in, LINEITEM& item) {
+        in >> item.style >> item.nDashes;
         if (item.nDashes > ZVC_MAX_DASHES)
             AfxThrowArchiveException(CArchiveException::badIndex);
         for (int i = 0; i < item.nDashes; ++i)
-            ar >> item.dashes[i];
-    }
-    LoadTableTag(ar, ZVC_TABLE_END);
-    m_items.swap(items);
+            in >> item.dashes[i];
+    });
 }
 
 }  // namespace zvc

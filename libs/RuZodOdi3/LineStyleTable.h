@@ -1,8 +1,8 @@
 // CLineStyleTable: a document's named dash patterns; a line bundle's style 1000 + n selects entry n.
 #pragma once
+#include "NamedItems.h"
 #include <afx.h>
 #include <cstdint>
-#include <vector>
 
 namespace zvc {
 
@@ -23,23 +23,21 @@ struct LINEITEM {
     bool operator==(const LINEITEM& other) const;
 };
 
-// Find flags.
-const UINT ZVC_FIND_BY_NAME = 0x1;   // compare names only (without case)
-
 class CLineStyleTable : public CObject
 {
 public:
     CLineStyleTable() = default;
 
-    int GetCount() const { return (int)m_items.size(); }
-    BOOL Get(int index, LINEITEM& item) const;
+    int GetCount() const { return m_items.GetCount(); }
+    BOOL Get(int index, LINEITEM& item) const { return m_items.Get(index, item); }
     // Index of the entry; with bAlways FALSE an equal entry already present is returned instead.
     // -1 when the table is full.
     int Add(const LINEITEM& item, BOOL bAlways);
-    BOOL Remove(int index);
-    void RemoveAll() { m_items.clear(); }
-    int Find(const LINEITEM& item, UINT flags) const;
-    BOOL GetName(int index, char* name, int size) const;
+    BOOL Remove(int index) { return m_items.Remove(index); }
+    void RemoveAll() { m_items.RemoveAll(); }
+    // With ZVC_FIND_BY_NAME the names are compared (without case), else the whole entries.
+    int Find(const LINEITEM& item, UINT flags) const { return m_items.Find(item, flags); }
+    BOOL GetName(int index, char* name, int size) const { return m_items.GetName(index, name, size); }
 
     // Palette file: one style a line, the quoted name, the style word and the dash lengths;
     // blank lines and lines starting with ';' are comments.
@@ -53,7 +51,7 @@ public:
     static const int MaxCount = 0xFFFF - ZVC_FIRST_TABLE_STYLE;
 
 private:
-    std::vector<LINEITEM> m_items;
+    NamedItems<LINEITEM, &LINEITEM::name> m_items;
 };
 
 }  // namespace zvc
