@@ -101,6 +101,23 @@ void DisplayObject::Show(BOOL show, BOOL notify)
         sid->Show(show, notify);
 }
 
+void DisplayObject::ApplyTypeVisibility()
+{
+    if (IsTypeVisible())
+        m_flags &= ~DOF_HIDDEN;
+    else
+        m_flags |= DOF_HIDDEN;
+}
+
+void DisplayObject::DeselectIfTypeHidden()
+{
+    if (IsTypeVisible())
+        return;
+    m_flags &= ~DOF_SELECTED;
+    if (m_pOwner)
+        GetObjectHost().MarkListStale(m_pOwner, 0x1);
+}
+
 CString* DisplayObject::GetDescription(CString* out)
 {
     return GetTypeName(out);
@@ -167,17 +184,7 @@ BOOL DisplayObject::BuildBufferZone(DisplayList*, double)
 
 void DisplayObject::Transform(const tagGMAT2* m, int mode, double, BOOL, BOOL undo)
 {
-    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
-        THROW_ERROR(-1);
-    EnsureTransform();
-    if (undo)
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
-    if (mode == DOT_REPLACE)
-        *(tagGMAT2*)m_pTransform = *m;
-    else if (mode == DOT_BEFORE)
-        m_pTransform->PreMultiply(*m);
-    else
-        m_pTransform->PostMultiply(*m);
+    ApplyTransformMatrix(m, mode, undo);
     GetObjectHost().MarkCurrentDocModified();
     Recalc(TRUE, TRUE, FALSE, TRUE, TRUE);
 }
@@ -228,6 +235,21 @@ void DisplayObject::CopyBaseTo(DisplayObject* target) const
         target->EnsureTransform();
         *(tagGMAT2*)target->m_pTransform = *m_pTransform;
     }
+}
+
+void DisplayObject::ApplyTransformMatrix(const tagGMAT2* m, int mode, BOOL undo)
+{
+    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
+        THROW_ERROR(-1);
+    EnsureTransform();
+    if (undo)
+        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
+    if (mode == DOT_REPLACE)
+        *(tagGMAT2*)m_pTransform = *m;
+    else if (mode == DOT_BEFORE)
+        m_pTransform->PreMultiply(*m);
+    else
+        m_pTransform->PostMultiply(*m);
 }
 
 void DisplayObject::EnsureTransform()

@@ -71,7 +71,8 @@ public:
     virtual DisplayObject* Clone(DisplayList* target) = 0;
     virtual void Show(BOOL show, BOOL notify);
     virtual BOOL IsTypeVisible() = 0;
-    virtual void ApplyTypeVisibility() = 0;
+    // Hidden while its type is not shown.
+    virtual void ApplyTypeVisibility();
     virtual void Draw(CGDC* dc) = 0;
     virtual CString* GetDescription(CString* out);
     // The text class narrows the label results to DL_Text*.
@@ -93,7 +94,8 @@ public:
     virtual void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent);
     virtual void Select(BOOL unused, BOOL flag, BOOL notifyPropertyBar, BOOL notifyDataBar);
     virtual void Deselect(BOOL unused, BOOL notifyPropertyBar, BOOL notifyDataBar);
-    virtual void DeselectIfTypeHidden() = 0;
+    // Drops the selection, without notices, while its type is not shown.
+    virtual void DeselectIfTypeHidden();
     // 0 no hit, 1 hit and selected, 2 hit and not selected.
     virtual int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly);
     virtual BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) = 0;
@@ -162,6 +164,9 @@ public:
     DisplayObject* GetPrevObject() const;
     void CopyBaseTo(DisplayObject* target) const;
     void EnsureTransform();
+    // Combines m with the transform as the mode says, saving it first for undo; another mode
+    // is an internal error (thrown).
+    void ApplyTransformMatrix(const tagGMAT2* m, int mode, BOOL undo);
 
     // Relocation keeping the ID labels with their owner (Relocate.cpp). The oldArea and
     // newArea rectangles accumulate what moved before and after, for the caller to repaint.

@@ -5,6 +5,7 @@
 #include "GdcCreate.h"
 #include "HandleGuard.h"
 #include "IdLabel.h"
+#include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "RelinkTable.h"
@@ -104,12 +105,8 @@ DisplayObject* DL_Text::Clone(DisplayList* target)
     copy->m_text = m_text;
     copy->m_scale = m_scale;
     copy->m_pLabelOwner = m_pLabelOwner;
-    CDrawableHost& host = GetDrawableHost();
-    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
-        host.RemapBundles(targetDoc, GetDocument(), NULL, NULL, &copy->m_font, NULL);
-    host.AddObject(target, copy);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(copy);
+    RemapClonedBundles(this, target, NULL, NULL, &copy->m_font, NULL);
+    AddCreatedObject(target, copy, FALSE);
     return copy;
 }
 
@@ -144,11 +141,7 @@ void DL_Text::Draw(CGDC* dc)
             dc->Metadata(IMA_META_LAYER, &record);
         }
     }
-    const BOOL pushed = m_pTransform != NULL;
-    if (pushed) {
-        dc->PushCTM();
-        dc->SetCTM(*m_pTransform, 1);
-    }
+    const BOOL pushed = PushObjectTransform(dc, this);
     zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
     CAttribDocument& doc = GetCurrentAttribDocument();
     z->SetFontAttributes(m_font, doc.GetFontTable(), GetScaledFontHeight(), m_font.attrib);
@@ -226,15 +219,6 @@ void DL_Text::Recalc(BOOL a, BOOL, BOOL, BOOL, BOOL)
     ComputeBounds();
 }
 
-void DL_Text::DeselectIfTypeHidden()
-{
-    if (IsTypeVisible())
-        return;
-    m_flags &= ~DOF_SELECTED;
-    if (m_pOwner)
-        GetObjectHost().MarkListStale(m_pOwner, 0x1);
-}
-
 BOOL DL_Text::CollectIfLabelled(RelinkTable* table, DWORD storedId)
 {
     if (IsIDLabel())
@@ -252,17 +236,7 @@ int DL_Text::GetVertices(tagGPOINT** out)
 
 void DL_Text::Transform(const tagGMAT2* m, int mode, double scale, BOOL, BOOL undo)
 {
-    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
-        THROW_ERROR(-1);
-    EnsureTransform();
-    if (undo)
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
-    if (mode == DOT_REPLACE)
-        *(tagGMAT2*)m_pTransform = *m;
-    else if (mode == DOT_BEFORE)
-        m_pTransform->PreMultiply(*m);
-    else
-        m_pTransform->PostMultiply(*m);
+    ApplyTransformMatrix(m, mode, undo);
     ScaleFont(scale);
     GetObjectHost().MarkCurrentDocModified();
     Recalc(TRUE, TRUE, FALSE, TRUE, TRUE);
@@ -413,10 +387,7 @@ DL_Text* CreateText(DisplayList* list, BYTE type, const tagGPOINT* anchor, doubl
     t->m_scale = CAppSettings::GetLogPerInch() / 72.0;
     t->m_text = text && *text ? text : " ";
     if (angle != 0.0) {
-        t->EnsureTransform();
-        t->m_pTransform->Translate(-anchor->x, -anchor->y);
-        t->m_pTransform->Rotate(-angle);
-        t->m_pTransform->Translate(anchor->x, anchor->y);
+        RotateAbout(t, anchor, angle);
     }
     try {
         t->MeasureText();
@@ -426,11 +397,6 @@ DL_Text* CreateText(DisplayList* list, BYTE type, const tagGPOINT* anchor, doubl
         delete t;
         throw;
     }
-    GetDrawableHost().AddObject(list, t);
-    const ObjectShell& shell = GetObjectShell();
-    if ((flags & 2) && shell.invalidateDocRect)
-        shell.invalidateDocRect(&t->m_rect);
-    GetObjectHost().MarkCurrentDocModified();
-    GetDrawableHost().RecordCreated(t);
+    AddCreatedObject(list, t, (flags & 2) != 0);
     return t;
 }

@@ -30,7 +30,6 @@ public:
     BOOL IsPropertyEditable(int column) override { return column == 2; }
     BOOL SetPropertyText(int column, const char* text) override;
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
-    void DeselectIfTypeHidden() override;
     BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
     void RelinkLabels(RelinkTable* table, int* hint) override;
     int GetVertices(tagGPOINT** out) override;

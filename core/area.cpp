@@ -4,12 +4,12 @@
 #include "DrawableHost.h"
 #include "IdLabel.h"
 #include "Memory.h"
+#include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "StoredObjectIds.h"
 #include "VertexArchive.h"
 #include "ZvcDC.h"
-#include "afxmenu.h"
 #include "error.h"
 #include "mapobj.h"
 #include <cfloat>
@@ -23,17 +23,6 @@ namespace {
 
 const int CHUNK_VERTICES = 1260;
 const int STACK_CONTOURS = 25;
-const WORD MAP_TYPE_PRISM = 1086;
-const UINT ID_RESHAPE = 1114;
-const UINT ID_MENU_ANCHOR = 1060;
-
-BOOL IsCurrentLayerPrism()
-{
-    const ObjectShell& shell = GetObjectShell();
-    void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
-    return layer && GetDrawableHost().GetLayerMapType(layer) == MAP_TYPE_PRISM;
-}
-
 // The contours as (first vertex, count) pairs.
 void GetContours(const DL_Area* a, std::vector<std::pair<UINT, UINT>>* out)
 {
@@ -142,20 +131,12 @@ DisplayObject* DL_Area::Clone(DisplayList* target)
     copy->m_kind = m_kind;
     copy->m_line = m_line;
     copy->m_fill = m_fill;
-    CDrawableHost& host = GetDrawableHost();
-    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
-        host.RemapBundles(targetDoc, GetDocument(), &copy->m_line, &copy->m_fill, NULL, NULL);
+    RemapClonedBundles(this, target, &copy->m_line, &copy->m_fill, NULL, NULL);
     copy->m_worldBounds = m_worldBounds;
     copy->m_nVertices = m_nVertices;
     copy->m_nContours = m_nContours;
-    if (m_pVertices) {
-        copy->m_pVertices = (tagGPOINT*)MemAlloc(m_nVertices * sizeof(tagGPOINT));
-        memcpy(copy->m_pVertices, m_pVertices, m_nVertices * sizeof(tagGPOINT));
-    }
-    if (m_pContourSizes) {
-        copy->m_pContourSizes = (UINT*)MemAlloc(m_nContours * sizeof(UINT));
-        memcpy(copy->m_pContourSizes, m_pContourSizes, m_nContours * sizeof(UINT));
-    }
+    copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
+    copy->m_pContourSizes = CopyItems(m_pContourSizes, m_nContours);
     copy->m_reserved = m_reserved;
     copy->m_dataRow = m_dataRow;
     copy->m_labelPoint = m_labelPoint;
@@ -163,23 +144,13 @@ DisplayObject* DL_Area::Clone(DisplayList* target)
     copy->m_area = m_area;
     copy->m_orientation = m_orientation;
     CloneIDLabels(this, copy, target);
-    host.AddObject(target, copy);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(copy);
+    AddCreatedObject(target, copy, FALSE);
     return copy;
 }
 
 BOOL DL_Area::IsTypeVisible()
 {
     return (GetObjectHost().GetShowMask(m_pOwner) & 0x1) != 0;
-}
-
-void DL_Area::ApplyTypeVisibility()
-{
-    if (IsTypeVisible())
-        m_flags &= ~DOF_HIDDEN;
-    else
-        m_flags |= DOF_HIDDEN;
 }
 
 void DL_Area::Draw(CGDC* dc)
@@ -203,11 +174,7 @@ void DL_Area::DrawArea(CGDC* dc, const FILLBUNDLE& fill)
     CAttribDocument& doc = GetCurrentAttribDocument();
     z->SetLineBundle(m_line, doc.GetLineStyleTable());
     z->SetFillBundle(fill, doc.GetFillPatternTable());
-    const BOOL pushed = m_pTransform != NULL;
-    if (pushed) {
-        dc->PushCTM();
-        dc->SetCTM(*m_pTransform, 1);
-    }
+    const BOOL pushed = PushObjectTransform(dc, this);
     if (m_nContours <= 1 || !m_pContourSizes) {
         DrawSinglePolygon(dc, m_pVertices, (int)m_nVertices);
     } else {
@@ -321,10 +288,7 @@ BOOL DL_Area::SetPropertyText(int column, const char* text)
 
 BOOL DL_Area::GetCenter(tagGPOINT* out)
 {
-    tagGRECT r;
-    MapGRectToPage(&r, &m_worldBounds, m_pTransform);
-    out->x = (r.left + r.right) / 2;
-    out->y = (r.top + r.bottom) / 2;
+    GetPageCentre(&m_worldBounds, m_pTransform, out);
     return TRUE;
 }
 
@@ -385,12 +349,8 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
             m_orientation = orientation;
         }
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (symbolExtent && m_pOwner && GetObjectHost().GetOwnerKind(m_pOwner) == 1 && shell.getThemeSymbolExtent) {
-        RECT symbol;
-        if (shell.getThemeSymbolExtent(this, GetObjectHost().GetListOwner(m_pOwner), &symbol))
-            IncludeRect(&m_rect, &symbol);
-    }
+    if (symbolExtent)
+        IncludeThemeSymbolExtent(this);
 }
 
 void DL_Area::ComputeCentroid(const std::vector<tagGPOINT>& page)
@@ -423,15 +383,6 @@ void DL_Area::ComputeCentroid(const std::vector<tagGPOINT>& page)
         m_labelPoint.x = (bounds.left + bounds.right) / 2;
         m_labelPoint.y = y;
     }
-}
-
-void DL_Area::DeselectIfTypeHidden()
-{
-    if (IsTypeVisible())
-        return;
-    m_flags &= ~DOF_SELECTED;
-    if (m_pOwner)
-        GetObjectHost().MarkListStale(m_pOwner, 0x1);
 }
 
 int DL_Area::PointInArea(const tagGPOINT* p)
@@ -491,24 +442,7 @@ int DL_Area::GetVertices(tagGPOINT** out)
 
 void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL undo)
 {
-    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
-        THROW_ERROR(-1);
-    EnsureTransform();
-    if (undo)
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
-    if (mode == DOT_REPLACE)
-        *(tagGMAT2*)m_pTransform = *m;
-    else if (mode == DOT_BEFORE)
-        m_pTransform->PreMultiply(*m);
-    else
-        m_pTransform->PostMultiply(*m);
-    if (bake && m_pVertices) {
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pVertices);
-        MapPointsToPage(m_pVertices, m_pVertices, m_pTransform, m_nVertices);
-        m_pTransform->SetIdentity();
-    }
-    GetObjectHost().MarkCurrentDocModified();
-    Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
+    TransformVertices(this, &m_pVertices, m_nVertices, m, mode, bake, undo);
 }
 
 BOOL DL_Area::Edit()
@@ -546,18 +480,13 @@ BOOL DL_Area::GetFillAttrib(FILLBUNDLE* out)
 
 BOOL DL_Area::ScaleAttribute(int kind, int, const void* value)
 {
-    if (kind == DOA_SCALE_LINE_WIDTH && value) {
-        double w = std::trunc(m_line.width * *(const double*)value * 1000);
-        m_line.width = (uint16_t)(w < 0 ? 0 : w > 500 ? 500 : w);
-        Recalc(FALSE, FALSE, FALSE, FALSE, FALSE);
-    }
+    ScaleObjectLineWidth(this, &m_line, kind, value);
     return FALSE;
 }
 
 void DL_Area::AddContextMenuItems(CMenu* menu)
 {
-    if (!IsCurrentLayerPrism())
-        menu->InsertMenu(ID_MENU_ANCHOR, MF_BYCOMMAND | MF_STRING, ID_RESHAPE, "Res&hape");
+    AddReshapeMenuItem(menu);
 }
 
 void DL_Area::Delete(CRect* dirty, POSITION pos)
@@ -603,11 +532,6 @@ DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT
         delete area;
         throw;
     }
-    host.AddObject(list, area);
-    const ObjectShell& shell = GetObjectShell();
-    if ((flags & 2) && shell.invalidateDocRect)
-        shell.invalidateDocRect(&area->m_rect);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(area);
+    AddCreatedObject(list, area, (flags & 2) != 0);
     return area;
 }

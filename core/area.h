@@ -18,7 +18,6 @@ public:
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
     BOOL IsTypeVisible() override;
-    void ApplyTypeVisibility() override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
     DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
@@ -36,7 +35,6 @@ public:
     BOOL IsThematicTarget() override { return TRUE; }
     BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
-    void DeselectIfTypeHidden() override;
     int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
     BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
     void RelinkLabels(RelinkTable* table, int* hint) override;

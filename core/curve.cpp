@@ -5,28 +5,19 @@
 #include "HandleGuard.h"
 #include "IdLabel.h"
 #include "Memory.h"
+#include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "StoredObjectIds.h"
 #include "VertexArchive.h"
 #include "ZvcDC.h"
-#include "afxmenu.h"
 #include "error.h"
 #include "mapobj.h"
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 IMPLEMENT_SERIAL(DL_Curve, CObject, VERSIONABLE_SCHEMA | 1)
-
-namespace {
-
-const WORD MAP_TYPE_PRISM = 1086;
-const UINT ID_RESHAPE = 1114;
-const UINT ID_MENU_ANCHOR = 1060;
-
-} // namespace
 
 DL_Curve::DL_Curve()
     : DisplayObject(DO_CURVE), m_kind(0), m_line{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0), m_pVertices(NULL),
@@ -81,37 +72,22 @@ DisplayObject* DL_Curve::Clone(DisplayList* target)
     CopyBaseTo(copy);
     copy->m_kind = m_kind;
     copy->m_line = m_line;
-    CDrawableHost& host = GetDrawableHost();
-    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
-        host.RemapBundles(targetDoc, GetDocument(), &copy->m_line, NULL, NULL, NULL);
+    RemapClonedBundles(this, target, &copy->m_line, NULL, NULL, NULL);
     copy->m_worldBounds = m_worldBounds;
     copy->m_nVertices = m_nVertices;
     copy->m_lineEnds = m_lineEnds;
-    if (m_pVertices) {
-        copy->m_pVertices = (tagGPOINT*)MemAlloc(m_nVertices * sizeof(tagGPOINT));
-        memcpy(copy->m_pVertices, m_pVertices, m_nVertices * sizeof(tagGPOINT));
-    }
+    copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
     copy->m_dataRow = m_dataRow;
     copy->m_labelPoint = m_labelPoint;
     copy->m_length = m_length;
     CloneIDLabels(this, copy, target);
-    host.AddObject(target, copy);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(copy);
+    AddCreatedObject(target, copy, FALSE);
     return copy;
 }
 
 BOOL DL_Curve::IsTypeVisible()
 {
     return (GetObjectHost().GetShowMask(m_pOwner) & 0x2) != 0;
-}
-
-void DL_Curve::ApplyTypeVisibility()
-{
-    if (IsTypeVisible())
-        m_flags &= ~DOF_HIDDEN;
-    else
-        m_flags |= DOF_HIDDEN;
 }
 
 void DL_Curve::Draw(CGDC* dc)
@@ -132,11 +108,7 @@ void DL_Curve::Draw(CGDC* dc)
         dc->SetLineEndStyle(1, m_lineEnds.end);
         dc->SetLineEndScale(CAppSettings::GetLogPerInch() * m_lineEnds.size / 1000);
     }
-    const BOOL pushed = m_pTransform != NULL;
-    if (pushed) {
-        dc->PushCTM();
-        dc->SetCTM(*m_pTransform, 1);
-    }
+    const BOOL pushed = PushObjectTransform(dc, this);
     if (m_pVertices && m_nVertices)
         dc->Polyline(m_pVertices, (int)m_nVertices);
     if (pushed)
@@ -201,10 +173,7 @@ BOOL DL_Curve::SetPropertyText(int column, const char* text)
 
 BOOL DL_Curve::GetCenter(tagGPOINT* out)
 {
-    tagGRECT r;
-    MapGRectToPage(&r, &m_worldBounds, m_pTransform);
-    out->x = (r.left + r.right) / 2;
-    out->y = (r.top + r.bottom) / 2;
+    GetPageCentre(&m_worldBounds, m_pTransform, out);
     return TRUE;
 }
 
@@ -235,12 +204,8 @@ void DL_Curve::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symb
         GetObjectHost().SaveBytes(&m_length, sizeof m_length);
         ComputeLength(&m_length);
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (symbolExtent && m_pOwner && GetObjectHost().GetOwnerKind(m_pOwner) == 1 && shell.getThemeSymbolExtent) {
-        RECT symbol;
-        if (shell.getThemeSymbolExtent(this, GetObjectHost().GetListOwner(m_pOwner), &symbol))
-            IncludeRect(&m_rect, &symbol);
-    }
+    if (symbolExtent)
+        IncludeThemeSymbolExtent(this);
 }
 
 void DL_Curve::ComputeLabelPoint()
@@ -294,15 +259,6 @@ BOOL DL_Curve::ComputeLength(double* out)
     }
 }
 
-void DL_Curve::DeselectIfTypeHidden()
-{
-    if (IsTypeVisible())
-        return;
-    m_flags &= ~DOF_SELECTED;
-    if (m_pOwner)
-        GetObjectHost().MarkListStale(m_pOwner, 0x1);
-}
-
 BOOL DL_Curve::CollectIfLabelled(RelinkTable* table, DWORD)
 {
     return CollectLabelledOwner(this, table);
@@ -321,24 +277,7 @@ int DL_Curve::GetVertices(tagGPOINT** out)
 
 void DL_Curve::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL undo)
 {
-    if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
-        THROW_ERROR(-1);
-    EnsureTransform();
-    if (undo)
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
-    if (mode == DOT_REPLACE)
-        *(tagGMAT2*)m_pTransform = *m;
-    else if (mode == DOT_BEFORE)
-        m_pTransform->PreMultiply(*m);
-    else
-        m_pTransform->PostMultiply(*m);
-    if (bake && m_pVertices) {
-        GetObjectHost().SaveHeapBlockCopy((void**)&m_pVertices);
-        MapPointsToPage(m_pVertices, m_pVertices, m_pTransform, m_nVertices);
-        m_pTransform->SetIdentity();
-    }
-    GetObjectHost().MarkCurrentDocModified();
-    Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
+    TransformVertices(this, &m_pVertices, m_nVertices, m, mode, bake, undo);
 }
 
 BOOL DL_Curve::Edit()
@@ -380,20 +319,13 @@ BOOL DL_Curve::GetLineAttrib(LINEBUNDLE* out)
 
 BOOL DL_Curve::ScaleAttribute(int kind, int, const void* value)
 {
-    if (kind == DOA_SCALE_LINE_WIDTH && value) {
-        double w = std::trunc(m_line.width * *(const double*)value * 1000);
-        m_line.width = (uint16_t)(w < 0 ? 0 : w > 500 ? 500 : w);
-        Recalc(FALSE, FALSE, FALSE, FALSE, FALSE);
-    }
+    ScaleObjectLineWidth(this, &m_line, kind, value);
     return FALSE;
 }
 
 void DL_Curve::AddContextMenuItems(CMenu* menu)
 {
-    const ObjectShell& shell = GetObjectShell();
-    void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
-    if (!layer || GetDrawableHost().GetLayerMapType(layer) != MAP_TYPE_PRISM)
-        menu->InsertMenu(ID_MENU_ANCHOR, MF_BYCOMMAND | MF_STRING, ID_RESHAPE, "Res&hape");
+    AddReshapeMenuItem(menu);
 }
 
 void DL_Curve::Delete(CRect* dirty, POSITION pos)
@@ -421,12 +353,6 @@ DL_Curve* CreateCurve(DisplayList* list, tagGPOINT* vertices, UINT n, const LINE
         delete curve;
         throw;
     }
-    CDrawableHost& host = GetDrawableHost();
-    host.AddObject(list, curve);
-    const ObjectShell& shell = GetObjectShell();
-    if ((flags & 2) && shell.invalidateDocRect)
-        shell.invalidateDocRect(&curve->m_rect);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(curve);
+    AddCreatedObject(list, curve, (flags & 2) != 0);
     return curve;
 }

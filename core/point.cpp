@@ -5,6 +5,7 @@
 #include "HandleGuard.h"
 #include "IdLabel.h"
 #include "Memory.h"
+#include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "StoredObjectIds.h"
@@ -73,31 +74,19 @@ DisplayObject* DL_Point::Clone(DisplayList* target)
     CopyBaseTo(copy);
     copy->m_kind = m_kind;
     copy->m_symbol = m_symbol;
-    CDrawableHost& host = GetDrawableHost();
-    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
-        host.RemapBundles(targetDoc, GetDocument(), NULL, NULL, NULL, &copy->m_symbol);
+    RemapClonedBundles(this, target, NULL, NULL, NULL, &copy->m_symbol);
     copy->m_position = m_position;
     copy->m_unitsPerInch = m_unitsPerInch;
     copy->m_dataRow = m_dataRow;
     copy->m_labelPoint = m_labelPoint;
     CloneIDLabels(this, copy, target);
-    host.AddObject(target, copy);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(copy);
+    AddCreatedObject(target, copy, FALSE);
     return copy;
 }
 
 BOOL DL_Point::IsTypeVisible()
 {
     return (GetObjectHost().GetShowMask(m_pOwner) & 0x4) != 0;
-}
-
-void DL_Point::ApplyTypeVisibility()
-{
-    if (IsTypeVisible())
-        m_flags &= ~DOF_HIDDEN;
-    else
-        m_flags |= DOF_HIDDEN;
 }
 
 void DL_Point::Draw(CGDC* dc)
@@ -112,11 +101,7 @@ void DL_Point::Draw(CGDC* dc)
     dc->SetMarkerSize(GetSymbolPageSize());
     dc->SetMarkerColor(m_symbol.fill);
     dc->SetMarkerLineColor(m_symbol.line);
-    const BOOL pushed = m_pTransform != NULL;
-    if (pushed) {
-        dc->PushCTM();
-        dc->SetCTM(*m_pTransform, 1);
-    }
+    const BOOL pushed = PushObjectTransform(dc, this);
     dc->PolyMarker(&m_position, 1);
     if (pushed)
         dc->PopCTM();
@@ -190,21 +175,8 @@ void DL_Point::Recalc(BOOL a, BOOL centre, BOOL, BOOL, BOOL symbolExtent)
         GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
         m_labelPoint = GetShownPosition();
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (symbolExtent && m_pOwner && GetObjectHost().GetOwnerKind(m_pOwner) == 1 && shell.getThemeSymbolExtent) {
-        RECT symbol;
-        if (shell.getThemeSymbolExtent(this, GetObjectHost().GetListOwner(m_pOwner), &symbol))
-            IncludeRect(&m_rect, &symbol);
-    }
-}
-
-void DL_Point::DeselectIfTypeHidden()
-{
-    if (IsTypeVisible())
-        return;
-    m_flags &= ~DOF_SELECTED;
-    if (m_pOwner)
-        GetObjectHost().MarkListStale(m_pOwner, 0x1);
+    if (symbolExtent)
+        IncludeThemeSymbolExtent(this);
 }
 
 int DL_Point::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)
@@ -309,10 +281,7 @@ DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const Symbol
     point->m_unitsPerInch = CAppSettings::GetLogPerInch();
     try {
         if (angle != 0.0) {
-            point->EnsureTransform();
-            point->m_pTransform->Translate(-position->x, -position->y);
-            point->m_pTransform->Rotate(-angle);
-            point->m_pTransform->Translate(position->x, position->y);
+            RotateAbout(point, position, angle);
         }
         if (flags & 1)
             point->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
@@ -320,12 +289,6 @@ DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const Symbol
         delete point;
         throw;
     }
-    CDrawableHost& host = GetDrawableHost();
-    host.AddObject(list, point);
-    const ObjectShell& shell = GetObjectShell();
-    if ((flags & 2) && shell.invalidateDocRect)
-        shell.invalidateDocRect(&point->m_rect);
-    GetObjectHost().MarkCurrentDocModified();
-    host.RecordCreated(point);
+    AddCreatedObject(list, point, (flags & 2) != 0);
     return point;
 }
