@@ -120,14 +120,14 @@ int TrackShape(HWND window, int x, int y, RECT* out, int kind, int penStyle, dou
     int result = -1;
     MSG msg;
     while (result < 0) {
+        // The quit message is addressed to no window.
+        if (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+            ::PostQuitMessage((int)msg.wParam);
+            result = 0;
+            continue;
+        }
         if (!::PeekMessageA(&msg, window, 0, 0, PM_REMOVE)) {
-            // The quit message is addressed to no window.
-            if (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-                ::PostQuitMessage((int)msg.wParam);
-                result = 0;
-            } else {
-                ::WaitMessage();
-            }
+            ::WaitMessage();
             continue;
         }
         switch (msg.message) {
