@@ -150,3 +150,19 @@ TEST_CASE("The zoom rectangle fills the window; cancelling it ends even a stay-a
     tool->OnLButtonDown(f.view, 0, &click);
     CHECK(TopId(f.doc) == ID_TOOL_SELECT);
 }
+
+TEST_CASE("Each zoom tool has a cursor of its own, which becomes the document's while it is current")
+{
+    MapViewFixture f;
+    CCurrentDocGuard guard(f.doc, f.view);
+    CZoomTool* in = new CZoomTool(ID_ZOOM_IN);
+    CZoomTool out(ID_ZOOM_OUT);
+    CZoomRectTool rect;
+    CHECK(in->GetCursor() != NULL);
+    CHECK(out.GetCursor() != NULL);
+    CHECK(rect.GetCursor() != NULL);
+    CHECK(in->GetCursor() != out.GetCursor());
+    CHECK(rect.GetCursor() != out.GetCursor());
+    f.doc->PushTool(in);
+    CHECK(f.doc->m_hCursor == in->GetCursor());
+}
