@@ -26,6 +26,9 @@ const WORD MAP_TYPE_PRISM = 0x43E;
 const UINT IDS_RESIZE_LEGEND = 7390;
 const UINT IDS_RESIZE_SCALEBARS = 7391;
 const UINT IDS_WARNING = 7392;
+// Cursor resources: the four-headed move arrow and the prohibition sign.
+const UINT IDC_MOVE_SELECTION = 206;
+const UINT IDC_DRAG_REFUSED = 223;
 // Device pixels the pointer must travel before a press becomes a drag.
 const int DRAG_THRESHOLD = 3;
 
@@ -47,6 +50,11 @@ CPlotView* CurrentView()
 HCURSOR Arrow()
 {
     return ::LoadCursorA(NULL, (LPCSTR)IDC_ARROW);
+}
+
+HCURSOR ResourceCursor(UINT id)
+{
+    return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
 }
 
 CMapStatusBar* StatusBar()
@@ -429,7 +437,7 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
             if (std::abs(device.x - x) < DRAG_THRESHOLD && std::abs(device.y - y) < DRAG_THRESHOLD)
                 continue;
             if (layer->m_wMapType == MAP_TYPE_PRISM && HasSelectedArea(list)) {
-                doc->SetCursor(::LoadCursorA(NULL, (LPCSTR)IDC_NO));
+                doc->SetCursor(ResourceCursor(IDC_DRAG_REFUSED));
                 continue;
             }
             ShowSelectionHandles(FALSE);
@@ -440,7 +448,7 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
             ::ReleaseDC(window, dc);
             outlineShown = TRUE;
             if (hitKind == HIT_MOVE)
-                doc->SetCursor(::LoadCursorA(NULL, (LPCSTR)IDC_SIZEALL));
+                doc->SetCursor(ResourceCursor(IDC_MOVE_SELECTION));
             reference = {x, y};
             view->ClientDPtoLP(&reference, 1);
             dragging = TRUE;

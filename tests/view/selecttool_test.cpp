@@ -238,7 +238,8 @@ TEST_CASE("Resizing by a handle asks about the selected legend; prism areas cann
     const RECT before = a->m_rect;
     Press(f, 0, {150, 125}, {{170, 140}});
     CHECK(a->m_rect == before);
-    CHECK(f.doc->m_hCursor == LoadCursorA(NULL, (LPCSTR)IDC_NO));
+    CHECK(f.doc->m_hCursor == LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(223)));
+    CHECK(f.doc->m_hCursor != NULL);
     f.layer->m_wMapType = 0x438;
 }
 
