@@ -70,6 +70,7 @@ void CPlotView::PaintView()
         return;
     m_bPainting = 1;
     m_bRestart = FALSE;
+    PollInputAtNextCheck();
     if (IsWindowVisible() && m_hPendingRgn) {
         CPlotDoc* doc = GetDocument();
         RECT clip;
@@ -288,9 +289,45 @@ BOOL CurrentExportAborted()
 const DrawingAbortSource kAbortSource = {NULL, CurrentPaintInterruptedFlag, CurrentPrintAborted,
                                          CurrentExportAborted};
 
+// Looking at the queue costs far more than drawing a small object, so between objects screen
+// drawing looks at most once per poll interval, and always at the first check of a paint.
+const DWORD kInputPollMs = 10;
+DWORD TickClock()
+{
+    return ::GetTickCount();
+}
+DWORD (*g_pollClock)() = TickClock;
+DWORD g_lastPoll;
+bool g_pollNow = true;
+
+BOOL ShouldStopBetweenObjects(CGDC* dc)
+{
+    const int type = dc ? dc->GetGDCType() : 0;
+    const bool screen = type == IMA_GDC_WINDOW || type == IMA_GDC_MEMORY;
+    if (screen && !(CAppSettings::GetStateFlags() & PAINT_DRAWING)) {
+        const BOOL* interrupted = CurrentPaintInterruptedFlag();
+        const DWORD now = g_pollClock();
+        if (!(interrupted && *interrupted) && !g_pollNow && now - g_lastPoll < kInputPollMs)
+            return FALSE;
+        g_pollNow = false;
+        g_lastPoll = now;
+    }
+    return ShouldAbortDrawing(dc);
+}
+
 ObjectShell g_shell;
 
 } // namespace
+
+void PollInputAtNextCheck()
+{
+    g_pollNow = true;
+}
+
+void SetInputPollClock(DWORD (*clock)())
+{
+    g_pollClock = clock ? clock : TickClock;
+}
 
 void InstallPlotViewServices()
 {
@@ -305,7 +342,7 @@ void InstallPlotViewServices()
         if (CPlotView* view = CurrentView())
             view->Invalidate(TRUE);
     };
-    g_shell.shouldAbortDrawing = [](CGDC* dc) { return ShouldAbortDrawing(dc); };
+    g_shell.shouldAbortDrawing = ShouldStopBetweenObjects;
     g_shell.getZoomState = [](int* x, int* y, double* zoom) -> BOOL {
         CPlotView* view = CurrentView();
         if (view == NULL)

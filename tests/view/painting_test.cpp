@@ -243,3 +243,34 @@ TEST_CASE("InvalidateDocRect: nothing for an empty rectangle, the grown rectangl
     f.view->GetClientRect(&client);
     CHECK(CRect(update) == client);
 }
+
+TEST_CASE("Between objects a screen drawing looks for input once per poll interval")
+{
+    MapViewFixture f;
+    CCurrentDocGuard guard(f.doc, f.view);
+    static DWORD now;
+    now = 5000;
+    SetInputPollClock([] { return now; });
+    const ObjectShell& shell = GetObjectShell();
+    REQUIRE(shell.shouldAbortDrawing != nullptr);
+    DibCanvas c(4, 4, IMA_GDC_WINDOW);
+    InputSink sink;
+    DiscardInput();
+    PollInputAtNextCheck();
+    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));
+    ::PostMessageA(sink.hwnd, WM_LBUTTONDOWN, 0, 0);
+    now += 9;
+    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));   // within the interval
+    now += 1;
+    CHECK(shell.shouldAbortDrawing(c.gdc));
+    CHECK(f.view->m_bRestart);
+    DiscardInput();
+    CHECK(shell.shouldAbortDrawing(c.gdc));   // once stopped, the paint stays stopped
+    f.view->m_bRestart = FALSE;
+    // A printer context reads its flag at every check.
+    DibCanvas printer(4, 4, IMA_GDC_PRINTER);
+    f.doc->m_bPrintAbort = 1;
+    CHECK(shell.shouldAbortDrawing(printer.gdc));
+    f.doc->m_bPrintAbort = 0;
+    SetInputPollClock(NULL);
+}
