@@ -210,26 +210,41 @@ TEST_CASE("Resizing by a handle asks about the selected legend; prism areas cann
     ToolFixture f;
     BoxShape* a = f.Add({1000, 1000, 2000, 1500});
     BoxShape* legend = f.Add({2500, 1000, 3000, 2000}, DO_LEGEND);
+    BoxShape* scaleBar = f.Add({1000, 1900, 1500, 2000}, DO_SCALEBAR);
     f.layer->m_pLegend = legend;
-    f.Select({a, legend});
+    f.Select({a, legend, scaleBar});
     // Handle 4, the right-bottom corner of (1000, 1000)-(3000, 2000): client (301, 201).
     const POINT corner = {303, 203};
     REQUIRE(HitTestSelectionHandle(corner.x, corner.y) == 4);
     {
         CPromptScript script;
         script.AnswerMessageBox(IDNO);
+        script.AnswerMessageBox(IDYES);
         SetHitHandle(4);
         Press(f, 0, corner, {{310, 210}, {403, 303}});
-        REQUIRE(script.GetShown().size() == 1);
+        REQUIRE(script.GetShown().size() == 2);
         CHECK(script.GetShown()[0].strCaption == "Warning");
         CHECK(script.GetShown()[0].strText ==
               "Resizing legend may result in incorrect legend symbol\nsizes for some map types.  Do you want to resize legend?");
         CHECK((script.GetShown()[0].nType & MB_YESNO) == MB_YESNO);
+        CHECK(script.GetShown()[1].strCaption == "Warning");
+        CHECK(script.GetShown()[1].strText ==
+              "Resizing scale bars may result in incorrect measurement of the map.\nDo you want to resize scale bars?");
     }
     CHECK(legend->m_rect == RECT{2500, 1000, 3000, 2000});
     CHECK(a->m_rect == RECT{1000, 1000, 2500, 1750});
+    CHECK(scaleBar->m_rect == RECT{1000, 2350, 1750, 2500});
     CHECK(f.map.UndoText() == "Undo Transform\tCtrl+Z");
     f.layer->m_pLegend = NULL;
+
+    // A move asks nothing.
+    SetHitHandle(HIT_NONE);
+    {
+        CPromptScript script;
+        Press(f, 0, {150, 125}, {{160, 125}, {170, 125}});
+        CHECK(script.GetShown().empty());
+    }
+    CHECK(a->m_rect == RECT{1200, 1000, 2700, 1750});
 
     // Selected areas of a prism map stay where they are.
     SetHitHandle(HIT_NONE);
