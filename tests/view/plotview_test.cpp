@@ -166,3 +166,31 @@ TEST_CASE("A help hit test on the view answers the view's help context")
     MapViewFixture f;
     CHECK(f.view->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(10, 10)) == (LRESULT)HID_PLOTVIEW);
 }
+
+TEST_CASE("Parking takes the frame's accelerators away and gives them back")
+{
+    UseScreenSettings();
+    CFrameWnd* frame = new CFrameWnd;
+    REQUIRE(frame->Create(NULL, "Frame", WS_OVERLAPPEDWINDOW));
+    CPlotDoc* doc = new CPlotDoc;
+    doc->m_bAutoDelete = FALSE;
+    CPlotView* view = new CPlotView;
+    CCreateContext context;
+    context.m_pCurrentDoc = doc;
+    REQUIRE(view->Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 200), frame, 1, &context));
+    ACCEL key = {FVIRTKEY | FCONTROL, 'D', ID_ZOOM_TO_EXTENT};
+    HACCEL table = ::CreateAcceleratorTableA(&key, 1);
+    frame->m_hAccelTable = table;
+    view->ParkAccelerators(true);
+    CHECK(frame->m_hAccelTable == NULL);
+    CHECK(view->m_hParkedAccel == table);
+    view->ParkAccelerators(true);   // already parked
+    CHECK(view->m_hParkedAccel == table);
+    view->ParkAccelerators(false);
+    CHECK(frame->m_hAccelTable == table);
+    CHECK(view->m_hParkedAccel == NULL);
+    frame->m_hAccelTable = NULL;
+    ::DestroyAcceleratorTable(table);
+    frame->DestroyWindow();
+    delete doc;
+}
