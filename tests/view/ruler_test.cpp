@@ -209,3 +209,24 @@ TEST_CASE("A ruler takes its part of the frame's layout, and a failed creation l
     f.view->SetParent(f.frame);
     plain.DestroyWindow();
 }
+
+TEST_CASE("The drawing grid is drawn on the view at once or left to the next paint")
+{
+    ToolFixture f;
+    f.view->m_hRuler.nGridDivisions = f.view->m_vRuler.nGridDivisions = 1;
+    // Unit crossings from the page's left and bottom edges, ten units a pixel.
+    const int x = (f.doc->m_rcPage.left + 5000) / 10, y = (f.doc->m_rcPage.bottom - 5000) / 10;
+    REQUIRE(x > 0);
+    REQUIRE(y > 0);
+    CHECK(f.Pixel(x, y) != RGB(0, 0, 0));
+    RedrawDrawingGrid(TRUE);
+    CHECK(f.Pixel(x, y) == RGB(0, 0, 0));
+    CHECK(f.Pixel(x + 3, y) != RGB(0, 0, 0));
+    ValidateRect(f.hwnd, NULL);
+    RedrawDrawingGrid(FALSE);
+    RECT update;
+    CHECK(GetUpdateRect(f.hwnd, &update, FALSE));
+    RECT client;
+    GetClientRect(f.hwnd, &client);
+    CHECK(update == client);
+}
