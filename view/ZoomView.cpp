@@ -246,13 +246,14 @@ void CZoomView::ZoomToRect(const RECT* rect, bool margin)
 
 void CZoomView::ZoomAboutPoint(int x, int y, double zoom)
 {
+    // The origin centres the point at the zoom that SetZoom will allow; SetZoom gets the zoom
+    // asked for, so that it tells when the maximum was reached.
     const double scale = std::max(m_xScale, m_yScale);
-    if (scale * zoom > 1.0)
-        zoom = 1.0 / scale;
+    const double allowed = scale * zoom > 1.0 ? 1.0 / scale : zoom;
     CRect client;
     GetClientRect(&client);
-    const int ox = client.Width() / 2 - ClampToCoordLimits(x * m_xScale * zoom);
-    const int oy = client.Height() / 2 - ClampToCoordLimits(y * m_yScale * zoom);
+    const int ox = client.Width() / 2 - ClampToCoordLimits(x * m_xScale * allowed);
+    const int oy = client.Height() / 2 - ClampToCoordLimits(y * m_yScale * allowed);
     SetZoom(ox, oy, zoom);
 }
 

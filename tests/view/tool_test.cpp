@@ -166,3 +166,26 @@ TEST_CASE("Each zoom tool has a cursor of its own, which becomes the document's 
     f.doc->PushTool(in);
     CHECK(f.doc->m_hCursor == in->GetCursor());
 }
+
+TEST_CASE("Zooming in with a stay-active tool stops at the maximum zoom and says so")
+{
+    MapViewFixture f;
+    GlobalStatusBar status;
+    CCurrentDocGuard guard(f.doc, f.view);
+    CZoomTool* in = new CZoomTool(ID_ZOOM_IN);
+    f.doc->PushTool(in);
+    in->AllowCommand(f.view, ID_TOOL_STAY_ACTIVE);
+    f.view->SetZoom(0, 0, 4.0);
+    POINT click = {120, 90};
+    in->OnLButtonDown(f.view, 0, &click);
+    CHECK(f.Zoom() == Approx(8.0));
+    CHECK(status.Message() == "");
+    const POINT target = f.LogicalAt(100, 80);
+    click = {100, 80};
+    in->OnLButtonDown(f.view, 0, &click);
+    CHECK(f.Zoom() == Approx(1 / 0.096));
+    CHECK(status.Message() == "At maximum zoom");
+    const POINT centre = f.LogicalAt(f.Client().x / 2, f.Client().y / 2);
+    CHECK(std::abs(centre.x - target.x) <= 1);
+    CHECK(std::abs(centre.y - target.y) <= 1);
+}
