@@ -230,3 +230,49 @@ TEST_CASE("The drawing grid is drawn on the view at once or left to the next pai
     GetClientRect(f.hwnd, &client);
     CHECK(update == client);
 }
+
+namespace {
+std::vector<WPARAM> g_topCommands;
+
+LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_COMMAND)
+        g_topCommands.push_back(wp);
+    return DefWindowProcA(h, m, wp, lp);
+}
+
+// Picks the first item of the menu that is up.
+void CALLBACK ChooseFirstItem(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(NULL, id);
+    keybd_event(VK_DOWN, 0, 0, 0);
+    keybd_event(VK_DOWN, 0, KEYEVENTF_KEYUP, 0);
+    keybd_event(VK_RETURN, 0, 0, 0);
+    keybd_event(VK_RETURN, 0, KEYEVENTF_KEYUP, 0);
+}
+} // namespace
+
+TEST_CASE("The ruler's context menu sends the settings command to the top-level window")
+{
+    UseScreenSettings();
+    REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = AfxGetInstanceHandle();
+    wc.lpszClassName = "RulerMenuOwner";
+    RegisterClassA(&wc);
+    HWND top = CreateWindowA("RulerMenuOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL,
+                             AfxGetInstanceHandle(), NULL);
+    REQUIRE(top != NULL);
+    SetForegroundWindow(top);
+    CRuler* ruler = new CRuler;
+    REQUIRE(ruler->Create(WS_CHILD | WS_VISIBLE | ZVRS_HORZ, CWnd::FromHandle(top), 0xC321));
+    ruler->MoveWindow(0, 0, 300, 20);
+    g_topCommands.clear();
+    SetTimer(NULL, 0, 100, ChooseFirstItem);
+    ruler->SendMessage(WM_CONTEXTMENU, (WPARAM)ruler->m_hWnd, MAKELPARAM(20, 10));
+    DrainMessages();
+    CHECK(g_topCommands == std::vector<WPARAM>{ID_RULER_AND_GRID_SETTINGS});
+    ruler->DestroyWindow();
+    DestroyWindow(top);
+}
