@@ -67,6 +67,7 @@ TEST_CASE("Clicks select by hit kind, Shift toggles, Ctrl steps down through sta
         {"Shift adds", {o.a}, MK_SHIFT, {350, 125}, {true, true, false, false}},
         {"Shift removes", {o.a, o.b}, MK_SHIFT, {150, 125}, {false, true, false, false}},
         {"click on the selected object", {o.a}, 0, {150, 125}, {true, false, false, false}},
+        {"click inside a selection of several", {o.a, o.b}, 0, {150, 125}, {true, true, false, false}},
         {"click on nothing", {o.a, o.b}, 0, {250, 350}, {false, false, false, false}},
         {"Shift on nothing", {o.a}, MK_SHIFT, {250, 350}, {true, false, false, false}},
         {"the top of a stack first", {}, 0, {150, 275}, {false, false, false, true}},
