@@ -75,6 +75,8 @@ struct ObjectShell
     BOOL (*shouldAbortDrawing)(CGDC* dc);
     BOOL (*getZoomState)(int* x, int* y, double* zoom);
     void (*setZoomState)(int x, int y, double zoom);
+    // The keyboard focus to the current map view, when there is one.
+    void (*focusCurrentView)();
 
     // Progress gauge in the status bar.
     void (*beginProgress)(const char* text);

@@ -1,4 +1,5 @@
 #include "PlotDoc.h"
+#include "ObjectShell.h"
 #include "undo.h"
 #include "AppSettings.h"
 #include "AttribTables.h"
@@ -285,6 +286,12 @@ void CPlotDoc::TakeHeadCursor()
     SetCursor(GetCurrentTool()->GetCursor());
 }
 
+static void FocusCurrentView()
+{
+    if (GetObjectShell().focusCurrentView)
+        GetObjectShell().focusCurrentView();
+}
+
 BOOL CPlotDoc::PushTool(CTool* tool)
 {
     WORD id = tool->GetCommandId();
@@ -294,6 +301,7 @@ BOOL CPlotDoc::PushTool(CTool* tool)
     if (!stacked) {
         m_toolStack.AddHead(tool);
         TakeHeadCursor();
+        FocusCurrentView();
         return TRUE;
     }
     delete tool;
@@ -305,6 +313,7 @@ BOOL CPlotDoc::PushTool(CTool* tool)
         delete head;
     }
     TakeHeadCursor();
+    FocusCurrentView();
     return TRUE;
 }
 

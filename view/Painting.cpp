@@ -354,5 +354,10 @@ void InstallPlotViewServices()
         if (CPlotView* view = CurrentView())
             view->SetZoom(x, y, zoom);
     };
+    g_shell.focusCurrentView = [] {
+        CPlotView* view = CurrentView();
+        if (view && view->m_hWnd && view->GetDocument() == GetCurrentPlotDoc(TRUE))
+            view->SetFocus();
+    };
     SetObjectShell(&g_shell);
 }

@@ -189,3 +189,17 @@ TEST_CASE("Zooming in with a stay-active tool stops at the maximum zoom and says
     CHECK(std::abs(centre.x - target.x) <= 1);
     CHECK(std::abs(centre.y - target.y) <= 1);
 }
+
+TEST_CASE("Pushing a tool gives the keyboard focus to the current view")
+{
+    MapViewFixture f;
+    f.parent.SetActiveWindow();
+    ::SetFocus(NULL);
+    REQUIRE(::GetFocus() != f.hwnd);
+    CCurrentDocGuard guard(f.doc, f.view);
+    f.doc->PushTool(new CZoomTool(ID_ZOOM_IN));
+    CHECK(::GetFocus() == f.hwnd);
+    ::SetFocus(NULL);
+    f.doc->PushTool(new CZoomTool(ID_TOOL_SELECT));   // back down to the select tool
+    CHECK(::GetFocus() == f.hwnd);
+}
