@@ -177,7 +177,7 @@ void CSelectTool::OnMouseMove(CPlotView* view, UINT flags, POINT* point)
     if (app == NULL || app->GetActiveView() != view || (flags & MK_SHIFT))
         return;
     g_hitHandle = HitTestSelectionHandle(point->x, point->y);
-    HCURSOR cursor = g_hitHandle >= 0 ? g_handleCursors[g_hitHandle] : Arrow();
+    HCURSOR cursor = g_hitHandle >= 0 ? GetHandleCursor(g_hitHandle) : Arrow();
     CPlotDoc* doc = view->GetDocument();
     if (doc->m_hCursor != cursor)
         doc->SetCursor(cursor);
@@ -231,11 +231,6 @@ void LoadHandleCursors()
 HCURSOR GetHandleCursor(int handle)
 {
     return handle >= 0 && handle < 8 ? g_handleCursors[handle] : NULL;
-}
-
-void BeginSelectTool()
-{
-    GetCurrentPlotDoc()->PushTool(new CSelectTool);
 }
 
 int SelectAtPoint(DisplayList* list, UINT flags, int x, int y)

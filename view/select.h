@@ -33,8 +33,6 @@ void SetHitHandle(int handle);
 void LoadHandleCursors();
 HCURSOR GetHandleCursor(int handle);
 
-// Pushes a new select tool on the current document's stack.
-void BeginSelectTool();
 // The modal press handling of the select tool from a device point of the view window.
 void SelectAndDrag(HWND view, UINT flags, int x, int y);
 // Click selection at a logical point: the hit kind of the list's hit test (0 nothing, 1 a
