@@ -1,6 +1,7 @@
 // "ZV_BitEdit": a row of cells, one per bit, bit 0 leftmost; a set bit is a filled cell.
 #include "zvlibw.h"
 #include "ZvWindowClass.h"
+#include "SelfPaint.h"
 
 namespace {
 
@@ -89,19 +90,10 @@ LRESULT CALLBACK BitEditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         }
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(hwnd, (HDC)wp);
-        return 0;
-    }
+    LRESULT painted;
+    if (HandleSelfPaint(hwnd, msg, wp, Paint, &painted))
+        return painted;
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 

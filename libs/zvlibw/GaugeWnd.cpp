@@ -2,6 +2,7 @@
 #include "zvlibw.h"
 #include "ZvWindowClass.h"
 
+#include "SelfPaint.h"
 #include <cstdio>
 
 namespace {
@@ -87,19 +88,10 @@ LRESULT CALLBACK GaugeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_GETFONT:
         return (LRESULT)StateOf(hwnd)->font;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(hwnd, (HDC)wp);
-        return 0;
-    }
+    LRESULT painted;
+    if (HandleSelfPaint(hwnd, msg, wp, Paint, &painted))
+        return painted;
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 

@@ -5,6 +5,7 @@
 #include "zvlibw.h"
 #include "ZvWindowClass.h"
 #include "afxdc.h"
+#include "SelfPaint.h"
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -215,19 +216,10 @@ LRESULT CALLBACK RulerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         if (UINT message = RequestMessage(hwnd))
             SendMessageA(GetParent(hwnd), message, REQUEST_SETTINGS, 0);
         return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, dc);
-        EndPaint(hwnd, &ps);
-        return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(hwnd, (HDC)wp);
-        return 0;
-    }
+    LRESULT painted;
+    if (HandleSelfPaint(hwnd, msg, wp, Paint, &painted))
+        return painted;
     return DefWindowProcA(hwnd, msg, wp, lp);
 }
 
