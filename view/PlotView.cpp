@@ -163,8 +163,9 @@ int CPlotView::OnCreate(LPCREATESTRUCT lpcs)
             ERROR_SOURCE();
             ReportDiagnostic(IDS_CREATING_RULERS);
         }
-        if (GetPlotViewHooks().showRulers && !GetPlotViewHooks().showRulers(TRUE))
-            return -1;
+        // A ruler that cannot be made has been reported (5036); the view goes on without rulers.
+        if (GetPlotViewHooks().showRulers)
+            GetPlotViewHooks().showRulers(TRUE);
     }
     return 0;
 }

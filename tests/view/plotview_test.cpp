@@ -194,3 +194,18 @@ TEST_CASE("Parking takes the frame's accelerators away and gives them back")
     frame->DestroyWindow();
     delete doc;
 }
+
+TEST_CASE("A view whose rulers cannot be made is created without them")
+{
+    HooksScope hooks;
+    static int asked;
+    asked = 0;
+    GetPlotViewHooks().loadRulerSettings = [](CPlotView* view) { view->m_wShowFlags |= SHOW_RULERS; };
+    GetPlotViewHooks().showRulers = [](BOOL show) {
+        asked += show ? 1 : 0;
+        return FALSE;
+    };
+    MapViewFixture f;
+    CHECK(asked == 1);
+    CHECK(::IsWindow(f.hwnd));
+}
