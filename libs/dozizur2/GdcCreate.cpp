@@ -168,5 +168,9 @@ void ImaDeleteGDC(_GDC* g)
     }
     if (g->measureDC)
         DeleteDC(g->measureDC);
+    if (g->pen)
+        DeleteObject(g->pen);
+    if (g->brush)
+        DeleteObject(g->brush);
     delete g;
 }

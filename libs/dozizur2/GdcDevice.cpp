@@ -1,6 +1,7 @@
 #include "GdcDevice.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ima {
 
@@ -16,31 +17,38 @@ std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t c
 
 namespace {
 
-HGDIOBJ MakePen(const GdcAttributes& a, double scale)
+GdiPenKey PenKey(const GdcAttributes& a, double scale)
 {
-    if (a.lineStyle == PS_NULL)
+    GdiPenKey k;
+    k.style = a.lineStyle;
+    if (k.style == PS_NULL)
+        return k;
+    k.width = std::lround(a.lineWidth * scale);
+    k.color = a.lineColor;
+    for (double d : a.lineDashes)
+        k.dashes.push_back(DWORD(std::max(1L, std::lround(d * scale))));
+    return k;
+}
+
+HGDIOBJ MakePen(const GdiPenKey& k)
+{
+    if (k.style == PS_NULL)
         return nullptr;
-    const long width = std::lround(a.lineWidth * scale);
-    if (!a.lineDashes.empty()) {
-        std::vector<DWORD> dashes;
-        for (double d : a.lineDashes)
-            dashes.push_back(DWORD(std::max(1L, std::lround(d * scale))));
-        LOGBRUSH lb = {BS_SOLID, a.lineColor, 0};
-        return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND, DWORD(std::max(1L, width)),
-                            &lb, DWORD(dashes.size()), dashes.data());
-    }
-    if (width <= 1)
-        return CreatePen(a.lineStyle, 0, a.lineColor);
-    LOGBRUSH lb = {BS_SOLID, a.lineColor, 0};
-    return ExtCreatePen(PS_GEOMETRIC | a.lineStyle | PS_ENDCAP_ROUND | PS_JOIN_ROUND, DWORD(width), &lb, 0,
+    LOGBRUSH lb = {BS_SOLID, k.color, 0};
+    if (!k.dashes.empty())
+        return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND, DWORD(std::max(1L, k.width)),
+                            &lb, DWORD(k.dashes.size()), k.dashes.data());
+    if (k.width <= 1)
+        return CreatePen(k.style, 0, k.color);
+    return ExtCreatePen(PS_GEOMETRIC | k.style | PS_ENDCAP_ROUND | PS_JOIN_ROUND, DWORD(k.width), &lb, 0,
                         nullptr);
 }
 
-HGDIOBJ MakePatternBrush(const GdcAttributes& a)
+HGDIOBJ MakePatternBrush(const BYTE bits[8])
 {
     WORD rows[8];
     for (int i = 0; i < 8; ++i)
-        rows[i] = WORD(BYTE(~a.fillBits[i]));  // clear bits paint in the text colour
+        rows[i] = WORD(BYTE(~bits[i]));  // clear bits paint in the text colour
     HBITMAP bmp = CreateBitmap(8, 8, 1, 1, rows);
     if (!bmp)
         return nullptr;
@@ -49,31 +57,79 @@ HGDIOBJ MakePatternBrush(const GdcAttributes& a)
     return brush;
 }
 
-HGDIOBJ MakeBrush(_GDC& g)
+GdiBrushKey BrushKey(const GdcAttributes& a)
 {
-    const GdcAttributes& a = g.cur;
-    switch (a.fillStyle) {
+    GdiBrushKey k;
+    k.style = a.fillStyle;
+    k.color = a.fillColor;
+    if (k.style == IMA_FILL_HATCH)
+        k.hatch = a.fillHatch;
+    if (k.style == IMA_FILL_PATTERN)
+        std::memcpy(k.bits, a.fillBits, 8);
+    return k;
+}
+
+HGDIOBJ MakeBrush(const GdiBrushKey& k)
+{
+    switch (k.style) {
     case IMA_FILL_SOLID:
-        return CreateSolidBrush(a.fillColor);
+        return CreateSolidBrush(k.color);
     case IMA_FILL_HATCH:
-        SetBkColor(g.hdc, a.fillBackColor);
-        SetBkMode(g.hdc, a.fillBkMode);
-        return CreateHatchBrush(a.fillHatch, a.fillColor);
+        return CreateHatchBrush(k.hatch, k.color);
     case IMA_FILL_PATTERN:
-        ::SetTextColor(g.hdc, a.fillColor);
-        SetBkColor(g.hdc, a.fillBackColor);
-        return MakePatternBrush(a);
+        return MakePatternBrush(k.bits);
     default:
         return nullptr;
     }
 }
 
+// Sets the device colours the hatch and pattern brushes paint with.
+void PrepareBrushColours(_GDC& g)
+{
+    const GdcAttributes& a = g.cur;
+    if (a.fillStyle == IMA_FILL_HATCH) {
+        SetBkColor(g.hdc, a.fillBackColor);
+        SetBkMode(g.hdc, a.fillBkMode);
+    } else if (a.fillStyle == IMA_FILL_PATTERN) {
+        ::SetTextColor(g.hdc, a.fillColor);
+        SetBkColor(g.hdc, a.fillBackColor);
+    }
+}
+
+HGDIOBJ CachedPen(_GDC& g, double scale)
+{
+    GdiPenKey k = PenKey(g.cur, scale);
+    if (!g.pen || !(k == g.penKey)) {
+        if (g.pen)
+            DeleteObject(g.pen);
+        g.pen = MakePen(k);
+        g.penKey = std::move(k);
+    }
+    return g.pen;
+}
+
+HGDIOBJ CachedBrush(_GDC& g)
+{
+    const GdiBrushKey k = BrushKey(g.cur);
+    if (!g.brush || !(k == g.brushKey)) {
+        if (g.brush)
+            DeleteObject(g.brush);
+        g.brush = MakeBrush(k);
+        g.brushKey = k;
+    }
+    return g.brush;
+}
+
 } // namespace
 
-GdiSelection::GdiSelection(_GDC& g, double scale, bool fill) : m_hdc(g.hdc)
+GdiSelection::GdiSelection(_GDC& g, double scale, bool fill) : m_hdc(g.hdc), m_owned(false)
 {
-    m_pen = MakePen(g.cur, scale);
-    m_brush = fill ? MakeBrush(g) : nullptr;
+    m_pen = CachedPen(g, scale);
+    m_brush = nullptr;
+    if (fill) {
+        PrepareBrushColours(g);
+        m_brush = CachedBrush(g);
+    }
     if (m_brush) {
         const tagGPOINT o = Apply(FullMatrix(g), g.cur.fillOrg);
         SetBrushOrgEx(m_hdc, int(std::lround(o.x)), int(std::lround(o.y)), nullptr);
@@ -82,7 +138,7 @@ GdiSelection::GdiSelection(_GDC& g, double scale, bool fill) : m_hdc(g.hdc)
     m_oldBrush = SelectObject(m_hdc, m_brush ? m_brush : GetStockObject(NULL_BRUSH));
 }
 
-GdiSelection::GdiSelection(_GDC& g, COLORREF pen, COLORREF brush) : m_hdc(g.hdc)
+GdiSelection::GdiSelection(_GDC& g, COLORREF pen, COLORREF brush) : m_hdc(g.hdc), m_owned(true)
 {
     m_pen = CreatePen(PS_SOLID, 0, pen);
     m_brush = CreateSolidBrush(brush);
@@ -94,10 +150,10 @@ GdiSelection::~GdiSelection()
 {
     SelectObject(m_hdc, m_oldPen);
     SelectObject(m_hdc, m_oldBrush);
-    if (m_pen)
+    if (m_owned) {
         DeleteObject(m_pen);
-    if (m_brush)
         DeleteObject(m_brush);
+    }
     SetBkMode(m_hdc, TRANSPARENT);
 }
 

@@ -10,6 +10,7 @@ namespace ima {
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);
 
 // Selects the context's pen and brush (or a null brush) and restores the device on exit.
+// The context keeps its pen and brush for the next selection.
 class GdiSelection {
 public:
     GdiSelection(_GDC& g, double scale, bool fill);
@@ -22,6 +23,7 @@ public:
 private:
     HDC m_hdc;
     HGDIOBJ m_oldPen, m_oldBrush, m_pen, m_brush;
+    bool m_owned;  // m_pen and m_brush are the selection's own, not the context's
 };
 
 // Sets a world transform on the device for the lifetime of the scope; when not wanted, or

@@ -2,6 +2,7 @@
 // transform and state stacks and the current attributes. Internal to the library.
 #pragma once
 #include <windows.h>
+#include <cstring>
 #include <vector>
 #include "GdcMatrix.h"
 #include "ImaPolygon.h"
@@ -45,6 +46,29 @@ struct GdcAttributes {
 
 enum class GdcRelease { None, ReleaseDC, DeleteDC, CloseWmf, CloseEmf };
 
+// What a pen or brush was made from, in device units.
+struct GdiPenKey {
+    int style = PS_NULL;
+    long width = 0;
+    COLORREF color = 0;
+    std::vector<DWORD> dashes;
+    bool operator==(const GdiPenKey& o) const
+    {
+        return style == o.style && width == o.width && color == o.color && dashes == o.dashes;
+    }
+};
+
+struct GdiBrushKey {
+    int style = IMA_FILL_HOLLOW;
+    COLORREF color = 0;
+    int hatch = 0;
+    BYTE bits[8] = {0};
+    bool operator==(const GdiBrushKey& o) const
+    {
+        return style == o.style && color == o.color && hatch == o.hatch && memcmp(bits, o.bits, 8) == 0;
+    }
+};
+
 struct _GDC {
     HDC hdc = nullptr;
     HWND hwnd = nullptr;
@@ -59,6 +83,10 @@ struct _GDC {
     GdcAttributes cur;
     std::vector<tagGMAT2> ctmStack;
     std::vector<GdcAttributes> stateStack;
+    // Pen and brush of the last primitive, reused while their attributes stay the same.
+    HGDIOBJ pen = nullptr, brush = nullptr;
+    GdiPenKey penKey;
+    GdiBrushKey brushKey;
 };
 
 namespace ima {
