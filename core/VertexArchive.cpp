@@ -1,26 +1,33 @@
 #include "VertexArchive.h"
 #include "Memory.h"
 #include <algorithm>
-#include <vector>
 
 namespace {
 
 const UINT READ_STEP = 4096;
 
+// The block grows with the data read, so a damaged count cannot make a huge allocation first.
 template <typename T> T* LoadBlock(CArchive& ar, UINT n)
 {
     if (n == 0)
         return NULL;
-    std::vector<T> items;
-    for (UINT done = 0; done < n;) {
-        UINT step = std::min(READ_STEP, n - done);
-        items.resize(done + step);
-        if (ar.Read(&items[done], step * sizeof(T)) != step * sizeof(T))
-            AfxThrowArchiveException(CArchiveException::endOfFile);
-        done += step;
+    T* block = NULL;
+    UINT capacity = 0;
+    try {
+        for (UINT done = 0; done < n;) {
+            UINT step = std::min(READ_STEP, n - done);
+            if (done + step > capacity) {
+                capacity = done > n / 2 ? n : std::max(done + step, 2 * done);
+                block = (T*)MemRealloc(block, capacity * sizeof(T));
+            }
+            if (ar.Read(block + done, step * sizeof(T)) != step * sizeof(T))
+                AfxThrowArchiveException(CArchiveException::endOfFile);
+            done += step;
+        }
+    } catch (...) {
+        MemFree(block);
+        throw;
     }
-    T* block = (T*)MemAlloc(n * sizeof(T));
-    std::copy(items.begin(), items.end(), block);
     return block;
 }
 

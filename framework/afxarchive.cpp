@@ -5,7 +5,7 @@
 
 namespace {
 
-const size_t kBufferSize = 4096;
+const size_t kBufferSize = 65536;
 const WORD kNullTag = 0x0000;
 const WORD kNewClassTag = 0xFFFF;
 const WORD kClassTag = 0x8000;
@@ -79,8 +79,13 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     return nDone;
 }
 
-void CArchive::ReadExact(void* lpBuf, UINT nCount)
+inline void CArchive::ReadExact(void* lpBuf, UINT nCount)
 {
+    if (m_nBufPos < m_nBufLen && nCount <= m_nBufLen - m_nBufPos) {
+        memcpy(lpBuf, m_buffer.data() + m_nBufPos, nCount);
+        m_nBufPos += nCount;
+        return;
+    }
     if (Read(lpBuf, nCount) != nCount)
         Throw(CArchiveException::endOfFile);
 }
@@ -217,9 +222,11 @@ CArchive& CArchive::operator>>(float& f)
 
 CArchive& CArchive::operator>>(double& d)
 {
-    DWORD lo, hi;
-    *this >> lo >> hi;
-    unsigned long long q = ((unsigned long long)hi << 32) | lo;
+    BYTE b[8];
+    ReadExact(b, 8);
+    unsigned long long q = 0;
+    for (int i = 7; i >= 0; --i)
+        q = (q << 8) | b[i];
     memcpy(&d, &q, 8);
     return *this;
 }
