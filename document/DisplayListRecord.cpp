@@ -116,12 +116,19 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
     CRecordProgress progress(this, ar, "Pasting...", "Loading layer");
     const ObjectShell& shell = GetObjectShell();
     RelinkTable table;
+    // The class of the last object found to be a display object: its like need no dynamic_cast.
+    const CRuntimeClass* displayClass = NULL;
     try {
         for (DWORD i = 0; i < n; ++i) {
             DWORD id;
             ar >> id;
             CObject* read = ar.ReadObject(NULL);
-            DisplayObject* object = dynamic_cast<DisplayObject*>(read);
+            DisplayObject* object = NULL;
+            if (read && read->GetRuntimeClass() == displayClass) {
+                object = static_cast<DisplayObject*>(read);
+            } else if ((object = dynamic_cast<DisplayObject*>(read)) != NULL) {
+                displayClass = read->GetRuntimeClass();
+            }
             if (!object) {
                 delete read;
                 AfxThrowArchiveException(CArchiveException::badClass);
