@@ -3,7 +3,7 @@
 
 BUILD=${BUILD:-$ROOT/build}
 PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cmake make
-          libpolyclipping-dev x11-utils imagemagick"
+          libpolyclipping-dev x11-utils imagemagick fonts-wine"
 
 install_packages() {
   local missing=()
@@ -29,7 +29,7 @@ wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINELOADER=/usr/lib/wine/wine64
   WINESERVER=/usr/lib/wine/wineserver64
-  if [ ! -f "$WINEPREFIX/.orrelin-ready-2" ]; then
+  if [ ! -f "$WINEPREFIX/.orrelin-ready-3" ]; then
     echo "Creating the Wine prefix (first start takes a few seconds)"
     mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
@@ -37,10 +37,13 @@ wine_env() {
     /usr/lib/wine/wine64 reg add "$key" /v "Arial" /d "Liberation Sans" /f >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add "$key" /v "Times New Roman" /d "Liberation Serif" /f >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add "$key" /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
+    # Wine's own faces (Tahoma for dialogs, Marlett for caption buttons) from the fonts-wine package.
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     # Wine draws the window frames itself, so windows look the same with or without a window manager.
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     "$WINESERVER" -w
-    touch "$WINEPREFIX/.orrelin-ready-2"
+    touch "$WINEPREFIX/.orrelin-ready-3"
   fi
 }
 
