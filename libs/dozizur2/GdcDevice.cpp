@@ -5,12 +5,29 @@
 
 namespace ima {
 
+namespace {
+
+// std::lround without the library call for values well inside the range of long.
+inline long Round(double v)
+{
+    if (!(std::fabs(v) < 4503599627370496.0))  // 2^52; NaN too
+        return std::lround(v);
+    const long t = long(v);
+    const double f = v - double(t);  // exact below 2^52
+    return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+}
+
+} // namespace
+
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count)
 {
     std::vector<POINT> out(count);
+    POINT* o = out.data();
+    // Apply(m, p), spelt out so the loop needs no calls.
+    const double m11 = m.m11, m12 = m.m12, m21 = m.m21, m22 = m.m22, dx = m.dx, dy = m.dy;
     for (size_t i = 0; i < count; ++i) {
-        const tagGPOINT d = Apply(m, points[i]);
-        out[i] = POINT{LONG(std::lround(d.x)), LONG(std::lround(d.y))};
+        const double x = points[i].x, y = points[i].y;
+        o[i] = POINT{LONG(Round(m11 * x + m21 * y + dx)), LONG(Round(m12 * x + m22 * y + dy))};
     }
     return out;
 }

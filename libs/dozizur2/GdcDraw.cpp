@@ -11,10 +11,10 @@ bool Ready(const _GDC* g)
     return g && g->hdc;
 }
 
-BOOL FillShape(_GDC& g, const std::vector<tagGPOINT>& pts)
+BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
-    std::vector<POINT> dev = ima::ToDevice(m, pts.data(), pts.size());
+    std::vector<POINT> dev = ima::ToDevice(m, pts, count);
     ima::GdiSelection sel(g, ima::LinearScale(m), true);
     return ::Polygon(g.hdc, dev.data(), int(dev.size()));
 }
@@ -93,7 +93,8 @@ BOOL CGDC::Rectangle(const tagGRECT& r)
 {
     if (!Ready(m_hGDC))
         return FALSE;
-    return FillShape(*m_hGDC, {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}});
+    const tagGPOINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    return FillShape(*m_hGDC, corners, 4);
 }
 
 BOOL CGDC::RoundRect(const tagGRECT& r, const tagGPOINT& corner)
@@ -112,7 +113,7 @@ BOOL CGDC::RoundRect(const tagGRECT& r, const tagGPOINT& corner)
     AppendArc(pts, {rt - rx, b - ry}, rx, ry, 0, M_PI / 2, n);
     AppendArc(pts, {l + rx, b - ry}, rx, ry, M_PI / 2, M_PI, n);
     AppendArc(pts, {l + rx, t + ry}, rx, ry, M_PI, 1.5 * M_PI, n);
-    return FillShape(*m_hGDC, pts);
+    return FillShape(*m_hGDC, pts.data(), pts.size());
 }
 
 BOOL CGDC::Ellipse(const tagGRECT& r)
@@ -123,7 +124,7 @@ BOOL CGDC::Ellipse(const tagGRECT& r)
     std::vector<tagGPOINT> pts;
     AppendArc(pts, Centre(r), rx, ry, 0, 2 * M_PI, SegmentsFor(*m_hGDC, rx, ry, 1));
     pts.pop_back();
-    return FillShape(*m_hGDC, pts);
+    return FillShape(*m_hGDC, pts.data(), pts.size());
 }
 
 BOOL CGDC::Pie(const tagGRECT& box, const tagGPOINT& start, const tagGPOINT& end)
@@ -142,7 +143,7 @@ BOOL CGDC::Pie(const tagGRECT& box, const tagGPOINT& start, const tagGPOINT& end
         a1 -= 2 * M_PI;
     std::vector<tagGPOINT> pts{c};
     AppendArc(pts, c, rx, ry, a0, a1, SegmentsFor(*m_hGDC, rx, ry, (a0 - a1) / (2 * M_PI)));
-    return FillShape(*m_hGDC, pts);
+    return FillShape(*m_hGDC, pts.data(), pts.size());
 }
 
 BOOL CGDC::Polyline(const tagGPOINT* points, int count)
@@ -191,7 +192,7 @@ BOOL CGDC::Polygon(const tagGPOINT* points, int count)
 {
     if (!Ready(m_hGDC) || !points || count < 2)
         return FALSE;
-    return FillShape(*m_hGDC, std::vector<tagGPOINT>(points, points + count));
+    return FillShape(*m_hGDC, points, size_t(count));
 }
 
 BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours)
