@@ -14,7 +14,7 @@ inline long Round(double v)
         return std::lround(v);
     const long t = long(v);
     const double f = v - double(t);  // exact below 2^52
-    return f >= 0.5 ? t + 1 : f <= -0.5 ? t - 1 : t;
+    return t + long(f >= 0.5) - long(f <= -0.5);  // no branches to mispredict
 }
 
 } // namespace
