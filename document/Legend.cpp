@@ -60,14 +60,6 @@ BOOL DL_Legend::IsTypeVisible()
     return m_pOwner && (GetObjectHost().GetShowMask(m_pOwner) & (1u << DO_LEGEND)) != 0;
 }
 
-void DL_Legend::ApplyTypeVisibility()
-{
-    if (IsTypeVisible())
-        m_flags &= ~DOF_HIDDEN;
-    else
-        m_flags |= DOF_HIDDEN;
-}
-
 void DL_Legend::Draw(CGDC*)
 {
     // The layer draws the part list.

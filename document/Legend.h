@@ -30,7 +30,6 @@ public:
     // Parts duplicated; a layer's list that receives it takes it as its legend.
     DisplayObject* Clone(DisplayList* target) override;
     BOOL IsTypeVisible() override;
-    void ApplyTypeVisibility() override;
     void Draw(CGDC* dc) override;
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,

@@ -76,14 +76,6 @@ BOOL DL_Scale::IsTypeVisible()
     return m_pOwner && (GetObjectHost().GetShowMask(m_pOwner) & (1u << DO_SCALEBAR)) != 0;
 }
 
-void DL_Scale::ApplyTypeVisibility()
-{
-    if (IsTypeVisible())
-        m_flags &= ~DOF_HIDDEN;
-    else
-        m_flags |= DOF_HIDDEN;
-}
-
 void DL_Scale::Draw(CGDC*)
 {
     // Scale bars are drawn by their layer's scale-bar pass.

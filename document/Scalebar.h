@@ -14,7 +14,6 @@ public:
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
     BOOL IsTypeVisible() override;
-    void ApplyTypeVisibility() override;
     void Draw(CGDC* dc) override;
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
