@@ -101,6 +101,11 @@ void DisplayObject::Show(BOOL show, BOOL notify)
         sid->Show(show, notify);
 }
 
+BOOL DisplayObject::IsTypeVisible()
+{
+    return (GetObjectHost().GetShowMask(m_pOwner) & (1u << m_type)) != 0;
+}
+
 void DisplayObject::ApplyTypeVisibility()
 {
     if (IsTypeVisible())

@@ -70,7 +70,8 @@ public:
 
     virtual DisplayObject* Clone(DisplayList* target) = 0;
     virtual void Show(BOOL show, BOOL notify);
-    virtual BOOL IsTypeVisible() = 0;
+    // The owner list shows this type: bit (1 << type) of its show mask.
+    virtual BOOL IsTypeVisible();
     // Hidden while its type is not shown.
     virtual void ApplyTypeVisibility();
     virtual void Draw(CGDC* dc) = 0;

@@ -110,11 +110,6 @@ DisplayObject* DL_Text::Clone(DisplayList* target)
     return copy;
 }
 
-BOOL DL_Text::IsTypeVisible()
-{
-    return (GetObjectHost().GetShowMask(m_pOwner) & (1u << m_type)) != 0;
-}
-
 void DL_Text::ApplyTypeVisibility()
 {
     if (IsTypeVisible() || (IsSIDLabel() && (m_labelFlags & TLF_PLACED)))

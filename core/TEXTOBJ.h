@@ -20,7 +20,6 @@ public:
 
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
-    BOOL IsTypeVisible() override;
     void ApplyTypeVisibility() override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;

@@ -148,11 +148,6 @@ DisplayObject* DL_Area::Clone(DisplayList* target)
     return copy;
 }
 
-BOOL DL_Area::IsTypeVisible()
-{
-    return (GetObjectHost().GetShowMask(m_pOwner) & 0x1) != 0;
-}
-
 void DL_Area::Draw(CGDC* dc)
 {
     if (IsHidden())

@@ -85,11 +85,6 @@ DisplayObject* DL_Curve::Clone(DisplayList* target)
     return copy;
 }
 
-BOOL DL_Curve::IsTypeVisible()
-{
-    return (GetObjectHost().GetShowMask(m_pOwner) & 0x2) != 0;
-}
-
 void DL_Curve::Draw(CGDC* dc)
 {
     if (IsHidden())

@@ -84,11 +84,6 @@ DisplayObject* DL_Point::Clone(DisplayList* target)
     return copy;
 }
 
-BOOL DL_Point::IsTypeVisible()
-{
-    return (GetObjectHost().GetShowMask(m_pOwner) & 0x4) != 0;
-}
-
 void DL_Point::Draw(CGDC* dc)
 {
     if (IsHidden())

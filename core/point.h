@@ -15,7 +15,6 @@ public:
 
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
-    BOOL IsTypeVisible() override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
     DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
