@@ -1,8 +1,8 @@
 #include "CurrentDocGuard.h"
 
 #include "Map.h"
-#include "PlotDoc.h"
-#include "error.h"
+#include "document/PlotDoc.h"
+#include "core/services/error.h"
 
 BOOL IsPlotView(const CObject* view)
 {

@@ -2,14 +2,14 @@
 
 #include "Map.h"
 #include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "HandleGuard.h"
-#include "IdLabel.h"
-#include "Layer.h"
+#include "document/DisplayList.h"
+#include "core/services/HandleGuard.h"
+#include "core/objects/IdLabel.h"
+#include "document/Layer.h"
 #include "MainWindowState.h"
-#include "PlotDoc.h"
+#include "document/PlotDoc.h"
 #include "ToolbarsDlg.h"
-#include "error.h"
+#include "core/services/error.h"
 
 namespace {
 const UINT ID_HELP_COMMANDS = 1140;

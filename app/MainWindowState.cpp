@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include <afx.h>
-#include "WindowPlacement.h"
+#include "core/settings/WindowPlacement.h"
 
 namespace {
 

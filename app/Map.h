@@ -3,7 +3,7 @@
 #pragma once
 
 #include <afxwin.h>
-#include "ProfileBool.h"
+#include "core/settings/ProfileBool.h"
 
 class CPlotDoc;
 class CMainFrame;

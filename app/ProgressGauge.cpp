@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mapstat.h"
-#include "zvlibw.h"
+#include "libs/zvlibw/zvlibw.h"
 
 namespace {
 

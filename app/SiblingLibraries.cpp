@@ -1,6 +1,6 @@
 #include "SiblingLibraries.h"
 
-#include "error.h"
+#include "core/services/error.h"
 
 namespace {
 void TraceNotAvailable(LPCSTR what)

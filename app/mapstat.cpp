@@ -4,13 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "DisplayList.h"
-#include "Layer.h"
-#include "PlotDoc.h"
-#include "UNITS.h"
-#include "error.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "document/UNITS.h"
+#include "core/services/error.h"
 
 namespace {
 

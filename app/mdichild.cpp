@@ -3,8 +3,8 @@
 #include "CurrentDocGuard.h"
 #include "Map.h"
 #include "MainFrm.h"
-#include "error.h"
-#include "zvlibw.h"
+#include "core/services/error.h"
+#include "libs/zvlibw/zvlibw.h"
 
 const UINT WM_ZV_HORZRULER = ::RegisterWindowMessageA("ZV_HorzRuler");
 const UINT WM_ZV_VERTRULER = ::RegisterWindowMessageA("ZV_VertRuler");

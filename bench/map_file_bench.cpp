@@ -1,12 +1,12 @@
 // Saves and loads a map of 10,000 areas of 100 vertices each, five times, and prints the median
 // times next to those of writing and reading the same number of bytes with fwrite and fread.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
-#include "AppSettings.h"
-#include "DisplayList.h"
-#include "Layer.h"
-#include "Memory.h"
-#include "PlotDoc.h"
-#include "area.h"
+#include "core/services/AppSettings.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "core/services/Memory.h"
+#include "document/PlotDoc.h"
+#include "core/objects/area.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -3,19 +3,19 @@
 // the median times next to that of raw GDI Polygon calls on the same device points into the same
 // DIB.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "DrawableDocHost.h"
-#include "ImagingTable.h"
-#include "Layer.h"
-#include "Map.h"
-#include "Memory.h"
-#include "PlotDoc.h"
-#include "PlotView.h"
-#include "area.h"
-#include "gdc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
+#include "document/DisplayList.h"
+#include "document/DrawableDocHost.h"
+#include "view/ImagingTable.h"
+#include "document/Layer.h"
+#include "app/Map.h"
+#include "core/services/Memory.h"
+#include "document/PlotDoc.h"
+#include "view/PlotView.h"
+#include "core/objects/area.h"
+#include "view/gdc.h"
 #include <algorithm>
 #include <chrono>
 #include <cmath>

@@ -3,6 +3,9 @@
 set(ORRELIN_WIN32_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 oleaut32 uuid winspool)
 add_compile_options(-Wall -Wno-unknown-pragmas -Wno-multichar)
 add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
+# One include root: across folders an include names the folder ("core/objects/area.h");
+# the framework's own headers keep their usual bare names (afx.h, afxwin.h).
+include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/framework)
 
 # Precompiled Win32 and framework headers: most of each compile is <windows.h>.
 function(orrelin_precompile target)
@@ -36,12 +39,10 @@ function(orrelin_add_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${L_DEPS})
     orrelin_precompile(${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${L_DEPS})
   endif()
 endfunction()

@@ -1,6 +1,6 @@
 #include "AttribTables.h"
 #include "PlotDoc.h"
-#include "error.h"
+#include "core/services/error.h"
 
 CAttribTables::CAttribTables(const char* path)
     : m_pFillPatterns(new zvc::CFillPatternTable),

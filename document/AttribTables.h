@@ -2,8 +2,8 @@
 // fill-pattern and font tables, its path, and counters of what was written.
 #pragma once
 #include <afx.h>
-#include "AttribDocument.h"
-#include "RuZodOdi3.h"
+#include "core/settings/AttribDocument.h"
+#include "libs/RuZodOdi3/RuZodOdi3.h"
 
 class CPlotDoc;
 

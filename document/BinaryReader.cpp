@@ -1,5 +1,5 @@
 #include "BinaryReader.h"
-#include "error.h"
+#include "core/services/error.h"
 
 static_assert(sizeof(short) == 2 && sizeof(LONG) == 4 && sizeof(float) == 4, "fixed widths");
 

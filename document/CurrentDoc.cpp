@@ -1,6 +1,6 @@
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
-#include "error.h"
+#include "core/services/error.h"
 
 static CPlotDoc* (*s_provider)();
 static CPlotDoc* s_pinned;

@@ -1,10 +1,10 @@
 #include "DisplayList.h"
 #include "CurrentDoc.h"
-#include "ObjectHost.h"
+#include "core/objects/ObjectHost.h"
 #include "ObjectListHost.h"
-#include "ObjectShell.h"
-#include "defset.h"
-#include "error.h"
+#include "core/objects/ObjectShell.h"
+#include "core/settings/defset.h"
+#include "core/services/error.h"
 #include <climits>
 
 IMPLEMENT_SERIAL(DisplayList, CObList, VERSIONABLE_SCHEMA | 1)

@@ -5,7 +5,7 @@
 #pragma once
 #include <afx.h>
 #include <vector>
-#include "DisplayObject.h"
+#include "core/objects/DisplayObject.h"
 
 class CAttribTables;
 class CGDC;

@@ -3,9 +3,9 @@
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
 #include "DisplayList.h"
-#include "ObjectShell.h"
-#include "RelinkTable.h"
-#include "StoredObjectIds.h"
+#include "core/objects/ObjectShell.h"
+#include "core/objects/RelinkTable.h"
+#include "core/objects/StoredObjectIds.h"
 #include "archive.h"
 #include <vector>
 

@@ -1,6 +1,6 @@
 // The object lists', undo engine's and map documents' side of what the drawable objects need.
 #pragma once
-#include "DrawableHost.h"
+#include "core/objects/DrawableHost.h"
 
 class CDrawableDocHost : public CDrawableHost
 {

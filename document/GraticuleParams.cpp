@@ -1,6 +1,6 @@
 #include "GraticuleParams.h"
-#include "BundleText.h"
-#include "GeomRect.h"
+#include "core/settings/BundleText.h"
+#include "core/geom/GeomRect.h"
 
 static void InitAxis(GraticuleAxis* axis)
 {

@@ -1,8 +1,8 @@
 // The graticule record of a map document: which longitude/latitude lines are drawn and how.
 #pragma once
 #include <afx.h>
-#include "Attrib.h"
-#include "labfmt.h"
+#include "core/settings/Attrib.h"
+#include "core/settings/labfmt.h"
 
 // GraticuleParams flags.
 enum {

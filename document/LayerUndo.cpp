@@ -3,14 +3,14 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "LayerList.h"
-#include "ObjectShell.h"
+#include "core/objects/ObjectShell.h"
 #include "PlotDoc.h"
 #include "Scalebar.h"
-#include "TEXTOBJ.h"
-#include "area.h"
-#include "curve.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/objects/area.h"
+#include "core/objects/curve.h"
 #include "UndoEntries.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <cstring>
 
 namespace {

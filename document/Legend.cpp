@@ -2,10 +2,10 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "LayerList.h"
-#include "ObjectHost.h"
+#include "core/objects/ObjectHost.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
-#include "error.h"
+#include "core/services/error.h"
 
 IMPLEMENT_SERIAL(DL_Legend, CObject, VERSIONABLE_SCHEMA | 1)
 

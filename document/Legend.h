@@ -2,8 +2,8 @@
 // its own parts (frame, title, subtitle, entries), which the layer draws after the theme.
 #pragma once
 #include <afx.h>
-#include "DisplayObject.h"
-#include "labfmt.h"
+#include "core/objects/DisplayObject.h"
+#include "core/settings/labfmt.h"
 
 class PlotLayer;
 

@@ -1,10 +1,10 @@
 #include "DisplayList.h"
 #include "CurrentDoc.h"
-#include "ObjectShell.h"
+#include "core/objects/ObjectShell.h"
 #include "PlotDoc.h"
-#include "TEXTOBJ.h"
+#include "core/objects/TEXTOBJ.h"
 #include "UNITS.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <afxwait.h>
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "Legend.h"
-#include "ObjectHost.h"
+#include "core/objects/ObjectHost.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
-#include "error.h"
+#include "core/services/error.h"
 
 namespace {
 

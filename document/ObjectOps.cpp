@@ -1,15 +1,15 @@
 #include "ObjectOps.h"
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
-#include "HandleGuard.h"
-#include "IdLabel.h"
+#include "core/services/HandleGuard.h"
+#include "core/objects/IdLabel.h"
 #include "Layer.h"
 #include "LayerList.h"
-#include "ObjectShell.h"
+#include "core/objects/ObjectShell.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <afxwait.h>
 
 namespace {

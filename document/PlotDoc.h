@@ -3,13 +3,13 @@
 #pragma once
 #include <afx.h>
 #include "afxole.h"
-#include "Attrib.h"
-#include "AttribDocument.h"
-#include "GeomMatrix.h"
+#include "core/settings/Attrib.h"
+#include "core/settings/AttribDocument.h"
+#include "core/geom/GeomMatrix.h"
 #include "LayerList.h"
 #include "Projection.h"
 #include "Tool.h"
-#include "labfmt.h"
+#include "core/settings/labfmt.h"
 #include "mapdat.h"
 
 class CAttribTables;

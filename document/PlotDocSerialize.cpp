@@ -1,18 +1,18 @@
 // The map file: header, attribute tables, defaults, page, units, map settings, the world-to-page
 // fit, the view words, the layer list and the framework's tail; the rules for older versions.
 #include "PlotDoc.h"
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 #include "AttribTables.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "Layer.h"
 #include "Legend.h"
 #include "Scalebar.h"
-#include "TEXTOBJ.h"
-#include "area.h"
-#include "curve.h"
-#include "error.h"
-#include "point.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/objects/area.h"
+#include "core/objects/curve.h"
+#include "core/services/error.h"
+#include "core/objects/point.h"
 #include <cfloat>
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #include "PostDataBlock.h"
-#include "Memory.h"
+#include "core/services/Memory.h"
 #include "PlotDoc.h"
 #include "ThematicBlock.h"
 #include <cstring>

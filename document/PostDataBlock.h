@@ -3,8 +3,8 @@
 #pragma once
 #include <afx.h>
 #include <cstdint>
-#include "Attrib.h"
-#include "labfmt.h"
+#include "core/settings/Attrib.h"
+#include "core/settings/labfmt.h"
 
 class CPlotDoc;
 

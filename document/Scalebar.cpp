@@ -1,6 +1,6 @@
 #include "Scalebar.h"
 #include "DisplayList.h"
-#include "ObjectHost.h"
+#include "core/objects/ObjectHost.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
 

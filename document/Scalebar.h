@@ -2,8 +2,8 @@
 // their own; the object's own drawing slot stays empty.
 #pragma once
 #include <afx.h>
-#include "DisplayObject.h"
-#include "labfmt.h"
+#include "core/objects/DisplayObject.h"
+#include "core/settings/labfmt.h"
 
 class DL_Scale : public DisplayObject
 {

@@ -1,7 +1,7 @@
 #include "ThematicBlock.h"
-#include "Memory.h"
+#include "core/services/Memory.h"
 #include "PlotDoc.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <cstring>
 
 namespace {

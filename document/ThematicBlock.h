@@ -4,9 +4,9 @@
 #pragma once
 #include <afx.h>
 #include <cstdint>
-#include "Attrib.h"
-#include "GeomRect.h"
-#include "labfmt.h"
+#include "core/settings/Attrib.h"
+#include "core/geom/GeomRect.h"
+#include "core/settings/labfmt.h"
 
 class CPlotDoc;
 

@@ -1,7 +1,7 @@
 #include "Tool.h"
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
-#include "error.h"
+#include "core/services/error.h"
 
 void CTool::OnViewMessage(CPlotView*, UINT, WPARAM, LPARAM) {}
 

@@ -1,9 +1,9 @@
 #include "UNITS.h"
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
-#include "error.h"
-#include "utility.h"
+#include "core/services/error.h"
+#include "core/services/utility.h"
 #include <cfloat>
 #include <climits>
 #include <cmath>

@@ -3,8 +3,8 @@
 // coordinate unit tables, great-circle distances and metres.
 #pragma once
 #include <afx.h>
-#include "GeomRecords.h"
-#include "labfmt.h"
+#include "libs/zvgeom/GeomRecords.h"
+#include "core/settings/labfmt.h"
 #include "Projection.h"
 
 class CPlotDoc;

@@ -1,13 +1,13 @@
 #include "UndoEntries.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
-#include "HandleGuard.h"
+#include "core/services/HandleGuard.h"
 #include "LayerUndo.h"
-#include "Memory.h"
-#include "ObjectShell.h"
+#include "core/services/Memory.h"
+#include "core/objects/ObjectShell.h"
 #include "PlotDoc.h"
 #include "Projection.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <afxwait.h>
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "archive.h"
-#include "Memory.h"
-#include "error.h"
+#include "core/services/Memory.h"
+#include "core/services/error.h"
 #include <cstring>
 
 void* ReadArchiveBlock(CArchive& ar, UINT nSize)

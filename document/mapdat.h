@@ -2,7 +2,7 @@
 // page and map coordinates, custom limits, projection and graticule; with its archive form.
 #pragma once
 #include <afx.h>
-#include "GeomRect.h"
+#include "core/geom/GeomRect.h"
 #include "GraticuleParams.h"
 #include "Projection.h"
 

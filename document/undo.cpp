@@ -2,11 +2,11 @@
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "LayerList.h"
-#include "Memory.h"
-#include "ObjectShell.h"
+#include "core/services/Memory.h"
+#include "core/objects/ObjectShell.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
-#include "error.h"
+#include "core/services/error.h"
 #include <cstdio>
 #include <cstring>
 

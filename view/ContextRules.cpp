@@ -1,5 +1,5 @@
 #include "ContextRules.h"
-#include "GDC.h"
+#include "libs/dozizur2/GDC.h"
 
 bool ClipsToDrawRect(const CGDC& gdc)
 {

@@ -1,7 +1,7 @@
 #include "DrawingInterruption.h"
-#include "AppSettings.h"
-#include "GDC.h"
-#include "error.h"
+#include "core/services/AppSettings.h"
+#include "libs/dozizur2/GDC.h"
+#include "core/services/error.h"
 
 namespace {
 

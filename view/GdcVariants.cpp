@@ -2,7 +2,7 @@
 #include <vector>
 #include "AppPalette.h"
 #include "ImagingTable.h"
-#include "error.h"
+#include "core/services/error.h"
 
 namespace {
 

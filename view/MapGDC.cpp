@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "ImagingTable.h"
-#include "error.h"
+#include "core/services/error.h"
 
 namespace {
 

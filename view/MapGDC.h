@@ -1,7 +1,7 @@
 // CMapGDC: the program's drawing context. Display objects draw through its entry points,
 // which call the imaging library's function table.
 #pragma once
-#include "ZvcDC.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
 
 class CMapGDC : public zvc::ZvcDC {
 public:

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "AppPalette.h"
-#include "Memory.h"
+#include "core/services/Memory.h"
 
 DWORD DibRowSize(LONG width, WORD bitCount)
 {

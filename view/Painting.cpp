@@ -1,16 +1,16 @@
 // Deferred and interruptible painting of the map views, and the invalidation entries.
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
-#include "GDC.h"
-#include "Map.h"
-#include "ObjectShell.h"
-#include "PlotDoc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
+#include "libs/dozizur2/GDC.h"
+#include "app/Map.h"
+#include "core/objects/ObjectShell.h"
+#include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
-#include "error.h"
+#include "core/services/error.h"
 #include "gdc.h"
-#include "utility.h"
+#include "core/services/utility.h"
 
 namespace {
 

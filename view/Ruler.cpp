@@ -1,14 +1,14 @@
 #include "Ruler.h"
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
-#include "Map.h"
-#include "PlotDoc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
+#include "app/Map.h"
+#include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
-#include "UNITS.h"
-#include "error.h"
-#include "zvlibw.h"
+#include "document/UNITS.h"
+#include "core/services/error.h"
+#include "libs/zvlibw/zvlibw.h"
 #include <cmath>
 #include <cstdio>
 

@@ -1,13 +1,13 @@
 #include "Tracker.h"
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "PlotDoc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
 #include "Ruler.h"
-#include "UNITS.h"
-#include "mapstat.h"
-#include "utility.h"
+#include "document/UNITS.h"
+#include "app/mapstat.h"
+#include "core/services/utility.h"
 #include <algorithm>
 
 namespace {

@@ -1,16 +1,16 @@
 // The zoom commands of the map view and the operations behind them.
-#include "AppSettings.h"
-#include "DisplayList.h"
-#include "DisplayObject.h"
+#include "core/services/AppSettings.h"
+#include "document/DisplayList.h"
+#include "core/objects/DisplayObject.h"
 #include "FullScreen.h"
-#include "GeomRect.h"
-#include "Layer.h"
-#include "PlotDoc.h"
+#include "core/geom/GeomRect.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
 #include "PlotView.h"
-#include "UNITS.h"
+#include "document/UNITS.h"
 #include "ZoomRectTool.h"
 #include "ZoomTool.h"
-#include "undo.h"
+#include "document/undo.h"
 #include <algorithm>
 
 namespace {

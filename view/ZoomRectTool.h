@@ -1,7 +1,7 @@
 // The zoom-rectangle tool (1036): the tracked rectangle fills the window; cancelling the
 // rectangle ends the tool even when it stays active.
 #pragma once
-#include "Tool.h"
+#include "document/Tool.h"
 
 class CZoomRectTool : public CTool
 {

@@ -1,8 +1,8 @@
 #include "ZoomTool.h"
-#include "Map.h"
+#include "app/Map.h"
 #include "PlotView.h"
-#include "error.h"
-#include "undo.h"
+#include "core/services/error.h"
+#include "document/undo.h"
 
 namespace {
 const UINT IDS_UNDO_ZOOM = 7305;

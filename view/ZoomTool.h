@@ -1,7 +1,7 @@
 // The zoom-in (1034) and zoom-out (1035) tools: a click zooms by 2 or 0.5 about the clicked
 // point, one undo step per click.
 #pragma once
-#include "Tool.h"
+#include "document/Tool.h"
 
 class CZoomTool : public CTool
 {

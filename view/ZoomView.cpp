@@ -1,9 +1,9 @@
 #include "ZoomView.h"
-#include "AppSettings.h"
-#include "Attrib.h"
-#include "GDC.h"
-#include "mapstat.h"
-#include "utility.h"
+#include "core/services/AppSettings.h"
+#include "core/settings/Attrib.h"
+#include "libs/dozizur2/GDC.h"
+#include "app/mapstat.h"
+#include "core/services/utility.h"
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CZoomView, CScrollView)

@@ -2,7 +2,7 @@
 // dragging a rectangle, moving and resizing the selection by dragging it or its handles, and
 // editing an object by double-clicking it.
 #pragma once
-#include "Tool.h"
+#include "document/Tool.h"
 
 class DisplayList;
 

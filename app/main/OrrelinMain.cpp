@@ -1,4 +1,4 @@
 // The one application object; the framework's WinMain runs it.
-#include "Map.h"
+#include "app/Map.h"
 
 CMapApp theApp;

@@ -3,7 +3,7 @@
 // (GetLogPerInch per inch).
 #pragma once
 #include "Bundles.h"
-#include "GDC.h"
+#include "libs/dozizur2/GDC.h"
 
 namespace zvc {
 

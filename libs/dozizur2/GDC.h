@@ -3,7 +3,7 @@
 // also when the context has no handle.
 #pragma once
 #include <windows.h>
-#include "GeomRecords.h"
+#include "libs/zvgeom/GeomRecords.h"
 #include "ImaPolygon.h"
 #include "ImaTypes.h"
 

@@ -1,6 +1,6 @@
 // Small affine-matrix arithmetic of the drawing context (row vectors, A * B = A first).
 #pragma once
-#include "GeomRecords.h"
+#include "libs/zvgeom/GeomRecords.h"
 
 namespace ima {
 

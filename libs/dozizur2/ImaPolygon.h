@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <vector>
-#include "GeomRecords.h"
+#include "libs/zvgeom/GeomRecords.h"
 
 class CImaPolygon {
 public:

@@ -1,7 +1,7 @@
 // Records shared by the imaging library's drawing context and its function table.
 #pragma once
 #include <windows.h>
-#include "GeomRecords.h"
+#include "libs/zvgeom/GeomRecords.h"
 
 // Opaque drawing-context handle; CGDC wraps one.
 struct _GDC;

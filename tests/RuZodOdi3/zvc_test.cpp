@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "RuZodOdi3.h"
+#include "libs/RuZodOdi3/RuZodOdi3.h"
 
 using namespace zvc;
 

@@ -1,10 +1,10 @@
 #include <catch2/catch.hpp>
-#include "FillPatternTable.h"
-#include "FontTable.h"
-#include "GdcCreate.h"
-#include "LineStyleTable.h"
-#include "ZvComLib.h"
-#include "ZvcDC.h"
+#include "libs/RuZodOdi3/FillPatternTable.h"
+#include "libs/RuZodOdi3/FontTable.h"
+#include "libs/dozizur2/GdcCreate.h"
+#include "libs/RuZodOdi3/LineStyleTable.h"
+#include "libs/RuZodOdi3/ZvComLib.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A top-level window to hold bars in, the registered gauge class and a current map document.
 #pragma once
 #include <afxwin.h>
-#include "AppSettings.h"
-#include "Map.h"
-#include "PlotView.h"
-#include "CurrentDoc.h"
-#include "PlotDoc.h"
-#include "zvlibw.h"
+#include "core/services/AppSettings.h"
+#include "app/Map.h"
+#include "view/PlotView.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
+#include "libs/zvlibw/zvlibw.h"
 #include <memory>
 
 // The map view with what the shell tests look at: the contexts it prepares and the ruler

@@ -1,16 +1,16 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "MainFrm.h"
-#include "PlainMapView.h"
-#include "QNDocTemplate.h"
-#include "HelpContextGuard.h"
-#include "mdichild.h"
-#include "zvlibw.h"
-#include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "Layer.h"
-#include "point.h"
+#include "app/MainFrm.h"
+#include "app/PlainMapView.h"
+#include "app/QNDocTemplate.h"
+#include "app/HelpContextGuard.h"
+#include "app/mdichild.h"
+#include "libs/zvlibw/zvlibw.h"
+#include "app/CurrentDocGuard.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "core/objects/point.h"
 
 #include <string>
 #include <tuple>

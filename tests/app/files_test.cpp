@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "MainWindowState.h"
-#include "MapFileSignature.h"
-#include "WindowPlacement.h"
+#include "app/MainWindowState.h"
+#include "app/MapFileSignature.h"
+#include "core/settings/WindowPlacement.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "MainFrm.h"
-#include "ToolbarsDlg.h"
-#include "WindowPlacement.h"
+#include "app/MainFrm.h"
+#include "app/ToolbarsDlg.h"
+#include "core/settings/WindowPlacement.h"
 
 #include <cstdio>
 

@@ -1,12 +1,12 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "CurrentDocGuard.h"
-#include "MapFileSignature.h"
-#include "QNDocTemplate.h"
-#include "mdichild.h"
-#include "error.h"
-#include "resource.h"
+#include "app/CurrentDocGuard.h"
+#include "app/MapFileSignature.h"
+#include "app/QNDocTemplate.h"
+#include "app/mdichild.h"
+#include "core/services/error.h"
+#include "resources/resource.h"
 
 IMPLEMENT_DYNCREATE(CProbePlotView, CPlotView)
 BEGIN_MESSAGE_MAP(CProbePlotView, CPlotView)

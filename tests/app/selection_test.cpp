@@ -1,11 +1,11 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "DisplayList.h"
-#include "Layer.h"
-#include "mapstat.h"
-#include "point.h"
-#include "resource.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "app/mapstat.h"
+#include "core/objects/point.h"
+#include "resources/resource.h"
 
 TEST_CASE("The idle text, extent and layer name follow the current layer")
 {

@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
 
 #include <afx.h>
-#include "AbortMessage.h"
-#include "MapPalette.h"
-#include "TimeRemaining.h"
+#include "app/AbortMessage.h"
+#include "app/MapPalette.h"
+#include "app/TimeRemaining.h"
 
 TEST_CASE("The application palette is the colour cube and twenty greys")
 {

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "MainFrm.h"
+#include "app/MainFrm.h"
 
 #include <string>
 

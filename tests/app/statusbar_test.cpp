@@ -1,10 +1,10 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "ProgressGauge.h"
-#include "UNITS.h"
-#include "resource.h"
-#include "mapstat.h"
+#include "app/ProgressGauge.h"
+#include "document/UNITS.h"
+#include "resources/resource.h"
+#include "app/mapstat.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // A new map document, current while the fixture lives, with the settings of an NT start-up.
 #pragma once
-#include "AppSettings.h"
-#include "CurrentDoc.h"
-#include "PlotDoc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
 #include <memory>
 
 inline void EnsureTestApp()

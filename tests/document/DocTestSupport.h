@@ -1,8 +1,8 @@
 // Helpers of the document tests: archives over memory, and reports captured from the log.
 #pragma once
 #include <afx.h>
-#include "error.h"
-#include "support/ArchiveBytes.h"
+#include "core/services/error.h"
+#include "tests/support/ArchiveBytes.h"
 #include <functional>
 #include <string>
 

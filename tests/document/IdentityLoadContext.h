@@ -1,6 +1,6 @@
 // A bundle load context that keeps every index as stored, pinned while it lives.
 #pragma once
-#include "AttribDocument.h"
+#include "core/settings/AttribDocument.h"
 
 class IdentityLoadContext : public CBundleLoadContext
 {

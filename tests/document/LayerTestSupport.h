@@ -1,7 +1,7 @@
 // Archives over memory that belong to a document, so that its file version rules apply.
 #pragma once
 #include "DocTestSupport.h"
-#include "PlotDoc.h"
+#include "document/PlotDoc.h"
 #include <cstring>
 
 inline Bytes StoreForDoc(CPlotDoc* doc, const std::function<void(CArchive&)>& write)

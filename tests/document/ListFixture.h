@@ -1,14 +1,14 @@
 // A current map document whose current layer's list holds the test objects, with a shell that
 // logs what the manager bars, the PID box, the views and the scale bars are told.
 #pragma once
-#include "DisplayList.h"
+#include "document/DisplayList.h"
 #include "DocFixture.h"
-#include "DrawableDocHost.h"
-#include "IdLabel.h"
-#include "Layer.h"
-#include "ObjectShell.h"
+#include "document/DrawableDocHost.h"
+#include "core/objects/IdLabel.h"
+#include "document/Layer.h"
+#include "core/objects/ObjectShell.h"
 #include "TestObjects.h"
-#include "point.h"
+#include "core/objects/point.h"
 #include <cfloat>
 #include <string>
 #include <vector>

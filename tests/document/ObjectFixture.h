@@ -2,13 +2,13 @@
 // hand) with a scratch object list that is the current layer's, the drawable objects' host and a
 // load context that keeps table indices.
 #pragma once
-#include "DisplayList.h"
+#include "document/DisplayList.h"
 #include "DocFixture.h"
-#include "DrawableDocHost.h"
+#include "document/DrawableDocHost.h"
 #include "IdentityLoadContext.h"
-#include "Memory.h"
-#include "ObjectShell.h"
-#include "undo.h"
+#include "core/services/Memory.h"
+#include "core/objects/ObjectShell.h"
+#include "document/undo.h"
 #include <cfloat>
 #include <initializer_list>
 

@@ -1,9 +1,9 @@
 // Small display objects for the list and undo tests: a labelled shape and an ID label.
 #pragma once
-#include "DisplayList.h"
-#include "RelinkTable.h"
-#include "StoredObjectIds.h"
-#include "UndoEntries.h"
+#include "document/DisplayList.h"
+#include "core/objects/RelinkTable.h"
+#include "core/objects/StoredObjectIds.h"
+#include "document/UndoEntries.h"
 #include <vector>
 
 // Counts destructions and draws; a shape of the given type may own a PID and an SID label.

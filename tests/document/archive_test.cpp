@@ -1,8 +1,8 @@
 #include "DocTestSupport.h"
-#include "AttribTables.h"
-#include "BinaryReader.h"
-#include "Memory.h"
-#include "archive.h"
+#include "document/AttribTables.h"
+#include "document/BinaryReader.h"
+#include "core/services/Memory.h"
+#include "document/archive.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
-#include "IdLabel.h"
+#include "core/objects/IdLabel.h"
 #include "ObjectFixture.h"
-#include "UndoEntries.h"
-#include "area.h"
+#include "document/UndoEntries.h"
+#include "core/objects/area.h"
 #include <cstring>
 
 namespace {

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
 #include "ObjectFixture.h"
-#include "curve.h"
+#include "core/objects/curve.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
-#include "ObjectShell.h"
+#include "core/objects/ObjectShell.h"
 #include "TestObjects.h"
 #include <catch2/catch.hpp>
 

@@ -1,8 +1,8 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
-#include "IdLabel.h"
+#include "core/objects/IdLabel.h"
 #include "ObjectFixture.h"
-#include "point.h"
+#include "core/objects/point.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "DocTestSupport.h"
 #include "IdentityLoadContext.h"
-#include "mapdat.h"
+#include "document/mapdat.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
-#include "AppSettings.h"
-#include "AttribTables.h"
+#include "core/services/AppSettings.h"
+#include "document/AttribTables.h"
 #include "DocFixture.h"
-#include "Layer.h"
-#include "LayerList.h"
+#include "document/Layer.h"
+#include "document/LayerList.h"
 #include "LayerTestSupport.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include <catch2/catch.hpp>
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 #include "DocTestSupport.h"
 #include "ListFixture.h"
-#include "Memory.h"
-#include "ObjectOps.h"
-#include "PlotDoc.h"
-#include "UndoEntries.h"
-#include "curve.h"
+#include "core/services/Memory.h"
+#include "document/ObjectOps.h"
+#include "document/PlotDoc.h"
+#include "document/UndoEntries.h"
+#include "core/objects/curve.h"
 #include <cfloat>
 
 namespace {

@@ -1,16 +1,16 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
-#include "GdcCreate.h"
-#include "IdLabel.h"
+#include "libs/dozizur2/GdcCreate.h"
+#include "core/objects/IdLabel.h"
 #include "ObjectFixture.h"
-#include "TEXTOBJ.h"
-#include "ZvcDC.h"
-#include "area.h"
-#include "curve.h"
-#include "point.h"
-#include "Layer.h"
-#include "LayerList.h"
-#include "AppSettings.h"
+#include "core/objects/TEXTOBJ.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
+#include "core/objects/area.h"
+#include "core/objects/curve.h"
+#include "core/objects/point.h"
+#include "document/Layer.h"
+#include "document/LayerList.h"
+#include "core/services/AppSettings.h"
 #include <string>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "AttribTables.h"
+#include "document/AttribTables.h"
 #include "DocFixture.h"
 #include "DocTestSupport.h"
 #include <catch2/catch.hpp>

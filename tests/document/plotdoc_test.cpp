@@ -1,6 +1,6 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
-#include "defset.h"
+#include "core/settings/defset.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 #include <vector>

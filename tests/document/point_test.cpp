@@ -1,8 +1,8 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
 #include "ObjectFixture.h"
-#include "area.h"
-#include "point.h"
+#include "core/objects/area.h"
+#include "core/objects/point.h"
 #include <cmath>
 
 namespace {

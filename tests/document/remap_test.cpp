@@ -1,6 +1,6 @@
-#include "AttribTables.h"
+#include "document/AttribTables.h"
 #include "DocFixture.h"
-#include "BundleText.h"
+#include "core/settings/BundleText.h"
 #include "DocTestSupport.h"
 #include <catch2/catch.hpp>
 

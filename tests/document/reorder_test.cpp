@@ -1,8 +1,8 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
 #include "ListFixture.h"
-#include "PlotDoc.h"
-#include "UndoEntries.h"
+#include "document/PlotDoc.h"
+#include "document/UndoEntries.h"
 #include <cmath>
 
 namespace {

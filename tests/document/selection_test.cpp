@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
 #include "ListFixture.h"
-#include "TEXTOBJ.h"
+#include "core/objects/TEXTOBJ.h"
 #include <climits>
 
 namespace {

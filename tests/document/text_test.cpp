@@ -1,11 +1,11 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
-#include "GdcCreate.h"
-#include "IdLabel.h"
+#include "libs/dozizur2/GdcCreate.h"
+#include "core/objects/IdLabel.h"
 #include "ObjectFixture.h"
-#include "TEXTOBJ.h"
-#include "ZvcDC.h"
-#include "point.h"
+#include "core/objects/TEXTOBJ.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
+#include "core/objects/point.h"
 #include <string>
 #include <vector>
 

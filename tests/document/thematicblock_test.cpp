@@ -2,8 +2,8 @@
 #include "DocFixture.h"
 #include "IdentityLoadContext.h"
 #include "LayerTestSupport.h"
-#include "Memory.h"
-#include "ThematicBlock.h"
+#include "core/services/Memory.h"
+#include "document/ThematicBlock.h"
 #include <memory>
 
 namespace {

@@ -1,8 +1,8 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
-#include "Memory.h"
-#include "MemoryTestSeam.h"
-#include "ObjectShell.h"
+#include "core/services/Memory.h"
+#include "core/services/MemoryTestSeam.h"
+#include "core/objects/ObjectShell.h"
 #include "TestObjects.h"
 #include <catch2/catch.hpp>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
-#include "UNITS.h"
+#include "document/UNITS.h"
 #include <catch2/catch.hpp>
 #include <climits>
 #include <cmath>

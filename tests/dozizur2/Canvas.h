@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <cstdio>
 #include <vector>
-#include "GDC.h"
-#include "GdcCreate.h"
+#include "libs/dozizur2/GDC.h"
+#include "libs/dozizur2/GdcCreate.h"
 
 class Canvas {
 public:

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include <cstring>
 #include "Canvas.h"
-#include "ImaFnTab.h"
+#include "libs/dozizur2/ImaFnTab.h"
 
 TEST_CASE("the function table has its entries at the documented slots")
 {

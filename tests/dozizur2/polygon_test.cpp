@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include <cmath>
 #include <vector>
-#include "ImaPolygon.h"
+#include "libs/dozizur2/ImaPolygon.h"
 
 namespace {
 

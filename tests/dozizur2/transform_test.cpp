@@ -1,6 +1,6 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
-#include "GdcMatrix.h"
+#include "libs/dozizur2/GdcMatrix.h"
 
 TEST_CASE("matrix product applies the left matrix first")
 {

@@ -1,7 +1,7 @@
 // Helpers of the archive tests: archives over memory files and byte comparison.
 #pragma once
 #include "afx.h"
-#include "support/ArchiveBytes.h"
+#include "tests/support/ArchiveBytes.h"
 #include <cstring>
 
 inline Bytes Concat(std::initializer_list<Bytes> parts)

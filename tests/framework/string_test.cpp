@@ -1,5 +1,5 @@
 #include "afx.h"
-#include "resource.h"
+#include "resources/resource.h"
 #include <catch2/catch.hpp>
 #include <string>
 

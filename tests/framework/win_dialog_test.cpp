@@ -1,5 +1,5 @@
 #include "afxwin.h"
-#include "resource.h"
+#include "resources/resource.h"
 #include "win_test_support.h"
 #include <catch2/catch.hpp>
 

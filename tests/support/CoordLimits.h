@@ -1,7 +1,7 @@
 // While it lives, the NT-family coordinate limits at 1000 units per inch; the previous limits
 // come back after.
 #pragma once
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 
 struct CoordLimits {
     CoordLimits() : savedMin(CAppSettings::GetMinCoord()), savedMax(CAppSettings::GetMaxCoord())

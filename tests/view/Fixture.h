@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 #include <cstring>
-#include "ImagingTable.h"
-#include "gdc.h"
+#include "view/ImagingTable.h"
+#include "view/gdc.h"
 
 inline void StartImaging()
 {

@@ -2,15 +2,15 @@
 // 96 dpi screen and LogPerInch 1000, and the helpers that the view tests share.
 #pragma once
 #include <afxwin.h>
-#include "AppSettings.h"
-#include "CurrentDoc.h"
+#include "core/services/AppSettings.h"
+#include "document/CurrentDoc.h"
 #include "Fixture.h"
-#include "Map.h"
-#include "PlotDoc.h"
-#include "PlotView.h"
-#include "PlotViewHooks.h"
-#include "mapstat.h"
-#include "undo.h"
+#include "app/Map.h"
+#include "document/PlotDoc.h"
+#include "view/PlotView.h"
+#include "view/PlotViewHooks.h"
+#include "app/mapstat.h"
+#include "document/undo.h"
 
 inline CMapApp& ViewTestApp()
 {

@@ -3,7 +3,7 @@
 #pragma once
 #include <windows.h>
 #include <string>
-#include "error.h"
+#include "core/services/error.h"
 
 class ReportLog {
 public:

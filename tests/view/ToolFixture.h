@@ -2,16 +2,16 @@
 // installed, its document and view pinned as current, and a mapping of ten logical units per
 // pixel with logical (0, 0) at the client's top-left corner.
 #pragma once
-#include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "GeomMatrix.h"
-#include "HandleGuard.h"
-#include "Layer.h"
+#include "app/CurrentDocGuard.h"
+#include "document/DisplayList.h"
+#include "core/geom/GeomMatrix.h"
+#include "core/services/HandleGuard.h"
+#include "document/Layer.h"
 #include "MapViewFixture.h"
-#include "Ruler.h"
-#include "Tracker.h"
-#include "handle.h"
-#include "select.h"
+#include "view/Ruler.h"
+#include "view/Tracker.h"
+#include "view/handle.h"
+#include "view/select.h"
 #include <memory>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include <catch2/catch.hpp>
-#include "AppPalette.h"
-#include "Memory.h"
-#include "OrderedDither.h"
-#include "PackedDib.h"
+#include "view/AppPalette.h"
+#include "core/services/Memory.h"
+#include "view/OrderedDither.h"
+#include "view/PackedDib.h"
 
 TEST_CASE("row sizes are padded to 32 bits")
 {

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include <string>
 #include <vector>
-#include "AppPalette.h"
+#include "view/AppPalette.h"
 #include "Fixture.h"
 #include "ReportLog.h"
 

@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "AppSettings.h"
+#include "core/services/AppSettings.h"
 #include "Fixture.h"
 #include "ReportLog.h"
 

@@ -1,13 +1,13 @@
 #include <catch2/catch.hpp>
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "DrawableDocHost.h"
-#include "Layer.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
+#include "document/DisplayList.h"
+#include "document/DrawableDocHost.h"
+#include "document/Layer.h"
 #include "MapViewFixture.h"
-#include "Memory.h"
-#include "ObjectShell.h"
-#include "area.h"
+#include "core/services/Memory.h"
+#include "core/objects/ObjectShell.h"
+#include "core/objects/area.h"
 
 namespace {
 

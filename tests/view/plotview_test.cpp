@@ -1,8 +1,8 @@
 #include <catch2/catch.hpp>
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
 #include "MapViewFixture.h"
-#include "ZoomTool.h"
+#include "view/ZoomTool.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "ReportLog.h"
 #include "ToolFixture.h"
-#include "zvlibw.h"
+#include "libs/zvlibw/zvlibw.h"
 
 namespace {
 const char SECTION[] = "4\\Settings";

@@ -1,9 +1,9 @@
 #include <catch2/catch.hpp>
-#include "CurrentDocGuard.h"
+#include "app/CurrentDocGuard.h"
 #include "MapViewFixture.h"
 #include "ReportLog.h"
-#include "ZoomRectTool.h"
-#include "ZoomTool.h"
+#include "view/ZoomRectTool.h"
+#include "view/ZoomTool.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <catch2/catch.hpp>
 #include "ToolFixture.h"
-#include "UNITS.h"
+#include "document/UNITS.h"
 
 namespace {
 // Posts the moves and the final message, then tracks from the press point.

@@ -1,14 +1,14 @@
 #include <catch2/catch.hpp>
-#include "CurrentDoc.h"
-#include "CurrentDocGuard.h"
-#include "DisplayList.h"
-#include "DrawableDocHost.h"
-#include "FullScreen.h"
-#include "Layer.h"
+#include "document/CurrentDoc.h"
+#include "app/CurrentDocGuard.h"
+#include "document/DisplayList.h"
+#include "document/DrawableDocHost.h"
+#include "view/FullScreen.h"
+#include "document/Layer.h"
 #include "MapViewFixture.h"
-#include "Memory.h"
-#include "UNITS.h"
-#include "area.h"
+#include "core/services/Memory.h"
+#include "document/UNITS.h"
+#include "core/objects/area.h"
 
 namespace {
 

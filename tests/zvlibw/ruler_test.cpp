@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 
 #include "afxdc.h"
-#include "zvlibw.h"
+#include "libs/zvlibw/zvlibw.h"
 #include <vector>
 
 namespace {

@@ -1,6 +1,6 @@
 #include <catch2/catch.hpp>
 
-#include "zvlibw.h"
+#include "libs/zvlibw/zvlibw.h"
 
 namespace {
 

@@ -1,0 +1,105 @@
+#include "ObjectCommon.h"
+#include "DrawableHost.h"
+#include "libs/dozizur2/GDC.h"
+#include "ObjectHost.h"
+#include "ObjectShell.h"
+#include "afxmenu.h"
+#include "mapobj.h"
+#include <cmath>
+
+namespace {
+
+const WORD MAP_TYPE_PRISM = 1086;
+const UINT ID_RESHAPE = 1114;
+const UINT ID_MENU_ANCHOR = 1060;
+
+} // namespace
+
+void AddCreatedObject(DisplayList* list, DisplayObject* object, BOOL invalidate)
+{
+    CDrawableHost& host = GetDrawableHost();
+    host.AddObject(list, object);
+    const ObjectShell& shell = GetObjectShell();
+    if (invalidate && shell.invalidateDocRect)
+        shell.invalidateDocRect(&object->m_rect);
+    GetObjectHost().MarkCurrentDocModified();
+    host.RecordCreated(object);
+}
+
+void RemapClonedBundles(const DisplayObject* source, DisplayList* target, LINEBUNDLE* line, FILLBUNDLE* fill,
+                        FONTBUNDLE* font, SymbolSpec* symbol)
+{
+    if (CPlotDoc* targetDoc = GetObjectHost().GetListDocument(target))
+        GetDrawableHost().RemapBundles(targetDoc, source->GetDocument(), line, fill, font, symbol);
+}
+
+BOOL PushObjectTransform(CGDC* dc, const DisplayObject* object)
+{
+    if (!object->m_pTransform)
+        return FALSE;
+    dc->PushCTM();
+    dc->SetCTM(*object->m_pTransform, 1);
+    return TRUE;
+}
+
+void RotateAbout(DisplayObject* object, const tagGPOINT* pivot, double angle)
+{
+    object->EnsureTransform();
+    object->m_pTransform->Translate(-pivot->x, -pivot->y);
+    object->m_pTransform->Rotate(-angle);
+    object->m_pTransform->Translate(pivot->x, pivot->y);
+}
+
+void TransformVertices(DisplayObject* object, tagGPOINT** vertices, UINT n, const tagGMAT2* m, int mode,
+                       BOOL bake, BOOL undo)
+{
+    object->ApplyTransformMatrix(m, mode, undo);
+    if (bake && *vertices) {
+        GetObjectHost().SaveHeapBlockCopy((void**)vertices);
+        MapPointsToPage(*vertices, *vertices, object->m_pTransform, n);
+        object->m_pTransform->SetIdentity();
+    }
+    GetObjectHost().MarkCurrentDocModified();
+    object->Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
+}
+
+void GetPageCentre(const tagGRECT* mapBounds, const tagGMAT2* transform, tagGPOINT* out)
+{
+    tagGRECT r;
+    MapGRectToPage(&r, mapBounds, transform);
+    out->x = (r.left + r.right) / 2;
+    out->y = (r.top + r.bottom) / 2;
+}
+
+void IncludeThemeSymbolExtent(DisplayObject* object)
+{
+    const ObjectShell& shell = GetObjectShell();
+    DisplayList* owner = object->m_pOwner;
+    if (owner && GetObjectHost().GetOwnerKind(owner) == 1 && shell.getThemeSymbolExtent) {
+        RECT symbol;
+        if (shell.getThemeSymbolExtent(object, GetObjectHost().GetListOwner(owner), &symbol))
+            IncludeRect(&object->m_rect, &symbol);
+    }
+}
+
+void ScaleObjectLineWidth(DisplayObject* object, LINEBUNDLE* line, int kind, const void* value)
+{
+    if (kind != DOA_SCALE_LINE_WIDTH || !value)
+        return;
+    double w = std::trunc(line->width * *(const double*)value * 1000);
+    line->width = (uint16_t)(w < 0 ? 0 : w > 500 ? 500 : w);
+    object->Recalc(FALSE, FALSE, FALSE, FALSE, FALSE);
+}
+
+BOOL IsCurrentLayerPrism()
+{
+    const ObjectShell& shell = GetObjectShell();
+    void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
+    return layer && GetDrawableHost().GetLayerMapType(layer) == MAP_TYPE_PRISM;
+}
+
+void AddReshapeMenuItem(CMenu* menu)
+{
+    if (!IsCurrentLayerPrism())
+        menu->InsertMenu(ID_MENU_ANCHOR, MF_BYCOMMAND | MF_STRING, ID_RESHAPE, "Res&hape");
+}

@@ -1,0 +1,532 @@
+#include "area.h"
+#include "core/services/AppSettings.h"
+#include "core/settings/AttribDocument.h"
+#include "DrawableHost.h"
+#include "IdLabel.h"
+#include "core/services/Memory.h"
+#include "ObjectCommon.h"
+#include "ObjectHost.h"
+#include "ObjectShell.h"
+#include "StoredObjectIds.h"
+#include "core/geom/VertexArchive.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
+#include "core/services/error.h"
+#include "mapobj.h"
+#include <cfloat>
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_SERIAL(DL_Area, CObject, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+
+const int CHUNK_VERTICES = 1260;
+const int STACK_CONTOURS = 25;
+// The contours as (first vertex, count) pairs.
+void GetContours(const DL_Area* a, std::vector<std::pair<UINT, UINT>>* out)
+{
+    out->clear();
+    if (a->m_nContours <= 1 || !a->m_pContourSizes) {
+        if (a->m_nVertices)
+            out->push_back({0, a->m_nVertices});
+        return;
+    }
+    UINT first = 0;
+    for (UINT i = 0; i < a->m_nContours; ++i) {
+        out->push_back({first, a->m_pContourSizes[i]});
+        first += a->m_pContourSizes[i];
+    }
+}
+
+// Whether each contour is a lake: inside an odd number of the other contours.
+std::vector<bool> FindLakes(const tagGPOINT* points, const std::vector<std::pair<UINT, UINT>>& contours)
+{
+    std::vector<bool> lakes(contours.size(), false);
+    for (size_t i = 0; i < contours.size(); ++i) {
+        if (!contours[i].second)
+            continue;
+        int depth = 0;
+        for (size_t j = 0; j < contours.size(); ++j)
+            if (j != i && PointInPolygon(&points[contours[i].first], points + contours[j].first,
+                                         (int)contours[j].second) > 0)
+                ++depth;
+        lakes[i] = depth % 2 == 1;
+    }
+    return lakes;
+}
+
+} // namespace
+
+DL_Area::DL_Area()
+    : DisplayObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
+      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_reserved(-1), m_dataRow(DBL_MAX),
+      m_pPIDLabel(NULL), m_pSIDLabel(NULL), m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0)
+{
+}
+
+DL_Area::~DL_Area()
+{
+    MemFree(m_pVertices);
+    MemFree(m_pContourSizes);
+    m_pVertices = NULL;
+    m_pContourSizes = NULL;
+}
+
+void DL_Area::Serialize(CArchive& ar)
+{
+    DisplayObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_kind;
+        StoreLineBundle(ar, m_line);
+        StoreFillBundle(ar, m_fill);
+        ar << m_worldBounds.left << m_worldBounds.top << m_worldBounds.right << m_worldBounds.bottom;
+        ar << (DWORD)m_nVertices;
+        StoreVertexBlock(ar, m_pVertices, m_pVertices ? m_nVertices : 0);
+        ar << m_nContours;
+        if (m_nContours > 1)
+            StoreCountBlock(ar, m_pContourSizes, m_nContours);
+        ar << (LONG)m_reserved << m_dataRow;
+        StoreObjectRef(ar, m_pPIDLabel);
+        StoreObjectRef(ar, m_pSIDLabel);
+        ar << m_labelPoint.x << m_labelPoint.y << m_perimeter << m_area << m_orientation;
+        return;
+    }
+    DWORD n;
+    LONG reserved;
+    ar >> m_kind;
+    LoadLineBundle(ar, m_line);
+    LoadFillBundle(ar, m_fill);
+    ar >> m_worldBounds.left >> m_worldBounds.top >> m_worldBounds.right >> m_worldBounds.bottom;
+    ar >> n;
+    MemFree(m_pVertices);
+    MemFree(m_pContourSizes);
+    m_pVertices = NULL;
+    m_pContourSizes = NULL;
+    m_nVertices = 0;
+    m_nContours = 0;
+    m_pVertices = LoadVertexBlock(ar, n);
+    m_nVertices = n;
+    ar >> m_nContours;
+    if (m_nContours > 1) {
+        m_pContourSizes = LoadCountBlock(ar, m_nContours);
+        // Contours that do not add up to the vertices would be drawn past the array.
+        unsigned long long total = 0;
+        for (UINT i = 0; i < m_nContours; ++i)
+            total += m_pContourSizes[i];
+        if (total != m_nVertices)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+    }
+    ar >> reserved >> m_dataRow;
+    m_reserved = reserved;
+    LoadObjectRef(ar, &m_pPIDLabel);
+    LoadObjectRef(ar, &m_pSIDLabel);
+    ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area >> m_orientation;
+}
+
+DisplayObject* DL_Area::Clone(DisplayList* target)
+{
+    DL_Area* copy = new DL_Area;
+    CopyBaseTo(copy);
+    copy->m_kind = m_kind;
+    copy->m_line = m_line;
+    copy->m_fill = m_fill;
+    RemapClonedBundles(this, target, &copy->m_line, &copy->m_fill, NULL, NULL);
+    copy->m_worldBounds = m_worldBounds;
+    copy->m_nVertices = m_nVertices;
+    copy->m_nContours = m_nContours;
+    copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
+    copy->m_pContourSizes = CopyItems(m_pContourSizes, m_nContours);
+    copy->m_reserved = m_reserved;
+    copy->m_dataRow = m_dataRow;
+    copy->m_labelPoint = m_labelPoint;
+    copy->m_perimeter = m_perimeter;
+    copy->m_area = m_area;
+    copy->m_orientation = m_orientation;
+    CloneIDLabels(this, copy, target);
+    AddCreatedObject(target, copy, FALSE);
+    return copy;
+}
+
+void DL_Area::Draw(CGDC* dc)
+{
+    if (IsHidden())
+        return;
+    DrawArea(dc, m_fill);
+}
+
+void DL_Area::DrawWithFill(CGDC* dc, const FILLBUNDLE* fill)
+{
+    DrawArea(dc, *fill);
+}
+
+void DL_Area::DrawArea(CGDC* dc, const FILLBUNDLE& fill)
+{
+    if (!m_pVertices || !m_nVertices)
+        return;
+    PassObjectMetadata(this, dc);
+    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+    CAttribDocument& doc = GetCurrentAttribDocument();
+    z->SetLineBundle(m_line, doc.GetLineStyleTable());
+    z->SetFillBundle(fill, doc.GetFillPatternTable());
+    const BOOL pushed = PushObjectTransform(dc, this);
+    if (m_nContours <= 1 || !m_pContourSizes) {
+        DrawSinglePolygon(dc, m_pVertices, (int)m_nVertices);
+    } else {
+        UINT onStack[STACK_CONTOURS];
+        std::vector<UINT> onHeap;
+        UINT* sizes = onStack;
+        if (m_nContours > STACK_CONTOURS) {
+            onHeap.resize(m_nContours);
+            sizes = onHeap.data();
+        }
+        memcpy(sizes, m_pContourSizes, m_nContours * sizeof(UINT));
+        dc->PolyPolygon(m_pVertices, sizes, m_nContours);
+    }
+    if (pushed)
+        dc->PopCTM();
+}
+
+void DL_Area::DrawSinglePolygon(CGDC* dc, const tagGPOINT* points, int n)
+{
+    if (CAppSettings::GetPlatform() == 2 && m_line.width > 0 && n > CHUNK_VERTICES) {
+        zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+        CAttribDocument& doc = GetCurrentAttribDocument();
+        LINEBUNDLE none = m_line;
+        none.style = zvc::ZVC_LS_NULL;
+        z->SetLineBundle(none, doc.GetLineStyleTable());
+        dc->Polygon(points, n);
+        z->SetLineBundle(m_line, doc.GetLineStyleTable());
+        DrawPolylineInChunks(dc, points, n);
+        return;
+    }
+    dc->Polygon(points, n);
+}
+
+BOOL DrawPolylineInChunks(CGDC* dc, const tagGPOINT* points, int n)
+{
+    while (n > CHUNK_VERTICES) {
+        if (!dc->Polyline(points, CHUNK_VERTICES))
+            return FALSE;
+        points += CHUNK_VERTICES - 1;
+        n -= CHUNK_VERTICES - 1;
+    }
+    return dc->Polyline(points, n);
+}
+
+CString* DL_Area::GetDescription(CString* out)
+{
+    GetTypeName(out);
+    if (m_nContours > 1) {
+        CString count;
+        count.Format(" of %d islands/lakes", (int)m_nContours);
+        *out += count;
+    }
+    AppendPIDDescription(this, out);
+    return out;
+}
+
+CString* DL_Area::GetTypeName(CString* out)
+{
+    *out = "Area";
+    return out;
+}
+
+int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
+                             SymbolSpec*)
+{
+    if (GetIDColumnText(this, column, text))
+        return 0;
+    CDrawableHost& host = GetDrawableHost();
+    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
+    const BOOL projected = host.GetProjectionState(doc) != DHP_NONE;
+    switch (column) {
+    case 0:
+        GetTypeName(&text);
+        return 0;
+    case 3:
+        if (line)
+            *line = m_line;
+        if (fill)
+            *fill = m_fill;
+        return 2;
+    case 6:
+        text.Format("%d", (int)m_nVertices);
+        return 0;
+    case 7:
+        text.Format("%.6f", projected ? host.ConvertFromMetres(host.GetDistUnits(doc), m_perimeter) : m_perimeter);
+        return 0;
+    case 8:
+        text.Format("%.6f", projected ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), m_area) : m_area);
+        return 0;
+    case 9:
+        text = m_orientation ? "CW" : "CCW";
+        return 0;
+    case 10:
+        text.Format("%d", (int)m_nContours);
+        return 0;
+    default:
+        text = "NA";
+        return 0;
+    }
+}
+
+int DL_Area::GetPropertyEditKind(int column)
+{
+    return GetIDColumnEditKind(this, column);
+}
+
+BOOL DL_Area::SetPropertyText(int column, const char* text)
+{
+    return SetIDColumnText(this, column, text);
+}
+
+BOOL DL_Area::GetCenter(tagGPOINT* out)
+{
+    GetPageCentre(&m_worldBounds, m_pTransform, out);
+    return TRUE;
+}
+
+void DL_Area::GetPageVertices(std::vector<tagGPOINT>* out)
+{
+    out->resize(m_pVertices ? m_nVertices : 0);
+    if (!out->empty())
+        MapPointsToPage(out->data(), m_pVertices, m_pTransform, (UINT)out->size());
+}
+
+void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbolExtent)
+{
+    DisplayObject::Recalc(a, TRUE, FALSE, TRUE, TRUE);
+    CDrawableHost& host = GetDrawableHost();
+    host.SaveObjectRect(this);
+    if (!m_pVertices || !m_nVertices) {
+        ResetBoundsRect(&m_rect);
+        return;
+    }
+    if (extent)
+        ((GRECT*)&m_worldBounds)->SetBounds(m_pVertices, (int)m_nVertices);
+    MapRectToPage(&m_rect, &m_worldBounds, m_pTransform);
+    if (m_line.style != zvc::ZVC_LS_NULL) {
+        const short grow = (short)MulDiv(m_line.width, CAppSettings::GetLogPerInch(), 2000);
+        InflateRectClamped(&m_rect, grow, grow);
+    }
+    if (centre || measures) {
+        std::vector<tagGPOINT> page;
+        GetPageVertices(&page);
+        std::vector<std::pair<UINT, UINT>> contours;
+        GetContours(this, &contours);
+        std::vector<bool> lakes = FindLakes(page.data(), contours);
+        if (centre) {
+            GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
+            ComputeCentroid(page);
+        }
+        if (measures) {
+            GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
+            GetObjectHost().SaveBytes(&m_area, sizeof m_area);
+            GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
+            std::vector<tagGPOINT> map(page.size());
+            host.PageToMapOrMetres(page.data(), map.data(), (int)page.size());
+            double perimeter = 0, area = 0, largest = -1;
+            BYTE orientation = 0;
+            for (size_t i = 0; i < contours.size(); ++i) {
+                const int n = (int)contours[i].second;
+                perimeter += GetPolylineLength(map.data() + contours[i].first, n);
+                const double a2 = std::fabs(GetPolygonSignedArea(map.data() + contours[i].first, n));
+                area += lakes[i] ? -a2 : a2;
+                const double onPage = GetPolygonSignedArea(page.data() + contours[i].first, n);
+                if (std::fabs(onPage) > largest) {
+                    largest = std::fabs(onPage);
+                    orientation = onPage > 0 ? 1 : 0;
+                }
+            }
+            m_perimeter = perimeter;
+            m_area = area > 0 ? area : 0;
+            m_orientation = orientation;
+        }
+    }
+    if (symbolExtent)
+        IncludeThemeSymbolExtent(this);
+}
+
+void DL_Area::ComputeCentroid(const std::vector<tagGPOINT>& page)
+{
+    GRECT bounds;
+    bounds.SetBounds(page.data(), (int)page.size());
+    const double y = (bounds.top + bounds.bottom) / 2;
+    std::vector<std::pair<UINT, UINT>> contours;
+    GetContours(this, &contours);
+    // Where the contours cross the middle line; between alternate crossings lies the inside.
+    std::vector<double> xs;
+    for (const auto& c : contours) {
+        const tagGPOINT* p = page.data() + c.first;
+        for (UINT k = 0; k + 1 < c.second; ++k) {
+            const tagGPOINT& a = p[k];
+            const tagGPOINT& b = p[k + 1];
+            if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
+                xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+    }
+    std::sort(xs.begin(), xs.end());
+    double widest = -1;
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+        if (xs[i + 1] - xs[i] > widest) {
+            widest = xs[i + 1] - xs[i];
+            m_labelPoint.x = (xs[i] + xs[i + 1]) / 2;
+            m_labelPoint.y = y;
+        }
+    if (widest < 0) {
+        m_labelPoint.x = (bounds.left + bounds.right) / 2;
+        m_labelPoint.y = y;
+    }
+}
+
+int DL_Area::PointInArea(const tagGPOINT* p)
+{
+    std::vector<tagGPOINT> page;
+    GetPageVertices(&page);
+    std::vector<std::pair<UINT, UINT>> contours;
+    GetContours(this, &contours);
+    int depth = 0;
+    for (const auto& c : contours) {
+        const int in = PointInPolygon(p, page.data() + c.first, (int)c.second);
+        if (in == 0)
+            return 0;
+        if (in > 0)
+            ++depth;
+    }
+    if (depth == 0)
+        return -1;
+    return depth % 2 ? 1 : -2;
+}
+
+int DL_Area::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)
+{
+    const int hit = DisplayObject::HitTestRect(r, partial, extentOnly);
+    if (!hit || extentOnly || IsCurrentLayerPrism())
+        return hit;
+    const tagGPOINT samples[5] = {{(r->left + (double)r->right) / 2, (r->top + (double)r->bottom) / 2},
+                                  {(double)r->left, (double)r->top},
+                                  {(double)r->right, (double)r->top},
+                                  {(double)r->right, (double)r->bottom},
+                                  {(double)r->left, (double)r->bottom}};
+    for (const tagGPOINT& p : samples) {
+        const BOOL outside = PointInArea(&p) == -1;
+        if (!partial && outside)
+            return 0;
+        if (partial && !outside)
+            return hit;
+    }
+    return partial ? 0 : hit;
+}
+
+BOOL DL_Area::CollectIfLabelled(RelinkTable* table, DWORD)
+{
+    return CollectLabelledOwner(this, table);
+}
+
+void DL_Area::RelinkLabels(RelinkTable* table, int* hint)
+{
+    RelinkOwnerLabels(this, table, hint);
+}
+
+int DL_Area::GetVertices(tagGPOINT** out)
+{
+    *out = m_pVertices;
+    return (int)m_nVertices;
+}
+
+void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL undo)
+{
+    TransformVertices(this, &m_pVertices, m_nVertices, m, mode, bake, undo);
+}
+
+BOOL DL_Area::Edit()
+{
+    GetDrawableHost().EditLineAndFill(this);
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.refreshPropertyBar)
+        shell.refreshPropertyBar(GetDocument());
+    return TRUE;
+}
+
+BOOL DL_Area::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
+{
+    ModifyObjectLine(this, &m_line, mask, &source);
+    return TRUE;
+}
+
+BOOL DL_Area::GetLineAttrib(LINEBUNDLE* out)
+{
+    *out = m_line;
+    return TRUE;
+}
+
+BOOL DL_Area::SetFillAttrib(const FILLBUNDLE& source, UINT mask)
+{
+    ModifyObjectFill(&m_fill, mask, &source);
+    return TRUE;
+}
+
+BOOL DL_Area::GetFillAttrib(FILLBUNDLE* out)
+{
+    *out = m_fill;
+    return TRUE;
+}
+
+BOOL DL_Area::ScaleAttribute(int kind, int, const void* value)
+{
+    ScaleObjectLineWidth(this, &m_line, kind, value);
+    return FALSE;
+}
+
+void DL_Area::AddContextMenuItems(CMenu* menu)
+{
+    AddReshapeMenuItem(menu);
+}
+
+void DL_Area::Delete(CRect* dirty, POSITION pos)
+{
+    DeleteLabelledOwner(this, dirty, pos);
+}
+
+DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT n, UINT* contourSizes,
+                    WORD contourCount, const LINEBUNDLE* line, const FILLBUNDLE* fill, UINT flags)
+{
+    if (n < 3) {
+        MemFree(contourSizes);
+        MemFree(vertices);
+        return NULL;
+    }
+    DL_Area* area = new DL_Area;
+    area->m_kind = 0;
+    area->m_line = *line;
+    area->m_fill = *fill;
+    area->m_nVertices = n;
+    area->m_pVertices = vertices;
+    area->m_nContours = contourCount;
+    area->m_pContourSizes = contourSizes;
+    CDrawableHost& host = GetDrawableHost();
+    try {
+        if (commandId == ID_DEFINE_REGION_BY_AREA) {
+            const ObjectShell& shell = GetObjectShell();
+            DisplayList* current = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL;
+            if (current && !host.IsAddRegions(host.GetCurrentDocument())) {
+                std::vector<DisplayObject*> objects;
+                host.GetObjects(current, &objects);
+                for (DisplayObject* object : objects)
+                    if (object->IsRegionObject())
+                        host.DeleteWithUndo(object, NULL);
+            }
+            area->m_fill.pattern = zvc::ZVC_FP_NONE;
+            zvc::InitLineBundle(area->m_line, RGB(255, 0, 0), zvc::ZVC_LS_DOT, 0);
+            area->m_flags |= DOF_REGION;
+        }
+        if (flags & 1)
+            area->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+    } catch (...) {
+        delete area;
+        throw;
+    }
+    AddCreatedObject(list, area, (flags & 2) != 0);
+    return area;
+}
