@@ -20,7 +20,7 @@ install_packages() {
 
 build_tree() {
   cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || return 1
-  cmake --build "$BUILD" -j"$(nproc)" -- --no-print-directory
+  cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" -- --no-print-directory
 }
 
 wine_env() {
