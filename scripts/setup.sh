@@ -55,17 +55,23 @@ start_wineserver() {
   /usr/lib/wine/wine64 cmd /c exit </dev/null >/dev/null 2>&1
 }
 
-# Start a private X server and export DISPLAY.
+# Start a private X server on a display number it picks itself and export DISPLAY.
 start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=:$n
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && return 0; sleep 0.1; done
-    return 1
+  local out n
+  out=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$out" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 <"$out")
+    if [ -n "$n" ]; then
+      rm -f "$out"
+      export DISPLAY=:$n
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  rm -f "$out"
   return 1
 }
 
