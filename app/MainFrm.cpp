@@ -1,7 +1,7 @@
 #include "MainFrm.h"
 
 #include "Map.h"
-#include "CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "core/services/HandleGuard.h"
 #include "core/objects/IdLabel.h"

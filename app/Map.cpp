@@ -6,8 +6,7 @@
 #include "view/AppPalette.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/Attrib.h"
-#include "document/CurrentDoc.h"
-#include "CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "view/GdcVariants.h"
 #include "view/ImagingTable.h"
 #include "MainFrm.h"
@@ -15,11 +14,13 @@
 #include "MapPalette.h"
 #include "document/PlotDoc.h"
 #include "view/PlotView.h"
+#include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
 #include "view/Ruler.h"
 #include "view/Tracker.h"
 #include "SiblingLibraries.h"
+#include "ViewShell.h"
 #include "UserAbort.h"
 #include "core/settings/defset.h"
 #include "view/handle.h"
@@ -34,12 +35,6 @@ namespace {
 const char kSettings[] = "4\\Settings";
 const UINT IDR_MAINFRAME_MENU = 100;
 const UINT IDR_MAPTYPE = 101;
-
-CPlotDoc* CurrentDocProvider()
-{
-    CMapApp* app = GetMapApp();
-    return app != NULL ? app->GetCurrentPlotDoc(TRUE) : NULL;
-}
 
 HPALETTE CurrentPalette()
 {
@@ -147,7 +142,7 @@ CMapApp* GetMapApp()
 
 CMapApp::CMapApp()
     : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), m_bStartupFinished(FALSE),
-      m_pMessageFilter(NULL), m_pCurrentView(NULL), m_pCurrentDoc(NULL), m_pMapTemplate(NULL),
+      m_pMessageFilter(NULL), m_pMapTemplate(NULL),
       m_pActiveView(NULL), m_bPaletteInUse(FALSE), m_hPalette(NULL), m_nActiveViewKind(ACTIVE_VIEW_NONE),
       m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_hDataAccess(NULL),
       m_pDeferredPainter(NULL)
@@ -158,14 +153,14 @@ CMapApp::CMapApp()
         free((void*)m_pszAppName);
         m_pszAppName = strdup(title);
     }
-    SetCurrentPlotDocProvider(CurrentDocProvider);
+    InstallPlotViewShell();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
 }
 
 CMapApp::~CMapApp()
 {
-    SetCurrentPlotDocProvider(NULL);
+    SetPlotViewShell(NULL);
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
     if (m_hPalette != NULL)
@@ -180,8 +175,6 @@ BOOL CMapApp::InitInstance()
     ParseCommandLine(m_cmdInfo);
 
     WORD platform = CAppSettings::DetectPlatform();
-    m_pCurrentDoc = NULL;
-    m_pCurrentView = NULL;
     m_pStartupGDC = NULL;
 
     char path[MAX_PATH];
@@ -278,9 +271,7 @@ int CMapApp::ExitInstance()
 {
     delete m_pStartupGDC;
     m_pStartupGDC = NULL;
-    if (m_pCurrentDoc != NULL)
-        REPORT_ERROR(-1);
-    if (m_pCurrentView != NULL)
+    if (::GetCurrentPlotView(TRUE) != NULL || GetGuardedPlotDoc() != NULL)
         REPORT_ERROR(-1);
     if (m_bStartupFinished) {
         const char* settings = GetSettingsFilePath();
@@ -442,32 +433,12 @@ void CMapApp::SetMessageFilter(MapMessageFilter filter)
 
 CPlotDoc* CMapApp::GetCurrentPlotDoc(BOOL)
 {
-    if (m_pCurrentDoc != NULL)
-        return m_pCurrentDoc;
-    if (m_pCurrentView == NULL || !IsPlotView(m_pCurrentView))
-        return NULL;
-    CDocument* doc = m_pCurrentView->GetDocument();
-    if (doc == NULL || !doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
-        THROW_ERROR(-1);
-    return static_cast<CPlotDoc*>(doc);
+    return GetGuardedPlotDoc();
 }
 
 CView* CMapApp::GetCurrentPlotView(BOOL allowNone)
 {
-    if (m_pCurrentView != NULL)
-        return m_pCurrentView;
-    if (allowNone && m_pCurrentDoc == NULL)
-        return NULL;
-    if (m_pCurrentDoc == NULL || !m_pCurrentDoc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
-        THROW_ERROR(-1);
-    if (CMainFrame* mainFrame = GetMainFrame()) {
-        CFrameWnd* active = mainFrame->GetActiveFrame();
-        CView* view = active != NULL ? active->GetActiveView() : NULL;
-        if (view != NULL && view->GetDocument() == m_pCurrentDoc)
-            return view;
-    }
-    POSITION pos = m_pCurrentDoc->GetFirstViewPosition();
-    return pos != NULL ? m_pCurrentDoc->GetNextView(pos) : NULL;
+    return ::GetCurrentPlotView(allowNone);
 }
 
 CMainFrame* CMapApp::GetMainFrame() const

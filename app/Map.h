@@ -56,9 +56,10 @@ public:
     // At most one filter; a second is an internal error (thrown). NULL removes it.
     void SetMessageFilter(MapMessageFilter filter);
 
-    // The pinned document, else the pinned view's; NULL when neither is pinned.
+    // The guarded document, else the guarded view's; NULL when neither is guarded (see
+    // CCurrentDocGuard).
     CPlotDoc* GetCurrentPlotDoc(BOOL allowNone);
-    // The pinned view; else (a document pinned) the main frame's active view when it shows the
+    // The guarded view; else (a document guarded) the main frame's active view when it shows the
     // document, else the document's first view.
     CView* GetCurrentPlotView(BOOL allowNone);
 
@@ -89,8 +90,6 @@ private:
 
     BOOL m_bStartupFinished;
     MapMessageFilter m_pMessageFilter;
-    CView* m_pCurrentView;
-    CPlotDoc* m_pCurrentDoc;
     CCommandLineInfo m_cmdInfo;
     CDocTemplate* m_pMapTemplate;
     CView* m_pActiveView;
@@ -104,8 +103,6 @@ private:
     BOOL m_bImagingStarted;
     HINSTANCE m_hDataAccess;
     BOOL (*m_pDeferredPainter)();
-
-    friend class CCurrentDocGuard;
 };
 
 CMapApp* GetMapApp();

@@ -1,6 +1,6 @@
 #include "mdichild.h"
 
-#include "CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "Map.h"
 #include "MainFrm.h"
 #include "core/services/error.h"

@@ -5,7 +5,7 @@
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "document/DrawableDocHost.h"
 #include "view/ImagingTable.h"

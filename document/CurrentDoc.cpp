@@ -1,3 +1,4 @@
+// The current map document: the pinned one, else the provider's.
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
 #include "core/services/error.h"
@@ -28,7 +29,8 @@ CPlotDoc* GetCurrentPlotDoc(BOOL allowNone)
 
 CPlotDocPin::CPlotDocPin(CPlotDoc* doc) : m_pPrevious(s_pinned)
 {
-    s_pinned = doc;
+    if (doc != NULL)
+        s_pinned = doc;
 }
 
 CPlotDocPin::~CPlotDocPin()

@@ -1,5 +1,5 @@
 // The current map document: the one pinned by the innermost CPlotDocPin, else the one the
-// application shell's provider names.
+// provider names (the map view's guarded document).
 #pragma once
 #include <windows.h>
 
@@ -11,7 +11,8 @@ void SetCurrentPlotDocProvider(CPlotDoc* (*provider)());
 // NULL when none is current and allowNone is set; otherwise an internal error (thrown).
 CPlotDoc* GetCurrentPlotDoc(BOOL allowNone = FALSE);
 
-// Makes a document current for its lifetime; nested pins restore the previous one.
+// Makes a document current for its lifetime; nested pins restore the previous one. A NULL
+// document leaves the current one as it is.
 class CPlotDocPin
 {
 public:

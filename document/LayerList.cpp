@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <memory>
 
 IMPLEMENT_SERIAL(LayerList, CObList, VERSIONABLE_SCHEMA | 1)
 
@@ -21,16 +20,6 @@ namespace {
 
 const char kLayerPrefix[] = "Layer #";
 const size_t kLayerPrefixLength = sizeof kLayerPrefix - 1;
-
-// Pins the list's document, when it has one, for the guard's lifetime.
-class OptionalDocPin
-{
-public:
-    explicit OptionalDocPin(CPlotDoc* doc) : m_pin(doc ? new CPlotDocPin(doc) : NULL) {}
-
-private:
-    std::unique_ptr<CPlotDocPin> m_pin;
-};
 
 void TellLayerDisplays(CPlotDoc* doc)
 {
@@ -69,7 +58,7 @@ LayerList::~LayerList()
 
 void LayerList::DeleteAllLayers()
 {
-    OptionalDocPin pin(m_pDocument);
+    CPlotDocPin pin(m_pDocument);
     while (!IsEmpty()) {
         POSITION pos = GetHeadPosition();
         PlotLayer* layer = GetLayerAt(pos);

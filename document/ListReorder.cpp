@@ -169,16 +169,6 @@ struct ProgressScope {
     }
 };
 
-// Pins the list's document, when it has one, as the current document.
-struct ListDocPin {
-    explicit ListDocPin(DisplayList* list)
-        : doc(list->GetDocument() ? list->GetDocument() : GetCurrentPlotDoc(TRUE)), pin(doc)
-    {
-    }
-    CPlotDoc* doc;
-    CPlotDocPin pin;
-};
-
 // Scale bars are recomputed when something else than legends and scale bars moved.
 void UpdateScaleBarsAfterMove(DisplayList* list, CPlotDoc* doc, RECT* area)
 {
@@ -337,7 +327,8 @@ BOOL DisplayList::SortBySubpolygons(BOOL descending)
 
 int DisplayList::AlignSelected(int horizontal, int vertical)
 {
-    ListDocPin pin(this);
+    CPlotDocPin pin(GetDocument());
+    CPlotDoc* const doc = GetCurrentPlotDoc(TRUE);
     CWaitCursor wait;
     CSelectionHandlesGuard handles(TRUE);
     const int n = GetSelectedCount();
@@ -399,19 +390,20 @@ int DisplayList::AlignSelected(int horizontal, int vertical)
         ProgressStep(count, n);
     }
     if (count) {
-        UpdateScaleBarsAfterMove(this, pin.doc, &extent);
+        UpdateScaleBarsAfterMove(this, doc, &extent);
         IncludeRect(&extent, &newArea);
-        InvalidateAfterMove(pin.doc, &extent);
-        if (pin.doc)
-            pin.doc->SetModifiedFlag(TRUE);
+        InvalidateAfterMove(doc, &extent);
+        if (doc)
+            doc->SetModifiedFlag(TRUE);
     }
-    TellDocumentChanged(pin.doc);
+    TellDocumentChanged(doc);
     return count;
 }
 
 int DisplayList::RotateSelected(double angle, BOOL undo)
 {
-    ListDocPin pin(this);
+    CPlotDocPin pin(GetDocument());
+    CPlotDoc* const doc = GetCurrentPlotDoc(TRUE);
     RECT extent;
     GetExtent(&extent, TRUE, FALSE, FALSE, FALSE);
     const double cx = ((double)extent.left + extent.right) / 2;
@@ -442,18 +434,19 @@ int DisplayList::RotateSelected(double angle, BOOL undo)
         ProgressStep(++visited, n);
     }
     if (count) {
-        UpdateScaleBarsAfterMove(this, pin.doc, &newArea);
+        UpdateScaleBarsAfterMove(this, doc, &newArea);
         IncludeRect(&oldArea, &newArea);
-        InvalidateAfterMove(pin.doc, &oldArea);
+        InvalidateAfterMove(doc, &oldArea);
     }
-    TellDocumentChanged(pin.doc);
+    TellDocumentChanged(doc);
     return count;
 }
 
 int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tagGRECT* to, BOOL undo,
                                   BOOL selectedOnly, BOOL withLegends, BOOL withScaleBars)
 {
-    ListDocPin pin(this);
+    CPlotDocPin pin(GetDocument());
+    CPlotDoc* const doc = GetCurrentPlotDoc(TRUE);
     CSelectionHandlesGuard handles(TRUE);
     GMAT2 m;
     GetRectToRectTransform(*from, *to, &m);
@@ -480,11 +473,11 @@ int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tag
         ProgressStep(++visited, n);
     }
     if (count) {
-        UpdateScaleBarsAfterMove(this, pin.doc, &newArea);
+        UpdateScaleBarsAfterMove(this, doc, &newArea);
         IncludeRect(&oldArea, &newArea);
-        InvalidateAfterMove(pin.doc, &oldArea);
+        InvalidateAfterMove(doc, &oldArea);
     }
-    TellDocumentChanged(pin.doc);
+    TellDocumentChanged(doc);
     const ObjectShell& shell = GetObjectShell();
     if (shell.updateSelectionText)
         shell.updateSelectionText();

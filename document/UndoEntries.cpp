@@ -324,7 +324,7 @@ int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL
     if (shell.beginProgress)
         shell.beginProgress("Deleting...");
     CPlotDoc* doc = list->GetDocument();
-    CPlotDocPin pin(doc ? doc : GetCurrentPlotDoc(TRUE));
+    CPlotDocPin pin(doc);
     BOOL frozen = FALSE;
     if (total > 200 && doc && shell.enablePropertyUpdates) {
         shell.enablePropertyUpdates(FALSE);

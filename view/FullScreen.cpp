@@ -1,8 +1,7 @@
 #include "FullScreen.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
-#include "app/Map.h"
+#include "CurrentDocGuard.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "gdc.h"
@@ -66,7 +65,7 @@ void CFullScreen::OnPaint()
     ::BeginPaint(m_hWnd, &ps);
     {
         CCurrentDocGuard guard(m_pDoc, NULL);
-        CPlotView* view = dynamic_cast<CPlotView*>(GetMapApp()->GetCurrentPlotView(TRUE));
+        CPlotView* view = dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE));
         if (view != NULL) {
             CWndGDC gdc(m_hWnd, 0, FULLSCREEN_DC_FLAGS);
             view->PrepareGDC(&gdc);

@@ -1,13 +1,13 @@
 // Deferred and interruptible painting of the map views, and the invalidation entries.
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "CurrentDocGuard.h"
 #include "libs/dozizur2/GDC.h"
-#include "app/Map.h"
 #include "core/objects/ObjectShell.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
+#include "PlotViewShell.h"
 #include "core/services/error.h"
 #include "gdc.h"
 #include "core/services/utility.h"
@@ -22,8 +22,7 @@ void SetStateBits(WORD bits, bool on)
 
 CPlotView* CurrentView()
 {
-    CMapApp* app = GetMapApp();
-    return app ? dynamic_cast<CPlotView*>(app->GetCurrentPlotView(TRUE)) : NULL;
+    return dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE));
 }
 
 CPlotView* ViewOfWindow(HWND window)
@@ -147,12 +146,12 @@ void PaintView(HWND window)
 
 BOOL PaintPendingViews()
 {
-    CMapApp* app = GetMapApp();
+    const PlotViewShell& shell = GetPlotViewShell();
     for (;;) {
-        if (!app->PumpMessages())
+        if (shell.pumpMessages && !shell.pumpMessages())
             return FALSE;
         CPlotView* pending = NULL;
-        if (CDocTemplate* tmpl = app->GetMapTemplate()) {
+        if (CDocTemplate* tmpl = shell.getMapTemplate ? shell.getMapTemplate() : NULL) {
             for (POSITION d = tmpl->GetFirstDocPosition(); d && !pending;) {
                 CDocument* doc = tmpl->GetNextDoc(d);
                 for (POSITION v = doc->GetFirstViewPosition(); v && !pending;) {
@@ -216,8 +215,8 @@ void InvalidateDocRect(HDC dc, const RECT* rect)
 
 void InvalidateAllMapViews()
 {
-    CMapApp* app = GetMapApp();
-    CDocTemplate* tmpl = app ? app->GetMapTemplate() : NULL;
+    const PlotViewShell& shell = GetPlotViewShell();
+    CDocTemplate* tmpl = shell.getMapTemplate ? shell.getMapTemplate() : NULL;
     if (tmpl == NULL)
         return;
     for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
@@ -332,8 +331,8 @@ void SetInputPollClock(DWORD (*clock)())
 void InstallPlotViewServices()
 {
     SetDrawingAbortSource(&kAbortSource);
-    if (CMapApp* app = GetMapApp())
-        app->SetDeferredPainter(PaintPendingViews);
+    if (GetPlotViewShell().setDeferredPainter)
+        GetPlotViewShell().setDeferredPainter(PaintPendingViews);
     // Only the view's members: the rest stays as the shell installed it.
     if (&GetObjectShell() != &g_shell)
         g_shell = GetObjectShell();

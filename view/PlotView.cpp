@@ -1,16 +1,14 @@
 #include "PlotView.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "CurrentDocGuard.h"
 #include "core/services/HandleGuard.h"
-#include "app/MainFrm.h"
-#include "app/Map.h"
 #include "document/PlotDoc.h"
 #include "PlotViewHooks.h"
+#include "PlotViewShell.h"
 #include "libs/RuZodOdi3/RuZodOdi3.h"
 #include "document/UndoEntries.h"
 #include "core/services/error.h"
-#include "app/mapstat.h"
 #include "core/services/utility.h"
 
 IMPLEMENT_DYNCREATE(CPlotView, CZoomView)
@@ -71,33 +69,10 @@ void UpdateCursorPosition(CPlotView* view, int x, int y)
     view->ClientDPtoLP(&p, 1);
     if (GetPlotViewHooks().snapToRuler)
         GetPlotViewHooks().snapToRuler(&p);
-    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
-        bar->SetCursorPos(p.x, p.y);
+    if (GetPlotViewShell().showCursorPosition)
+        GetPlotViewShell().showCursorPosition(p.x, p.y);
     if (view->m_bRulersVisible && GetPlotViewHooks().moveRulerMarks)
         GetPlotViewHooks().moveRulerMarks(p.x, p.y);
-}
-
-// The controls that only a map view uses: those inside the manager bars and the PID boxes.
-void ShowMapControls(BOOL show)
-{
-    CMainFrame* frame = GetMapApp() ? GetMapApp()->GetMainFrame() : NULL;
-    if (frame == NULL)
-        return;
-    const int cmd = show ? SW_SHOW : SW_HIDE;
-    for (CWnd* bar : {(CWnd*)&frame->GetObjectPropertyBar(), (CWnd*)&frame->GetObjectDataBar(),
-                      (CWnd*)&frame->GetLayerManagerBar()}) {
-        if (bar->m_hWnd == NULL)
-            continue;
-        for (HWND child = ::GetWindow(bar->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
-            ::ShowWindow(child, cmd);
-    }
-    CPidToolBar& pids = frame->GetPidToolBar();
-    if (pids.m_hWnd == NULL)
-        return;
-    if (pids.m_findBox.m_hWnd)
-        pids.m_findBox.ShowWindow(cmd);
-    if (pids.m_editBox.m_hWnd)
-        pids.m_editBox.ShowWindow(cmd);
 }
 
 } // namespace
@@ -205,26 +180,28 @@ BOOL CPlotView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
 void CPlotView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)
 {
     CCurrentDocGuard guard(m_pDocument, this);
-    CMapApp* app = GetMapApp();
-    CMapStatusBar* bar = CMapStatusBar::GetGlobal();
-    if (bActivate && app->GetActiveView() != this) {
-        app->SetActiveView(this, ACTIVE_VIEW_MAP);
+    const PlotViewShell& shell = GetPlotViewShell();
+    CView* active = shell.getActiveView ? shell.getActiveView() : NULL;
+    if (bActivate && active != this) {
+        if (shell.setActiveMapView)
+            shell.setActiveMapView(this);
         if (m_pDocument == NULL || !m_pDocument->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
             THROW_ERROR(-1);
         zvc::SetPageUnits(GetDocument()->GetPageUnits());
         ComputeHandles();
         ShowHandles(TRUE);
-        if (bar) {
-            bar->UpdateSelection();
-            bar->SetExtent(NULL);
-            bar->UpdateLayerName();
-        }
-    } else if (!bActivate && app->GetActiveView() == this) {
+        if (shell.showSelection)
+            shell.showSelection();
+        if (shell.showExtent)
+            shell.showExtent(NULL);
+        if (shell.showLayerName)
+            shell.showLayerName();
+    } else if (!bActivate && active == this) {
         ShowHandles(FALSE);
-        app->SetActiveView(NULL, ACTIVE_VIEW_NONE);
-        if (bar)
-            for (int pane = STATUS_PANE_MESSAGE; pane <= STATUS_PANE_LAYER; ++pane)
-                bar->ClearPane(pane);
+        if (shell.setActiveMapView)
+            shell.setActiveMapView(NULL);
+        if (shell.clearStatus)
+            shell.clearStatus();
     }
     CZoomView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
@@ -233,10 +210,9 @@ LRESULT CPlotView::OnChildActivate(WPARAM wParam, LPARAM lParam)
 {
     const BOOL oldIsMap = IsPlotView((CObject*)wParam);
     const BOOL newIsMap = IsPlotView((CObject*)lParam);
-    if (oldIsMap && !newIsMap)
-        ShowMapControls(FALSE);
-    else if (!oldIsMap && newIsMap)
-        ShowMapControls(TRUE);
+    const PlotViewShell& shell = GetPlotViewShell();
+    if (shell.showMapControls && oldIsMap != newIsMap)
+        shell.showMapControls(newIsMap);
     return 0;
 }
 
@@ -250,7 +226,7 @@ void CPlotView::OnMouseMove(UINT nFlags, CPoint point)
 {
     if (CTool* tool = GetCurrentTool())
         tool->OnMouseMove(this, nFlags, &point);
-    if (GetMapApp()->GetActiveView() == this)
+    if (GetPlotViewShell().getActiveView && GetPlotViewShell().getActiveView() == this)
         UpdateCursorPosition(this, point.x, point.y);
     Default();
 }

@@ -1,8 +1,7 @@
 #include "Ruler.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
-#include "app/Map.h"
+#include "CurrentDocGuard.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
@@ -19,8 +18,7 @@ const UINT IDS_UNABLE_TO_CREATE_RULERS = 5036;
 
 CPlotView* CurrentView()
 {
-    CMapApp* app = GetMapApp();
-    CView* view = app ? app->GetCurrentPlotView(TRUE) : NULL;
+    CView* view = GetCurrentPlotView(TRUE);
     return IsPlotView(view) ? static_cast<CPlotView*>(view) : NULL;
 }
 

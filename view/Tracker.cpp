@@ -4,9 +4,9 @@
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
+#include "PlotViewShell.h"
 #include "Ruler.h"
 #include "document/UNITS.h"
-#include "app/mapstat.h"
 #include "core/services/utility.h"
 #include <algorithm>
 
@@ -33,8 +33,8 @@ void ShowCursorPosition(HDC dc, CPlotView* view, POINT device)
 {
     ::DPtoLP(dc, &device, 1);
     SnapToRuler(&device);
-    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
-        bar->SetCursorPos(device.x, device.y);
+    if (GetPlotViewShell().showCursorPosition)
+        GetPlotViewShell().showCursorPosition(device.x, device.y);
     if (view && view->m_bRulersVisible)
         MoveRulerMarks(device.x, device.y);
 }
@@ -54,13 +54,13 @@ double RegionRadius(const RECT& r, WORD unit)
 
 void ShowMeasure(const RECT& r, BOOL radiusShown, double radius, WORD unit)
 {
-    CMapStatusBar* bar = CMapStatusBar::GetGlobal();
-    if (bar == NULL)
-        return;
-    if (radiusShown)
-        bar->SetRadius(&r, radius, unit);
-    else
-        bar->SetExtent(&r);
+    const PlotViewShell& shell = GetPlotViewShell();
+    if (radiusShown) {
+        if (shell.showRadius)
+            shell.showRadius(&r, radius, unit);
+    } else if (shell.showExtent) {
+        shell.showExtent(&r);
+    }
 }
 
 } // namespace
@@ -173,8 +173,8 @@ int TrackShape(HWND window, int x, int y, RECT* out, int kind, int penStyle, dou
     if (radiusShown && radiusOut)
         *radiusOut = radius;
     DrawTrackedShape(dc, &rect, kind);
-    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
-        bar->SetExtent(NULL);
+    if (GetPlotViewShell().showExtent)
+        GetPlotViewShell().showExtent(NULL);
     *out = Normalised(rect);
     ::SelectObject(dc, oldPen);
     ::SelectObject(dc, oldBrush);

@@ -1,5 +1,5 @@
 #include "ZoomRectTool.h"
-#include "app/Map.h"
+#include "CurrentDocGuard.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
 #include "core/services/error.h"
@@ -18,7 +18,7 @@ CZoomRectTool::CZoomRectTool() : CTool(ID_ZOOM_RECT)
 
 void CZoomRectTool::OnLButtonDown(CPlotView*, UINT, POINT* point)
 {
-    CPlotView* view = dynamic_cast<CPlotView*>(GetMapApp()->GetCurrentPlotView(FALSE));
+    CPlotView* view = dynamic_cast<CPlotView*>(GetCurrentPlotView(FALSE));
     if (view == NULL)
         THROW_ERROR(-1);
     RECT rect;

@@ -1,5 +1,5 @@
 #include "ZoomTool.h"
-#include "app/Map.h"
+#include "CurrentDocGuard.h"
 #include "PlotView.h"
 #include "core/services/error.h"
 #include "document/undo.h"
@@ -18,7 +18,7 @@ CZoomTool::CZoomTool(WORD commandId) : CTool(commandId)
 
 void CZoomTool::OnLButtonDown(CPlotView*, UINT, POINT* point)
 {
-    CPlotView* view = dynamic_cast<CPlotView*>(GetMapApp()->GetCurrentPlotView(FALSE));
+    CPlotView* view = dynamic_cast<CPlotView*>(GetCurrentPlotView(FALSE));
     if (view == NULL)
         THROW_ERROR(-1);
     POINT p = *point;

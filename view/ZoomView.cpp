@@ -2,7 +2,7 @@
 #include "core/services/AppSettings.h"
 #include "core/settings/Attrib.h"
 #include "libs/dozizur2/GDC.h"
-#include "app/mapstat.h"
+#include "PlotViewShell.h"
 #include "core/services/utility.h"
 #include <algorithm>
 
@@ -167,8 +167,8 @@ int CZoomView::AutoScroll(HDC dc, POINT* point, bool moveCursor)
 
 void CZoomView::ShowLimitMessage(UINT id) const
 {
-    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
-        bar->ShowMessage(ZOOM_LIMIT_MESSAGE_MS, "%s", LoadStringStatic(id));
+    if (GetPlotViewShell().showMessage)
+        GetPlotViewShell().showMessage(ZOOM_LIMIT_MESSAGE_MS, LoadStringStatic(id));
 }
 
 void CZoomView::SetZoom(int originX, int originY, double zoom)

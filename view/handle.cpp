@@ -1,11 +1,10 @@
 #include "handle.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "core/services/HandleGuard.h"
 #include "document/Layer.h"
-#include "app/Map.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
@@ -23,8 +22,7 @@ const DWORD ROP_PDXN = 0xA50065;
 
 CPlotView* CurrentView()
 {
-    CMapApp* app = GetMapApp();
-    CView* view = app ? app->GetCurrentPlotView(TRUE) : NULL;
+    CView* view = GetCurrentPlotView(TRUE);
     return IsPlotView(view) ? static_cast<CPlotView*>(view) : NULL;
 }
 

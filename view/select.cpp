@@ -1,21 +1,20 @@
 #include "select.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "core/services/HandleGuard.h"
 #include "document/Layer.h"
-#include "app/Map.h"
 #include "core/objects/ObjectShell.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
+#include "PlotViewShell.h"
 #include "Ruler.h"
 #include "Tracker.h"
 #include "document/UndoEntries.h"
 #include "afxwait.h"
 #include "core/services/error.h"
 #include "handle.h"
-#include "app/mapstat.h"
 #include "core/services/utility.h"
 #include <algorithm>
 #include <cstdlib>
@@ -42,8 +41,7 @@ CPlotView* ViewOf(HWND window)
 
 CPlotView* CurrentView()
 {
-    CMapApp* app = GetMapApp();
-    CView* view = app ? app->GetCurrentPlotView(TRUE) : NULL;
+    CView* view = GetCurrentPlotView(TRUE);
     return IsPlotView(view) ? static_cast<CPlotView*>(view) : NULL;
 }
 
@@ -57,9 +55,9 @@ HCURSOR ResourceCursor(UINT id)
     return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
 }
 
-CMapStatusBar* StatusBar()
+const PlotViewShell& Shell()
 {
-    return CMapStatusBar::GetGlobal();
+    return GetPlotViewShell();
 }
 
 // One device pixel in logical units.
@@ -114,8 +112,8 @@ void NotifySelectionChanged(DisplayList* list)
         shell.onDataListChanged(doc, list->GetSelectedCount() == 1 ? list->GetFirstSelected() : NULL);
     if (shell.updatePidEdit)
         shell.updatePidEdit(list->GetLayer());
-    if (CMapStatusBar* bar = StatusBar())
-        bar->UpdateSelection();
+    if (Shell().showSelection)
+        Shell().showSelection();
 }
 
 // The document's map extent: the union of its layers' bounds.
@@ -173,8 +171,7 @@ void CSelectTool::OnKeyDown(CPlotView*, UINT, UINT, UINT) {}
 
 void CSelectTool::OnMouseMove(CPlotView* view, UINT flags, POINT* point)
 {
-    CMapApp* app = GetMapApp();
-    if (app == NULL || app->GetActiveView() != view || (flags & MK_SHIFT))
+    if (Shell().getActiveView == NULL || Shell().getActiveView() != view || (flags & MK_SHIFT))
         return;
     g_hitHandle = HitTestSelectionHandle(point->x, point->y);
     HCURSOR cursor = g_hitHandle >= 0 ? GetHandleCursor(g_hitHandle) : Arrow();
@@ -345,11 +342,11 @@ BOOL ComputeDragRect(RECT* rect, int dx, int dy, const RECT* feedback, int hitKi
     MoveRulerMarks(marker.x, marker.y);
     if (::EqualRect(rect, feedback))
         return FALSE;
-    if (CMapStatusBar* bar = StatusBar()) {
-        if (hitKind == HIT_MOVE)
-            bar->SetDelta(dx, dy);
-        else
-            bar->SetExtent(rect);
+    if (hitKind == HIT_MOVE) {
+        if (Shell().showDelta)
+            Shell().showDelta(dx, dy);
+    } else if (Shell().showExtent) {
+        Shell().showExtent(rect);
     }
     return TRUE;
 }
@@ -411,8 +408,8 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
         POINT logical = device;
         view->ClientDPtoLP(&logical, 1);
         SnapToRuler(&logical);
-        if (CMapStatusBar* bar = StatusBar())
-            bar->SetCursorPos(logical.x, logical.y);
+        if (Shell().showCursorPosition)
+            Shell().showCursorPosition(logical.x, logical.y);
         if (msg.wParam & MK_SHIFT)
             continue;
 
@@ -422,8 +419,8 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
                 CSelectionHandlesGuard guard(TRUE);
                 const UINT mode = 2 | (CAppSettings::GetPartialSel() ? 1 : 0);
                 if (list->SelectInRect(&band, mode) > 0)
-                    if (CMapStatusBar* bar = StatusBar())
-                        bar->UpdateSelection();
+                    if (Shell().showSelection)
+                        Shell().showSelection();
             }
             break;
         }
@@ -491,8 +488,8 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
     } else if (apply && !clickDone) {
         SelectAtPoint(list, flags, reference.x, reference.y);
     }
-    if (CMapStatusBar* bar = StatusBar())
-        bar->SetExtent(NULL);
+    if (Shell().showExtent)
+        Shell().showExtent(NULL);
 }
 
 void InstallSelectTool()

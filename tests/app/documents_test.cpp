@@ -7,7 +7,7 @@
 #include "app/HelpContextGuard.h"
 #include "app/mdichild.h"
 #include "libs/zvlibw/zvlibw.h"
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "core/objects/point.h"

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 
 #include "AppTestSupport.h"
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "app/MapFileSignature.h"
 #include "app/QNDocTemplate.h"
 #include "app/mdichild.h"

@@ -2,7 +2,7 @@
 // installed, its document and view pinned as current, and a mapping of ten logical units per
 // pixel with logical (0, 0) at the client's top-left corner.
 #pragma once
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/services/HandleGuard.h"

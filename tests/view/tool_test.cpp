@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "MapViewFixture.h"
 #include "ReportLog.h"
 #include "view/ZoomRectTool.h"

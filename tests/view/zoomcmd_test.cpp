@@ -1,6 +1,6 @@
 #include <catch2/catch.hpp>
 #include "document/CurrentDoc.h"
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "document/DrawableDocHost.h"
 #include "view/FullScreen.h"

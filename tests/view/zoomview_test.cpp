@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "app/CurrentDocGuard.h"
+#include "view/CurrentDocGuard.h"
 #include "MapViewFixture.h"
 
 TEST_CASE("Zoom limits: at most one pixel per logical unit, never less than the client area")
