@@ -1,0 +1,246 @@
+// Projections over PROJ: round trips of every offered type, agreement with proj-bin, failures.
+#include <catch2/catch.hpp>
+#include "ProjTestSupport.h"
+#include <cfloat>
+
+using namespace ZVProj;
+
+namespace {
+struct TypeCase {
+    int type;
+    double centralMeridian, originLat, stdParallel1, stdParallel2;
+    std::vector<tagGPOINT> points;
+};
+
+PROJDATA DataOf(const TypeCase& c)
+{
+    PROJDATA d = MakeProjData(c.type);
+    d.centralMeridian = c.centralMeridian;
+    d.originLat = c.originLat;
+    d.stdParallel1 = c.stdParallel1;
+    d.stdParallel2 = c.stdParallel2;
+    d.falseEasting = 1000.0;
+    d.falseNorthing = -2000.0;
+    d.scale = 2.0;
+    return d;
+}
+
+void CheckRoundTrip(const PROJDATA& d, const std::vector<tagGPOINT>& points)
+{
+    PROJHANDLE h = ProjCreateProjection(&d);
+    REQUIRE(h != nullptr);
+    std::vector<tagGPOINT> pts = points;
+    REQUIRE(ProjForward(h, pts.data(), int(pts.size())));
+    CHECK(ProjResult(h) == 0);
+    for (size_t i = 0; i < pts.size(); ++i)
+        CHECK((pts[i].x != points[i].x || pts[i].y != points[i].y));
+    REQUIRE(ProjInverse(h, pts.data(), int(pts.size())));
+    CHECK(ProjResult(h) == 0);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        INFO("point " << i << ": " << points[i].x << ", " << points[i].y);
+        CHECK(pts[i].x == Approx(points[i].x).margin(1e-7));
+        CHECK(pts[i].y == Approx(points[i].y).margin(1e-7));
+    }
+    ProjDeleteProjection(h);
+}
+} // namespace
+
+TEST_CASE("Every offered projection type converts forward and back within 1e-7 degrees")
+{
+    const std::vector<tagGPOINT> world = {{10, 20}, {-30, -45}, {60, 5}, {-100, 70}};
+    const std::vector<tagGPOINT> america = {{-95, 30}, {-80, 45}, {-110, 25}, {-120, 50}};
+    const TypeCase cases[] = {
+        {PROJTYPE_MERCATOR, 0, 40, 0, 0, {{10, 20}, {-30, -45}, {60, 85}, {-100, 70}}},
+        {PROJTYPE_ALBERS, -95.5, 21.8958, 29.5, 45.5, america},
+        {PROJTYPE_MILLER, 0, 0, 0, 0, world},
+        {PROJTYPE_LAMBERT_CONFORMAL, -95.5, 21.8958, 29.5, 45.5, america},
+        {PROJTYPE_STEREOGRAPHIC, -90, 90, 0, 0, {{-90, 60}, {0, 45}, {120, 80}, {-170, 30}}},
+        {PROJTYPE_ORTHOGRAPHIC, -100, 40, 0, 0, america},
+        {PROJTYPE_MOLLWEIDE, 0, 0, 0, 0, world},
+        {PROJTYPE_POLYCONIC, -96, 30, 0, 0, america},
+        {PROJTYPE_EQUIDISTANT_CONIC, -100, 0, 36, 0, america},
+        {PROJTYPE_ROBINSON, 0, 0, 0, 0, world},
+        {PROJTYPE_VAN_DER_GRINTEN, 0, 0, 0, 0, world},
+        {PROJTYPE_CASSINI, -100, 40, 0, 0, {{-101, 39}, {-99, 42}, {-100.5, 35}}},
+        {PROJTYPE_TRANSVERSE_MERCATOR, 0, 0, 0, 0, {{1, 50}, {-2, -30}, {3, 5}}},
+        {PROJTYPE_GAUSS_KRUGER, 9, 0, 0, 0, {{8, 50}, {10, 48}, {11, 53}}},
+        {PROJTYPE_SINUSOIDAL, 0, 0, 0, 0, world},
+        {PROJTYPE_LAMBERT_AZIMUTHAL, -100, 0, 40, 0, america},
+        {PROJTYPE_BONNE, 0, 0, 40, 0, world},
+        {PROJTYPE_EQUIRECTANGULAR, 0, 0, 0, 0, world},
+        {PROJTYPE_ECKERT_IV, 0, 0, 0, 0, world},
+        {PROJTYPE_ECKERT_VI, 0, 0, 0, 0, world},
+    };
+    for (const TypeCase& c : cases) {
+        INFO("type " << c.type);
+        CheckRoundTrip(DataOf(c), c.points);
+    }
+
+    SECTION("UTM, State Plane, Hotine and the two-point oblique Mercator")
+    {
+        PROJDATA utm = MakeProjData(PROJTYPE_UTM);
+        utm.centralMeridian = -123;
+        utm.centralScaleFactor = 0.9996;
+        utm.utmSouth = 1;
+        CheckRoundTrip(utm, {{-122, -40}, {-124, -10}, {-121, -60}});
+        for (int zone : {0, 49, 119, 128, 138, 139}) {
+            INFO("zone " << zone);
+            PROJDATA sp = MakeProjData(zone % 2 ? PROJTYPE_STATE_PLANE_FEET : PROJTYPE_STATE_PLANE_METRES);
+            sp.stateZone = zone;
+            sp.scale = zone % 2 ? 3.2808333333333333 : 1.0;
+            StateZoneEntry z;
+            REQUIRE(ProjGetStateZoneInfo(zone, nullptr, &z));
+            CheckRoundTrip(sp, {{z.lon0 + 0.5, z.lat0 + 1.0}, {z.lon0 - 0.3, z.lat0 + 0.2}});
+        }
+        PROJDATA ho = MakeProjData(PROJTYPE_HOTINE);
+        ho.azimuthalForm = 1;
+        ho.originLat = 40;
+        ho.lonPoint1 = -100;
+        ho.azimuth = -25;
+        ho.cartesian = 1;
+        CheckRoundTrip(ho, america);
+        ho.azimuthalForm = 0;
+        ho.lonPoint1 = -122.3;
+        ho.stdParallel1 = 47.5;
+        ho.lonPoint2 = -80.2;
+        ho.stdParallel2 = 25.7;
+        CheckRoundTrip(ho, america);
+        PROJDATA om = MakeProjData(PROJTYPE_OBLIQUE_MERCATOR);
+        om.lonPoint1 = 0;
+        om.stdParallel1 = 45;
+        om.lonPoint2 = -90;
+        om.stdParallel2 = 0;
+        CheckRoundTrip(om, {{-20, 40}, {-50, 30}, {-80, 10}});
+    }
+}
+
+TEST_CASE("Projections agree with cs2cs on the same points")
+{
+    const std::vector<tagGPOINT> america = {{-95, 30}, {-80, 45}, {-110, 25}, {-120, 50}};
+    struct Case {
+        const char* what;
+        PROJDATA data;
+        const char* proj;
+        std::vector<tagGPOINT> points;
+    };
+    PROJDATA utm = MakeProjData(PROJTYPE_UTM);
+    utm.centralMeridian = -123;
+    utm.centralScaleFactor = 0.9996;
+    PROJDATA lcc = MakeProjData(PROJTYPE_LAMBERT_CONFORMAL);
+    lcc.centralMeridian = -96, lcc.originLat = 23, lcc.stdParallel1 = 33, lcc.stdParallel2 = 45;
+    lcc.falseEasting = 1000, lcc.falseNorthing = 500;
+    PROJDATA aea = lcc;
+    aea.type = PROJTYPE_ALBERS;
+    aea.ellipsoid = 15;   // Clarke 1866, from the catalogue whatever the record's axes say
+    PROJDATA tm = MakeProjData(PROJTYPE_TRANSVERSE_MERCATOR);
+    tm.centralMeridian = 9, tm.originLat = 0, tm.centralScaleFactor = 0.9996, tm.falseEasting = 500000;
+    const Case cases[] = {
+        {"UTM", utm, "+proj=utm +zone=10 +ellps=WGS84", {{-122, 47}, {-124.5, 40}, {-121, 60}}},
+        {"LCC", lcc, "+proj=lcc +lat_0=23 +lon_0=-96 +lat_1=33 +lat_2=45 +x_0=1000 +y_0=500 +ellps=WGS84", america},
+        {"Albers", aea, "+proj=aea +lat_0=23 +lon_0=-96 +lat_1=33 +lat_2=45 +x_0=1000 +y_0=500 +ellps=clrk66", america},
+        {"TM", tm, "+proj=tmerc +lon_0=9 +k_0=0.9996 +x_0=500000 +ellps=WGS84", {{8, 50}, {12, 48}, {3, 60}}},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        std::vector<tagGPOINT> expected =
+            RunProjTool(std::string("cs2cs -f %.6f +proj=longlat +ellps=WGS84 +to ") + c.proj, c.points);
+        REQUIRE(expected.size() == c.points.size());
+        PROJHANDLE h = ProjCreateProjection(&c.data);
+        REQUIRE(h);
+        std::vector<tagGPOINT> pts = c.points;
+        REQUIRE(ProjForward(h, pts.data(), int(pts.size())));
+        for (size_t i = 0; i < pts.size(); ++i) {
+            CHECK(pts[i].x == Approx(expected[i].x).margin(1e-5));
+            CHECK(pts[i].y == Approx(expected[i].y).margin(1e-5));
+        }
+        ProjDeleteProjection(h);
+    }
+
+    SECTION("A State Plane zone in US survey feet matches the EPSG definition of NAD27 / Alabama East")
+    {
+        PROJDATA sp = MakeProjData(PROJTYPE_STATE_PLANE_FEET);
+        sp.stateZone = 0;
+        sp.ellipsoid = 15;
+        sp.scale = 3.2808333333333333;
+        const std::vector<tagGPOINT> lonLat = {{-85.5, 32.5}, {-86, 31}, {-85, 34.8}};
+        std::vector<tagGPOINT> latLon;
+        for (const tagGPOINT& p : lonLat)
+            latLon.push_back({p.y, p.x});
+        std::vector<tagGPOINT> expected = RunProjTool("cs2cs -f %.6f EPSG:4267 EPSG:26729", latLon);
+        REQUIRE(expected.size() == lonLat.size());
+        PROJHANDLE h = ProjCreateProjection(&sp);
+        REQUIRE(h);
+        std::vector<tagGPOINT> pts = lonLat;
+        REQUIRE(ProjForward(h, pts.data(), int(pts.size())));
+        for (size_t i = 0; i < pts.size(); ++i) {
+            CHECK(pts[i].x == Approx(expected[i].x).margin(1e-3));
+            CHECK(pts[i].y == Approx(expected[i].y).margin(1e-3));
+        }
+        ProjDeleteProjection(h);
+    }
+}
+
+TEST_CASE("Failed points hold DBL_MAX and the result says so; refused parameters give NULL")
+{
+    PROJDATA ortho = MakeProjData(PROJTYPE_ORTHOGRAPHIC);
+    ortho.centralMeridian = -100;
+    ortho.originLat = 40;
+    PROJHANDLE h = ProjCreateProjection(&ortho);
+    REQUIRE(h);
+    tagGPOINT pts[3] = {{-100, 40}, {80, -40}, {DBL_MAX, 10}};
+    REQUIRE(ProjForward(h, pts, 3));
+    CHECK(ProjResult(h) == 1);
+    CHECK(pts[0].x == Approx(0).margin(1e-6));
+    CHECK((pts[1].x == DBL_MAX || pts[1].y == DBL_MAX));
+    CHECK((pts[2].x == DBL_MAX || pts[2].y == DBL_MAX));
+    tagGPOINT good = {-95, 35};
+    REQUIRE(ProjForward(h, &good, 1));
+    CHECK(ProjResult(h) == 0);
+    ProjDeleteProjection(h);
+    CHECK_FALSE(ProjForward(nullptr, &good, 1));
+
+    struct Bad {
+        const char* what;
+        void (*spoil)(PROJDATA&);
+        int type;
+    };
+    const Bad bad[] = {
+        {"zero scale", [](PROJDATA& d) { d.scale = 0; }, PROJTYPE_MERCATOR},
+        {"unknown type", [](PROJDATA& d) { d.type = 29; }, PROJTYPE_MERCATOR},
+        {"latitude out of range", [](PROJDATA& d) { d.originLat = 91; }, PROJTYPE_POLYCONIC},
+        {"unknown ellipsoid", [](PROJDATA& d) { d.ellipsoid = 50; }, PROJTYPE_MILLER},
+        {"user ellipsoid without axis", [](PROJDATA& d) { d.ellipsoid = 0, d.majorAxis = 0; }, PROJTYPE_MILLER},
+        {"State Plane zone 142", [](PROJDATA& d) { d.stateZone = 142; }, PROJTYPE_STATE_PLANE_FEET},
+        {"not a number", [](PROJDATA& d) { d.falseEasting = NAN; }, PROJTYPE_MILLER},
+    };
+    for (const Bad& b : bad) {
+        INFO(b.what);
+        PROJDATA d = MakeProjData(b.type);
+        b.spoil(d);
+        char message[PROJ_NAME_LEN] = "";
+        CHECK(ProjCheckParams(&d, message, true) != 0);
+        CHECK(message[0] != 0);
+        CHECK(ProjCreateProjection(&d) == nullptr);
+    }
+    SECTION("Parameters in range that PROJ still refuses")
+    {
+        PROJDATA d = MakeProjData(PROJTYPE_ALBERS);
+        d.stdParallel1 = 30;
+        d.stdParallel2 = -30;
+        CHECK(ProjCheckParams(&d, nullptr, false) == 0);
+        CHECK(ProjCheckParams(&d, nullptr, true) != 0);
+        CHECK(ProjCreateProjection(&d) == nullptr);
+    }
+    SECTION("Type 0 converts nothing and applies no scale")
+    {
+        PROJDATA d = MakeProjData(PROJTYPE_LATLON);
+        d.scale = 3;
+        CHECK(ProjCheckParams(&d, nullptr, true) == 0);
+        PROJHANDLE ll = ProjCreateProjection(&d);
+        REQUIRE(ll);
+        tagGPOINT p = {12.5, -7.25};
+        REQUIRE(ProjForward(ll, &p, 1));
+        CHECK((p.x == 12.5 && p.y == -7.25));
+        ProjDeleteProjection(ll);
+    }
+}
