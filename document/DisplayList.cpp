@@ -3,6 +3,8 @@
 #include "core/objects/ObjectHost.h"
 #include "ObjectListHost.h"
 #include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/settings/defset.h"
 #include "core/services/error.h"
 #include <climits>
@@ -41,12 +43,12 @@ DisplayList::DisplayList(WORD ownerKind, void* owner)
 
 DisplayList::~DisplayList()
 {
+    const DocumentListener& events = GetDocumentEvents();
     POSITION pos = GetTailPosition();
     RegisterIterator(&pos, FALSE);
     CPlotDoc* doc = GetDocument();
-    const ObjectShell& shell = GetObjectShell();
-    if (doc && shell.detachPropertyBar)
-        shell.detachPropertyBar(doc);
+    if (doc && events.detachPropertyBar)
+        events.detachPropertyBar(doc);
     while (pos) {
         POSITION current = pos;
         DisplayObject* object = GetPrevObject(pos);
@@ -71,7 +73,7 @@ CPlotDoc* DisplayList::GetDocument() const
         return NULL;
     if (m_wOwnerKind == DLO_LAYER) {
         const ObjectShell& shell = GetObjectShell();
-        return shell.getLayerDocument ? shell.getLayerDocument(m_pOwner) : NULL;
+        return shell.getLayerDocument ? shell.getLayerDocument((PlotLayer*)m_pOwner) : NULL;
     }
     if (m_wOwnerKind == DLO_LEGEND)
         return ((DisplayObject*)m_pOwner)->GetDocument();
@@ -93,49 +95,50 @@ PlotLayer* DisplayList::GetLayer() const
 
 POSITION DisplayList::InsertAfter(POSITION position, DisplayObject* object)
 {
+    const DocumentListener& events = GetDocumentEvents();
     POSITION pos = CObList::InsertAfter(position, object);
     object->m_pOwner = this;
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.onObjectInserted)
-        shell.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
+    if (events.onObjectInserted)
+        events.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
     return pos;
 }
 
 POSITION DisplayList::InsertBefore(POSITION position, DisplayObject* object)
 {
+    const DocumentListener& events = GetDocumentEvents();
     POSITION pos = CObList::InsertBefore(position, object);
     object->m_pOwner = this;
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.onObjectInserted)
-        shell.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
+    if (events.onObjectInserted)
+        events.onObjectInserted(GetCurrentPlotDoc(TRUE), object);
     return pos;
 }
 
 void DisplayList::AddObject(DisplayObject* object)
 {
+    const ViewRequests& requests = GetViewRequests();
     InsertAfter(NULL, object);
     object->ApplyTypeVisibility();
     m_dwState |= DLS_EXTENT_STALE;
     const ObjectShell& shell = GetObjectShell();
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
-    if (doc && shell.isGraticuleShown && shell.isGraticuleShown(doc) && shell.invalidateDocRect)
-        shell.invalidateDocRect(NULL);
+    if (doc && shell.isGraticuleShown && shell.isGraticuleShown(doc) && requests.invalidateDocRect)
+        requests.invalidateDocRect(NULL);
 }
 
 void DisplayList::RemoveAt(POSITION position, DisplayObject* object)
 {
+    const DocumentListener& events = GetDocumentEvents();
     if (!object)
         object = GetAt(position);
-    const ObjectShell& shell = GetObjectShell();
     int row = -1;
-    if (!object->IsIDLabel() && shell.getPropertyRow)
-        row = shell.getPropertyRow(this, object);
+    if (!object->IsIDLabel() && events.getPropertyRow)
+        row = events.getPropertyRow(this, object);
     CObList::RemoveAt(position);
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
-    if (shell.onObjectLeftData)
-        shell.onObjectLeftData(doc, object);
-    if (shell.onObjectRemoved)
-        shell.onObjectRemoved(doc, object, row);
+    if (events.onObjectLeftData)
+        events.onObjectLeftData(doc, object);
+    if (events.onObjectRemoved)
+        events.onObjectRemoved(doc, object, row);
 }
 
 BOOL DisplayList::MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where)
@@ -288,7 +291,7 @@ void DisplayList::CopyObjectsFrom(const DisplayList* source)
 
 BOOL DisplayList::DrawObjects(CGDC* dc, DisplayList* list, const RECT* area, BOOL selectedOnly, BOOL skipIDLabels)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const ViewRequests& requests = GetViewRequests();
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         const RECT& r = object->m_rect;
@@ -301,7 +304,7 @@ BOOL DisplayList::DrawObjects(CGDC* dc, DisplayList* list, const RECT* area, BOO
                 ReportException(e, TRUE);
             }
         }
-        if (shell.shouldAbortDrawing && shell.shouldAbortDrawing(dc))
+        if (requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc))
             return FALSE;
     }
     return TRUE;

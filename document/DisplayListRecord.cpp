@@ -4,6 +4,7 @@
 #include "PlotDoc.h"
 #include "DisplayList.h"
 #include "core/objects/ObjectShell.h"
+#include "core/objects/ProgressReport.h"
 #include "core/objects/RelinkTable.h"
 #include "core/objects/StoredObjectIds.h"
 #include "archive.h"
@@ -18,7 +19,7 @@ public:
     CRecordProgress(const DisplayList* list, const CArchive& ar, const char* streamText, const char* layerText)
     {
         const ObjectShell& shell = GetObjectShell();
-        if (!shell.beginProgress)
+        if (!GetProgressReport().beginProgress)
             return;
         CString text = streamText;
         if (ar.m_pDocument) {
@@ -29,18 +30,18 @@ public:
                 text += name;
             }
         }
-        shell.beginProgress(text);
+        GetProgressReport().beginProgress(text);
         m_bShown = TRUE;
     }
     ~CRecordProgress()
     {
-        if (m_bShown && GetObjectShell().endProgress)
-            GetObjectShell().endProgress();
+        if (m_bShown && GetProgressReport().endProgress)
+            GetProgressReport().endProgress();
     }
     void Step(int i, int n)
     {
-        if (m_bShown && GetObjectShell().stepProgress)
-            GetObjectShell().stepProgress(i, n, n / 100);
+        if (m_bShown && GetProgressReport().stepProgress)
+            GetProgressReport().stepProgress(i, n, n / 100);
     }
 
 private:

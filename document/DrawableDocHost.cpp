@@ -20,20 +20,20 @@ void CDrawableDocHost::GetObjects(const DisplayList* list, std::vector<DisplayOb
         out->push_back(list->GetNextObject(pos));
 }
 
-void* CDrawableDocHost::GetListLayer(const DisplayList* list)
+PlotLayer* CDrawableDocHost::GetListLayer(const DisplayList* list)
 {
     return list ? list->GetLayer() : NULL;
 }
 
-int CDrawableDocHost::GetLayerDisplayIndex(void* layer)
+int CDrawableDocHost::GetLayerDisplayIndex(PlotLayer* layer)
 {
-    LayerList* layers = layer ? ((PlotLayer*)layer)->GetLayerList() : NULL;
-    return layers ? layers->GetDisplayIndex((PlotLayer*)layer) : -1;
+    LayerList* layers = layer ? layer->GetLayerList() : NULL;
+    return layers ? layers->GetDisplayIndex(layer) : -1;
 }
 
-WORD CDrawableDocHost::GetLayerMapType(void* layer)
+WORD CDrawableDocHost::GetLayerMapType(PlotLayer* layer)
 {
-    return layer ? ((PlotLayer*)layer)->m_wMapType : 0;
+    return layer ? layer->m_wMapType : 0;
 }
 
 BOOL CDrawableDocHost::RecordCreated(DisplayObject* object)

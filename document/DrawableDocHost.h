@@ -7,9 +7,9 @@ class CDrawableDocHost : public CDrawableHost
 public:
     void AddObject(DisplayList* list, DisplayObject* object) override;
     void GetObjects(const DisplayList* list, std::vector<DisplayObject*>* out) override;
-    void* GetListLayer(const DisplayList* list) override;
-    int GetLayerDisplayIndex(void* layer) override;
-    WORD GetLayerMapType(void* layer) override;
+    PlotLayer* GetListLayer(const DisplayList* list) override;
+    int GetLayerDisplayIndex(PlotLayer* layer) override;
+    WORD GetLayerMapType(PlotLayer* layer) override;
 
     BOOL RecordCreated(DisplayObject* object) override;
     BOOL SaveObjectRect(DisplayObject* object) override;

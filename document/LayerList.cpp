@@ -6,7 +6,8 @@
 #include "Layer.h"
 #include "LayerUndo.h"
 #include "Legend.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "archive.h"
 #include "core/services/error.h"
@@ -23,9 +24,9 @@ const size_t kLayerPrefixLength = sizeof kLayerPrefix - 1;
 
 void TellLayerDisplays(CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (doc && shell.onLayerDisplaysChanged)
-        shell.onLayerDisplaysChanged(doc);
+    const DocumentListener& events = GetDocumentEvents();
+    if (doc && events.onLayerDisplaysChanged)
+        events.onLayerDisplaysChanged(doc);
 }
 
 } // namespace
@@ -210,7 +211,8 @@ BOOL LayerList::MoveLayerAfter(PlotLayer* layer, PlotLayer* after)
 
 PlotLayer* LayerList::AddNewLayer(CPlotDoc* doc, const char* name)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
+    const ProgressReport& report = GetProgressReport();
     PlotLayer* layer;
     try {
         layer = new PlotLayer;
@@ -242,15 +244,15 @@ PlotLayer* LayerList::AddNewLayer(CPlotDoc* doc, const char* name)
             objects->GetNextObject(pos)->Deselect(FALSE, FALSE, FALSE);
     }
     CPlotDoc* current = GetCurrentPlotDoc(TRUE);
-    if (current && shell.detachPropertyBar)
-        shell.detachPropertyBar(current);
+    if (current && events.detachPropertyBar)
+        events.detachPropertyBar(current);
     m_pCurrent = layer;
-    if (current && shell.refreshPropertyBar)
-        shell.refreshPropertyBar(current);
-    if (current && shell.onDataLayerChanged)
-        shell.onDataLayerChanged(current);
-    if (shell.updateSelectionText)
-        shell.updateSelectionText();
+    if (current && events.refreshPropertyBar)
+        events.refreshPropertyBar(current);
+    if (current && events.onDataLayerChanged)
+        events.onDataLayerChanged(current);
+    if (report.updateSelectionText)
+        report.updateSelectionText();
     TellLayerDisplays(current);
     UndoLayerCreated(layer);
     TellLayerDisplays(doc);

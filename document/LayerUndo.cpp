@@ -3,7 +3,8 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "LayerList.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "Scalebar.h"
 #include "core/objects/TEXTOBJ.h"
@@ -60,27 +61,27 @@ void MoveBeforeFollower(LayerList* list, PlotLayer* layer, PlotLayer* follower)
 
 void AfterCurrentLayerChange(CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
     if (!doc)
         return;
-    if (shell.refreshPropertyBar)
-        shell.refreshPropertyBar(doc);
-    if (shell.onDataLayerChanged)
-        shell.onDataLayerChanged(doc);
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(doc);
+    if (events.onDataLayerChanged)
+        events.onDataLayerChanged(doc);
 }
 
 void UpdateLayerDisplays(CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (doc && shell.onLayerDisplaysChanged)
-        shell.onLayerDisplaysChanged(doc);
+    const DocumentListener& events = GetDocumentEvents();
+    if (doc && events.onLayerDisplaysChanged)
+        events.onLayerDisplaysChanged(doc);
 }
 
 void InvalidateAllViews()
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.invalidateDocRect)
-        shell.invalidateDocRect(NULL);
+    const ViewRequests& requests = GetViewRequests();
+    if (requests.invalidateDocRect)
+        requests.invalidateDocRect(NULL);
 }
 
 // The fields that an operation on every coordinate recomputes, by type.
@@ -143,7 +144,7 @@ BOOL UndoLayerCreated(PlotLayer* layer)
 
 BOOL DeleteLayerWithUndo(PlotLayer* layer, POSITION position)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
     LayerList* list = layer->GetLayerList();
     if (!list)
         THROW_ERROR(-1);
@@ -166,8 +167,8 @@ BOOL DeleteLayerWithUndo(PlotLayer* layer, POSITION position)
         else
             list->GetNext(pos);
         nextCurrent = pos ? list->GetLayerAt(pos) : NULL;
-        if (doc && shell.detachPropertyBar)
-            shell.detachPropertyBar(doc);
+        if (doc && events.detachPropertyBar)
+            events.detachPropertyBar(doc);
     }
 
     BOOL recorded = FALSE;
@@ -241,7 +242,7 @@ BOOL UndoSaveAllGeometry()
 
 BOOL ReplayLayerUndoEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
     switch (e.kind) {
     case UNDO_LAYER_FLAGS: {
         LayerFlagsData d = ReadData<LayerFlagsData>(data);
@@ -265,8 +266,8 @@ BOOL ReplayLayerUndoEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc)
         if (!UndoLayerCreated(layer))
             return FALSE;
         MoveBeforeFollower(d.list, layer, d.follower);
-        if (doc && shell.detachPropertyBar)
-            shell.detachPropertyBar(doc);
+        if (doc && events.detachPropertyBar)
+            events.detachPropertyBar(doc);
         if (d.wasCurrent)
             d.list->m_pCurrent = layer;
         UpdateLayerDisplays(doc);

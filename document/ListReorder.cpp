@@ -4,6 +4,10 @@
 #include "Legend.h"
 #include "core/objects/ObjectHost.h"
 #include "core/objects/ObjectShell.h"
+#include "ThemeTable.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "core/objects/TEXTOBJ.h"
 #include "UndoEntries.h"
@@ -62,6 +66,7 @@ const char* LabelText(DisplayObject* label)
 BOOL SortList(DisplayList* list, BOOL fromTail, BOOL descending, BOOL (*isCandidate)(DisplayObject*),
               const KeyCompare& compare, BOOL othersBelow)
 {
+    const DocumentListener& events = GetDocumentEvents();
     POSITION firstPos = NULL;
     for (POSITION pos = fromTail ? list->GetTailPosition() : list->GetHeadPosition(); pos && !firstPos;) {
         POSITION current = pos;
@@ -72,10 +77,9 @@ BOOL SortList(DisplayList* list, BOOL fromTail, BOOL descending, BOOL (*isCandid
     if (!firstPos)
         return FALSE;
 
-    const ObjectShell& shell = GetObjectShell();
     CPlotDoc* doc = list->GetDocument();
-    if (shell.enablePropertyUpdates)
-        shell.enablePropertyUpdates(FALSE);
+    if (events.enablePropertyUpdates)
+        events.enablePropertyUpdates(FALSE);
     try {
         UndoSaveListOrder(list, FALSE);
         POSITION next = firstPos;
@@ -130,14 +134,14 @@ BOOL SortList(DisplayList* list, BOOL fromTail, BOOL descending, BOOL (*isCandid
         list->MarkStale(DLS_SELECTION_STALE);
         UndoAddFreezeMarker();
     } catch (...) {
-        if (shell.enablePropertyUpdates)
-            shell.enablePropertyUpdates(TRUE);
+        if (events.enablePropertyUpdates)
+            events.enablePropertyUpdates(TRUE);
         throw;
     }
-    if (shell.enablePropertyUpdates)
-        shell.enablePropertyUpdates(TRUE);
-    if (shell.refreshPropertyBar)
-        shell.refreshPropertyBar(doc);
+    if (events.enablePropertyUpdates)
+        events.enablePropertyUpdates(TRUE);
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(doc);
     return TRUE;
 }
 
@@ -148,24 +152,22 @@ BOOL IsNotLabel(DisplayObject* object)
 
 void ProgressStep(int i, int n)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.stepProgress)
-        shell.stepProgress(i, n, n / 100);
+    const ProgressReport& report = GetProgressReport();
+    if (report.stepProgress)
+        report.stepProgress(i, n, n / 100);
 }
 
 // Closes the gauge however the operation ends.
 struct ProgressScope {
     ProgressScope()
     {
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.beginProgress)
-            shell.beginProgress("Processing objects...");
+        if (GetProgressReport().beginProgress)
+            GetProgressReport().beginProgress("Processing objects...");
     }
     ~ProgressScope()
     {
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.endProgress)
-            shell.endProgress();
+        if (GetProgressReport().endProgress)
+            GetProgressReport().endProgress();
     }
 };
 
@@ -175,31 +177,32 @@ void UpdateScaleBarsAfterMove(DisplayList* list, CPlotDoc* doc, RECT* area)
     list->RefreshSelectionStats();
     const DWORD others = list->m_nSelected - list->m_nSelectedByType[DO_LEGEND] -
                          list->m_nSelectedByType[DO_SCALEBAR];
-    const ObjectShell& shell = GetObjectShell();
-    if (others != 0 && shell.updateScaleBars) {
+    const ThemeTable& themes = GetThemeTable();
+    if (others != 0 && themes.updateScaleBars) {
         RECT bars;
         ResetBoundsRect(&bars);
-        shell.updateScaleBars(doc, &bars);
+        themes.updateScaleBars(doc, &bars);
         IncludeRect(area, &bars);
     }
 }
 
 void InvalidateAfterMove(CPlotDoc* doc, const RECT* area)
 {
+    const ViewRequests& requests = GetViewRequests();
     const ObjectShell& shell = GetObjectShell();
-    if (!shell.invalidateDocRect)
+    if (!requests.invalidateDocRect)
         return;
     if (doc && shell.isGraticuleShown && shell.isGraticuleShown(doc))
-        shell.invalidateDocRect(NULL);
+        requests.invalidateDocRect(NULL);
     else
-        shell.invalidateDocRect(area);
+        requests.invalidateDocRect(area);
 }
 
 void TellDocumentChanged(CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.onDocumentChanged)
-        shell.onDocumentChanged(doc);
+    const DocumentListener& events = GetDocumentEvents();
+    if (events.onDocumentChanged)
+        events.onDocumentChanged(doc);
 }
 
 } // namespace
@@ -445,6 +448,7 @@ int DisplayList::RotateSelected(double angle, BOOL undo)
 int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tagGRECT* to, BOOL undo,
                                   BOOL selectedOnly, BOOL withLegends, BOOL withScaleBars)
 {
+    const ProgressReport& report = GetProgressReport();
     CPlotDocPin pin(GetDocument());
     CPlotDoc* const doc = GetCurrentPlotDoc(TRUE);
     CSelectionHandlesGuard handles(TRUE);
@@ -478,9 +482,8 @@ int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tag
         InvalidateAfterMove(doc, &oldArea);
     }
     TellDocumentChanged(doc);
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.updateSelectionText)
-        shell.updateSelectionText();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
     return count;
 }
 

@@ -1,6 +1,7 @@
 #include "DisplayList.h"
 #include "CurrentDoc.h"
 #include "core/objects/ObjectShell.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "core/objects/TEXTOBJ.h"
 #include "UNITS.h"
@@ -45,20 +46,21 @@ private:
 
 void UpdatePid()
 {
+    const DocumentListener& events = GetDocumentEvents();
     const ObjectShell& shell = GetObjectShell();
-    if (shell.updatePidEdit)
-        shell.updatePidEdit(shell.getCurrentLayer ? shell.getCurrentLayer() : NULL);
+    if (events.updatePidEdit)
+        events.updatePidEdit(shell.getCurrentLayer ? shell.getCurrentLayer() : NULL);
 }
 
 // The data bar hears of the single selected object of statistics, else that the list changed.
 void TellDataBar(CPlotDoc* doc, DisplayList* statistics)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
     if (statistics && statistics->GetSelectedCount() == 1) {
-        if (shell.onDataSelection)
-            shell.onDataSelection(doc, statistics->GetFirstSelected(), TRUE);
-    } else if (shell.onDataListChanged) {
-        shell.onDataListChanged(doc, NULL);
+        if (events.onDataSelection)
+            events.onDataSelection(doc, statistics->GetFirstSelected(), TRUE);
+    } else if (events.onDataListChanged) {
+        events.onDataListChanged(doc, NULL);
     }
 }
 
@@ -66,12 +68,13 @@ void TellDataBar(CPlotDoc* doc, DisplayList* statistics)
 // became selected, the data bar, the PID box.
 void TellBars(DisplayList* list, DisplayObject* lastSelected, BOOL currentLayerStatistics)
 {
+    const DocumentListener& events = GetDocumentEvents();
     const ObjectShell& shell = GetObjectShell();
     CPlotDoc* doc = list->GetDocument();
-    if (shell.onPropertyListChanged)
-        shell.onPropertyListChanged(doc, list);
-    if (lastSelected && shell.showPropertyObject)
-        shell.showPropertyObject(doc, lastSelected);
+    if (events.onPropertyListChanged)
+        events.onPropertyListChanged(doc, list);
+    if (lastSelected && events.showPropertyObject)
+        events.showPropertyObject(doc, lastSelected);
     DisplayList* statistics = list;
     if (currentLayerStatistics)
         statistics = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL;
@@ -104,6 +107,7 @@ BOOL EqualFoldingAZ(const char* a, const char* b)
 
 int DisplayList::SelectAll()
 {
+    const DocumentListener& events = GetDocumentEvents();
     CWaitCursor wait;
     Eligibility eligible(this);
     int count = 0;
@@ -116,15 +120,14 @@ int DisplayList::SelectAll()
         only = object;
         ++count;
     }
-    const ObjectShell& shell = GetObjectShell();
     CPlotDoc* doc = GetDocument();
-    if (count > 0 && shell.onPropertyListChanged)
-        shell.onPropertyListChanged(doc, this);
+    if (count > 0 && events.onPropertyListChanged)
+        events.onPropertyListChanged(doc, this);
     if (count == 1) {
-        if (shell.onDataSelection)
-            shell.onDataSelection(doc, only, TRUE);
-    } else if (shell.onDataListChanged) {
-        shell.onDataListChanged(doc, NULL);
+        if (events.onDataSelection)
+            events.onDataSelection(doc, only, TRUE);
+    } else if (events.onDataListChanged) {
+        events.onDataListChanged(doc, NULL);
     }
     UpdatePid();
     return count;
@@ -132,6 +135,7 @@ int DisplayList::SelectAll()
 
 int DisplayList::DeselectAll(BOOL notify)
 {
+    const DocumentListener& events = GetDocumentEvents();
     CWaitCursor wait;
     const int selected = GetSelectedCount();
     if (selected == 0)
@@ -149,13 +153,12 @@ int DisplayList::DeselectAll(BOOL notify)
             ++done;
         }
     }
-    const ObjectShell& shell = GetObjectShell();
     if (notify) {
         CPlotDoc* doc = GetDocument();
-        if (shell.onPropertyListChanged)
-            shell.onPropertyListChanged(doc, this);
-        if (shell.onDataListChanged)
-            shell.onDataListChanged(doc, NULL);
+        if (events.onPropertyListChanged)
+            events.onPropertyListChanged(doc, this);
+        if (events.onDataListChanged)
+            events.onDataListChanged(doc, NULL);
     }
     UpdatePid();
     return selected;

@@ -6,6 +6,7 @@
 #include "Legend.h"
 #include "core/objects/ObjectHost.h"
 #include "PlotDoc.h"
+#include "ThemeTable.h"
 #include "UndoEntries.h"
 #include "core/services/error.h"
 
@@ -74,6 +75,11 @@ public:
     {
         if (CAttribTables* context = GetStreamContext(ar))
             ++context->m_nObjectsWritten;
+    }
+    BOOL GetThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out) override
+    {
+        const ThemeTable& themes = GetThemeTable();
+        return themes.getThemeSymbolExtent && themes.getThemeSymbolExtent(object, layer, out);
     }
 };
 

@@ -7,6 +7,10 @@
 #include "Layer.h"
 #include "LayerList.h"
 #include "core/objects/ObjectShell.h"
+#include "ThemeTable.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "UndoEntries.h"
 #include "core/services/error.h"
@@ -14,13 +18,12 @@
 
 namespace {
 
-const WORD MAP_TYPE_PRISM = 1086;
 const int FREEZE_THRESHOLD = 500;
 
 PlotLayer* CurrentLayer()
 {
     const ObjectShell& shell = GetObjectShell();
-    return shell.getCurrentLayer ? (PlotLayer*)shell.getCurrentLayer() : NULL;
+    return shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
 }
 
 DisplayList* CurrentList()
@@ -31,23 +34,23 @@ DisplayList* CurrentList()
 
 void Invalidate(const RECT* r)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.invalidateDocRect)
-        shell.invalidateDocRect(r);
+    const ViewRequests& requests = GetViewRequests();
+    if (requests.invalidateDocRect)
+        requests.invalidateDocRect(r);
 }
 
 void UpdatePid()
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.updatePidEdit)
-        shell.updatePidEdit(CurrentLayer());
+    const DocumentListener& events = GetDocumentEvents();
+    if (events.updatePidEdit)
+        events.updatePidEdit(CurrentLayer());
 }
 
 void UpdateSelectionText()
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.updateSelectionText)
-        shell.updateSelectionText();
+    const ProgressReport& report = GetProgressReport();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
 }
 
 void MarkModified(DisplayList* list)
@@ -67,9 +70,8 @@ public:
     CManagerFreeze(DisplayList* list, int selected)
         : m_pDoc(list->GetDocument()), m_bMany(selected > FREEZE_THRESHOLD), m_bFrozen(FALSE)
     {
-        const ObjectShell& shell = GetObjectShell();
-        if (m_bMany && shell.enablePropertyUpdates) {
-            shell.enablePropertyUpdates(FALSE);
+        if (m_bMany && GetDocumentEvents().enablePropertyUpdates) {
+            GetDocumentEvents().enablePropertyUpdates(FALSE);
             m_bFrozen = TRUE;
         }
     }
@@ -87,10 +89,9 @@ private:
         if (!m_bFrozen)
             return;
         m_bFrozen = FALSE;
-        const ObjectShell& shell = GetObjectShell();
-        shell.enablePropertyUpdates(TRUE);
-        if (shell.refreshPropertyBar)
-            shell.refreshPropertyBar(m_pDoc);
+        GetDocumentEvents().enablePropertyUpdates(TRUE);
+        if (GetDocumentEvents().refreshPropertyBar)
+            GetDocumentEvents().refreshPropertyBar(m_pDoc);
     }
 
     CPlotDoc* m_pDoc;
@@ -176,9 +177,10 @@ int DeleteSelectedObjects(PlotLayer* layer)
         Invalidate(&dirty);
     UpdatePid();
     UpdateSelectionText();
-    if (current && current->m_wMapType == MAP_TYPE_PRISM) {
-        if (shell.refreshPrismMap)
-            shell.refreshPrismMap(current);
+    if (current && current->m_wMapType == MAP_PRISM) {
+        const MapTypeOps* prism = GetMapTypeOps(MAP_PRISM);
+        if (prism && prism->refresh)
+            prism->refresh(current, current->m_pThematic, FALSE);
         Invalidate(NULL);
     }
     return selected;
@@ -186,12 +188,12 @@ int DeleteSelectedObjects(PlotLayer* layer)
 
 void ResetSelectionCounts(PlotLayer* layer)
 {
+    const ProgressReport& report = GetProgressReport();
     if (layer && layer->GetObjectList())
         for (DWORD& n : layer->GetObjectList()->m_nSelectedByType)
             n = 0;
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.setStatusText)
-        shell.setStatusText(2, "");
+    if (report.setStatusText)
+        report.setStatusText(2, "");
     UpdateSelectionText();
 }
 

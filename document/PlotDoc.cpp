@@ -1,5 +1,5 @@
 #include "PlotDoc.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
 #include "undo.h"
 #include "core/services/AppSettings.h"
 #include "AttribTables.h"
@@ -288,8 +288,9 @@ void CPlotDoc::TakeHeadCursor()
 
 static void FocusCurrentView()
 {
-    if (GetObjectShell().focusCurrentView)
-        GetObjectShell().focusCurrentView();
+    const ViewRequests& requests = GetViewRequests();
+    if (requests.focusCurrentView)
+        requests.focusCurrentView();
 }
 
 BOOL CPlotDoc::PushTool(CTool* tool)

@@ -5,6 +5,10 @@
 #include "LayerUndo.h"
 #include "core/services/Memory.h"
 #include "core/objects/ObjectShell.h"
+#include "ThemeTable.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "Projection.h"
 #include "core/services/error.h"
@@ -79,11 +83,11 @@ void MoveBeforeFollower(DisplayList* list, DisplayObject* object, POSITION posit
 
 void NotifyLayerDisplays(CPlotDoc* doc)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.onLayerDisplaysChanged)
-        shell.onLayerDisplaysChanged(doc);
-    if (shell.onDataLayerChanged)
-        shell.onDataLayerChanged(doc);
+    const DocumentListener& events = GetDocumentEvents();
+    if (events.onLayerDisplaysChanged)
+        events.onLayerDisplaysChanged(doc);
+    if (events.onDataLayerChanged)
+        events.onDataLayerChanged(doc);
 }
 
 // Deletes a label of an object being deleted, at its place in the list.
@@ -157,9 +161,9 @@ BOOL UndoSaveObjectRect(DisplayObject* object)
 
 BOOL UndoSaveView()
 {
-    const ObjectShell& shell = GetObjectShell();
+    const ViewRequests& requests = GetViewRequests();
     ViewData data;
-    if (!IsRecording() || !shell.getZoomState || !shell.getZoomState(&data.x, &data.y, &data.zoom))
+    if (!IsRecording() || !requests.getZoomState || !requests.getZoomState(&data.x, &data.y, &data.zoom))
         return FALSE;
     return AddUndoEntry(UNDO_VIEW, NULL, &data, sizeof(data));
 }
@@ -281,7 +285,7 @@ BOOL DeleteObjectWithUndo(DisplayObject* object, POSITION position)
 
     const ObjectShell& shell = GetObjectShell();
     if (object->IsLegend() && list->GetOwnerKind() == DLO_LAYER && list->GetOwner() && shell.getLayerLegendSlot) {
-        DisplayObject** legend = shell.getLayerLegendSlot(list->GetOwner());
+        DisplayObject** legend = shell.getLayerLegendSlot(list->GetLayer());
         if (legend && *legend) {
             UndoSaveBytes(legend, sizeof(DisplayObject*));
             *legend = NULL;
@@ -317,17 +321,19 @@ BOOL DeleteObjectWithUndo(DisplayObject* object, POSITION position)
 
 int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL selectedOnly, BOOL areasOnly)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.setDataBarRedraw)
-        shell.setDataBarRedraw(FALSE);
+    const DocumentListener& events = GetDocumentEvents();
+    const ProgressReport& report = GetProgressReport();
+    if (events.setDataBarRedraw)
+        events.setDataBarRedraw(FALSE);
     int total = selectedOnly ? list->GetSelectedCount() : list->GetCount();
-    if (shell.beginProgress)
-        shell.beginProgress("Deleting...");
+    if (report.beginProgress)
+        report.beginProgress("Deleting...");
     CPlotDoc* doc = list->GetDocument();
     CPlotDocPin pin(doc);
+    const ThemeTable& themes = GetThemeTable();
     BOOL frozen = FALSE;
-    if (total > 200 && doc && shell.enablePropertyUpdates) {
-        shell.enablePropertyUpdates(FALSE);
+    if (total > 200 && doc && events.enablePropertyUpdates) {
+        events.enablePropertyUpdates(FALSE);
         frozen = TRUE;
     }
     int count = 0;
@@ -343,7 +349,7 @@ int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL
                 if (dirty) {
                     IncludeRect(dirty, &object->m_rect);
                     RECT symbol;
-                    if (shell.getThemeSymbolExtent && shell.getThemeSymbolExtent(object, layer, &symbol))
+                    if (themes.getThemeSymbolExtent && themes.getThemeSymbolExtent(object, layer, &symbol))
                         IncludeRect(dirty, &symbol);
                     if (DisplayObject* pid = object->GetPIDLabel())
                         IncludeRect(dirty, &pid->m_rect);
@@ -353,13 +359,13 @@ int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL
                 if (DeleteObjectWithUndo(object, current))
                     ++count;
             }
-            if (shell.stepProgress)
-                shell.stepProgress(count, total, total / 100);
+            if (report.stepProgress)
+                report.stepProgress(count, total, total / 100);
         }
     } catch (...) {
         list->UnregisterIterator(&pos);
-        if (shell.endProgress)
-            shell.endProgress();
+        if (report.endProgress)
+            report.endProgress();
         throw;
     }
     if (total > 200)
@@ -367,19 +373,19 @@ int DeleteObjectsWithUndo(DisplayList* list, PlotLayer* layer, RECT* dirty, BOOL
     list->UnregisterIterator(&pos);
     if (doc) {
         if (frozen) {
-            shell.enablePropertyUpdates(TRUE);
-            if (shell.refreshPropertyBar)
-                shell.refreshPropertyBar(doc);
-        } else if (shell.onDocumentChanged) {
-            shell.onDocumentChanged(doc);
+            events.enablePropertyUpdates(TRUE);
+            if (events.refreshPropertyBar)
+                events.refreshPropertyBar(doc);
+        } else if (events.onDocumentChanged) {
+            events.onDocumentChanged(doc);
         }
     }
-    if (shell.setDataBarRedraw)
-        shell.setDataBarRedraw(TRUE);
+    if (events.setDataBarRedraw)
+        events.setDataBarRedraw(TRUE);
     if (CPlotDoc* current = GetCurrentPlotDoc(TRUE))
         current->SetModifiedFlag(TRUE);
-    if (shell.endProgress)
-        shell.endProgress();
+    if (report.endProgress)
+        report.endProgress();
     return count;
 }
 
@@ -409,7 +415,8 @@ namespace {
 // one. FALSE when the present state could not be recorded; nothing is restored then.
 BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BOOL* graticule)
 {
-    const ObjectShell& shell = GetObjectShell();
+    const DocumentListener& events = GetDocumentEvents();
+    const ViewRequests& requests = GetViewRequests();
     switch (e.kind) {
     case UNDO_BYTES:
         if (!UndoSaveBytes(e.address, e.dataSize))
@@ -438,8 +445,8 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         if (!UndoSaveView())
             return FALSE;
         SuspendUndo();
-        if (shell.setZoomState)
-            shell.setZoomState(d.x, d.y, d.zoom);
+        if (requests.setZoomState)
+            requests.setZoomState(d.x, d.y, d.zoom);
         ResumeUndo();
         return TRUE;
     }
@@ -502,17 +509,17 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         return TRUE;
     }
     case UNDO_VALUE:
-        if (shell.detachPropertyBar)
-            shell.detachPropertyBar(doc);
+        if (events.detachPropertyBar)
+            events.detachPropertyBar(doc);
         if (!UndoSaveValue((void**)e.address))
             return FALSE;
         memcpy(e.address, data, sizeof(void*));
-        if (shell.onLayerDisplaysChanged)
-            shell.onLayerDisplaysChanged(doc);
-        if (shell.refreshPropertyBar)
-            shell.refreshPropertyBar(doc);
-        if (shell.onDataLayerChanged)
-            shell.onDataLayerChanged(doc);
+        if (events.onLayerDisplaysChanged)
+            events.onLayerDisplaysChanged(doc);
+        if (events.refreshPropertyBar)
+            events.refreshPropertyBar(doc);
+        if (events.onDataLayerChanged)
+            events.onDataLayerChanged(doc);
         return TRUE;
     case UNDO_REFRESH_MARKER:
         if (!UndoAddRefreshMarker())
@@ -520,8 +527,8 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         NotifyLayerDisplays(doc);
         return TRUE;
     case UNDO_FREEZE_MARKER:
-        if (shell.enablePropertyUpdates)
-            shell.enablePropertyUpdates(FALSE);
+        if (events.enablePropertyUpdates)
+            events.enablePropertyUpdates(FALSE);
         *frozen = TRUE;
         return TRUE;
     case UNDO_GRATICULE_MARKER:
@@ -538,11 +545,14 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
 
 BOOL ApplyUndoRecord(CUndoRecord* record)
 {
+    const DocumentListener& events = GetDocumentEvents();
+    const ViewRequests& requests = GetViewRequests();
+    const ProgressReport& report = GetProgressReport();
     const ObjectShell& shell = GetObjectShell();
     CWaitCursor wait;
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
-    if (shell.setDataBarRedraw)
-        shell.setDataBarRedraw(FALSE);
+    if (events.setDataBarRedraw)
+        events.setDataBarRedraw(FALSE);
     BOOL frozen = FALSE;
     BOOL graticule = FALSE;
     BOOL ok = TRUE;
@@ -558,24 +568,24 @@ BOOL ApplyUndoRecord(CUndoRecord* record)
                 break;
             }
         }
-        if (shell.invalidateCurrentView)
-            shell.invalidateCurrentView();
+        if (requests.invalidateCurrentView)
+            requests.invalidateCurrentView();
         if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL)
             for (POSITION pos = list->GetHeadPosition(); pos;)
                 list->GetNextObject(pos)->Deselect(FALSE, !frozen, !frozen);
-        if (shell.updateSelectionText)
-            shell.updateSelectionText();
-        if (frozen && shell.enablePropertyUpdates) {
-            shell.enablePropertyUpdates(TRUE);
-            if (shell.rebuildPropertyBar)
-                shell.rebuildPropertyBar(doc);
+        if (report.updateSelectionText)
+            report.updateSelectionText();
+        if (frozen && events.enablePropertyUpdates) {
+            events.enablePropertyUpdates(TRUE);
+            if (events.rebuildPropertyBar)
+                events.rebuildPropertyBar(doc);
         }
-        if (shell.setDataBarRedraw)
-            shell.setDataBarRedraw(TRUE);
-        if (shell.onDocumentChanged)
-            shell.onDocumentChanged(doc);
-        if (graticule && shell.computeAutoGraticule)
-            shell.computeAutoGraticule(doc);
+        if (events.setDataBarRedraw)
+            events.setDataBarRedraw(TRUE);
+        if (events.onDocumentChanged)
+            events.onDocumentChanged(doc);
+        if (graticule && GetThemeTable().computeAutoGraticule)
+            GetThemeTable().computeAutoGraticule(doc);
         if (frozen)
             UndoAddFreezeMarker();
         if (doc)

@@ -3,7 +3,7 @@
 #include "document/CurrentDoc.h"
 #include "CurrentDocGuard.h"
 #include "libs/dozizur2/GDC.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
@@ -314,7 +314,30 @@ BOOL ShouldStopBetweenObjects(CGDC* dc)
     return ShouldAbortDrawing(dc);
 }
 
-ObjectShell g_shell;
+const ViewRequests kViewRequests = {
+    [](const RECT* rect) { InvalidateDocRect(NULL, rect); },
+    [] {
+        if (CPlotView* view = CurrentView())
+            view->Invalidate(TRUE);
+    },
+    ShouldStopBetweenObjects,
+    [](int* x, int* y, double* zoom) -> BOOL {
+        CPlotView* view = CurrentView();
+        if (view == NULL)
+            return FALSE;
+        view->GetZoomState(x, y, zoom);
+        return TRUE;
+    },
+    [](int x, int y, double zoom) {
+        if (CPlotView* view = CurrentView())
+            view->SetZoom(x, y, zoom);
+    },
+    [] {
+        CPlotView* view = CurrentView();
+        if (view && view->m_hWnd && view->GetDocument() == GetCurrentPlotDoc(TRUE))
+            view->SetFocus();
+    },
+};
 
 } // namespace
 
@@ -333,30 +356,5 @@ void InstallPlotViewServices()
     SetDrawingAbortSource(&kAbortSource);
     if (GetPlotViewShell().setDeferredPainter)
         GetPlotViewShell().setDeferredPainter(PaintPendingViews);
-    // Only the view's members: the rest stays as the shell installed it.
-    if (&GetObjectShell() != &g_shell)
-        g_shell = GetObjectShell();
-    g_shell.invalidateDocRect = [](const RECT* rect) { InvalidateDocRect(NULL, rect); };
-    g_shell.invalidateCurrentView = [] {
-        if (CPlotView* view = CurrentView())
-            view->Invalidate(TRUE);
-    };
-    g_shell.shouldAbortDrawing = ShouldStopBetweenObjects;
-    g_shell.getZoomState = [](int* x, int* y, double* zoom) -> BOOL {
-        CPlotView* view = CurrentView();
-        if (view == NULL)
-            return FALSE;
-        view->GetZoomState(x, y, zoom);
-        return TRUE;
-    };
-    g_shell.setZoomState = [](int x, int y, double zoom) {
-        if (CPlotView* view = CurrentView())
-            view->SetZoom(x, y, zoom);
-    };
-    g_shell.focusCurrentView = [] {
-        CPlotView* view = CurrentView();
-        if (view && view->m_hWnd && view->GetDocument() == GetCurrentPlotDoc(TRUE))
-            view->SetFocus();
-    };
-    SetObjectShell(&g_shell);
+    SetViewRequests(&kViewRequests);
 }

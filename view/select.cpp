@@ -5,7 +5,7 @@
 #include "document/DisplayList.h"
 #include "core/services/HandleGuard.h"
 #include "document/Layer.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/DocumentEvents.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
 #include "PlotViewShell.h"
@@ -106,12 +106,12 @@ int LimitMove(int d, int low, int high)
 
 void NotifySelectionChanged(DisplayList* list)
 {
+    const DocumentListener& events = GetDocumentEvents();
     CPlotDoc* doc = list->GetDocument();
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.onDataListChanged)
-        shell.onDataListChanged(doc, list->GetSelectedCount() == 1 ? list->GetFirstSelected() : NULL);
-    if (shell.updatePidEdit)
-        shell.updatePidEdit(list->GetLayer());
+    if (events.onDataListChanged)
+        events.onDataListChanged(doc, list->GetSelectedCount() == 1 ? list->GetFirstSelected() : NULL);
+    if (events.updatePidEdit)
+        events.updatePidEdit(list->GetLayer());
     if (Shell().showSelection)
         Shell().showSelection();
 }

@@ -1,7 +1,7 @@
 #include "DisplayObject.h"
 #include "core/services/Memory.h"
 #include "ObjectHost.h"
-#include "ObjectShell.h"
+#include "DocumentEvents.h"
 #include "core/services/error.h"
 #include <cfloat>
 
@@ -83,6 +83,7 @@ void DisplayObject::Serialize(CArchive& ar)
 
 void DisplayObject::Show(BOOL show, BOOL notify)
 {
+    const DocumentListener& events = GetDocumentEvents();
     BOOL visible = !IsHidden();
     if (!visible == !show)
         return;
@@ -93,9 +94,8 @@ void DisplayObject::Show(BOOL show, BOOL notify)
         if (owner && *owner)
             s_labelAccess->layOut(*owner);
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (notify && shell.onObjectShown)
-        shell.onObjectShown(GetDocument(), this, show);
+    if (notify && events.onObjectShown)
+        events.onObjectShown(GetDocument(), this, show);
     DisplayObject* sid = GetSIDLabel();
     if (sid && (GetIDLabelFlags(sid) & IDLF_FOLLOWS_OWNER))
         sid->Show(show, notify);
@@ -136,30 +136,30 @@ void DisplayObject::Recalc(BOOL, BOOL, BOOL, BOOL, BOOL)
 
 void DisplayObject::Select(BOOL, BOOL flag, BOOL notifyPropertyBar, BOOL notifyDataBar)
 {
+    const DocumentListener& events = GetDocumentEvents();
     if (IsSelected())
         return;
     m_flags |= DOF_SELECTED;
     if (m_pOwner)
         GetObjectHost().MarkListStale(m_pOwner, 0x1);
-    const ObjectShell& shell = GetObjectShell();
-    if (notifyPropertyBar && shell.onObjectSelected)
-        shell.onObjectSelected(GetDocument(), this, TRUE, flag);
-    if (notifyDataBar && shell.onDataSelection)
-        shell.onDataSelection(GetDocument(), this, TRUE);
+    if (notifyPropertyBar && events.onObjectSelected)
+        events.onObjectSelected(GetDocument(), this, TRUE, flag);
+    if (notifyDataBar && events.onDataSelection)
+        events.onDataSelection(GetDocument(), this, TRUE);
 }
 
 void DisplayObject::Deselect(BOOL, BOOL notifyPropertyBar, BOOL notifyDataBar)
 {
+    const DocumentListener& events = GetDocumentEvents();
     if (!IsSelected())
         return;
     m_flags &= ~DOF_SELECTED;
     if (m_pOwner)
         GetObjectHost().MarkListStale(m_pOwner, 0x1);
-    const ObjectShell& shell = GetObjectShell();
-    if (notifyPropertyBar && shell.onObjectSelected)
-        shell.onObjectSelected(GetDocument(), this, FALSE, FALSE);
-    if (notifyDataBar && shell.onDataSelection)
-        shell.onDataSelection(GetDocument(), this, FALSE);
+    if (notifyPropertyBar && events.onObjectSelected)
+        events.onObjectSelected(GetDocument(), this, FALSE, FALSE);
+    if (notifyDataBar && events.onDataSelection)
+        events.onDataSelection(GetDocument(), this, FALSE);
 }
 
 int DisplayObject::HitTestRect(const RECT* r, BOOL partial, BOOL)

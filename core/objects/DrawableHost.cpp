@@ -16,17 +16,17 @@ void CDrawableHost::GetObjects(const DisplayList*, std::vector<DisplayObject*>* 
     out->clear();
 }
 
-void* CDrawableHost::GetListLayer(const DisplayList*)
+PlotLayer* CDrawableHost::GetListLayer(const DisplayList*)
 {
     return NULL;
 }
 
-int CDrawableHost::GetLayerDisplayIndex(void*)
+int CDrawableHost::GetLayerDisplayIndex(PlotLayer*)
 {
     return -1;
 }
 
-WORD CDrawableHost::GetLayerMapType(void*)
+WORD CDrawableHost::GetLayerMapType(PlotLayer*)
 {
     return 0;
 }

@@ -12,6 +12,7 @@ class CGDC;
 class CPlotDoc;
 class DisplayList;
 class DisplayObject;
+class PlotLayer;
 
 // Projection states of a document.
 enum {
@@ -37,10 +38,10 @@ public:
     virtual void AddObject(DisplayList* list, DisplayObject* object);
     // The list's objects from head to tail.
     virtual void GetObjects(const DisplayList* list, std::vector<DisplayObject*>* out);
-    virtual void* GetListLayer(const DisplayList* list);
+    virtual PlotLayer* GetListLayer(const DisplayList* list);
     // Counted from the top layer; -1 when the layer is in no list.
-    virtual int GetLayerDisplayIndex(void* layer);
-    virtual WORD GetLayerMapType(void* layer);
+    virtual int GetLayerDisplayIndex(PlotLayer* layer);
+    virtual WORD GetLayerMapType(PlotLayer* layer);
 
     // Undo recorders; FALSE when nothing was recorded.
     virtual BOOL RecordCreated(DisplayObject* object);

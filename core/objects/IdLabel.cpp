@@ -5,6 +5,9 @@
 #include "core/services/HandleGuard.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "ProgressReport.h"
+#include "ViewRequests.h"
+#include "DocumentEvents.h"
 #include "RelinkTable.h"
 
 namespace {
@@ -18,9 +21,9 @@ BOOL IsShownText(DisplayObject* object)
 
 void Invalidate(const RECT* r)
 {
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.invalidateDocRect)
-        shell.invalidateDocRect(r);
+    const ViewRequests& requests = GetViewRequests();
+    if (requests.invalidateDocRect)
+        requests.invalidateDocRect(r);
 }
 
 const WORD ALIGN_CENTRED = 0xD;
@@ -88,14 +91,13 @@ void LinkIDLabel(DisplayObject* owner, DL_Text* label)
     }
 }
 
-DL_Text* ChangeIDLabelText(void* layer, DL_Text* label, const CString* text, RECT* dirty)
+DL_Text* ChangeIDLabelText(PlotLayer* layer, DL_Text* label, const CString* text, RECT* dirty)
 {
     DisplayObject* owner = label->m_pLabelOwner;
-    const ObjectShell& shell = GetObjectShell();
     if (owner) {
         IncludeRect(dirty, &owner->m_rect);
         RECT symbol;
-        if (shell.getThemeSymbolExtent && shell.getThemeSymbolExtent(owner, layer, &symbol))
+        if (GetObjectHost().GetThemeSymbolExtent(owner, layer, &symbol))
             IncludeRect(dirty, &symbol);
     }
     IncludeRect(dirty, &label->m_rect);
@@ -120,8 +122,10 @@ DL_Text* ChangeIDLabelText(void* layer, DL_Text* label, const CString* text, REC
     return NULL;
 }
 
-BOOL SetIDLabelText(void* layer, DisplayObject* owner, const CString* text, BOOL primary, BOOL notify)
+BOOL SetIDLabelText(PlotLayer* layer, DisplayObject* owner, const CString* text, BOOL primary, BOOL notify)
 {
+    const DocumentListener& events = GetDocumentEvents();
+    const ProgressReport& report = GetProgressReport();
     CSelectionHandlesGuard guard(TRUE);
     RECT dirty = owner->m_rect;
     DL_Text* label = dynamic_cast<DL_Text*>(primary ? owner->GetPIDLabel() : owner->GetSIDLabel());
@@ -147,11 +151,10 @@ BOOL SetIDLabelText(void* layer, DisplayObject* owner, const CString* text, BOOL
         ChangeIDLabelText(layer, label, text, &dirty);
     }
     RelayoutOwnerLabels(owner);
-    const ObjectShell& shell = GetObjectShell();
-    if (notify && shell.refreshPropertyBar)
-        shell.refreshPropertyBar(owner->GetDocument());
-    if (shell.updateSelectionText)
-        shell.updateSelectionText();
+    if (notify && events.refreshPropertyBar)
+        events.refreshPropertyBar(owner->GetDocument());
+    if (report.updateSelectionText)
+        report.updateSelectionText();
     Invalidate(&dirty);
     return TRUE;
 }
@@ -252,7 +255,7 @@ BOOL SetIDColumnText(DisplayObject* owner, int column, const char* text)
         return FALSE;
     CDrawableUndoScope scope(IDS_DRAWABLE_EDIT_PROPERTIES);
     CString value(text);
-    void* layer = GetDrawableHost().GetListLayer(owner->GetOwnerList());
+    PlotLayer* layer = GetDrawableHost().GetListLayer(owner->GetOwnerList());
     scope.End(SetIDLabelText(layer, owner, &value, column == 1, TRUE));
     return TRUE;
 }
@@ -296,7 +299,7 @@ void PassObjectMetadata(DisplayObject* object, CGDC* dc)
         return;
     CDrawableHost& host = GetDrawableHost();
     const ObjectShell& shell = GetObjectShell();
-    void* layer = host.GetListLayer(object->GetOwnerList());
+    PlotLayer* layer = host.GetListLayer(object->GetOwnerList());
     const char* name = layer && shell.getLayerName ? shell.getLayerName(layer) : "";
     if (layer) {
         int index = host.GetLayerDisplayIndex(layer);

@@ -3,6 +3,8 @@
 #pragma once
 #include "TEXTOBJ.h"
 
+class PlotLayer;
+
 // Placements of CreateIDLabel.
 enum {
     LABEL_CENTER = 0,
@@ -18,10 +20,10 @@ enum {
 DL_Text* CreateIDLabel(DisplayList* list, DisplayObject* owner, const char* text, BYTE type, double angle,
                        WORD placement, const POINT* offset, FONTBUNDLE* font);
 // Creates, changes or deletes (empty text) the owner's PID or SID label; TRUE when it changed.
-BOOL SetIDLabelText(void* layer, DisplayObject* owner, const CString* text, BOOL primary, BOOL notify);
+BOOL SetIDLabelText(PlotLayer* layer, DisplayObject* owner, const CString* text, BOOL primary, BOOL notify);
 // Sets a label's text, or deletes it for an empty text (NULL returned); dirty grows by what
 // must be repainted.
-DL_Text* ChangeIDLabelText(void* layer, DL_Text* label, const CString* text, RECT* dirty);
+DL_Text* ChangeIDLabelText(PlotLayer* layer, DL_Text* label, const CString* text, RECT* dirty);
 // Links both ways, recording each pointer that changes.
 void LinkIDLabel(DisplayObject* owner, DL_Text* label);
 // Stacks one label with its partner on the label point; TRUE when it moved.

@@ -3,6 +3,7 @@
 #include "libs/dozizur2/GDC.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "ViewRequests.h"
 #include "afxmenu.h"
 #include "mapobj.h"
 #include <cmath>
@@ -17,11 +18,11 @@ const UINT ID_MENU_ANCHOR = 1060;
 
 void AddCreatedObject(DisplayList* list, DisplayObject* object, BOOL invalidate)
 {
+    const ViewRequests& requests = GetViewRequests();
     CDrawableHost& host = GetDrawableHost();
     host.AddObject(list, object);
-    const ObjectShell& shell = GetObjectShell();
-    if (invalidate && shell.invalidateDocRect)
-        shell.invalidateDocRect(&object->m_rect);
+    if (invalidate && requests.invalidateDocRect)
+        requests.invalidateDocRect(&object->m_rect);
     GetObjectHost().MarkCurrentDocModified();
     host.RecordCreated(object);
 }
@@ -73,11 +74,10 @@ void GetPageCentre(const tagGRECT* mapBounds, const tagGMAT2* transform, tagGPOI
 
 void IncludeThemeSymbolExtent(DisplayObject* object)
 {
-    const ObjectShell& shell = GetObjectShell();
     DisplayList* owner = object->m_pOwner;
-    if (owner && GetObjectHost().GetOwnerKind(owner) == 1 && shell.getThemeSymbolExtent) {
+    if (owner && GetObjectHost().GetOwnerKind(owner) == 1) {
         RECT symbol;
-        if (shell.getThemeSymbolExtent(object, GetObjectHost().GetListOwner(owner), &symbol))
+        if (GetObjectHost().GetThemeSymbolExtent(object, (PlotLayer*)GetObjectHost().GetListOwner(owner), &symbol))
             IncludeRect(&object->m_rect, &symbol);
     }
 }
@@ -94,7 +94,7 @@ void ScaleObjectLineWidth(DisplayObject* object, LINEBUNDLE* line, int kind, con
 BOOL IsCurrentLayerPrism()
 {
     const ObjectShell& shell = GetObjectShell();
-    void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
+    PlotLayer* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
     return layer && GetDrawableHost().GetLayerMapType(layer) == MAP_TYPE_PRISM;
 }
 

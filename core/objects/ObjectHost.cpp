@@ -61,6 +61,11 @@ BOOL CObjectHost::GetPageTransform(tagGMAT3*)
 
 void CObjectHost::CountObjectWritten(CArchive&) {}
 
+BOOL CObjectHost::GetThemeSymbolExtent(DisplayObject*, PlotLayer*, RECT*)
+{
+    return FALSE;
+}
+
 static CObjectHost s_defaultHost;
 static CObjectHost* s_pObjectHost = &s_defaultHost;
 

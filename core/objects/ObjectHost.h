@@ -9,6 +9,7 @@
 class CPlotDoc;
 class DisplayList;
 class DisplayObject;
+class PlotLayer;
 
 class CObjectHost
 {
@@ -43,6 +44,10 @@ public:
     virtual BOOL GetPageTransform(tagGMAT3* out);
     // Advances the objects-written counter of the stream's attribute-table context.
     virtual void CountObjectWritten(CArchive& ar);
+
+    // The union of an object's thematic symbol and posted-data label extents on its layer;
+    // FALSE when empty.
+    virtual BOOL GetThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out);
 };
 
 CObjectHost& GetObjectHost();

@@ -1,3 +1,4 @@
+// The installed document queries.
 #include "ObjectShell.h"
 
 static const ObjectShell s_none = {};

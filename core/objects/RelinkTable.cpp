@@ -1,6 +1,6 @@
 #include "RelinkTable.h"
 #include "DisplayObject.h"
-#include "ObjectShell.h"
+#include "DocumentEvents.h"
 #include <cstdint>
 
 BOOL RelinkTable::Add(DWORD storedId, DisplayObject* object)
@@ -40,6 +40,7 @@ void RelinkTable::RelinkAll()
 
 void RelinkTable::DemoteOrphanLabels()
 {
+    const DocumentListener& events = GetDocumentEvents();
     DisplayObject* demoted = NULL;
     for (Entry& e : m_entries) {
         if (e.claimed || !e.object->IsIDLabel())
@@ -49,7 +50,6 @@ void RelinkTable::DemoteOrphanLabels()
         e.object->m_type = DO_TEXT;
         demoted = e.object;
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (demoted && shell.refreshPropertyBar)
-        shell.refreshPropertyBar(demoted->GetDocument());
+    if (demoted && events.refreshPropertyBar)
+        events.refreshPropertyBar(demoted->GetDocument());
 }

@@ -5,6 +5,7 @@
 #include "core/services/Memory.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "ViewRequests.h"
 #include "TEXTOBJ.h"
 #include "area.h"
 #include "curve.h"
@@ -308,6 +309,7 @@ void DisplayObject::KeepIDLabelsUpright(double angle, RECT* newArea, BOOL undo)
 
 int DisplayObject::FitToRect(const RECT* from, const RECT* to, BOOL selectedOnly)
 {
+    const ViewRequests& requests = GetViewRequests();
     RECT source = *from;
     RECT target = *to;
     NormalizeBoundsRect(&source);
@@ -345,14 +347,13 @@ int DisplayObject::FitToRect(const RECT* from, const RECT* to, BOOL selectedOnly
     ResetBoundsRect(&newArea);
     if (!selectedOnly || IsSelected()) {
         const ObjectShell& shell = GetObjectShell();
-        void* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
+        PlotLayer* layer = shell.getCurrentLayer ? shell.getCurrentLayer() : NULL;
         ApplyMatrixRecursive(layer, &oldArea, &newArea, &count, &m, th / sh, FALSE, selectedOnly);
     }
     if (count) {
         IncludeRect(&newArea, &oldArea);
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.invalidateDocRect)
-            shell.invalidateDocRect(&newArea);
+        if (requests.invalidateDocRect)
+            requests.invalidateDocRect(&newArea);
     }
     return count;
 }

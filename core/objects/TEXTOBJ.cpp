@@ -8,6 +8,9 @@
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "ProgressReport.h"
+#include "ViewRequests.h"
+#include "DocumentEvents.h"
 #include "RelinkTable.h"
 #include "StoredObjectIds.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
@@ -128,7 +131,7 @@ void DL_Text::Draw(CGDC* dc)
             if (!strcmp(format, "zvi") || !strcmp(format, "mif") || !strcmp(format, "shp"))
                 return;
         }
-        void* layer = GetDrawableHost().GetListLayer(m_pOwner);
+        PlotLayer* layer = GetDrawableHost().GetListLayer(m_pOwner);
         int index = layer ? GetDrawableHost().GetLayerDisplayIndex(layer) : -1;
         if (index >= 0) {
             const ObjectShell& shell = GetObjectShell();
@@ -244,15 +247,15 @@ BOOL DL_Text::Edit()
 
 BOOL DL_Text::EditText()
 {
+    const DocumentListener& events = GetDocumentEvents();
     SaveBytes(&m_font, sizeof m_font);
     CString text = m_text;
     if (!GetDrawableHost().EditFontAndText(&m_font, &text))
         return FALSE;
     CPlotDoc* doc = GetDocument();
     SetText(text);
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.refreshPropertyBar)
-        shell.refreshPropertyBar(doc);
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(doc);
     GetObjectHost().MarkCurrentDocModified();
     return TRUE;
 }
@@ -315,6 +318,9 @@ void DL_Text::ScaleFont(double factor)
 
 BOOL DL_Text::SetText(const CString& text)
 {
+    const DocumentListener& events = GetDocumentEvents();
+    const ViewRequests& requests = GetViewRequests();
+    const ProgressReport& report = GetProgressReport();
     CSelectionHandlesGuard guard(TRUE);
     CDrawableHost& host = GetDrawableHost();
     host.SaveString(&m_text);
@@ -332,13 +338,12 @@ BOOL DL_Text::SetText(const CString& text)
     } else {
         host.DeleteWithUndo(this, NULL);
     }
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.invalidateDocRect)
-        shell.invalidateDocRect(&dirty);
-    if (owner && shell.refreshPropertyBar)
-        shell.refreshPropertyBar(doc);
-    if (shell.updateSelectionText)
-        shell.updateSelectionText();
+    if (requests.invalidateDocRect)
+        requests.invalidateDocRect(&dirty);
+    if (owner && events.refreshPropertyBar)
+        events.refreshPropertyBar(doc);
+    if (report.updateSelectionText)
+        report.updateSelectionText();
     GetObjectHost().MarkCurrentDocModified();
     return TRUE;
 }

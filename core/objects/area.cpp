@@ -7,6 +7,7 @@
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "DocumentEvents.h"
 #include "StoredObjectIds.h"
 #include "core/geom/VertexArchive.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
@@ -442,10 +443,10 @@ void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL und
 
 BOOL DL_Area::Edit()
 {
+    const DocumentListener& events = GetDocumentEvents();
     GetDrawableHost().EditLineAndFill(this);
-    const ObjectShell& shell = GetObjectShell();
-    if (shell.refreshPropertyBar)
-        shell.refreshPropertyBar(GetDocument());
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(GetDocument());
     return TRUE;
 }
 

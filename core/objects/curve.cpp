@@ -7,7 +7,8 @@
 #include "core/services/Memory.h"
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
-#include "ObjectShell.h"
+#include "ViewRequests.h"
+#include "DocumentEvents.h"
 #include "StoredObjectIds.h"
 #include "core/geom/VertexArchive.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
@@ -277,6 +278,8 @@ void DL_Curve::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL un
 
 BOOL DL_Curve::Edit()
 {
+    const DocumentListener& events = GetDocumentEvents();
+    const ViewRequests& requests = GetViewRequests();
     LINEBUNDLE line = m_line;
     LINEENDSTYLE ends = m_lineEnds;
     const UINT mask = GetDrawableHost().EditLine(&line, &ends);
@@ -291,11 +294,10 @@ BOOL DL_Curve::Edit()
     if (mask) {
         if (SetLineAttrib(line, mask))
             IncludeRect(&dirty, &m_rect);
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.invalidateDocRect)
-            shell.invalidateDocRect(&dirty);
-        if (shell.refreshPropertyBar)
-            shell.refreshPropertyBar(GetDocument());
+        if (requests.invalidateDocRect)
+            requests.invalidateDocRect(&dirty);
+        if (events.refreshPropertyBar)
+            events.refreshPropertyBar(GetDocument());
     }
     return TRUE;
 }

@@ -7,7 +7,8 @@
 #include "core/services/Memory.h"
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
-#include "ObjectShell.h"
+#include "ViewRequests.h"
+#include "DocumentEvents.h"
 #include "StoredObjectIds.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "area.h"
@@ -227,6 +228,8 @@ BOOL DL_Point::BuildBufferZone(DisplayList* target, double d)
 
 BOOL DL_Point::Edit()
 {
+    const DocumentListener& events = GetDocumentEvents();
+    const ViewRequests& requests = GetViewRequests();
     if ((DWORD)(GetMessageTime() - LastPointClickTime) < GetDoubleClickTime())
         return FALSE;
     SymbolSpec symbol = m_symbol;
@@ -235,11 +238,10 @@ BOOL DL_Point::Edit()
     if (mask && SetSymbolAttrib(symbol, mask)) {
         CSelectionHandlesGuard guard(TRUE);
         IncludeRect(&dirty, &m_rect);
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.invalidateDocRect)
-            shell.invalidateDocRect(&dirty);
-        if (shell.refreshPropertyBar)
-            shell.refreshPropertyBar(GetDocument());
+        if (requests.invalidateDocRect)
+            requests.invalidateDocRect(&dirty);
+        if (events.refreshPropertyBar)
+            events.refreshPropertyBar(GetDocument());
     }
     return TRUE;
 }

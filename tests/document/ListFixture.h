@@ -6,7 +6,11 @@
 #include "document/DrawableDocHost.h"
 #include "core/objects/IdLabel.h"
 #include "document/Layer.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/ObjectShell.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/ViewRequests.h"
+#include "document/ThemeTable.h"
 #include "TestObjects.h"
 #include "core/objects/point.h"
 #include <cfloat>
@@ -22,25 +26,36 @@ struct ListFixture : DocFixture {
         list->m_dwShowMask = 0xFFFF;
         s_self = this;
         shell.getCurrentLayerList = [] { return s_self->list; };
-        shell.getCurrentLayer = [] { return (void*)s_self->layer; };
-        shell.getLayerDocument = [](void* l) { return ((PlotLayer*)l)->GetDocument(); };
-        shell.onPropertyListChanged = [](CPlotDoc*, DisplayList*) { s_self->Log("list"); };
-        shell.showPropertyObject = [](CPlotDoc*, DisplayObject* o) { s_self->Log("show", o); };
-        shell.onDataSelection = [](CPlotDoc*, DisplayObject* o, BOOL) { s_self->Log("data", o); };
-        shell.onDataListChanged = [](CPlotDoc*, DisplayObject*) { s_self->Log("data-list"); };
-        shell.onObjectSelected = [](CPlotDoc*, DisplayObject* o, BOOL s, BOOL) { s_self->Log(s ? "sel" : "desel", o); };
-        shell.updatePidEdit = [](void*) { s_self->Log("pid"); };
-        shell.invalidateDocRect = [](const RECT* r) {
+        shell.getCurrentLayer = [] { return s_self->layer; };
+        shell.getLayerDocument = [](PlotLayer* l) { return l->GetDocument(); };
+        listener.onPropertyListChanged = [](CPlotDoc*, DisplayList*) { s_self->Log("list"); };
+        listener.showPropertyObject = [](CPlotDoc*, DisplayObject* o) { s_self->Log("show", o); };
+        listener.onDataSelection = [](CPlotDoc*, DisplayObject* o, BOOL) { s_self->Log("data", o); };
+        listener.onDataListChanged = [](CPlotDoc*, DisplayObject*) { s_self->Log("data-list"); };
+        listener.onObjectSelected = [](CPlotDoc*, DisplayObject* o, BOOL s, BOOL) { s_self->Log(s ? "sel" : "desel", o); };
+        listener.updatePidEdit = [](PlotLayer*) { s_self->Log("pid"); };
+        view.invalidateDocRect = [](const RECT* r) {
             s_self->Log(r ? "dirty" : "dirty-all");
             if (r)
                 s_self->dirty.push_back(*r);
         };
-        shell.enablePropertyUpdates = [](BOOL on) { s_self->Log(on ? "thaw" : "freeze"); };
-        shell.refreshPropertyBar = [](CPlotDoc*) { s_self->Log("refresh"); };
-        shell.updateScaleBars = [](CPlotDoc*, RECT*) { s_self->Log("scalebars"); };
+        listener.enablePropertyUpdates = [](BOOL on) { s_self->Log(on ? "thaw" : "freeze"); };
+        listener.refreshPropertyBar = [](CPlotDoc*) { s_self->Log("refresh"); };
+        themes.updateScaleBars = [](CPlotDoc*, RECT*) { s_self->Log("scalebars"); };
         SetObjectShell(&shell);
+        AddDocumentListener(&listener);
+        SetViewRequests(&view);
+        SetProgressReport(&progress);
+        SetThemeTable(&themes);
     }
-    ~ListFixture() { SetObjectShell(NULL); }
+    ~ListFixture()
+    {
+        SetObjectShell(NULL);
+        RemoveDocumentListener(&listener);
+        SetViewRequests(NULL);
+        SetProgressReport(NULL);
+        SetThemeTable(NULL);
+    }
 
     void Log(const char* what, DisplayObject* o = NULL)
     {
@@ -108,6 +123,10 @@ struct ListFixture : DocFixture {
     PlotLayer* layer;
     DisplayList* list;
     ObjectShell shell = {};
+    DocumentListener listener = {};
+    ViewRequests view = {};
+    ProgressReport progress = {};
+    ThemeTable themes = {};
     std::vector<std::string> log;
     std::vector<RECT> dirty;
     std::vector<std::pair<DisplayObject*, std::string>> names;

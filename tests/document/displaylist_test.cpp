@@ -1,6 +1,6 @@
 #include "DocFixture.h"
 #include "DocTestSupport.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
 #include "TestObjects.h"
 #include <catch2/catch.hpp>
 
@@ -188,9 +188,9 @@ TEST_CASE("Moving objects between lists")
 TEST_CASE("Drawing a list")
 {
     DocFixture f;
-    ObjectShell shell = {};
-    shell.shouldAbortDrawing = &CountAbortQuestion;
-    SetObjectShell(&shell);
+    ViewRequests view = {};
+    view.shouldAbortDrawing = &CountAbortQuestion;
+    SetViewRequests(&view);
     DisplayList list;
     TestShape* outside = new TestShape(DO_AREA, {500, 500, 600, 600});
     TestShape* touching = new TestShape(DO_AREA, {100, 0, 150, 50});
@@ -208,7 +208,7 @@ TEST_CASE("Drawing a list")
         CHECK(DisplayList::DrawObjects(NULL, &list, &area, FALSE, TRUE));
     }
     TestShape::s_throwOnDraw = NULL;
-    SetObjectShell(NULL);
+    SetViewRequests(NULL);
     // The object outside the area is still followed by an abort question; the exception of one
     // object does not stop the others.
     CHECK(s_abortAsked == 5);

@@ -16,8 +16,12 @@ struct OpsFixture : ListFixture {
     {
         s_ops = this;
         shell.isGraticuleShown = [](CPlotDoc*) { return s_ops->graticule; };
-        shell.refreshPrismMap = [](void*) { s_ops->Log("prism"); };
-        shell.setStatusText = [](int pane, const char* text) {
+        prism.refresh = [](PlotLayer*, ThematicBlock*, BOOL) -> BOOL {
+            s_ops->Log("prism");
+            return TRUE;
+        };
+        themes.opsOf = [](WORD type) { return type == MAP_PRISM ? &s_ops->prism : (const MapTypeOps*)NULL; };
+        progress.setStatusText = [](int pane, const char* text) {
             s_ops->Log((std::string("pane") + std::to_string(pane) + "=" + text).c_str());
         };
     }
@@ -25,6 +29,7 @@ struct OpsFixture : ListFixture {
     int UndoEntries() const { return doc->m_pUndoStack ? (int)doc->m_pUndoStack->entryCount : -1; }
 
     BOOL graticule = FALSE;
+    MapTypeOps prism = {};
     static inline OpsFixture* s_ops;
 };
 

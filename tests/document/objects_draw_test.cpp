@@ -223,7 +223,7 @@ TEST_CASE("Areas of many contours draw as one polygon with islands and lakes", "
 TEST_CASE("Export metadata names the layer of the object", "[draw]")
 {
     ObjectFixture f;
-    f.shell.getLayerName = [](void* layer) -> const char* { return ((PlotLayer*)layer)->GetName(); };
+    f.shell.getLayerName = [](PlotLayer* layer) -> const char* { return layer->GetName(); };
     LayerList layers;
     REQUIRE(layers.GetCount() == 1);
     PlotLayer* top = new PlotLayer;

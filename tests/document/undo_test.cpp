@@ -2,6 +2,7 @@
 #include "DocTestSupport.h"
 #include "core/services/Memory.h"
 #include "core/services/MemoryTestSeam.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/ObjectShell.h"
 #include "TestObjects.h"
 #include <catch2/catch.hpp>
@@ -23,6 +24,7 @@ struct UndoFixture : DocFixture {
         SetMaxUndo(10);
         shell.getCurrentLayerList = &CurrentList;
         SetObjectShell(&shell);
+        AddDocumentListener(&listener);
         s_pCurrentList = &list;
     }
     ~UndoFixture()
@@ -31,6 +33,7 @@ struct UndoFixture : DocFixture {
             EndUndo(FALSE);
         FreeUndoHistory(doc.get());
         SetObjectShell(NULL);
+        RemoveDocumentListener(&listener);
         s_pCurrentList = NULL;
     }
     // One committed action that changes value to v.
@@ -56,6 +59,7 @@ struct UndoFixture : DocFixture {
     }
 
     ObjectShell shell = {};
+    DocumentListener listener = {};
     DisplayList list;
 };
 
@@ -600,8 +604,9 @@ void NoteRebuild(CPlotDoc*)
 TEST_CASE("Deleting more than 200 objects freezes the Object Property Manager once")
 {
     UndoFixture f;
-    f.shell.enablePropertyUpdates = &NoteUpdates;
-    f.shell.rebuildPropertyBar = &NoteRebuild;
+    f.listener.enablePropertyUpdates = &NoteUpdates;
+    f.listener.rebuildPropertyBar = &NoteRebuild;
+    AddDocumentListener(&f.listener);
     for (int i = 0; i < 201; ++i) {
         TestShape* s = new TestShape;
         f.list.AddObject(s);

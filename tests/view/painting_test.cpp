@@ -6,7 +6,7 @@
 #include "document/Layer.h"
 #include "MapViewFixture.h"
 #include "core/services/Memory.h"
-#include "core/objects/ObjectShell.h"
+#include "core/objects/ViewRequests.h"
 #include "core/objects/area.h"
 
 namespace {
@@ -176,19 +176,19 @@ TEST_CASE("A paint request arriving during a paint forces another paint")
     // The drawing code lets a new request in between two objects.
     static HWND s_view;
     s_view = f.hwnd;
-    ObjectShell shell = GetObjectShell();
-    const ObjectShell* installed = &GetObjectShell();
+    ViewRequests shell = GetViewRequests();
+    const ViewRequests* installed = &GetViewRequests();
     shell.shouldAbortDrawing = [](CGDC*) -> BOOL {
         ::InvalidateRect(s_view, CRect(100, 100, 120, 120), TRUE);
         ::UpdateWindow(s_view);
         return FALSE;
     };
-    SetObjectShell(&shell);
+    SetViewRequests(&shell);
     {
         CCurrentDocGuard guard(f.doc, f.view);
         PaintView(f.hwnd);
     }
-    SetObjectShell(installed);
+    SetViewRequests(installed);
     REQUIRE(f.view->m_hPendingRgn != NULL);
     RECT box;
     ::GetRgnBox(f.view->m_hPendingRgn, &box);
@@ -251,7 +251,7 @@ TEST_CASE("Between objects a screen drawing looks for input once per poll interv
     static DWORD now;
     now = 5000;
     SetInputPollClock([] { return now; });
-    const ObjectShell& shell = GetObjectShell();
+    const ViewRequests& shell = GetViewRequests();
     REQUIRE(shell.shouldAbortDrawing != nullptr);
     DibCanvas c(4, 4, IMA_GDC_WINDOW);
     InputSink sink;
