@@ -20,6 +20,7 @@
 #include "view/Ruler.h"
 #include "view/Tracker.h"
 #include "SiblingLibraries.h"
+#include "thematic/MapTypes.h"
 #include "ViewShell.h"
 #include "UserAbort.h"
 #include "core/settings/defset.h"
@@ -154,6 +155,7 @@ CMapApp::CMapApp()
         m_pszAppName = strdup(title);
     }
     InstallPlotViewShell();
+    InstallThematicMaps();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
 }

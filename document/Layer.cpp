@@ -62,6 +62,7 @@ void RemoveThematicMap(PlotLayer* layer)
 {
     if (!layer->m_pThematic)
         return;
+    layer->m_dispatcher.ReleaseThematicMap(layer->m_wMapType, layer, layer->m_pThematic);
     delete layer->m_pThematic;
     layer->m_pThematic = NULL;
     layer->m_dispatcher.SetReady(FALSE);
@@ -258,8 +259,7 @@ BOOL PlotLayer::CopySelectionTo(PlotLayer* target)
 
 BOOL PlotLayer::DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly)
 {
-    // The theme of a base map is its object list.
-    return DisplayList::DrawObjects(dc, m_pObjects, clip, selectedOnly, FALSE);
+    return m_dispatcher.DrawThematicMap(m_wMapType, dc, this, clip, selectedOnly);
 }
 
 BOOL PlotLayer::DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly)

@@ -11,8 +11,10 @@ class CPlotDoc;
 class DisplayList;
 class DisplayObject;
 class LayerList;
+class PlotLayer;
 class QNWksDoc;
 struct PostDataBlock;
+struct LegendBuildContext;
 
 // Layer flags.
 enum {
@@ -25,10 +27,28 @@ const int LAYER_MAX_VARIABLES = 10;
 const int LAYER_PATH_SIZE = 256;
 const int LAYER_SOURCE_SIZE = 128;
 
-// The theme's state as the thematic dispatcher keeps it: the ready byte says the theme is built.
+// A layer's theme operations: each forwards to the installed operations of its map type (see
+// ThemeTable.h). A type outside 1080..1089 answers FALSE and calls nothing. A type whose
+// operation is not installed answers as a base map: drawn as its object list, a legend with
+// no entries, no symbol extent, nothing to release, no theme created or refreshed. The ready
+// byte says the theme has passed through a create call.
 class CMapTypeDispatcher
 {
 public:
+    virtual ~CMapTypeDispatcher() = default;
+
+    // Clears ready, creates (silent: the rebuild after loading, from the map file's folder),
+    // sets ready and tells the layer displays.
+    BOOL CreateThematicMap(WORD type, BOOL silent, PlotLayer* layer, LPCSTR mapFolder);
+    BOOL ReleaseThematicMap(WORD type, PlotLayer* layer, ThematicBlock* block);
+    // FALSE when the drawing-abort test stopped it.
+    BOOL DrawThematicMap(WORD type, CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly);
+    BOOL GetThematicLegend(WORD type, PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* font);
+    BOOL GetThematicExtent(WORD type, PlotLayer* layer, DisplayObject* object, RECT* extent);
+    // Nothing while not ready; else the kind's refresh, then the legend rebuilt and the current
+    // document marked modified.
+    BOOL RefreshThematicMap(WORD type, PlotLayer* layer, ThematicBlock* block, BOOL flag);
+
     void SetReady(BOOL ready) { m_bReady = ready ? 1 : 0; }
     BOOL IsReady() const { return m_bReady != 0; }
 

@@ -11,6 +11,7 @@
 #include "PlotDoc.h"
 #include "archive.h"
 #include "core/services/error.h"
+#include "core/services/utility.h"
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -305,12 +306,15 @@ void LayerList::Serialize(CArchive& ar)
     // A damaged file may name no stored layer: the top layer is current.
     if (!m_pCurrent)
         m_pCurrent = GetLastLayer();
-    // The themes are rebuilt by the thematic engine; until it can, a thematic layer is a base map
-    // that keeps its objects.
+    // Each theme is rebuilt silently, its data looked for beside the map file too; a theme that
+    // cannot be rebuilt is removed, and its layer is a base map that keeps its objects.
+    const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
+    const CString mapFolder = path.Left((int)(GetFileNamePart(path) - (LPCSTR)path));
     for (POSITION pos = GetHeadPosition(); pos;) {
         PlotLayer* layer = GetNextLayer(pos);
         CCurrentLayerGuard guard(this, layer);
-        if (layer->m_wMapType != MAP_BASE || layer->m_pThematic) {
+        if ((layer->m_wMapType != MAP_BASE || layer->m_pThematic) &&
+            !layer->m_dispatcher.CreateThematicMap(layer->m_wMapType, TRUE, layer, mapFolder)) {
             RemoveThematicMap(layer);
             DeleteLayerLegend(layer);
             layer->m_wMapType = MAP_BASE;

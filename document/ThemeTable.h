@@ -24,7 +24,8 @@ struct LegendBuildContext
     RECT* extent;        // every created object's bounds are added to it
 };
 
-// The operations of one map type.
+// The operations of one map type (of the base map only create is asked: the dispatcher answers
+// the others itself).
 struct MapTypeOps
 {
     // silent: the rebuild after loading, which only re-links data; the map folder is the loaded
@@ -44,6 +45,8 @@ struct ThemeTable
 {
     // The operations of a map type 1080..1089; NULL when the type has none.
     const MapTypeOps* (*opsOf)(WORD mapType);
+    // The layer's legend built again for its theme.
+    void (*rebuildLayerLegend)(PlotLayer* layer);
     // Every scale bar of the document recomputed; the area to redraw added to area.
     void (*updateScaleBars)(CPlotDoc* doc, RECT* area);
     void (*computeAutoGraticule)(CPlotDoc* doc);

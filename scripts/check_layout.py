@@ -23,7 +23,8 @@ ALLOWED = {
     'core/objects/': BASE + CORE,
     'document/': BASE + CORE + ['document/'],
     'view/': BASE + CORE + ['document/', 'view/'],
-    'app/': BASE + CORE + ['document/', 'view/', 'app/'],
+    'thematic/': BASE + CORE + ['document/', 'view/', 'thematic/'],
+    'app/': BASE + CORE + ['document/', 'view/', 'thematic/', 'app/'],
 }
 
 

@@ -1,0 +1,73 @@
+// The map types and their operations: the one switch over the ten kinds. A kind's operations
+// stay NULL until its engine is built; the dispatcher then answers as for a base map.
+#include "MapTypes.h"
+
+#include "document/Layer.h"
+#include "document/ThemeTable.h"
+#include "core/geom/GeomRect.h"
+
+namespace {
+
+const MapTypeOps kBaseMap = {};
+const MapTypeOps kHatchMap = {};
+const MapTypeOps kDensityMap = {};
+const MapTypeOps kPieMap = {};
+const MapTypeOps kBarMap = {};
+const MapTypeOps kSymbolMap = {};
+const MapTypeOps kPrismMap = {};
+const MapTypeOps kPinMap = {};
+const MapTypeOps kLineGraphMap = {};
+const MapTypeOps kFlowMap = {};
+
+// The layer's thematic symbol for the object; the posted-data label extent joins it once
+// posted data is drawn.
+BOOL ThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out)
+{
+    ResetBoundsRect(out);
+    if (layer == NULL || object == NULL)
+        return FALSE;
+    return layer->m_dispatcher.GetThematicExtent(layer->m_wMapType, layer, object, out);
+}
+
+const ThemeTable kThemes = {
+    GetThematicMapOps,
+    NULL,   // legends are rebuilt once the legend builder exists
+    NULL,   // scale bars
+    NULL,   // automatic graticule
+    ThemeSymbolExtent,
+};
+
+} // namespace
+
+const MapTypeOps* GetThematicMapOps(WORD mapType)
+{
+    switch (mapType) {
+    case MAP_BASE:
+        return &kBaseMap;
+    case MAP_HATCH:
+        return &kHatchMap;
+    case MAP_DENSITY:
+        return &kDensityMap;
+    case MAP_PIE:
+        return &kPieMap;
+    case MAP_BAR:
+        return &kBarMap;
+    case MAP_SYMBOL:
+        return &kSymbolMap;
+    case MAP_PRISM:
+        return &kPrismMap;
+    case MAP_PIN:
+        return &kPinMap;
+    case MAP_LINEGRAPH:
+        return &kLineGraphMap;
+    case MAP_FLOW:
+        return &kFlowMap;
+    default:
+        return NULL;
+    }
+}
+
+void InstallThematicMaps()
+{
+    SetThemeTable(&kThemes);
+}
