@@ -139,6 +139,11 @@ void CDrawableDocHost::PageToMap(const tagGPOINT* page, tagGPOINT* out, int n)
     PageToMapGPoints(page, out, n);
 }
 
+BOOL CDrawableDocHost::MapToLonLat(tagGPOINT* points, int n)
+{
+    return ::MapToLonLat(points, n);
+}
+
 double CDrawableDocHost::GetGreatCircleLength(const tagGPOINT* lonLat, int n)
 {
     return GetPolylineGreatCircleLength(lonLat, n, DIST_METRES);

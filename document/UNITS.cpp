@@ -340,11 +340,13 @@ BOOL CoordinateToPagePoint(double x, double y, tagGPOINT* out, WORD unit)
     double logPerInch = CAppSettings::GetLogPerInch();
     switch (unit) {
     case COORD_UNITS_MAP:
-        if (IsProjectionTypeSet(&DocProjection()))
-            return FALSE;   // the projection code converts typed longitude/latitude
-        // fall through
     case COORD_UNITS_METRES: {
         tagGPOINT p = {x, y};
+        if (unit == COORD_UNITS_MAP && IsProjectionTypeSet(&DocProjection())) {
+            int status = doc.m_mapSettings.projection.Forward(&p, 1);
+            if (status < 0 || p.x == DBL_MAX || p.y == DBL_MAX)
+                return FALSE;
+        }
         MapToPageGPoints(&p, out, 1);
         return TRUE;
     }
@@ -471,9 +473,24 @@ double DistanceToPageLength(const tagGPOINT* position, double distance)
     double d = DistanceToDegrees(distance, doc.GetDistUnits());
     if (d < 0)
         return -1.0;
-    if (!p.IsLatLon())
-        return -1.0;   // the projection code measures projected maps
-    m.y = m.y >= 0 ? m.y - d : m.y + d;
+    if (p.IsLatLon()) {
+        m.y = m.y >= 0 ? m.y - d : m.y + d;
+    } else {
+        CProjection& projection = doc.m_mapSettings.projection;
+        int status = projection.Inverse(&m, 1);
+        if (status < 1) {
+            if (status == 0)
+                REPORT_ERROR(5143, "Position is", "");
+            return -1.0;
+        }
+        m.y = m.y >= 0 ? m.y - d : m.y + d;
+        status = projection.Forward(&m, 1);
+        if (status < 1) {
+            if (status == 0)
+                REPORT_ERROR(5143, "Some vertices are", "");
+            return -1.0;
+        }
+    }
     tagGPOINT page;
     MapToPageGPoints(&m, &page, 1);
     return fabs(position->y - page.y);
@@ -534,6 +551,23 @@ void PageToMetres(const tagGPOINT* page, tagGPOINT* out, int n)
         THROW_ERROR(-1);
     PageToMapGPoints(page, out, n);
     MapToMetres(out, n, &doc.m_mapSettings.projection);
+}
+
+BOOL PageToLonLatChecked(const tagGPOINT* page, tagGPOINT* out, int n)
+{
+    CProjection& projection = Doc().m_mapSettings.projection;
+    if (!IsProjectionDefined(&projection.m_params))
+        THROW_ERROR(-1);
+    PageToMapGPoints(page, out, n);
+    return MapToLonLat(out, n);
+}
+
+BOOL MapToLonLat(tagGPOINT* points, int n)
+{
+    CProjection& projection = Doc().m_mapSettings.projection;
+    if (!IsProjectionTypeSet(&projection.m_params))
+        return IsProjectionDefined(&projection.m_params);
+    return projection.Inverse(points, n) >= 1;
 }
 
 void PageToMapOrMetres(const tagGPOINT* page, tagGPOINT* out, int n)

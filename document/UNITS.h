@@ -82,6 +82,12 @@ void MapToMetres(tagGPOINT* points, int n, const CProjection* projection);
 void MetresToMap(tagGPOINT* points, int n, const CProjection* projection);
 void PageToMetres(const tagGPOINT* page, tagGPOINT* out, int n);
 void PageToMapOrMetres(const tagGPOINT* page, tagGPOINT* out, int n);
+// Page points to longitude/latitude, through the projection's inverse on projected maps; an
+// internal error (thrown) without a projection; FALSE when a point cannot be unprojected.
+BOOL PageToLonLatChecked(const tagGPOINT* page, tagGPOINT* out, int n);
+// Map coordinates of the current document to longitude/latitude in place; FALSE without a
+// projection or when a point cannot be unprojected.
+BOOL MapToLonLat(tagGPOINT* points, int n);
 inline double GetEarthRadius()
 {
     return EARTH_RADIUS;

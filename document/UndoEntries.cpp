@@ -506,6 +506,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         d.projection->m_datumType = d.datumType;
         d.projection->m_datum = d.datum;
         d.projection->m_reserved = d.reserved;
+        d.projection->ReleaseHandle();
         return TRUE;
     }
     case UNDO_VALUE:

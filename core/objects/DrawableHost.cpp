@@ -107,6 +107,11 @@ void CDrawableHost::PageToMap(const tagGPOINT* page, tagGPOINT* out, int n)
         memmove(out, page, sizeof(tagGPOINT) * n);
 }
 
+BOOL CDrawableHost::MapToLonLat(tagGPOINT*, int)
+{
+    return FALSE;
+}
+
 double CDrawableHost::GetGreatCircleLength(const tagGPOINT*, int)
 {
     return 0.0;

@@ -71,6 +71,9 @@ public:
     virtual void PageToMapOrMetres(const tagGPOINT* page, tagGPOINT* out, int n);
     // Page points to map coordinates.
     virtual void PageToMap(const tagGPOINT* page, tagGPOINT* out, int n);
+    // Map coordinates of a projected map to longitude/latitude in place; FALSE when a point
+    // cannot be unprojected.
+    virtual BOOL MapToLonLat(tagGPOINT* points, int n);
     // The great-circle length in metres of a line of longitude/latitude points.
     virtual double GetGreatCircleLength(const tagGPOINT* lonLat, int n);
     virtual double ConvertFromMetres(int unit, double metres);

@@ -241,18 +241,16 @@ BOOL DL_Curve::ComputeLength(double* out)
     std::vector<tagGPOINT> points(m_nVertices);
     MapPointsToPage(points.data(), m_pVertices, m_pTransform, m_nVertices);
     host.PageToMap(points.data(), points.data(), (int)points.size());
-    switch (host.GetProjectionState(host.GetCurrentDocument())) {
-    case DHP_NONE:
+    const int state = host.GetProjectionState(host.GetCurrentDocument());
+    if (state == DHP_NONE) {
         *out = GetPolylineLength(points.data(), (int)points.size());
         return TRUE;
-    case DHP_LATLON:
-        *out = host.GetGreatCircleLength(points.data(), (int)points.size());
-        return TRUE;
-    default:
-        // Projected coordinates would first go back to longitude and latitude, which the
-        // projection library does.
-        return FALSE;
     }
+    // Projected points go back to longitude and latitude first.
+    if (state == DHP_PROJECTED && !host.MapToLonLat(points.data(), (int)points.size()))
+        return FALSE;
+    *out = host.GetGreatCircleLength(points.data(), (int)points.size());
+    return TRUE;
 }
 
 BOOL DL_Curve::CollectIfLabelled(RelinkTable* table, DWORD)
