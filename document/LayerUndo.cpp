@@ -11,6 +11,7 @@
 #include "core/objects/area.h"
 #include "core/objects/curve.h"
 #include "UndoEntries.h"
+#include "UndoRecording.h"
 #include "core/services/error.h"
 #include <cstring>
 
@@ -32,20 +33,6 @@ struct DeletedLayerData {
     PlotLayer* follower;
     BYTE wasCurrent;
 };
-
-template <class T>
-T ReadData(const BYTE* data)
-{
-    T value;
-    memcpy(&value, data, sizeof(T));
-    return value;
-}
-
-BOOL IsRecording()
-{
-    CUndoRecord* record = GetCurrentUndoRecord();
-    return record && !IsUndoSuspended() && !(record->flags & UNDO_FAILED);
-}
 
 PlotLayer* FollowerOf(LayerList* list, POSITION position)
 {

@@ -1,3 +1,4 @@
+// Reordering an object list: moving, sorting, aligning, rotating and fitting its objects.
 #include "DisplayList.h"
 #include "CurrentDoc.h"
 #include "core/services/HandleGuard.h"

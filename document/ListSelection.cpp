@@ -1,3 +1,4 @@
+// Selecting in an object list, hit tests, and finding its objects by PID, kind and index.
 #include "DisplayList.h"
 #include "CurrentDoc.h"
 #include "core/objects/ObjectShell.h"

@@ -1,4 +1,5 @@
 #include "UndoEntries.h"
+#include "UndoRecording.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "core/services/HandleGuard.h"
@@ -51,21 +52,6 @@ struct ProjectionData {
     uint32_t reserved;
     CProjection* projection;
 };
-
-// Entry data may lie at any offset: copy it in and out.
-template <class T>
-T ReadData(const BYTE* data)
-{
-    T value;
-    memcpy(&value, data, sizeof(T));
-    return value;
-}
-
-BOOL IsRecording()
-{
-    CUndoRecord* record = GetCurrentUndoRecord();
-    return record && !IsUndoSuspended() && !(record->flags & UNDO_FAILED);
-}
 
 const double kZero = 0.0;
 

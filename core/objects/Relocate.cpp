@@ -1,3 +1,4 @@
+// Moving display objects: scaling, rotating and fitting them to rectangles, their ID labels with them.
 #include "DisplayObject.h"
 #include "core/services/AppSettings.h"
 #include "DrawableHost.h"

@@ -60,9 +60,9 @@ std::vector<bool> FindLakes(const tagGPOINT* points, const std::vector<std::pair
 } // namespace
 
 DL_Area::DL_Area()
-    : DisplayObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
+    : CIdLabelledObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
       m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_reserved(-1), m_dataRow(DBL_MAX),
-      m_pPIDLabel(NULL), m_pSIDLabel(NULL), m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0)
+      m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0)
 {
 }
 

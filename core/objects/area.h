@@ -2,13 +2,13 @@
 // line and one fill bundle, optional PID and SID labels, a cached data row, a label point (the
 // centroid) and its perimeter, area and orientation.
 #pragma once
-#include "DisplayObject.h"
+#include "IdLabelled.h"
 #include <vector>
 
 // The command whose areas are data-record regions.
 const WORD ID_DEFINE_REGION_BY_AREA = 1127;
 
-class DL_Area : public DisplayObject
+class DL_Area : public CIdLabelledObject
 {
     DECLARE_SERIAL(DL_Area)
 public:
@@ -19,10 +19,6 @@ public:
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
-    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
-    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
-    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
-    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
@@ -71,8 +67,6 @@ public:
     UINT* m_pContourSizes;     // NULL for 0 or 1 contours
     INT32 m_reserved;
     double m_dataRow;
-    DisplayObject* m_pPIDLabel;
-    DisplayObject* m_pSIDLabel;
     tagGPOINT m_labelPoint;
     double m_perimeter;
     double m_area;

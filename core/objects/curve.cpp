@@ -21,9 +21,8 @@
 IMPLEMENT_SERIAL(DL_Curve, CObject, VERSIONABLE_SCHEMA | 1)
 
 DL_Curve::DL_Curve()
-    : DisplayObject(DO_CURVE), m_kind(0), m_line{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0), m_pVertices(NULL),
-      m_lineEnds{0, 0, 1.0}, m_pPIDLabel(NULL), m_pSIDLabel(NULL), m_dataRow(DBL_MAX), m_labelPoint{0, 0},
-      m_length(0.0)
+    : CIdLabelledObject(DO_CURVE), m_kind(0), m_line{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0), m_pVertices(NULL),
+      m_lineEnds{0, 0, 1.0}, m_dataRow(DBL_MAX), m_labelPoint{0, 0}, m_length(0.0)
 {
 }
 

@@ -2,9 +2,9 @@
 // arrowheads, optional PID and SID labels, a cached data row, a label point half-way along the
 // line and its length.
 #pragma once
-#include "DisplayObject.h"
+#include "IdLabelled.h"
 
-class DL_Curve : public DisplayObject
+class DL_Curve : public CIdLabelledObject
 {
     DECLARE_SERIAL(DL_Curve)
 public:
@@ -15,10 +15,6 @@ public:
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
-    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
-    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
-    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
-    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
@@ -56,8 +52,6 @@ public:
     UINT m_nVertices;
     tagGPOINT* m_pVertices;
     LINEENDSTYLE m_lineEnds;
-    DisplayObject* m_pPIDLabel;
-    DisplayObject* m_pSIDLabel;
     double m_dataRow;
     tagGPOINT m_labelPoint;
     double m_length;

@@ -42,8 +42,8 @@ void ModifySymbolSpec(SymbolSpec* dst, UINT mask, const SymbolSpec* src)
 }
 
 DL_Point::DL_Point()
-    : DisplayObject(DO_POINT), m_kind(0), m_position{0, 0}, m_symbol{}, m_unitsPerInch(0), m_pPIDLabel(NULL),
-      m_pSIDLabel(NULL), m_dataRow(DBL_MAX), m_labelPoint{0, 0}
+    : CIdLabelledObject(DO_POINT), m_kind(0), m_position{0, 0}, m_symbol{}, m_unitsPerInch(0), m_dataRow(DBL_MAX),
+      m_labelPoint{0, 0}
 {
 }
 

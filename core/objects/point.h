@@ -1,12 +1,12 @@
 // The symbol object of a map layer: one position drawn with one symbol, with optional PID and SID
 // labels and a cached data row.
 #pragma once
-#include "DisplayObject.h"
+#include "IdLabelled.h"
 
 // Kind bits.
 enum { POINT_KIND_PIN_MAP = 0x1 };
 
-class DL_Point : public DisplayObject
+class DL_Point : public CIdLabelledObject
 {
     DECLARE_SERIAL(DL_Point)
 public:
@@ -17,10 +17,6 @@ public:
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
-    DisplayObject* GetPIDLabel() override { return m_pPIDLabel; }
-    DisplayObject* GetSIDLabel() override { return m_pSIDLabel; }
-    DisplayObject** GetPIDLabelSlot() override { return &m_pPIDLabel; }
-    DisplayObject** GetSIDLabelSlot() override { return &m_pSIDLabel; }
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
@@ -57,8 +53,6 @@ public:
     tagGPOINT m_position;
     SymbolSpec m_symbol;
     double m_unitsPerInch;
-    DisplayObject* m_pPIDLabel;
-    DisplayObject* m_pSIDLabel;
     double m_dataRow;
     tagGPOINT m_labelPoint;
 };

@@ -1,3 +1,4 @@
+// Placing a window at fractions of its owner's rectangle (else the work area), kept on the work area.
 #include "zvlibw.h"
 
 void PositionChildWindow(HWND window, HWND owner, int xNum, int xDen, int yNum, int yDen)

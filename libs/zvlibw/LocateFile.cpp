@@ -1,3 +1,5 @@
+// Finding a program or shared file: in a folder a registry path value names, beside the
+// program, or in the current folder.
 #include "zvlibw.h"
 
 #include <cstdio>

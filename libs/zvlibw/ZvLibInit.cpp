@@ -1,3 +1,4 @@
+// The utility library's start and end: the caller's record checked and kept for the library's messages.
 #include "zvlibw.h"
 
 #include <cstring>
