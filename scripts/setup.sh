@@ -4,7 +4,7 @@
 BUILD=${BUILD:-$ROOT/build}
 PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cmake make
           libproj-dev proj-data proj-bin
-          libpolyclipping-dev x11-utils imagemagick fonts-wine python3"
+          libpolyclipping-dev x11-utils imagemagick fonts-wine python3 libfreexl-dev libshp-dev"
 
 install_packages() {
   local missing=()
