@@ -3,6 +3,8 @@
 #include <catch2/catch.hpp>
 #include "DocFixture.h"
 #include "document/Projection.h"
+#include "document/UndoEntries.h"
+#include "document/undo.h"
 #include <cfloat>
 #include <cstring>
 
@@ -274,4 +276,30 @@ TEST_CASE("Reset values take the WGS 84 axes from the library")
     CHECK(p.m_datum.method == 3);
     CHECK(p.m_datum.majorAxis == ZVProj::EllipsoidRadius(47));
     CHECK(p.m_datum.flattening == ZVProj::EllipsoidFlattening(47));
+}
+
+TEST_CASE("Undoing a projection change converts through the restored parameters")
+{
+    DocFixture f;
+    SetMaxUndo(10);
+    CProjection& p = f.doc->m_mapSettings.projection;
+    p = Utm(10);
+    tagGPOINT zone10 = {-123, 45};
+    REQUIRE(p.Forward(&zone10, 1) == 1);
+    {
+        CUndoScope scope(IDS_UNDO_EDIT);
+        REQUIRE(UndoSaveProjection(&p));
+        p.SetUTMZone(11);
+        REQUIRE(p.CreateHandle());
+        scope.End(TRUE);
+    }
+    tagGPOINT zone11 = {-123, 45};
+    REQUIRE(p.Forward(&zone11, 1) == 1);
+    CHECK(zone11.x != zone10.x);
+    REQUIRE(Undo());
+    CHECK(p.m_params.centralMeridian == -123);
+    tagGPOINT restored = {-123, 45};
+    REQUIRE(p.Forward(&restored, 1) == 1);
+    CHECK(restored.x == zone10.x);
+    FreeUndoHistory(f.doc.get());
 }
