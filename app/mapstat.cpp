@@ -279,16 +279,17 @@ CString FormatCursorPosition(int x, int y)
     case COORD_UNITS_METRES: {
         POINT p = { x, y };
         tagGPOINT g;
-        if (type == PROJ_TYPE_NONE || doc.GetCoordDisplayUnits() == COORD_UNITS_MAP) {
-            PageToMapPoints(&p, &g, 1);
-            if (type == PROJ_TYPE_NONE)
-                return FormatPair(doc, "%s, %s", g.x, g.y);
-            if (g.x == DBL_MAX || g.y == DBL_MAX)
-                return "Outside projection limits";
-            // Longitude and latitude need the projection's inverse for projected maps.
-            return FormatPair(doc, type == PROJ_TYPE_LATLON ? "%s\xB0, %s\xB0" : "%s, %s", g.x, g.y);
-        }
         tagGPOINT page = { (double)x, (double)y };
+        if (type == PROJ_TYPE_NONE) {
+            PageToMapPoints(&p, &g, 1);
+            return FormatPair(doc, "%s, %s", g.x, g.y);
+        }
+        if (doc.GetCoordDisplayUnits() == COORD_UNITS_MAP) {
+            // Projected maps show longitude and latitude through the projection's inverse.
+            if (!PageToLonLatChecked(&page, &g, 1) || g.x == DBL_MAX || g.y == DBL_MAX)
+                return "Outside projection limits";
+            return FormatPair(doc, "%s\xB0, %s\xB0", g.x, g.y);
+        }
         PageToMetres(&page, &g, 1);
         if (g.x == DBL_MAX || g.y == DBL_MAX)
             return "Outside projection limits";

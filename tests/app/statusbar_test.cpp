@@ -170,6 +170,29 @@ TEST_CASE("The cursor position in page units follows the ruler origin")
     CHECK(script.GetPendingCount() == 0);
 }
 
+TEST_CASE("On a projected map the cursor position shows longitude and latitude")
+{
+    TestDoc d;
+    Bar f;
+    CPlotDoc& doc = *d.doc;
+    // UTM zone 10: the page-reference rectangle covers 80 by 100 km.
+    doc.m_mapSettings.pageRef.SetRect(0, 0, 8000, 10000);
+    doc.m_mapSettings.world.SetRect(400000, 5300000, 480000, 5200000);
+    CProjection& p = doc.m_mapSettings.projection;
+    p.m_params.type = 4;
+    p.SetUTMZone(10);
+    doc.SetCoordDisplayUnits(COORD_UNITS_MAP);
+    f.bar.SetCursorPos(4000, 5000);
+    tagGPOINT page = {4000, 5000}, lonLat;
+    REQUIRE(PageToLonLatChecked(&page, &lonLat, 1));
+    CHECK(lonLat.x == Approx(-123.8).margin(0.1));
+    CHECK(lonLat.y == Approx(47.4).margin(0.1));
+    CHECK(f.bar.GetPaneText(1) == Number(doc, lonLat.x) + "\xB0, " + Number(doc, lonLat.y) + "\xB0");
+    doc.SetCoordDisplayUnits(COORD_UNITS_METRES);
+    f.bar.SetCursorPos(4000, 5001);
+    CHECK(f.bar.GetPaneText(1) == Number(doc, 440000) + " m, " + Number(doc, 5249990) + " m");
+}
+
 TEST_CASE("Delta, extent and radius texts in pane 2")
 {
     TestDoc d;
