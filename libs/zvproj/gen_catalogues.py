@@ -54,7 +54,8 @@ ellipsoid_code = {c: i + 1 for i, c in enumerate(codes)}
 ellipsoid_rows = [ellipsoids[c] for c in codes] + [("Unit Sphere", 1.0, 0.0)]
 
 # Datums: one shift per datum with a Helmert-type transformation to WGS 84, the one valid over
-# the largest area (its extent's bounding box) first; the 235 lowest EPSG datum codes (the long-established datums) besides WGS 84.
+# the largest area (its extent's bounding box) first; the 235 lowest EPSG datum codes (the
+# long-established datums) by name, WGS 84 inserted as code 3.
 def shift_of(row):
     method, tx, ty, tz, tuom, rx, ry, rz, ruom, ds, suom = row
     k = unit_factor(tuom)
@@ -69,7 +70,7 @@ def shift_of(row):
     return 2, (tx, ty, tz, rx, ry, rz, 1.0 + ppm * 1e-6)
 
 cands = {}
-for row in q("select d.code, d.name, d.ellipsoid_code, d.prime_meridian_code, h.accuracy, h.code, "
+for row in q("select d.code, d.name, d.ellipsoid_code, d.prime_meridian_code, h.code, "
              "h.method_code, h.tx, h.ty, h.tz, h.translation_uom_code, h.rx, h.ry, h.rz, h.rotation_uom_code, "
              "h.scale_difference, h.scale_difference_uom_code, "
              "(select max((e.north_lat - e.south_lat) * (case when e.east_lon >= e.west_lon then e.east_lon - e.west_lon "
@@ -81,13 +82,13 @@ for row in q("select d.code, d.name, d.ellipsoid_code, d.prime_meridian_code, h.
              "where h.auth_name='EPSG' and h.target_crs_auth_name='EPSG' and h.target_crs_code='4326' "
              "and h.deprecated=0 and d.deprecated=0 and g.type='geographic 2D' "
              "and h.method_code in ('9603','9606','9607') and d.auth_name='EPSG'"):
-    dcode, dname, ecode, pm, acc, hcode = row[:6]
+    dcode, dname, ecode, pm, hcode = row[:5]
     dcode, ecode = str(dcode), str(ecode)
     if ecode not in ellipsoid_code:
         continue
     key = (-(row[-1] or 0.0), int(hcode))
     if dcode not in cands or key < cands[dcode][0]:
-        cands[dcode] = (key, dname, ecode, pm, row[6:-1])
+        cands[dcode] = (key, dname, ecode, pm, row[5:-1])
 picked = sorted(cands, key=int)[:235]
 assert len(picked) == 235
 datums = []
@@ -102,7 +103,7 @@ for dcode in picked:
 datums.sort(key=lambda d: d[0].lower())
 datums.insert(2, ("WGS 84", 0, ellipsoid_code["7030"], 0.0, (0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0)))
 
-# State Plane zones of 1927.
+# State Plane zones: by FIPS code, then three statewide systems.
 PARAMS = {"8801": "lat0", "8802": "lon0", "8805": "k0", "8806": "fe", "8807": "fn", "8821": "lat0",
           "8822": "lon0", "8823": "lat1", "8824": "lat2", "8826": "fe", "8827": "fn", "8811": "lat0",
           "8812": "lon0", "8813": "azimuth", "8814": "gamma", "8815": "k0", "1038": "k0"}
