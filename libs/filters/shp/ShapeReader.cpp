@@ -58,6 +58,31 @@ std::vector<tagGPOINT> Vertices(const SHPObject* shape, int from, int to)
     return points;
 }
 
+// The main file's header: file code 9994 and the file length (16-bit words, big-endian), version
+// 1000 and a shape type (little-endian); the length no longer than the file.
+bool ShapeHeaderValid(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    unsigned char h[100];
+    DWORD read = 0;
+    LARGE_INTEGER size = {};
+    bool ok = ReadFile(file, h, sizeof h, &read, NULL) && read == sizeof h && GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    if (!ok)
+        return false;
+    auto big = [&](int at) { return (uint32_t)h[at] << 24 | (uint32_t)h[at + 1] << 16 | (uint32_t)h[at + 2] << 8 | h[at + 3]; };
+    auto little = [&](int at) { return (uint32_t)h[at] | (uint32_t)h[at + 1] << 8 | (uint32_t)h[at + 2] << 16 | (uint32_t)h[at + 3] << 24; };
+    static const uint32_t types[] = { SHPT_NULL, SHPT_POINT, SHPT_ARC, SHPT_POLYGON, SHPT_MULTIPOINT,
+                                      SHPT_POINTZ, SHPT_ARCZ, SHPT_POLYGONZ, SHPT_MULTIPOINTZ,
+                                      SHPT_POINTM, SHPT_ARCM, SHPT_POLYGONM, SHPT_MULTIPOINTM, SHPT_MULTIPATCH };
+    bool known = false;
+    for (uint32_t t : types)
+        known |= little(32) == t;
+    return big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+}
+
 } // namespace
 
 CShapeSource::CShapeSource() : m_shp(NULL), m_dbf(NULL), m_count(0)
@@ -76,6 +101,8 @@ int CShapeSource::Open(const char* path)
 {
     if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
         return ZVI_RESULT_FAILED;
+    if (!ShapeHeaderValid(path))
+        return ZVI_RESULT_BAD_FORMAT;
     m_shp = SHPOpenLL(path, "rb", Win32ShapeHooks());
     if (m_shp == NULL)
         return ZVI_RESULT_BAD_FORMAT;

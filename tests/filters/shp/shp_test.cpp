@@ -1,0 +1,231 @@
+// The Shapefile filter, on shapefiles written here with shapelib.
+#include "tests/filters/FilterHarness.h"
+
+#include "libs/filters/shp/ShapeFiles.h"
+#include "libs/filters/shp/ShapeOptions.h"
+
+#include <functional>
+
+namespace {
+
+// Writes NAME.shp/.shx/.dbf with the shapes and the fields NAME, CODE (text) and POP (integer).
+struct ShapeSpec
+{
+    std::vector<std::vector<tagGPOINT>> parts;
+    const char* name;
+    const char* code;
+    int population;
+};
+
+std::string WriteShapefile(const std::string& name, int type, const std::vector<ShapeSpec>& shapes)
+{
+    std::string path = ScratchPath(name + ".shp");
+    SHPHandle shp = SHPCreateLL(path.c_str(), type, Win32ShapeHooks());
+    DBFHandle dbf = DBFCreateLL(ScratchPath(name + ".dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(shp != NULL);
+    REQUIRE(dbf != NULL);
+    DBFAddField(dbf, "NAME", FTString, 20, 0);
+    DBFAddField(dbf, "CODE", FTString, 10, 0);
+    DBFAddField(dbf, "POP", FTInteger, 9, 0);
+    for (const ShapeSpec& s : shapes) {
+        std::vector<double> x, y;
+        std::vector<int> starts;
+        for (const auto& part : s.parts) {
+            starts.push_back((int)x.size());
+            for (const tagGPOINT& p : part)
+                x.push_back(p.x), y.push_back(p.y);
+        }
+        SHPObject* o = SHPCreateObject(type, -1, (int)starts.size(), starts.data(), NULL, (int)x.size(), x.data(),
+                                       y.data(), NULL, NULL);
+        int row = SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteStringAttribute(dbf, row, 0, s.name);
+        DBFWriteStringAttribute(dbf, row, 1, s.code);
+        DBFWriteIntegerAttribute(dbf, row, 2, s.population);
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    return path;
+}
+
+std::vector<tagGPOINT> Square(double x0, double y0, double size, bool clockwise)
+{
+    std::vector<tagGPOINT> ring = { { x0, y0 }, { x0, y0 + size }, { x0 + size, y0 + size }, { x0 + size, y0 }, { x0, y0 } };
+    if (!clockwise)
+        ring = { ring[0], ring[3], ring[2], ring[1], ring[4] };
+    return ring;
+}
+
+std::string Polygons()
+{
+    return WriteShapefile("filters_polygons", SHPT_POLYGON,
+                          { { { Square(0, 0, 10, true), Square(2, 2, 3, false) }, "Lakeside", "L01", 1200 },
+                            { { Square(20, 0, 4, true), Square(30, 5, 2, true) }, "Islands", "I02", 80 } });
+}
+
+std::string ReadAllBytes(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    std::string bytes(GetFileSize(file, NULL), 0);
+    DWORD read = 0;
+    ReadFile(file, &bytes[0], (DWORD)bytes.size(), &read, NULL);
+    CloseHandle(file);
+    return bytes;
+}
+
+// Runs fill on the options dialog once it is up.
+std::function<void(HWND)> g_onDialog;
+
+void CALLBACK DriveOptions(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", SHAPE_OPTIONS_CAPTION);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    g_onDialog(dialog);
+}
+
+} // namespace
+
+TEST_CASE("Shapefile polygons become areas whose rings are parts, PID from the first text field", "[filters][shp]")
+{
+    std::string path = Polygons();
+    FilterHarness filter("zvishp.dll");
+    CollectedRun run = filter.RunFile(path);
+    REQUIRE(run.result == ZVI_RESULT_OK);
+    CHECK(run.ended);
+    CHECK(run.header.headerFlags == ZVI_HDR_EXTENTS);
+    CHECK(PointText({ { run.header.extents[0], run.header.extents[1] }, { run.header.extents[2], run.header.extents[3] } }) ==
+          "0,10 32,0");
+    REQUIRE(run.objects.size() == 2);
+    const BoundaryObject& lakeside = run.objects[0];
+    CHECK(lakeside.type == ZVI_REC_AREA);
+    CHECK(lakeside.pid == "Lakeside");
+    CHECK(lakeside.sid.empty());
+    CHECK(lakeside.attributeFlags == ZVI_ATTR_PID);
+    CHECK(lakeside.partCounts == std::vector<int32_t>{ 5, 5 });
+    CHECK(PointText(lakeside.points) == "0,0 0,10 10,10 10,0 0,0 2,2 5,2 5,5 2,5 2,2");
+    CHECK(lakeside.filePosition == 100);
+    const BoundaryObject& islands = run.objects[1];
+    CHECK(islands.pid == "Islands");
+    CHECK(islands.partCounts == std::vector<int32_t>{ 5, 5 });
+    CHECK(PointText(islands.points) == "20,0 20,4 24,4 24,0 20,0 30,5 30,7 32,7 32,5 30,5");
+}
+
+TEST_CASE("Shapefile lines become one curve per part, points and multipoints points", "[filters][shp]")
+{
+    std::string lines = WriteShapefile("filters_lines", SHPT_ARC,
+                                       { { { { { 0, 0 }, { 1, 1 } }, { { 5, 5 }, { 6, 5 }, { 7, 6 } } }, "Route 9", "R9", 0 } });
+    std::string points = WriteShapefile("filters_points", SHPT_POINT, { { { { { 3, 4 } } }, "Mill", "M", 1 } });
+    std::string multi = WriteShapefile("filters_multi", SHPT_MULTIPOINT,
+                                       { { { { { 1, 2 }, { 3, 4 }, { 5, 6 } } }, "Wells", "W", 3 } });
+    FilterHarness filter("zvishp.dll");
+    CollectedRun run = filter.RunFile(lines);
+    REQUIRE(run.result == ZVI_RESULT_OK);
+    REQUIRE(run.objects.size() == 2);
+    CHECK(run.objects[0].type == ZVI_REC_CURVE);
+    CHECK(PointText(run.objects[0].points) == "0,0 1,1");
+    CHECK(PointText(run.objects[1].points) == "5,5 6,5 7,6");
+    CHECK(run.objects[1].pid == "Route 9");
+
+    run = filter.RunFile(points);
+    REQUIRE(run.objects.size() == 1);
+    CHECK(run.objects[0].type == ZVI_REC_POINT);
+    CHECK(PointText(run.objects[0].points) == "3,4");
+
+    run = filter.RunFile(multi);
+    REQUIRE(run.objects.size() == 3);
+    for (const BoundaryObject& o : run.objects) {
+        CHECK(o.type == ZVI_REC_POINT);
+        CHECK(o.pid == "Wells");
+    }
+    CHECK(PointText(run.objects[2].points) == "5,6");
+}
+
+TEST_CASE("The options dialog chooses the PID and SID fields, kept for the file's second run", "[filters][shp]")
+{
+    std::string path = Polygons();
+    FilterHarness filter("zvishp.dll");
+    std::vector<std::string> rows;
+    g_onDialog = [&](HWND dialog) {
+        HWND pid = GetDlgItem(dialog, IDC_SHAPE_PID_FIELD);
+        for (int i = 0; i < (int)SendMessageA(pid, CB_GETCOUNT, 0, 0); i++) {
+            char text[64] = "";
+            SendMessageA(pid, CB_GETLBTEXT, i, (LPARAM)text);
+            rows.push_back(text);
+        }
+        CHECK(SendMessageA(pid, CB_GETCURSEL, 0, 0) == 1);
+        SendMessageA(pid, CB_SETCURSEL, 2, 0);
+        SendDlgItemMessageA(dialog, IDC_SHAPE_SID_FIELD, CB_SETCURSEL, 1, 0);
+        SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+    };
+    SetTimer(NULL, 0, 50, DriveOptions);
+    CollectedRun run = filter.RunFile(path, 0x143);
+    REQUIRE(run.result == ZVI_RESULT_OK);
+    CHECK(rows == std::vector<std::string>{ "(none)", "NAME", "CODE", "POP" });
+    REQUIRE(run.objects.size() == 2);
+    CHECK(run.objects[0].pid == "L01");
+    CHECK(run.objects[0].sid == "Lakeside");
+    CHECK(run.objects[0].attributeFlags == (ZVI_ATTR_PID | ZVI_ATTR_SID));
+
+    run = filter.RunFile(path, 0x102);
+    REQUIRE(run.objects.size() == 2);
+    CHECK(run.objects[1].pid == "I02");
+    CHECK(run.objects[1].sid == "Islands");
+}
+
+TEST_CASE("Cancelling the Shapefile options stops the run", "[filters][shp]")
+{
+    std::string path = Polygons();
+    FilterHarness filter("zvishp.dll");
+    g_onDialog = [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); };
+    SetTimer(NULL, 0, 50, DriveOptions);
+    CollectedRun run = filter.RunFile(path, 0x143);
+    CHECK(run.result == ZVI_RESULT_STOPPED);
+    CHECK(run.objects.empty());
+}
+
+TEST_CASE("The Shapefile options model maps rows to fields", "[filters][shp]")
+{
+    ShapeIdFields initial;
+    initial.pid = 1;
+    CShapeIdChoice choice({ "A", "B" }, initial);
+    CHECK(choice.GetRows() == std::vector<std::string>{ "(none)", "A", "B" });
+    CHECK(CShapeIdChoice::RowOfField(choice.GetFields().pid) == 2);
+    CHECK_FALSE(choice.Choose(3, 0));
+    CHECK(choice.Choose(0, 1));
+    CHECK(choice.GetFields().pid == -1);
+    CHECK(choice.GetFields().sid == 0);
+}
+
+TEST_CASE("Truncated or damaged shapefiles give result 5; a missing one 3", "[filters][shp]")
+{
+    std::string path = Polygons();
+    const std::string base = path.substr(0, path.size() - 4);
+    const std::string shp = ReadAllBytes(base + ".shp"), shx = ReadAllBytes(base + ".shx"),
+                      dbf = ReadAllBytes(base + ".dbf");
+    struct Case { const char* what; std::string shp, shx, dbf; } cases[] = {
+        { "shp cut in its header", shp.substr(0, 50), shx, dbf },
+        { "shp of its header only", shp.substr(0, 100), shx, dbf },
+        { "shp cut in the first shape", shp.substr(0, 140), shx, dbf },
+        { "shp cut in the last shape", shp.substr(0, shp.size() - 8), shx, dbf },
+        { "shx cut in its header", shp, shx.substr(0, 60), dbf },
+        { "dbf cut in its header", shp, shx, dbf.substr(0, 20) },
+        { "dbf with fewer rows", shp, shx, dbf.substr(0, dbf.size() - 40) },
+        { "shp of another kind", std::string(shp.size(), 'x'), shx, dbf },
+    };
+    FilterHarness filter("zvishp.dll");
+    for (const Case& c : cases) {
+        INFO(c.what);
+        WriteScratch("filters_damaged.shp", c.shp);
+        WriteScratch("filters_damaged.shx", c.shx);
+        WriteScratch("filters_damaged.dbf", c.dbf);
+        CollectedRun run = filter.RunFile(ScratchPath("filters_damaged.shp"));
+        CHECK(run.result == ZVI_RESULT_BAD_FORMAT);
+        CHECK(run.objects.empty());
+    }
+    DeleteFileA(ScratchPath("filters_damaged.shx").c_str());
+    WriteScratch("filters_damaged.shp", shp);
+    CHECK(filter.RunFile(ScratchPath("filters_damaged.shp")).result == ZVI_RESULT_BAD_FORMAT);
+    CHECK(filter.RunFile(ScratchPath("filters_nowhere.shp")).result == ZVI_RESULT_FAILED);
+}
