@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "libs/zvgeom/GeomRecords.h"
+#include "libs/zvproj/ProjRecords.h"
 
 enum { ZVI_INTERFACE_VERSION = 5 };
 
@@ -110,25 +111,14 @@ struct ImportRecord
     uint16_t attributeFlags;
 };
 
-// The projection library's records as a filter passes them (byte-packed PROJDATA and
-// DATUM2WGS84 of the projection library).
-struct ImportProjectionBytes
-{
-    uint8_t bytes[396];
-};
-struct ImportDatumBytes
-{
-    uint8_t bytes[153];
-};
-
 struct ImportHeaderRecord : ImportRecord
 {
     uint16_t headerFlags;
     uint32_t reserved;
     double extents[4];       // left, top, right, bottom (top the largest y)
-    ImportProjectionBytes projection;
-    int32_t datumType;
-    ImportDatumBytes datum;
+    ZVProj::PROJDATA projection;   // the file's projection in the projection library's record
+    int32_t datumType;             // projection library datum code
+    ZVProj::DATUM2WGS84 datum;     // the file's datum shift
 };
 
 struct ImportIdentified : ImportRecord

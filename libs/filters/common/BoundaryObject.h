@@ -12,10 +12,10 @@ struct BoundaryHeader
     bool hasExtents = false;
     double extents[4] = {};            // left, top, right, bottom
     bool hasProjection = false;
-    ImportProjectionBytes projection = {};
+    ZVProj::PROJDATA projection = {};
     bool hasDatum = false;
     int32_t datumType = 0;
-    ImportDatumBytes datum = {};
+    ZVProj::DATUM2WGS84 datum = {};
 };
 
 struct BoundaryObject

@@ -112,6 +112,29 @@ TEST_CASE("Shapefile polygons become areas whose rings are parts, PID from the f
     CHECK(PointText(islands.points) == "20,0 20,4 24,4 24,0 20,0 30,5 30,7 32,7 32,5 30,5");
 }
 
+TEST_CASE("A .prj beside the shapefile puts its projection and datum into the header when asked",
+          "[filters][shp][prj]")
+{
+    std::string path = Polygons();
+    std::string prj = path.substr(0, path.size() - 4) + ".prj";
+    WriteScratch(prj.substr(prj.find_last_of('\\') + 1),
+                 "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+                 "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+                 "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
+                 "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
+    FilterHarness filter("zvishp.dll");
+    CollectedRun run = filter.RunFile(path, 0x107);
+    REQUIRE(run.result == ZVI_RESULT_OK);
+    CHECK(run.header.headerFlags == (ZVI_HDR_EXTENTS | ZVI_HDR_PROJECTION | ZVI_HDR_DATUM));
+    CHECK(run.header.projection.type == 4);
+    CHECK(run.header.projection.centralMeridian == 15.0);
+    CHECK(run.header.datumType == 3);
+    run = filter.RunFile(path, 0x007);
+    CHECK(run.header.headerFlags == ZVI_HDR_EXTENTS);
+    DeleteFileA(prj.c_str());
+}
+
 TEST_CASE("Shapefile lines become one curve per part, points and multipoints points", "[filters][shp]")
 {
     std::string lines = WriteShapefile("filters_lines", SHPT_ARC,

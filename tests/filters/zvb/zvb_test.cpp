@@ -15,12 +15,13 @@ BoundaryFile Fixture()
     double extents[4] = { -10, 40, 30, -5 };
     memcpy(file.header.extents, extents, sizeof extents);
     file.header.hasProjection = true;
-    int32_t utm = 4;
-    memcpy(file.header.projection.bytes, &utm, 4);
-    file.header.projection.bytes[100] = 1;
+    file.header.projection.type = 4;
+    file.header.projection.utmSouth = 1;
+    file.header.projection.centralMeridian = 15;
     file.header.hasDatum = true;
     file.header.datumType = 3;
-    file.header.datum.bytes[0] = 2;
+    file.header.datum.method = 2;
+    file.header.datum.deltaX = -87;
 
     BoundaryObject point;
     point.type = ZVI_REC_POINT;
