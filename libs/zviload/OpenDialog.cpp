@@ -77,7 +77,7 @@ int ReportDialogError(HZVILOAD loader, DWORD code)
         return ZVI_DLG_TOO_MANY;
     char format[128], text[160];
     if (LoadStringA(loader->instance, IDS_ZVI_COMMDLG_ERROR, format, sizeof format) > 0)
-        snprintf(text, sizeof text, "Common Dialog Error: %lx", (unsigned long)code);
+        snprintf(text, sizeof text, format, (unsigned)code);
     else
         snprintf(text, sizeof text, "ZVILOAD_ERR_COMMDLG LoadString Failure cderr= %lX", (unsigned long)code);
     ReportLoaderError(loader, IDS_ZVI_COMMDLG_ERROR, __LINE__, text);

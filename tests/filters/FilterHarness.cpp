@@ -10,7 +10,19 @@ struct RunState
     CollectedRun* run;
     int count;
     int stopAt;
+    std::vector<double>* fractions;
+    int abortAt;
 };
+
+int Progress(uint32_t, void* context, int kind, ImportProgressRecord* record)
+{
+    RunState& state = *(RunState*)context;
+    if (kind != 0)
+        return 0;
+    state.fractions->push_back(record->fraction);
+    record->abort = state.abortAt > 0 && (int)state.fractions->size() >= state.abortAt ? 1 : 0;
+    return 0;
+}
 
 BoundaryObject CopyRecord(const ImportRecord* record)
 {
@@ -95,7 +107,9 @@ FilterHarness::~FilterHarness()
 CollectedRun FilterHarness::Run(ImportRequest& request, const std::vector<uint8_t>* bytes)
 {
     CollectedRun run;
-    RunState state = { &run, 0, stopAt };
+    fractions.clear();
+    RunState state = { &run, 0, stopAt, &fractions, abortAt };
+    m_table.progress = Progress;
     request.table = &m_table;
     request.context = &state;
     if (bytes != NULL)

@@ -27,6 +27,9 @@ public:
     CollectedRun RunMemory(const std::vector<uint8_t>& bytes);
     // The record callback answers 0 from the n-th record on (0: never).
     int stopAt = 0;
+    // The progress callback's fractions, and the call from which it asks to stop (0: never).
+    std::vector<double> fractions;
+    int abortAt = 0;
 
 private:
     CollectedRun Run(ImportRequest& request, const std::vector<uint8_t>* bytes);

@@ -115,3 +115,35 @@ TEST_CASE("A cancelled open dialog gives 2; more names than the buffer holds giv
     DeleteFileA(a.c_str());
     DeleteFileA(b.c_str());
 }
+
+TEST_CASE("A common dialog error is reported with its code and gives 2", "[zviload][dialog]")
+{
+    LoaderFixture f({ "Atlas Boundary=zvibna.dll;bna" });
+    const UINT missingTemplate = 14998;
+    CPromptScript script;
+    script.AnswerDialog(missingTemplate, nullptr, IDCANCEL);
+    char buffer[MAX_PATH] = "x.bna";
+    CHECK(ImportFileOpenDialog(f.loader, IDS_ZVI_FILTER_SECTION, "Import", NULL, missingTemplate, buffer,
+                               sizeof buffer) == ZVI_DLG_CANCELLED);
+    REQUIRE(f.messages.size() == 1);
+    CHECK(f.messages[0].id == IDS_ZVI_COMMDLG_ERROR);
+    CHECK(f.messages[0].text.rfind("Common Dialog Error: ", 0) == 0);
+    CHECK(f.messages[0].text != "Common Dialog Error: 0");
+    CHECK(f.messages[0].style == (0x0003 | 0x4000));
+}
+
+TEST_CASE("The one-file dialog returns the path with a double NUL in the caller's buffer", "[zviload][dialog]")
+{
+    LoaderFixture f({ "Atlas Boundary=zvibna.dll;bna" });
+    std::string chosen = WriteScratchFile("zvil_single.bna", "x");
+    CPromptScript script;
+    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND dialog) { EnterFileName(dialog, chosen); });
+    char buffer[MAX_PATH];
+    memset(buffer, 'x', sizeof buffer);
+    strcpy(buffer, "");
+    REQUIRE(ImportFileOpenDialog(f.loader, IDS_ZVI_FILTER_SECTION, "Import", NULL, 0, buffer, sizeof buffer) ==
+            ZVI_DLG_CHOSEN);
+    CHECK(lstrcmpiA(buffer, chosen.c_str()) == 0);
+    CHECK(buffer[strlen(buffer) + 1] == 0);
+    DeleteFileA(chosen.c_str());
+}

@@ -2,6 +2,7 @@
 #include "FilterEntry.h"
 
 #include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -43,6 +44,8 @@ int RunFilter(ImportFilterInstance filter, ImportRequest* request)
         return instance->descriptor->runFile(request, instance->session);
     } catch (const std::bad_alloc&) {
         return ZVI_RESULT_NO_MEMORY;
+    } catch (const std::exception&) {
+        return ZVI_RESULT_FAILED;
     }
 }
 
@@ -54,6 +57,8 @@ int RunFilterFromMemory(ImportFilterInstance filter, ImportRequest* request, con
         return ((FilterInstance*)filter)->descriptor->runMemory(request, (const uint8_t*)bytes, size);
     } catch (const std::bad_alloc&) {
         return ZVI_RESULT_NO_MEMORY;
+    } catch (const std::exception&) {
+        return ZVI_RESULT_FAILED;
     }
 }
 

@@ -78,12 +78,14 @@ bool CRecordSink::Object(const BoundaryObject& object, double fraction)
 {
     if (++m_count % 64 == 0 && !Progress(fraction))
         return false;
+    if (object.points.size() < (object.type == ZVI_REC_ELLIPSE ? 2u : 1u))
+        return true;
     switch (object.type) {
     case ZVI_REC_POINT: {
         ImportPointRecord record = {};
         FillIdentified(record, object);
         record.fill = object.fill;
-        record.position = object.points.at(0);
+        record.position = object.points[0];
         return Deliver(record);
     }
     case ZVI_REC_CURVE: {
@@ -106,8 +108,8 @@ bool CRecordSink::Object(const BoundaryObject& object, double fraction)
         ImportEllipseRecord record = {};
         FillIdentified(record, object);
         record.fill = object.fill;
-        record.corners[0] = object.points.at(0);
-        record.corners[1] = object.points.at(1);
+        record.corners[0] = object.points[0];
+        record.corners[1] = object.points[1];
         return Deliver(record);
     }
     }

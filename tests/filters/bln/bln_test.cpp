@@ -63,3 +63,24 @@ TEST_CASE("Truncated or wrong .bln files give result 5", "[filters][bln]")
         CHECK(run.objects.empty());
     }
 }
+
+TEST_CASE("A long .bln run reports its progress, and stops when the user asks", "[filters][bln]")
+{
+    std::string text;
+    for (int i = 0; i < 200; i++)
+        text += "1 1\n" + std::to_string(i) + ", 0\n";
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    FilterHarness filter("zvibln.dll");
+    CollectedRun run = filter.RunMemory(bytes);
+    CHECK(run.result == ZVI_RESULT_OK);
+    CHECK(run.objects.size() == 200);
+    REQUIRE(filter.fractions.size() == 4);
+    CHECK(filter.fractions[0] == Approx(63.0 / 200));
+    CHECK(filter.fractions.back() == 1.0);
+
+    filter.abortAt = 2;
+    run = filter.RunMemory(bytes);
+    CHECK(run.result == ZVI_RESULT_STOPPED);
+    CHECK(run.objects.size() == 127);
+    CHECK_FALSE(run.ended);
+}
