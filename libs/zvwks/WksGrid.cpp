@@ -15,6 +15,23 @@ HINSTANCE g_instance;
 std::vector<WksGrid*> g_grids;
 std::map<HWND, WksGrid*> g_byWindow;
 int g_dpiX = 96, g_dpiY = 96;
+HFONT g_defaultFont;
+
+// The grid's font unless WM_SETFONT gave another: Arial at 9 points.
+HFONT GridFont(const WksGrid& g)
+{
+    if (g.font)
+        return g.font;
+    if (!g_defaultFont) {
+        LOGFONTA lf = {};
+        lf.lfHeight = -MulDiv(9, g_dpiY, 72);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        strcpy(lf.lfFaceName, "Arial");
+        g_defaultFont = CreateFontIndirectA(&lf);
+    }
+    return g_defaultFont ? g_defaultFont : (HFONT)GetStockObject(DEFAULT_GUI_FONT);
+}
 
 void RepaintHook(HWND window)
 {
@@ -126,20 +143,37 @@ void DrawCell(WksGrid& g, HDC dc, int row, int column, RECT rc)
     if (!e)
         return;
     std::string text = e->kind == WKS_TEXT ? d.cells.TextOf(*e) : WksFormatNumber(e->number, f);
-    UINT align = DT_LEFT;
-    if (f.align == WKS_ALIGN_CENTER)
-        align = DT_CENTER;
-    else if (f.align == WKS_ALIGN_RIGHT || (f.align == WKS_ALIGN_GENERAL && e->kind == WKS_NUMBER))
-        align = DT_RIGHT;
-    RECT inner = { rc.left + 2, rc.top, rc.right - 2, rc.bottom };
+    RECT inner = { rc.left + 2, rc.top, rc.right - 3, rc.bottom - 1 };
+    SIZE size;
+    GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+    // A number too wide for its cell shows as "#" marks, never as a cut number.
+    if (e->kind == WKS_NUMBER && size.cx > inner.right - inner.left) {
+        SIZE mark;
+        GetTextExtentPoint32A(dc, "#", 1, &mark);
+        text.assign(std::max<LONG>(1, (inner.right - inner.left) / std::max<LONG>(mark.cx, 1)), '#');
+        GetTextExtentPoint32A(dc, text.c_str(), (int)text.size(), &size);
+    }
+    // The text is placed by its own alignment point, so the renderer's widths decide.
+    int x = inner.left;
+    UINT align = TA_LEFT;
+    if (f.align == WKS_ALIGN_CENTER) {
+        x = (inner.left + inner.right) / 2;
+        align = TA_CENTER;
+    } else if (f.align == WKS_ALIGN_RIGHT || (f.align == WKS_ALIGN_GENERAL && e->kind == WKS_NUMBER)) {
+        x = inner.right;
+        align = TA_RIGHT;
+    }
+    int y = (inner.top + inner.bottom - size.cy) / 2;
     SetTextColor(dc, RGB(0, 0, 0));
-    DrawTextA(dc, text.c_str(), (int)text.size(), &inner, align | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    UINT old = SetTextAlign(dc, align | TA_TOP);
+    ExtTextOutA(dc, x, y, ETO_CLIPPED, &inner, text.c_str(), (UINT)text.size(), NULL);
+    SetTextAlign(dc, old);
 }
 
 void Paint(WksGrid& g, HDC dc, const RECT& dirty)
 {
     RECT rc = ClientRect(g);
-    HGDIOBJ oldFont = SelectObject(dc, g.font ? g.font : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ oldFont = SelectObject(dc, GridFont(g));
     SetBkMode(dc, TRANSPARENT);
     FillRect(dc, &dirty, (HBRUSH)GetStockObject(WHITE_BRUSH));
     int headW = WksRowHeadingWidth(g), headH = WksColumnHeadingHeight(g);
@@ -371,7 +405,7 @@ void BeginEdit(WksGrid& g, const char* initial)
                                 g.window, (HMENU)(INT_PTR)kEditId, g_instance, NULL);
     if (!edit)
         return;
-    SendMessageA(edit, WM_SETFONT, (WPARAM)(g.font ? g.font : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageA(edit, WM_SETFONT, (WPARAM)GridFont(g), FALSE);
     SetPropA(edit, "WksEditProc", (HANDLE)SetWindowLongPtrA(edit, GWLP_WNDPROC, (LONG_PTR)EditProc));
     g.edit = edit;
     SetFocus(edit);
