@@ -13,6 +13,8 @@
 #include "MainWindowState.h"
 #include "MapPalette.h"
 #include "document/PlotDoc.h"
+#include "document/SaveFilePrompt.h"
+#include "ui/FileDialog.h"
 #include "view/PlotView.h"
 #include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
@@ -156,6 +158,7 @@ CMapApp::CMapApp()
     }
     InstallPlotViewShell();
     InstallThematicMaps();
+    SetSaveFilePrompt(PromptForSaveFile);
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
 }
@@ -163,6 +166,7 @@ CMapApp::CMapApp()
 CMapApp::~CMapApp()
 {
     SetPlotViewShell(NULL);
+    SetSaveFilePrompt(NULL);
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
     if (m_hPalette != NULL)

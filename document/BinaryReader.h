@@ -12,6 +12,9 @@ public:
 
     void SetPath(const char* path) { m_strPath = path; }
     CString& GetPath() { return m_strPath; }
+    // The version of the file being read, set by the reader of its header.
+    void SetFileVersion(WORD version) { m_wFileVersion = version; }
+    WORD GetFileVersion() const { return m_wFileVersion; }
 
     // Exactly nCount bytes, or CFileException endOfFile.
     void Read(void* pBuffer, UINT nCount);
@@ -28,6 +31,7 @@ public:
 private:
     CFile* m_pFile;
     CString m_strPath;
+    WORD m_wFileVersion = 0;
 
     CBinaryReader(const CBinaryReader&) = delete;
     CBinaryReader& operator=(const CBinaryReader&) = delete;

@@ -43,6 +43,9 @@ public:
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     BOOL OnSaveDocument(LPCSTR lpszPathName) override;
     void ReportSaveLoadException(LPCSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+    // Without a path the Save dialog (SaveFilePrompt.h) asks for one, proposing the path name,
+    // or with replace the title with ".zvm".
+    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
 
     zvc::CLineStyleTable& GetLineStyleTable() override { return m_lineStyleTable; }
     zvc::CFillPatternTable& GetFillPatternTable() override { return m_fillPatternTable; }

@@ -91,6 +91,23 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const
     return (DWORD_PTR)item.lParam;
 }
 
+BOOL CListCtrl::SetItemImage(int nItem, int nImage)
+{
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = nItem;
+    item.iImage = nImage;
+    return (BOOL)SendMessage(LVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+int CListCtrl::GetItemImage(int nItem) const
+{
+    LVITEMA item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = nItem;
+    return SendMessage(LVM_GETITEMA, 0, (LPARAM)&item) ? item.iImage : -1;
+}
+
 BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
 {
     LVITEMA item = {};
@@ -135,4 +152,10 @@ int CToolBarCtrl::AddBitmap(int nNumButtons, UINT nBitmapID)
 {
     TBADDBITMAP add = { AfxGetResourceHandle(), nBitmapID };
     return (int)SendMessage(TB_ADDBITMAP, (WPARAM)nNumButtons, (LPARAM)&add);
+}
+
+BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    InitControls(ICC_UPDOWN_CLASS);
+    return CWnd::Create(UPDOWN_CLASSA, NULL, dwStyle, rect, pParentWnd, nID);
 }

@@ -1,4 +1,4 @@
-// The common controls as window objects: list views and toolbar controls.
+// The common controls as window objects: list views, toolbar controls and up-down controls.
 #pragma once
 #include "afxwnd.h"
 #include <commctrl.h>
@@ -16,6 +16,17 @@ public:
     int GetColumnWidth(int nCol) const { return (int)SendMessage(LVM_GETCOLUMNWIDTH, (WPARAM)nCol); }
     BOOL SetColumnWidth(int nCol, int cx) { return (BOOL)SendMessage(LVM_SETCOLUMNWIDTH, (WPARAM)nCol, MAKELPARAM(cx, 0)); }
     int GetColumnCount() const;
+    BOOL GetColumn(int nCol, LVCOLUMNA* pColumn) const { return (BOOL)SendMessage(LVM_GETCOLUMNA, (WPARAM)nCol, (LPARAM)pColumn); }
+    // The columns' indexes in the order they are shown.
+    BOOL GetColumnOrderArray(LPINT piArray, int iCount) const
+    {
+        return (BOOL)SendMessage(LVM_GETCOLUMNORDERARRAY, (WPARAM)iCount, (LPARAM)piArray);
+    }
+    BOOL SetColumnOrderArray(int iCount, LPINT piArray)
+    {
+        return (BOOL)SendMessage(LVM_SETCOLUMNORDERARRAY, (WPARAM)iCount, (LPARAM)piArray);
+    }
+    int GetStringWidth(LPCSTR lpsz) const { return (int)SendMessage(LVM_GETSTRINGWIDTHA, 0, (LPARAM)lpsz); }
 
     int GetItemCount() const { return (int)SendMessage(LVM_GETITEMCOUNT); }
     int InsertItem(int nItem, LPCSTR lpszItem);
@@ -24,6 +35,8 @@ public:
     BOOL SetItemText(int nItem, int nSubItem, LPCSTR lpszText);
     CString GetItemText(int nItem, int nSubItem) const;
     BOOL SetItemData(int nItem, DWORD_PTR dwData);
+    BOOL SetItemImage(int nItem, int nImage);
+    int GetItemImage(int nItem) const;
     DWORD_PTR GetItemData(int nItem) const;
     UINT GetItemState(int nItem, UINT nMask) const { return (UINT)SendMessage(LVM_GETITEMSTATE, (WPARAM)nItem, (LPARAM)nMask); }
     BOOL SetItemState(int nItem, UINT nState, UINT nMask);
@@ -34,6 +47,10 @@ public:
     int HitTest(POINT pt, UINT* pFlags = NULL) const;
     int SubItemHitTest(LPLVHITTESTINFO pInfo) { return (int)SendMessage(LVM_SUBITEMHITTEST, 0, (LPARAM)pInfo); }
     BOOL EnsureVisible(int nItem, BOOL bPartialOK) { return (BOOL)SendMessage(LVM_ENSUREVISIBLE, (WPARAM)nItem, bPartialOK); }
+    BOOL Scroll(CSize size) { return (BOOL)SendMessage(LVM_SCROLL, (WPARAM)size.cx, (LPARAM)size.cy); }
+    // In-place label editing (LVS_EDITLABELS): the edit control while a label is edited, else NULL.
+    HWND EditLabel(int nItem) { return (HWND)SendMessage(LVM_EDITLABELA, (WPARAM)nItem); }
+    HWND GetEditControl() const { return (HWND)SendMessage(LVM_GETEDITCONTROL); }
     int GetTopIndex() const { return (int)SendMessage(LVM_GETTOPINDEX); }
     int GetCountPerPage() const { return (int)SendMessage(LVM_GETCOUNTPERPAGE); }
     HWND GetHeaderCtrl() const { return (HWND)SendMessage(LVM_GETHEADER); }
@@ -64,4 +81,26 @@ public:
     BOOL SetBitmapSize(CSize size) { return (BOOL)SendMessage(TB_SETBITMAPSIZE, 0, MAKELPARAM(size.cx, size.cy)); }
     void AutoSize() { SendMessage(TB_AUTOSIZE); }
     void SetButtonStructSize(int nSize) { SendMessage(TB_BUTTONSTRUCTSIZE, (WPARAM)nSize); }
+    CSize GetButtonSize() const
+    {
+        DWORD dw = (DWORD)SendMessage(TB_GETBUTTONSIZE);
+        return CSize(LOWORD(dw), HIWORD(dw));
+    }
+    // The window that receives the toolbar's commands and notifications.
+    void SetOwner(CWnd* pWnd) { SendMessage(TB_SETPARENT, (WPARAM)pWnd->GetSafeHwnd()); }
+};
+
+// An up-down control; its buddy is the window whose value it steps.
+class CSpinButtonCtrl : public CWnd
+{
+public:
+    // Registers the common control classes first.
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    HWND SetBuddy(HWND hWndBuddy) { return (HWND)SendMessage(UDM_SETBUDDY, (WPARAM)hWndBuddy); }
+    HWND GetBuddy() const { return (HWND)SendMessage(UDM_GETBUDDY); }
+    void SetRange32(int nLower, int nUpper) { SendMessage(UDM_SETRANGE32, (WPARAM)nLower, (LPARAM)nUpper); }
+    void GetRange32(int& nLower, int& nUpper) const { SendMessage(UDM_GETRANGE32, (WPARAM)&nLower, (LPARAM)&nUpper); }
+    int SetPos32(int nPos) { return (int)SendMessage(UDM_SETPOS32, 0, (LPARAM)nPos); }
+    int GetPos32(BOOL* lpbError = NULL) const { return (int)SendMessage(UDM_GETPOS32, 0, (LPARAM)lpbError); }
 };

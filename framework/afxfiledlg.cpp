@@ -2,13 +2,14 @@
 #include "afxprompt.h"
 #include "afxres.h"
 #include "afxthread.h"
+#include <dlgs.h>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
                          LPCSTR lpszFilter, CWnd* pParentWnd)
     : CDialog((UINT)(bOpenFileDialog ? AFX_IDD_FILEOPEN : AFX_IDD_FILESAVE), pParentWnd),
-      m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt)
+      m_bOpenFileDialog(bOpenFileDialog), m_strDefExt(lpszDefExt), m_hWndHook(NULL)
 {
     m_szFileName[0] = 0;
     m_szFileTitle[0] = 0;
@@ -43,17 +44,38 @@ INT_PTR CFileDialog::DoModal()
         hOwner = pMainWnd->GetSafeHwnd();
     }
     m_ofn.hwndOwner = hOwner;
-    return AfxRunModalDialog(m_nIDHelp, [&]() -> INT_PTR {
+    INT_PTR nResult = AfxRunModalDialog(m_nIDHelp, [&]() -> INT_PTR {
         BOOL bOK = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
         return bOK ? IDOK : IDCANCEL;
     });
+    m_hWndHook = NULL;
+    return nResult;
+}
+
+void CFileDialog::SetDefExt(LPCSTR lpszExt)
+{
+    m_strDefExt = lpszExt;
+    m_ofn.lpstrDefExt = m_strDefExt.IsEmpty() ? NULL : (LPCSTR)m_strDefExt;
+    HWND hDlg = GetFileDialogWnd();
+    if (hDlg != NULL)
+        ::SendMessageA(hDlg, CDM_SETDEFEXT, 0, (LPARAM)(LPCSTR)m_strDefExt);
+}
+
+void CFileDialog::SetFilterIndex(int nIndex)
+{
+    m_ofn.nFilterIndex = (DWORD)nIndex;
+    HWND hDlg = GetFileDialogWnd();
+    if (hDlg != NULL)
+        ::SendDlgItemMessageA(hDlg, cmb1, CB_SETCURSEL, (WPARAM)(nIndex - 1), 0);
 }
 
 UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam)
 {
     // The hook is a child dialog of the file dialog; it keeps the object in its user data.
     if (message == WM_INITDIALOG) {
-        ::SetWindowLongPtrA(hWnd, DWLP_USER, (LONG_PTR)((OPENFILENAMEA*)lParam)->lCustData);
+        CFileDialog* pDlg = (CFileDialog*)((OPENFILENAMEA*)lParam)->lCustData;
+        ::SetWindowLongPtrA(hWnd, DWLP_USER, (LONG_PTR)pDlg);
+        pDlg->m_hWndHook = hWnd;
         return 0;
     }
     if (message != WM_NOTIFY)

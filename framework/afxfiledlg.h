@@ -30,6 +30,13 @@ public:
     // The user chose another filter (m_ofn.nFilterIndex).
     virtual void OnTypeChange();
 
+    // The system dialog while it is open, else NULL.
+    HWND GetFileDialogWnd() const { return m_hWndHook != NULL ? ::GetParent(m_hWndHook) : NULL; }
+    // The extension (without the dot) added to a name typed without one; also in an open dialog.
+    void SetDefExt(LPCSTR lpszExt);
+    // Makes filter nIndex (from 1) the selected type, also in an open dialog.
+    void SetFilterIndex(int nIndex);
+
     OPENFILENAMEA m_ofn;
     BOOL m_bOpenFileDialog;
 
@@ -40,4 +47,5 @@ protected:
     char m_szFileName[MAX_PATH * 4];
     char m_szFileTitle[MAX_PATH];
     CString m_strDefExt;
+    HWND m_hWndHook;
 };

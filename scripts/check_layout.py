@@ -22,9 +22,10 @@ ALLOWED = {
     'core/settings/': BASE + CORE[:3],
     'core/objects/': BASE + CORE,
     'document/': BASE + CORE + ['document/'],
-    'view/': BASE + CORE + ['document/', 'view/'],
-    'thematic/': BASE + CORE + ['document/', 'view/', 'thematic/'],
-    'app/': BASE + CORE + ['document/', 'view/', 'thematic/', 'app/'],
+    'ui/': BASE + CORE + ['document/', 'ui/'],
+    'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
+    'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/'],
+    'app/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/', 'app/'],
 }
 
 

@@ -1,3 +1,4 @@
+// The number format: defaults, the registry default, the archive form and the formatter.
 #include "labfmt.h"
 #include "LabelFormatText.h"
 #include "core/services/error.h"
@@ -18,15 +19,22 @@ void StoreText(CArchive& ar, const char* text)
         ar.Write(text, length);
 }
 
+// The whole stored text is read; the record keeps its first 31 characters.
 void LoadText(CArchive& ar, char* text)
 {
-    short length;
+    WORD length;
     ar >> length;
-    if (length < 0 || length >= LABEL_AFFIX_SIZE)
-        AfxThrowArchiveException(CArchiveException::badIndex);
-    if (length && ar.Read(text, (UINT)length) != (UINT)length)
-        AfxThrowArchiveException(CArchiveException::endOfFile);
-    text[length] = '\0';
+    char chunk[256];
+    UINT kept = 0;
+    for (UINT left = length; left > 0;) {
+        UINT n = left < sizeof chunk ? left : (UINT)sizeof chunk;
+        if (ar.Read(chunk, n) != n)
+            AfxThrowArchiveException(CArchiveException::endOfFile);
+        for (UINT i = 0; i < n && kept < LABEL_AFFIX_SIZE - 1; i++)
+            text[kept++] = chunk[i];
+        left -= n;
+    }
+    text[kept] = '\0';
 }
 
 const char* GeneralFormat(double magnitude)
@@ -93,8 +101,18 @@ void LoadDefaultNumericFormat(LabelFormat* format)
     if (!app)
         return;
     CString text = app->GetProfileString("4\\Settings", "DefNumericFormat", "");
-    if (!text.IsEmpty() && !LabelFormatFromSettingText(text, format))
+    if (!text.IsEmpty() && !LabelFormatFromString(text, format))
         REPORT_ERROR(5070, "DefNumericFormat");
+}
+
+void StoreDefaultNumericFormat(const LabelFormat* format)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    char text[LABEL_FORMAT_TEXT_SIZE];
+    LabelFormatToString(format, text);
+    app->WriteProfileString("4\\Settings", "DefNumericFormat", text);
 }
 
 CArchive& StoreLabelFormat(CArchive& ar, const LabelFormat& format)
@@ -156,4 +174,13 @@ int FormatLabelValue(const LabelFormat* format, const void* value, char* out, in
     Append(out, size, &length, work);
     Append(out, size, &length, format->suffix);
     return length;
+}
+
+void FormatLabelString(CString* out, const LabelFormat* format, const void* value)
+{
+    char text[512];
+    if (FormatLabelValue(format, value, text, sizeof text) > 0)
+        *out = text;
+    else
+        out->Empty();
 }

@@ -1,4 +1,5 @@
 #include "core/settings/labfmt.h"
+#include "core/settings/LabelFormatText.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 #include <string>
@@ -95,23 +96,137 @@ TEST_CASE("Label formats are archived with short strings and never overfill thei
     CHECK(std::string(read.prefix) == "$");
     CHECK(read.suffix[0] == '\0');
 
-    // A stored prefix of 32 characters does not fit the 31 of the record.
+    // A stored prefix of 40 characters keeps its first 31; the suffix after it still reads.
     CMemFile longFile;
-    BYTE head[] = {0, 2, 0, 0, 32, 0};
+    BYTE head[] = {0, 2, 0, 0, 40, 0};
     longFile.Write(head, sizeof head);
-    char text[32];
+    char text[40];
     memset(text, 'a', sizeof text);
+    text[30] = 'z';
     longFile.Write(text, sizeof text);
-    longFile.Write("\0\0", 2);
+    longFile.Write("\2\0 m", 4);
     longFile.SeekToBegin();
+    {
+        CArchive ar(&longFile, CArchive::load);
+        LoadLabelFormat(ar, read);
+    }
+    CHECK(std::string(read.prefix) == std::string(30, 'a') + "z");
+    CHECK(std::string(read.suffix) == " m");
+
+    // A text running past the end of the archive is refused and leaves the record alone.
+    CMemFile shortFile;
+    BYTE cut[] = {0, 2, 0, 0, 200, 0, 'x', 'y'};
+    shortFile.Write(cut, sizeof cut);
+    shortFile.SeekToBegin();
     int cause = -1;
     try {
-        CArchive ar(&longFile, CArchive::load);
+        CArchive ar(&shortFile, CArchive::load);
         LoadLabelFormat(ar, read);
     } catch (CArchiveException* e) {
         cause = e->m_cause;
         e->Delete();
     }
-    CHECK(cause == CArchiveException::badIndex);
-    CHECK(std::string(read.prefix) == "$");
+    CHECK(cause == CArchiveException::endOfFile);
+    CHECK(std::string(read.suffix) == " m");
+}
+
+TEST_CASE("The Label Format text form reads back what it writes", "[labfmt][text]")
+{
+    LabelFormat f;
+    f.type = LABEL_EXPONENTIAL;
+    f.decimals = 3;
+    f.flags = LABEL_THOUSANDS | LABEL_ABSOLUTE;
+    strcpy(f.prefix, "$");
+    char text[LABEL_FORMAT_TEXT_SIZE];
+    LabelFormatToString(&f, text);
+    CHECK(std::string(text) == "1 3 3 \"$\" \"\"");
+    LabelFormat back;
+    strcpy(back.suffix, "old");
+    CHECK(LabelFormatFromString(text, &back));
+    CHECK(back.type == f.type);
+    CHECK(back.decimals == f.decimals);
+    CHECK(back.flags == f.flags);
+    CHECK(std::string(back.prefix) == "$");
+    CHECK(std::string(back.suffix) == "");
+
+    struct Case {
+        const char* text;
+        BOOL ok;
+        int type, decimals, flags;
+        const char* prefix;
+        const char* suffix;
+    } cases[] = {
+        {"0 2 0", TRUE, 0, 2, 0, "", ""},
+        {"2 4 1 \"a\"", TRUE, 2, 4, 1, "", ""},
+        {"3 0 0 \"\" \" km\"", TRUE, 3, 0, 0, "", " km"},
+        {"0 2 65537 \"x\" \"y\"", TRUE, 0, 2, 1, "x", "y"},
+        {"0 2 0 \"0123456789012345678901234567890123456789\" \"\"", TRUE, 0, 2, 0,
+         "0123456789012345678901234567890", ""},
+        {"0 2", FALSE, 9, 9, 9, "keep", "keep"},
+        {"", FALSE, 9, 9, 9, "keep", "keep"},
+        {"x 2 0", FALSE, 9, 9, 9, "keep", "keep"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.text);
+        LabelFormat r;
+        r.type = r.decimals = 9;
+        r.flags = 9;
+        strcpy(r.prefix, "keep");
+        strcpy(r.suffix, "keep");
+        CHECK(LabelFormatFromString(c.text, &r) == c.ok);
+        CHECK(r.type == c.type);
+        CHECK(r.decimals == c.decimals);
+        CHECK(r.flags == c.flags);
+        CHECK(std::string(r.prefix) == c.prefix);
+        CHECK(std::string(r.suffix) == c.suffix);
+    }
+}
+
+TEST_CASE("FormatLabelString gives the formatted text or nothing")
+{
+    LabelFormat f;
+    double v = 1.5;
+    CString out = "old";
+    FormatLabelString(&out, &f, &v);
+    CHECK(out == "1.50");
+    f.type = LABEL_TEXT;
+    FormatLabelString(&out, &f, "");
+    CHECK(out.IsEmpty());
+}
+
+TEST_CASE("The registry default number format: stored, missing, or bad (5070)", "[labfmt][registry]")
+{
+    const char key[] = "Software\\Orrelin Labfmt Test";
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
+    {
+        CWinApp app{"Orrelin"};
+        app.SetRegistryKey("Orrelin Labfmt Test");
+        LabelFormat f;
+        f.type = LABEL_GENERAL;
+        f.flags = LABEL_THOUSANDS;
+        strcpy(f.suffix, " ha");
+        StoreDefaultNumericFormat(&f);
+        LabelFormat read;
+        LoadDefaultNumericFormat(&read);
+        CHECK(read.type == LABEL_GENERAL);
+        CHECK(read.flags == LABEL_THOUSANDS);
+        CHECK(std::string(read.suffix) == " ha");
+
+        app.WriteProfileString("4\\Settings", "DefNumericFormat", "2 oops");
+        CPromptScript script;
+        std::string shown;
+        script.AnswerDialog(517, [&](HWND dialog) {
+            char text[256] = "";
+            GetDlgItemTextA(dialog, 100, text, sizeof text);
+            shown = text;
+        });
+        LoadDefaultNumericFormat(&read);
+        CHECK(script.GetErrors().empty());
+        CHECK(shown == "Bad format in default setting DefNumericFormat");
+        CHECK(read.type == LABEL_FIXED);
+        CHECK(read.decimals == 2);
+        CHECK(read.suffix[0] == '\0');
+        CHECK(app.GetProfileString("4\\Settings", "DefNumericFormat") == "2 oops");
+    }
+    RegDeleteTreeA(HKEY_CURRENT_USER, key);
 }

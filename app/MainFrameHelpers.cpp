@@ -1,0 +1,55 @@
+// The PID edit box and the records-in-region dialog.
+#include "MainFrameHelpers.h"
+#include "MainFrm.h"
+#include "core/objects/IdLabel.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+
+namespace {
+
+CWnd* g_pRecordsInRegionDlg = NULL;
+
+} // namespace
+
+void UpdatePidEdit(PlotLayer* layer)
+{
+    CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (frame == NULL || layer == NULL)
+        return;
+    CEdit& box = frame->GetPidToolBar().m_editBox;
+    if (box.m_hWnd == NULL || !box.IsWindowVisible())
+        return;
+    CString shown;
+    DisplayList* list = layer->GetObjectList();
+    if (list != NULL && list->GetSelectedCount() == 1) {
+        DisplayObject* object = list->GetFirstSelected();
+        if (object != NULL && object->IsBoundaryObject())
+            GetIDColumnText(object, 1, shown);
+    }
+    box.SetWindowText(shown);
+}
+
+void SetRecordsInRegionDlg(CWnd* dialog)
+{
+    g_pRecordsInRegionDlg = dialog;
+}
+
+CWnd* GetRecordsInRegionDlg()
+{
+    return g_pRecordsInRegionDlg;
+}
+
+void CloseRecordsInRegionDlg(CWnd* dialog)
+{
+    if (dialog == NULL)
+        return;
+    if (dialog == g_pRecordsInRegionDlg)
+        g_pRecordsInRegionDlg = NULL;
+    dialog->DestroyWindow();
+}
+
+void RefreshRecordsInRegionDlg()
+{
+    if (g_pRecordsInRegionDlg != NULL && g_pRecordsInRegionDlg->m_hWnd != NULL)
+        g_pRecordsInRegionDlg->SendMessage(WM_COMMAND, ID_RECORDS_REFRESH);
+}

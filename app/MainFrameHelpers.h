@@ -1,0 +1,22 @@
+// Small main-frame services of the dialog utilities: the PID edit box follows the selection, and
+// the modeless "Data Records in Region" dialog is closed or refreshed by the commands that
+// change regions.
+#pragma once
+#include <afxwin.h>
+
+class PlotLayer;
+
+// Command that makes the records dialog read its records again.
+const UINT ID_RECORDS_REFRESH = 500;
+
+// With one selected object that may carry a PID, the box shows its PID label's text (or
+// nothing); otherwise it is emptied. Nothing happens without a main frame, a visible box or
+// a layer.
+void UpdatePidEdit(PlotLayer* layer);
+
+// The open "Data Records in Region" dialog, NULL when none is open (its dialog sets it).
+void SetRecordsInRegionDlg(CWnd* dialog);
+CWnd* GetRecordsInRegionDlg();
+// Destroys the modeless dialog, first forgetting it when it is the records dialog.
+void CloseRecordsInRegionDlg(CWnd* dialog);
+void RefreshRecordsInRegionDlg();
