@@ -9,7 +9,12 @@
 class CTextScanner
 {
 public:
-    CTextScanner(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size), m_pos(0) {}
+    // A UTF-8 byte order mark at the start is passed over.
+    CTextScanner(const uint8_t* bytes, size_t size)
+        : m_bytes(bytes), m_size(size),
+          m_pos(size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF ? 3 : 0)
+    {
+    }
 
     size_t Position() const { return m_pos; }
     size_t Remaining() const { return m_size - m_pos; }

@@ -64,6 +64,10 @@ TEST_CASE("A .bna read from memory gives the same records; a stop from the callb
     CollectedRun run = filter.RunMemory(std::vector<uint8_t>(kBna.begin(), kBna.end()));
     CHECK(run.result == ZVI_RESULT_OK);
     CHECK(run.objects.size() == 4);
+    const std::string marked = "\xEF\xBB\xBF" + kBna;
+    run = filter.RunMemory(std::vector<uint8_t>(marked.begin(), marked.end()));
+    CHECK(run.result == ZVI_RESULT_OK);
+    CHECK(run.objects.size() == 4);
     filter.stopAt = 3;
     run = filter.RunMemory(std::vector<uint8_t>(kBna.begin(), kBna.end()));
     CHECK(run.result == ZVI_RESULT_STOPPED);
