@@ -26,6 +26,7 @@ ALLOWED = {
     'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
     'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/'],
     'app/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/', 'app/'],
+    'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
 }
 
 
