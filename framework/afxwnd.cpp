@@ -380,6 +380,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         const NMHDR* pNMHDR = (const NMHDR*)lParam;
         return pNMHDR != NULL && pNMHDR->hwndFrom != NULL && OnNotify(wParam, lParam, pResult);
     }
+    if ((message == WM_DRAWITEM || message == WM_MEASUREITEM) && wParam != 0 && lParam != 0) {
+        // An owner-drawn control may draw itself (ON_MESSAGE(WM_REFLECT_BASE + WM_DRAWITEM, ...)).
+        HWND hWndCtrl = message == WM_DRAWITEM ? ((const DRAWITEMSTRUCT*)lParam)->hwndItem
+                                               : ::GetDlgItem(m_hWnd, (int)((const MEASUREITEMSTRUCT*)lParam)->CtlID);
+        CWnd* pChild = FromHandlePermanent(hWndCtrl);
+        if (pChild != NULL && pChild != this && pChild->OnChildNotify(message, wParam, lParam, pResult))
+            return TRUE;
+    }
     // The WM_CTLCOLOR* messages share one entry.
     UINT nEntryMessage = message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC ? (UINT)WM_CTLCOLOR : message;
     const AFX_MSGMAP_ENTRY* pEntry = FindMessageEntry(GetMessageMap(), nEntryMessage, 0, 0);
@@ -540,8 +548,13 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
         *pResult = 0;
         return TRUE;
     }
-    if (message != WM_NOTIFY)
-        return FALSE;
+    if (message != WM_NOTIFY) {
+        const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + message, 0, 0);
+        if (e == NULL || e->nSig != AfxSig_lwl)
+            return FALSE;
+        *pResult = AfxCallHandler<LRESULT, WPARAM, LPARAM>(this, e->pfn, wParam, lParam);
+        return TRUE;
+    }
     NMHDR* pNMHDR = (NMHDR*)lParam;
     const AFX_MSGMAP_ENTRY* e = FindMessageEntry(GetMessageMap(), WM_REFLECT_BASE + WM_NOTIFY, (WORD)pNMHDR->code, 0);
     if (e == NULL)

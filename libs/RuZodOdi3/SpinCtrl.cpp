@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zvc {
 
@@ -39,6 +40,8 @@ void CSpinDoubleCtrl::SetValue(double value)
     ::GetWindowTextA(edit, old, sizeof old);
     char* rest;
     strtod(old, &rest);
+    if (rest == old)
+        rest = old + strlen(old);
     char text[200];
     snprintf(text, sizeof text, "%.*f%s", m_decimals, value, rest);
     ::SetWindowTextA(edit, text);

@@ -1,0 +1,130 @@
+#include <afxwin.h>
+#include <catch2/catch.hpp>
+#include "libs/RuZodOdi3/ColorButton.h"
+#include "libs/RuZodOdi3/SpinCtrl.h"
+#include <string>
+
+namespace {
+
+struct SpinHost {
+    CWnd wnd;
+    HWND edit, spin;
+    SpinHost(const char* text)
+    {
+        static CWinApp app("OrrelinSpinTests");
+        wnd.CreateEx(0, AfxRegisterWndClass(0), "Spins", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL);
+        edit = CreateWindowExA(0, "EDIT", text, WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 80, 22, wnd.m_hWnd,
+                               (HMENU)106, AfxGetInstanceHandle(), NULL);
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&icc);
+        spin = CreateWindowExA(0, UPDOWN_CLASSA, "", WS_CHILD | WS_VISIBLE | UDS_ARROWKEYS, 90, 10, 16, 22, wnd.m_hWnd,
+                               (HMENU)107, AfxGetInstanceHandle(), NULL);
+    }
+    ~SpinHost() { wnd.DestroyWindow(); }
+    std::string Text() const
+    {
+        char text[64] = "";
+        GetWindowTextA(edit, text, sizeof text);
+        return text;
+    }
+    // Presses an arrow of the up-down control as the user would.
+    void Press(bool up)
+    {
+        RECT r;
+        GetClientRect(spin, &r);
+        LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+        SendMessageA(spin, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(spin, WM_LBUTTONUP, 0, at);
+    }
+};
+
+} // namespace
+
+TEST_CASE("The integer spin stops or wraps at both ends", "[spin]")
+{
+    struct Case {
+        const char* start;
+        bool up;
+        int wrap;
+        const char* after;
+    } cases[] = {
+        {"355", true, zvc::WRAP_AROUND, "360"},   {"360", true, zvc::WRAP_AROUND, "-360"},
+        {"-360", false, zvc::WRAP_AROUND, "360"}, {"360", true, zvc::WRAP_STOP, "360"},
+        {"-360", false, zvc::WRAP_STOP, "-360"},  {"12", false, zvc::WRAP_STOP, "7"},
+        {"x", true, zvc::WRAP_STOP, "-355"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.start, c.up, c.wrap);
+        SpinHost host(c.start);
+        zvc::CSpinIntCtrl spin;
+        CDataExchange dx(&host.wnd, FALSE);
+        zvc::DDX_Spin(&dx, 107, spin, -360, 360, 5, c.wrap);
+        CHECK(spin.GetBuddy() == host.edit);
+        host.Press(c.up);
+        CHECK(host.Text() == c.after);
+        spin.UnsubclassWindow();
+    }
+}
+
+TEST_CASE("The double spin steps in its decimals and keeps the unit after the number", "[spin]")
+{
+    SpinHost host("1.00 in");
+    zvc::CSpinDoubleCtrl spin;
+    CDataExchange dx(&host.wnd, FALSE);
+    zvc::DDX_SpinPageUnits(&dx, 107, spin, 0.0, 1.1, 0.05, 2, zvc::WRAP_AROUND);
+    host.Press(true);
+    CHECK(host.Text() == "1.05 in");
+    host.Press(true);
+    CHECK(host.Text() == "1.10 in");
+    host.Press(true);
+    CHECK(host.Text() == "0.00 in");
+    host.Press(false);
+    CHECK(host.Text() == "1.10 in");
+    // Ten steps of 0.1 land on 1.0 exactly.
+    zvc::DDX_SpinPageUnits(&dx, 107, spin, 0.0, 4.0, 0.1, 3, zvc::WRAP_STOP);
+    SetWindowTextA(host.edit, "0");
+    for (int i = 0; i < 10; i++)
+        host.Press(true);
+    CHECK(host.Text() == "1.000");
+    double v = 0;
+    CHECK(spin.GetValue(&v));
+    CHECK(v == 1.0);
+    SetWindowTextA(host.edit, "3.97");
+    host.Press(true);
+    CHECK(host.Text() == "4.000");
+    spin.UnsubclassWindow();
+}
+
+TEST_CASE("The colour button shows its colour and tells its parent of a pick", "[colorbutton]")
+{
+    SpinHost host("");
+    HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 50, 40, 20,
+                                  host.wnd.m_hWnd, (HMENU)117, AfxGetInstanceHandle(), NULL);
+    zvc::CColorButton colour;
+    REQUIRE(colour.SubclassWindow(button));
+    colour.Initialize(RGB(0, 128, 255), 0);
+    CHECK(colour.GetColor() == RGB(0, 128, 255));
+    CHECK((colour.GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW);
+    colour.UpdateWindow();
+    HDC dc = GetDC(button);
+    COLORREF middle = GetPixel(dc, 20, 10);
+    ReleaseDC(button, dc);
+    CHECK(middle == RGB(0, 128, 255));
+
+    {
+        CPromptScript script;
+        script.AnswerDialog(zvc::IDD_COLOR_SELECT, nullptr, IDCANCEL);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        CHECK(script.GetErrors().empty());
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(colour.GetColor() == RGB(0, 128, 255));
+    }
+    {
+        CPromptScript script;
+        script.AnswerDialog(zvc::IDD_COLOR_SELECT, nullptr, IDOK);
+        SendMessageA(button, BM_CLICK, 0, 0);
+        CHECK(script.GetErrors().empty());
+        CHECK(colour.GetColor() == RGB(0, 128, 255));
+    }
+    colour.UnsubclassWindow();
+}

@@ -1,0 +1,106 @@
+#include "Fixture.h"
+#include "core/services/AppSettings.h"
+#include "libs/RuZodOdi3/FillPatternTable.h"
+#include "libs/RuZodOdi3/FontTable.h"
+#include "libs/RuZodOdi3/LineStyleTable.h"
+#include "view/AttribSample.h"
+#include <catch2/catch.hpp>
+
+namespace {
+
+const COLORREF kRed = RGB(255, 0, 0), kBlue = RGB(0, 0, 255);
+
+DRAWITEMSTRUCT Item(HDC dc, int width, int height, UINT state = 0)
+{
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_BUTTON;
+    item.hDC = dc;
+    item.rcItem = {0, 0, width, height};
+    item.itemState = state;
+    return item;
+}
+
+int CountColour(const DibCanvas& c, const RECT& r, COLORREF colour)
+{
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += c.Pixel(x, y) == colour;
+    return n;
+}
+
+struct ScreenResolution {
+    POINT old = *CAppSettings::GetScreenResolution();
+    ScreenResolution() { CAppSettings::SetScreenResolution(96, 96); }
+    ~ScreenResolution() { CAppSettings::SetScreenResolution(old.x, old.y); }
+};
+
+} // namespace
+
+TEST_CASE("The sample frame shrinks the item to the face inside its edge", "[samples]")
+{
+    DibCanvas canvas(60, 30);
+    for (UINT state : {0u, (UINT)ODS_SELECTED}) {
+        DRAWITEMSTRUCT item = Item(canvas.dc, 60, 30, state);
+        DrawSampleFrame(&item);
+        int shift = state == ODS_SELECTED ? 1 : 0;
+        // The edge is 2 pixels; then 1 left and top, 2 right and bottom, then 2 more all round.
+        CHECK(item.rcItem.left == 2 + 1 + 2 + shift);
+        CHECK(item.rcItem.top == 2 + 1 + 2 + shift);
+        CHECK(item.rcItem.right == 60 - 2 - 2 - 2 + shift);
+        CHECK(item.rcItem.bottom == 30 - 2 - 2 - 2 + shift);
+        SelectClipRgn(canvas.dc, NULL);
+    }
+    CHECK(canvas.Pixel(59, 29) != RGB(255, 255, 255));
+}
+
+TEST_CASE("Fill and line samples draw the bundles; a fill without pattern says NONE", "[samples]")
+{
+    ScreenResolution res;
+    zvc::CLineStyleTable styles;
+    zvc::CFillPatternTable patterns;
+    zvc::LINEBUNDLE line;
+    zvc::InitLineBundle(line, kRed, zvc::ZVC_LS_SOLID, 20);
+    zvc::FILLBUNDLE fill;
+    zvc::InitFillBundle(fill, kBlue, RGB(255, 255, 255), zvc::ZVC_BK_OPAQUE, zvc::ZVC_FP_SOLID, 1.0f);
+    {
+        DibCanvas canvas(80, 40);
+        DRAWITEMSTRUCT item = Item(canvas.dc, 80, 40);
+        DrawFillSample(&item, &line, &styles, &fill, &patterns);
+        CHECK(canvas.Pixel(40, 20) == kBlue);
+        CHECK(CountColour(canvas, item.rcItem, kRed) > 20);
+    }
+    {
+        fill.pattern = zvc::ZVC_FP_NONE;
+        DibCanvas canvas(80, 40);
+        DRAWITEMSTRUCT item = Item(canvas.dc, 80, 40);
+        DrawFillSample(&item, &line, &styles, &fill, &patterns);
+        RECT middle = {20, 12, 60, 28};
+        CHECK(CountColour(canvas, middle, kBlue) == 0);
+        CHECK(CountColour(canvas, item.rcItem, kRed) > 20);
+        CHECK(CountColour(canvas, middle, RGB(0, 0, 0)) > 10);   // the word
+    }
+    {
+        DibCanvas canvas(80, 40);
+        DRAWITEMSTRUCT item = Item(canvas.dc, 80, 40);
+        DrawLineSample(&item, &line, &styles, NULL);
+        int mid = (item.rcItem.top + item.rcItem.bottom + 1) / 2;
+        CHECK(canvas.Pixel(40, mid) == kRed);
+        CHECK(canvas.Pixel(40, item.rcItem.top + 1) != kRed);
+    }
+}
+
+TEST_CASE("The symbol sample draws one marker at the centre", "[samples]")
+{
+    DibCanvas canvas(40, 40);
+    DRAWITEMSTRUCT item = Item(canvas.dc, 40, 40);
+    SymbolSpec symbol = {};
+    symbol.font = -1;
+    symbol.number = 0;
+    symbol.fill = kBlue;
+    symbol.line = kBlue;
+    zvc::CFontTable fonts;
+    DrawSymbolSample(&item, &symbol, &fonts);
+    CHECK(canvas.Pixel(20, 20) == kBlue);
+    CHECK(CountColour(canvas, {0, 0, 40, 4}, kBlue) == 0);
+}
