@@ -160,7 +160,7 @@ LPSTR GetCellText(HWND sheet, int row, int column, LPSTR* buffer, int* size, int
         ReportEngineError(sheet);
         return NULL;
     }
-    int need = *kind == WKS_TEXT ? e->contentSize(sheet, row, column) + 1 : 64;
+    int need = *kind == WKS_TEXT ? e->contentSize(sheet, row, column) + 1 : 512;
     if (need <= 0) {
         ReportEngineError(sheet);
         return NULL;

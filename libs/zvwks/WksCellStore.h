@@ -98,6 +98,13 @@ public:
     // The largest column holding a cell or own format in rows r1..r2 at or after column; -1 none.
     int LastColumnFrom(int column, int r1, int r2) const;
     void ClearBlock(int r1, int c1, int r2, int c2);
+    // Stored cells and own formats inside the block.
+    size_t CountIn(int r1, int c1, int r2, int c2) const
+    {
+        size_t n = 0;
+        ForEachIn(r1, c1, r2, c2, [&](int, int) { n++; }, [&](int, int, const WksCellFormat&) { n++; });
+        return n;
+    }
     // Calls cell (row, column) for every stored cell and format (row, column, format) for every
     // own format inside the block.
     template <class CellFn, class FormatFn>

@@ -44,6 +44,13 @@ void WksSheetData::Record(WksChange change)
     if (m_replaying)
         return;
     m_redo.clear();
+    if (m_withoutUndo) {
+        // Earlier steps cannot be taken back across a change that kept no record.
+        m_withoutUndo = false;
+        m_undo.clear();
+        m_open.changes.clear();
+        return;
+    }
     if (m_depth > 0) {
         m_open.changes.push_back(std::move(change));
         return;
@@ -305,6 +312,27 @@ std::string WksSheetData::FormattedText(int row, int column) const
 
 // ---- Snapshots for structural undo ---------------------------------------------------------
 
+namespace {
+// Bytes of undo kept per cell or format taken out, and the record size from which the host is asked.
+const uint64_t kBytesPerEntry = 64;
+const uint64_t kAskFromBytes = 1 << 20;
+} // namespace
+
+bool WksSheetData::UndoRoom(size_t entries)
+{
+    m_withoutUndo = false;
+    uint64_t estimate = (uint64_t)entries * kBytesPerEntry;
+    if (m_replaying || estimate < kAskFromBytes || !g_wksNotify || windows.empty())
+        return true;
+    WksUndoSizeRecord record = {};
+    record.estimate = estimate;
+    g_wksNotify(windows.front(), WKSN_UNDO_SIZE, &record);
+    if (record.answer == 3)
+        return Fail(WKSERR_CANCELLED);
+    m_withoutUndo = record.answer == 2;
+    return true;
+}
+
 WksSnapshot WksSheetData::TakeSnapshot(int r1, int c1, int r2, int c2, bool rowLayout, bool columnLayout) const
 {
     WksSnapshot s;
@@ -417,7 +445,10 @@ bool WksSheetData::RemoveCells(int r1, int c1, int r2, int c2, int mode)
         return Fail(WKSERR_LIMITS);
     if (mode != WKS_REMOVE_CLEAR && mode != WKS_REMOVE_SHIFT_LEFT && mode != WKS_REMOVE_SHIFT_UP)
         return Fail(WKSERR_ARGUMENT);
-    auto snapshot = std::make_shared<WksSnapshot>(TakeSnapshot(r1, c1, r2, c2, false, false));
+    if (!UndoRoom(cells.CountIn(r1, c1, r2, c2)))
+        return false;
+    auto snapshot = std::make_shared<WksSnapshot>(m_withoutUndo ? WksSnapshot()
+                                                                : TakeSnapshot(r1, c1, r2, c2, false, false));
     RawRemoveCells(r1, c1, r2, c2, mode);
     Record({ [=](WksSheetData& s) {
                  if (mode == WKS_REMOVE_SHIFT_UP)
@@ -451,7 +482,10 @@ bool WksSheetData::DeleteRows(int first, int last)
 {
     if (!ValidRows(first, last))
         return Fail(WKSERR_LIMITS);
-    auto snapshot = std::make_shared<WksSnapshot>(TakeSnapshot(first, 0, last, WKS_LAST_COLUMN, true, false));
+    if (!UndoRoom(cells.CountIn(first, 0, last, WKS_LAST_COLUMN)))
+        return false;
+    auto snapshot = std::make_shared<WksSnapshot>(
+        m_withoutUndo ? WksSnapshot() : TakeSnapshot(first, 0, last, WKS_LAST_COLUMN, true, false));
     RawDeleteRows(first, last);
     Record({ [=](WksSheetData& s) {
                  s.RawInsertRows(first, last);
@@ -482,7 +516,10 @@ bool WksSheetData::DeleteColumns(int first, int last)
 {
     if (!ValidColumns(first, last))
         return Fail(WKSERR_LIMITS);
-    auto snapshot = std::make_shared<WksSnapshot>(TakeSnapshot(0, first, WKS_LAST_ROW, last, false, true));
+    if (!UndoRoom(cells.CountIn(0, first, WKS_LAST_ROW, last)))
+        return false;
+    auto snapshot = std::make_shared<WksSnapshot>(
+        m_withoutUndo ? WksSnapshot() : TakeSnapshot(0, first, WKS_LAST_ROW, last, false, true));
     RawDeleteColumns(first, last);
     Record({ [=](WksSheetData& s) {
                  s.RawInsertColumns(first, last);

@@ -93,6 +93,8 @@ private:
     bool Fail(int code) { lastError = code; return false; }
     void Record(WksChange change);
     void Changed();
+    // Asks the host before a large undo record of so many entries; FALSE (error 8) cancels.
+    bool UndoRoom(size_t entries);
     WksSnapshot TakeSnapshot(int r1, int c1, int r2, int c2, bool rowLayout, bool columnLayout) const;
     void RestoreSnapshot(const WksSnapshot& snapshot);
 
@@ -108,6 +110,7 @@ private:
     WksCommand m_open;
     int m_depth = 0;
     bool m_replaying = false;
+    bool m_withoutUndo = false;   // the running operation keeps no undo record
 };
 
 // Grid windows repaint through this; set by the grid window module.

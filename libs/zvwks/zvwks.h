@@ -76,6 +76,7 @@ enum {
     WKSN_END_COLUMN_WIDTH = 120,   // data: int* the command's result
     WKSN_END_ROW_HEIGHT = 121,
     WKSN_END_ENTRY = 122,
+    WKSN_UNDO_SIZE = 125,          // data: WksUndoSizeRecord*, before a large undo record
     WKSN_PROGRESS = 126,           // data: ZVPROGRESS*; answer 1 cancels
     WKSN_CREATED = 131,
     WKSN_MODIFIED = 134            // data: BOOL* the new modified flag
@@ -95,6 +96,16 @@ enum {
 };
 
 // ---- Records ------------------------------------------------------------------------------
+
+// Asked before keeping a large undo record. Answer 1 keeps undo, 2 goes on without undo (the
+// history is dropped), 3 cancels the operation (error 8).
+struct WksUndoSizeRecord {
+    int32_t answer;
+    uint32_t reserved;
+    uint64_t size;        // out with answer 1: the memory granted
+    uint64_t estimate;    // bytes the undo record needs
+    uint64_t start, end;  // the engine gives 0: the estimate decides
+};
 
 // One cell format; serves cells, rows, columns and the sheet default.
 struct WksCellFormat {

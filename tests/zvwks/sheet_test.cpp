@@ -343,3 +343,73 @@ TEST_CASE("Start-up answers versions 1 to 7 and the format list")
     REQUIRE(e.formatInfo(id, &f));
     CHECK(std::string(f.extension) == "odx");
 }
+
+namespace {
+int g_undoAnswer;
+int g_undoAsked;
+int AnswerUndoSize(HWND, int code, void* data)
+{
+    if (code == WKSN_UNDO_SIZE) {
+        g_undoAsked++;
+        ((WksUndoSizeRecord*)data)->answer = g_undoAnswer;
+    }
+    return 0;
+}
+
+// The engine with a notification callback for the test's lifetime.
+struct Notified {
+    explicit Notified(WKSNOTIFYPROC proc)
+    {
+        WksEngineRecord record = {};
+        record.version = WKS_ENGINE_VERSION;
+        record.instance = GetModuleHandleA(NULL);
+        record.notifyProc = proc;
+        WksFunctionTable table;
+        REQUIRE(wksInitialize(&record, &table));
+    }
+    ~Notified()
+    {
+        WksEngineRecord record = {};
+        record.version = WKS_ENGINE_VERSION;
+        record.instance = GetModuleHandleA(NULL);
+        WksFunctionTable table;
+        wksInitialize(&record, &table);
+    }
+};
+} // namespace
+
+TEST_CASE("A large removal asks whether to keep undo: keep, go on without, or cancel")
+{
+    Notified notified(AnswerUndoSize);
+    const auto& e = Engine();
+    struct Case {
+        int answer;
+        bool done;
+        const char* undoLabel;   // "" when nothing can be undone
+    } cases[] = { { 1, true, "Clear" }, { 2, true, "" }, { 3, false, "Changes" } };
+    for (const auto& c : cases) {
+        INFO("answer " << c.answer);
+        TestSheet s;
+        for (int r = 0; r < 20000; r++)
+            s.SetNumber(r, 0, r);
+        s.SetNumber(0, 5, 1);
+        g_undoAnswer = c.answer;
+        g_undoAsked = 0;
+        REQUIRE(e.beginCommand(s, "Clear"));
+        CHECK(e.removeCells(s, 0, 0, 19999, 0, WKS_REMOVE_CLEAR) == (c.done ? 1 : 0));
+        CHECK(e.lastError(s) == (c.done ? WKSERR_NONE : WKSERR_CANCELLED));
+        REQUIRE(e.endCommand(s, c.done));
+        CHECK(g_undoAsked == 1);
+        char label[40] = "";
+        e.undoLabel(s, label, sizeof label);
+        CHECK(std::string(label) == c.undoLabel);
+        CHECK(s.Cell(19999, 0) == (c.done ? "" : "n:19999"));
+        if (c.answer == 1) {
+            REQUIRE(e.undo(s));
+            CHECK(s.Cell(19999, 0) == "n:19999");
+        }
+        // Small removals do not ask.
+        e.removeCells(s, 0, 5, 0, 5, WKS_REMOVE_CLEAR);
+        CHECK(g_undoAsked == 1);
+    }
+}
