@@ -232,10 +232,16 @@ BOOL CMapApp::InitInstance()
     Trace(7202, "dozizur2.dll");
     if (!InitImagingLibrary())
         return FALSE;
+    tagIMAFNTAB& imaging = GetImagingTable();
+    imaging.SetLogPerInch(CAppSettings::GetLogPerInch());
+    imaging.SetSimulateHatch(SimulateHatch.Get());
+    imaging.SetCompatLevel(2);
     Trace(7202, "zvcomlib");
     if (!CreateAppPalette() || !InitAttributes(&GetImagingTable(), GetPaletteInUse()))
         return FALSE;
-    ComputeHandleSize(TRUE);
+    Trace(7202, "handles");
+    if (!ComputeHandleSize(TRUE))
+        return FALSE;
     InstallSelectionHandles();
     InstallRulers();
     InstallShapeTracker();
@@ -293,6 +299,7 @@ int CMapApp::ExitInstance()
         m_bImagingStarted = FALSE;
     }
     FreeAttributes();
+    ComputeHandleSize(FALSE);
     CloseImportSystem();
     FreeDefaultSettings();
     if (m_hDataAccess != NULL) {
@@ -304,6 +311,8 @@ int CMapApp::ExitInstance()
         ZVLIBWTerminate();
         m_bUtilityStarted = FALSE;
     }
+    if (!HeapValidate(GetProcessHeap(), 0, NULL))
+        REPORT_ERROR(-1);
     return CWinApp::ExitInstance();
 }
 

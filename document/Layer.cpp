@@ -11,6 +11,9 @@
 #include "UNITS.h"
 #include "UndoEntries.h"
 #include "archive.h"
+#include "undo.h"
+#include "core/objects/IdLabel.h"
+#include "core/objects/TEXTOBJ.h"
 #include "core/services/error.h"
 #include <algorithm>
 #include <cstring>
@@ -20,6 +23,8 @@
 IMPLEMENT_SERIAL(PlotLayer, CObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
+
+BOOL (*s_propertiesSheetRunner)(PlotLayer* layer);
 
 // A copy of a movable global block, NULL for NULL.
 HGLOBAL DuplicateGlobal(HGLOBAL source)
@@ -208,6 +213,40 @@ void PlotLayer::RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent)
     if (m_pObjects->GetExtent(&extent, FALSE, FALSE, TRUE, TRUE) && extent.left <= extent.right &&
         extent.top <= extent.bottom)
         IncludeRect(&m_rcBounds, &extent);
+}
+
+void PlotLayer::RecalcAnnotations(BOOL withUndo)
+{
+    for (POSITION pos = m_pObjects->GetHeadPosition(); pos;) {
+        DisplayObject* object = m_pObjects->GetNextObject(pos);
+        if (object->IsThematicTarget()) {
+            object->Recalc(FALSE, TRUE, FALSE, FALSE, TRUE);
+        } else if (withUndo && object->IsIDLabel()) {
+            DL_Text* label = static_cast<DL_Text*>(object);
+            UndoSaveBytes(&label->m_rect, sizeof label->m_rect);
+            UndoSaveBytes(&label->m_anchor, sizeof label->m_anchor);
+            if (label->m_pTransform)
+                UndoSaveBytes(label->m_pTransform, sizeof(tagGMAT2));
+        }
+    }
+    if (withUndo)
+        ReanchorIDLabels(m_pObjects);
+}
+
+BOOL PlotLayer::EditSelection()
+{
+    if (m_pObjects->GetSelectedCount() != 1)
+        return s_propertiesSheetRunner ? s_propertiesSheetRunner(this) : FALSE;
+    DisplayObject* object = m_pObjects->GetFirstSelected();
+    CUndoScope scope(IDS_UNDO_EDIT_PROPERTIES);
+    BOOL edited = object->Edit();
+    scope.End(edited);
+    return edited;
+}
+
+void SetPropertiesSheetRunner(BOOL (*runner)(PlotLayer* layer))
+{
+    s_propertiesSheetRunner = runner;
 }
 
 BOOL PlotLayer::CopySelectionTo(PlotLayer* target)

@@ -88,6 +88,12 @@ public:
     // Bounds from the objects' extent; FALSE for an empty layer, whose bounds stay empty.
     BOOL ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused);
     void RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent);
+    // Label points and theme symbol extents of the thematic objects recalculated; withUndo
+    // records the ID labels and moves them back onto their owners.
+    void RecalcAnnotations(BOOL withUndo);
+
+    // One selected object: its own editor, as one undoable step; otherwise the Properties sheet.
+    BOOL EditSelection();
 
     // Copies of the selected objects on top of the target's objects, legends left out: a selected
     // object's labels come with it; a selected label without its owner becomes a plain text.
@@ -143,6 +149,10 @@ private:
     CCurrentLayerGuard(const CCurrentLayerGuard&) = delete;
     CCurrentLayerGuard& operator=(const CCurrentLayerGuard&) = delete;
 };
+
+// The object Properties sheet for a layer's selection (or its defaults); without one installed
+// EditSelection of no or several objects does nothing.
+void SetPropertiesSheetRunner(BOOL (*runner)(PlotLayer* layer));
 
 // Half away from zero.
 int RoundToInt(double value);

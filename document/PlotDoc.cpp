@@ -13,6 +13,11 @@
 #include "core/settings/defset.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
+#include "MapScale.h"
+#include "UNITS.h"
+#include "ThemeTable.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_SERIAL(CPlotDoc, COleDocument, VERSIONABLE_SCHEMA | 1)
@@ -78,7 +83,8 @@ CPlotDoc::CPlotDoc()
       m_nStateTop(0),
       m_toolStack(10),
       m_bPrintAbort(0),
-      m_bExportAbort(0)
+      m_bExportAbort(0),
+      m_bViewWordsRead(FALSE)
 {
     memset(m_stateStack, 0, sizeof m_stateStack);
     static_cast<GMAT3&>(m_objectTransform).SetIdentity();
@@ -91,6 +97,7 @@ CPlotDoc::CPlotDoc()
     m_ptWorldOrigin = {0, 0};
     m_ptScale = {1.0, 1.0};
     m_ptPendingRescale = {1.0, 1.0};
+    m_viewWords = DefaultMapViewWords(m_wPageUnits);
     m_layers.SetDocument(this);
 
     CPlotDocPin pin(this);
@@ -347,6 +354,159 @@ BOOL CPlotDoc::AreAllLayersEmpty() const
             return FALSE;
     }
     return TRUE;
+}
+
+BOOL CPlotDoc::HasObjects(BOOL visibleOnly) const
+{
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(pos);
+        if (visibleOnly && layer->IsHidden())
+            continue;
+        DisplayList* objects = layer->GetObjectList();
+        if (objects && !objects->IsEmpty())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CPlotDoc::ComputeExtent(BOOL visibleLayers, BOOL visibleObjects, BOOL recompute, BOOL withLegends,
+                             BOOL withScaleBars, BOOL withGraticule, BOOL unused)
+{
+    // The graticule's extent is not measured yet: its drawing is not part of the program.
+    (void)withGraticule;
+    RECT extent;
+    ResetBoundsRect(&extent);
+    BOOL any = FALSE;
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(pos);
+        if (visibleLayers && layer->IsHidden())
+            continue;
+        if (recompute)
+            layer->GetObjectList()->MarkStale(DLS_EXTENT_STALE);
+        layer->ComputeExtent(visibleObjects, withLegends, withScaleBars, unused);
+        const RECT& b = layer->m_rcBounds;
+        if (b.left > b.right || b.top > b.bottom)
+            continue;
+        IncludeRect(&extent, &b);
+        any = TRUE;
+    }
+    m_mapSettings.extent = extent;
+    return any;
+}
+
+BOOL CPlotDoc::CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped)
+{
+    CPlotDocPin pin(this);
+    const GRECT& limits = m_mapSettings.customLimits;
+    tagGPOINT corners[2] = {{limits.left, limits.top}, {limits.right, limits.bottom}};
+    MapToPageGPoints(corners, corners, 2);
+    RECT box = {(LONG)std::floor(std::min(corners[0].x, corners[1].x)) - 1,
+                (LONG)std::floor(std::min(corners[0].y, corners[1].y)) - 1,
+                (LONG)std::ceil(std::max(corners[0].x, corners[1].x)) + 1,
+                (LONG)std::ceil(std::max(corners[0].y, corners[1].y)) + 1};
+    RECT objects;
+    ResetBoundsRect(out);
+    ResetBoundsRect(&objects);
+    for (POSITION lpos = m_layers.GetHeadPosition(); lpos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(lpos);
+        if (visibleLayers && layer->IsHidden())
+            continue;
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (skipHidden && object->IsHidden())
+                continue;
+            const RECT& r = object->m_rect;
+            if (r.left > r.right || r.top > r.bottom)
+                continue;
+            if (object->IsLegend() || object->IsScaleBar()) {
+                IncludeRect(out, &r);
+                continue;
+            }
+            if (r.right < box.left || r.left > box.right || r.bottom < box.top || r.top > box.bottom)
+                continue;
+            IncludeRect(clipped ? &objects : out, &r);
+        }
+    }
+    if (clipped && objects.left <= objects.right && objects.top <= objects.bottom) {
+        objects.left = std::max(objects.left, box.left);
+        objects.top = std::max(objects.top, box.top);
+        objects.right = std::min(objects.right, box.right);
+        objects.bottom = std::min(objects.bottom, box.bottom);
+        IncludeRect(out, &objects);
+    }
+    return TRUE;
+}
+
+BOOL CPlotDoc::GetObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL)
+{
+    return CollectObjectsExtent(out, visibleLayers, skipHidden, FALSE);
+}
+
+BOOL CPlotDoc::GetObjectsExtentClipped(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL)
+{
+    return CollectObjectsExtent(out, visibleLayers, skipHidden, TRUE);
+}
+
+void CPlotDoc::OnPageChanged(const RECT& reference)
+{
+    CPlotDocPin pin(this);
+    RECT before = reference;
+    IncludeRect(&before, &m_rcPage);
+    ComputeExtent(TRUE, TRUE, TRUE, FALSE, FALSE, FALSE, FALSE);
+    const RECT& extent = m_mapSettings.extent;
+    if (extent.left <= extent.right && extent.top <= extent.bottom && !RectContainsRect(&before, &extent)) {
+        FitMapToPage(this);
+        if (GetThemeTable().updateScaleBars)
+            GetThemeTable().updateScaleBars(this, NULL);
+    }
+    for (POSITION pos = m_layers.GetHeadPosition(); pos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(pos);
+        if (layer->m_wMapType == MAP_PRISM && layer->m_pThematic)
+            layer->m_pThematic->Prism()->rerender = 1;
+    }
+    SuspendUndo();
+    if (GetViewRequests().invalidateDocRect)
+        GetViewRequests().invalidateDocRect(NULL);
+    ResumeUndo();
+}
+
+void CPlotDoc::RescaleTextAndSymbols(double sx, double sy)
+{
+    if (sx == 1.0 && sy == 1.0)
+        return;
+    CPlotDocPin pin(this);
+    const double factors[2] = {sx, sy};
+    for (POSITION lpos = m_layers.GetHeadPosition(); lpos;) {
+        PlotLayer* layer = m_layers.GetNextLayer(lpos);
+        CCurrentLayerGuard current(&m_layers, layer);
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (!object->IsTextOrIDLabel() && object->m_type != DO_POINT)
+                continue;
+            tagGPOINT* vertices = NULL;
+            if (object->GetVertices(&vertices) < 1 || !vertices)
+                continue;
+            tagGPOINT anchor = vertices[0];
+            if (object->m_pTransform && !object->m_pTransform->IsIdentity()) {
+                PushState(&m_objectTransform, sizeof m_objectTransform);
+                GMAT3& transform = static_cast<GMAT3&>(m_objectTransform);
+                transform.SetFromGMAT2(*object->m_pTransform);
+                transform.Transform(&anchor, &anchor, 1);
+                PopState(&m_objectTransform, sizeof m_objectTransform);
+            }
+            object->ScaleAbout(factors, &anchor, &anchor);
+            if (object->IsTextOrIDLabel())
+                ((DL_Text*)object)->ScaleFont(sy);
+        }
+    }
+}
+
+void CPlotDoc::ApplyPendingRescale()
+{
+    RescaleTextAndSymbols(1.0 / m_ptPendingRescale.x, 1.0 / m_ptPendingRescale.y);
+    m_ptPendingRescale = {1.0, 1.0};
 }
 
 CTool* CPlotDoc::PopTool()

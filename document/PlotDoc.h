@@ -11,6 +11,7 @@
 #include "Tool.h"
 #include "core/settings/labfmt.h"
 #include "mapdat.h"
+#include "MapViewWords.h"
 
 class CAttribTables;
 class CGDC;
@@ -51,7 +52,7 @@ public:
     zvc::CFillPatternTable& GetFillPatternTable() override { return m_fillPatternTable; }
     zvc::CFontTable& GetFontTable() override { return m_fontTable; }
 
-    WORD GetPageUnits() const { return m_wPageUnits; }
+    WORD GetPageUnits() const override { return m_wPageUnits; }
     // Also tells the component library.
     void SetPageUnits(WORD units);
     WORD GetCoordDisplayUnits() const { return m_wCoordDisplayUnits; }
@@ -78,6 +79,24 @@ public:
     BOOL DrawLayers(CGDC* dc, const RECT* clip, BOOL selectedOnly);
     // TRUE when no layer holds an object.
     BOOL AreAllLayersEmpty() const;
+    // Some (visible) layer holds an object.
+    BOOL HasObjects(BOOL visibleOnly) const;
+
+    // The union of the layers' bounds becomes the map extent; TRUE when anything was included.
+    BOOL ComputeExtent(BOOL visibleLayers, BOOL visibleObjects, BOOL recompute, BOOL withLegends,
+                       BOOL withScaleBars, BOOL withGraticule, BOOL unused);
+    // Legends, scale bars and the objects overlapping the inflated map limits; skipHidden leaves
+    // hidden objects and legends out. The clipped form cuts the objects' union to the limits.
+    BOOL GetObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL withGraticule);
+    BOOL GetObjectsExtentClipped(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL withGraticule);
+
+    // After a change of the page or the content: the map fitted to the page when it no longer
+    // lies within the old extent joined with the page, prism layers flagged, every view redrawn.
+    void OnPageChanged(const RECT& reference);
+    // Texts, labels and points scaled about their anchors (fonts by sy); nothing for (1, 1).
+    void RescaleTextAndSymbols(double sx, double sy);
+    // The pending factors undone on texts and symbols, then reset to 1.
+    void ApplyPendingRescale();
 
     // Point one bundle's table index at the same entry in this document's tables, adding the
     // source table's entry when it is missing. A NULL table is an internal error.
@@ -135,6 +154,9 @@ public:
     BYTE m_bPrintAbort;
     BYTE m_bExportAbort;
     CProjection m_measuringProjection;   // turns longitude/latitude into metres
+    // The map views' words as last read from a file; written while the document has no map view.
+    MapViewWords m_viewWords;
+    BOOL m_bViewWordsRead;
 
 protected:
     // Converts a file of an earlier version into this document; throws on failure.
@@ -149,6 +171,7 @@ private:
     // Makes the head tool's cursor the document's.
     void TakeHeadCursor();
     BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound);
+    BOOL CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped);
 };
 
 // Attaches a load/save context to a document for one archive operation: the document's context

@@ -137,6 +137,24 @@ void ComputeFittingPairs(CPlotDoc* doc)
     FitWorldOntoTarget(doc, world, target, s.projection.m_params.type == 0);
 }
 
+void StoreViewWords(CArchive& ar, const MapViewWords& w)
+{
+    ar << w.showFlags;
+    for (WORD word : w.hRuler)
+        ar << word;
+    for (WORD word : w.vRuler)
+        ar << word;
+}
+
+void LoadViewWords(CArchive& ar, MapViewWords& w)
+{
+    ar >> w.showFlags;
+    for (WORD& word : w.hRuler)
+        ar >> word;
+    for (WORD& word : w.vRuler)
+        ar >> word;
+}
+
 // Replaces the document's table entries by those the file brings in as they are referenced.
 template <class Table>
 void EmptyTable(Table& table)
@@ -172,11 +190,10 @@ void CPlotDoc::Serialize(CArchive& ar)
         StorePoint(ar, m_ptWorldOrigin);
         StorePoint(ar, m_ptScale);
         StorePoint(ar, m_ptPendingRescale);
-        // No map view yet: the show flags and the rulers' defaults.
-        WORD ticks = m_wPageUnits == 1 ? 16 : 10;
-        ar << (WORD)0;
-        for (int i = 0; i < 2; ++i)
-            ar << (WORD)2 << ticks << (WORD)1;
+        MapViewWords words;
+        if (!GetFirstMapViewWords(this, &words))
+            words = m_bViewWordsRead ? m_viewWords : DefaultMapViewWords(m_wPageUnits);
+        StoreViewWords(ar, words);
         m_layers.Serialize(ar);
         COleDocument::Serialize(ar);
         return;
@@ -230,9 +247,9 @@ void CPlotDoc::Serialize(CArchive& ar)
     if (version < 0x106)
         m_ptScale.x *= 1.1;
 
-    WORD viewWords[7];
-    for (WORD& w : viewWords)
-        ar >> w;
+    LoadViewWords(ar, m_viewWords);
+    m_bViewWordsRead = TRUE;
+    ApplyMapViewWords(this, m_viewWords);
 
     m_layers.DeleteAllLayers();
     if (!m_layers.IsEmpty())

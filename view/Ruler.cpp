@@ -61,6 +61,50 @@ BOOL CreateRuler(CFrameWnd* frame, RulerSettings& settings, LPCSTR key, LPCSTR m
     return TRUE;
 }
 
+BOOL GetViewWords(CView* view, MapViewWords* out)
+{
+    if (!IsPlotView(view))
+        return FALSE;
+    CPlotView* plot = static_cast<CPlotView*>(view);
+    const RulerSettings* rulers[2] = {&plot->m_hRuler, &plot->m_vRuler};
+    WORD* words[2] = {out->hRuler, out->vRuler};
+    out->showFlags = plot->m_wShowFlags;
+    for (int i = 0; i < 2; ++i) {
+        words[i][0] = rulers[i]->wFlags;
+        words[i][1] = (WORD)rulers[i]->nDivisions;
+        words[i][2] = (WORD)rulers[i]->nGridDivisions;
+    }
+    return TRUE;
+}
+
+// The rulers are shown or hidden first: making a ruler reads the profile's settings, which the
+// file's words then replace.
+BOOL ApplyViewWords(CView* view, const MapViewWords& words)
+{
+    if (!IsPlotView(view))
+        return FALSE;
+    CPlotView* plot = static_cast<CPlotView*>(view);
+    plot->m_wShowFlags = words.showFlags;
+    if (plot->m_hWnd != NULL) {
+        CCurrentDocGuard guard(plot->GetDocument(), plot);
+        ShowRulers((words.showFlags & SHOW_RULERS) != 0);
+    }
+    RulerSettings* rulers[2] = {&plot->m_hRuler, &plot->m_vRuler};
+    const WORD* given[2] = {words.hRuler, words.vRuler};
+    for (int i = 0; i < 2; ++i) {
+        rulers[i]->wFlags = given[i][0] & (RULER_SNAP | RULER_SHOW_POSITION);
+        rulers[i]->nDivisions = (short)given[i][1];
+        rulers[i]->nGridDivisions = (short)given[i][2];
+        if (rulers[i]->pRuler != NULL)
+            rulers[i]->pRuler->SendMessage(ZVRM_SETDIVISIONS, (WPARAM)(INT_PTR)rulers[i]->nDivisions);
+    }
+    if (plot->m_hWnd != NULL)
+        plot->InvalidateParts(INVALIDATE_RULERS | INVALIDATE_VIEW);
+    return TRUE;
+}
+
+const MapViewWordsAccess kViewWords = {GetViewWords, ApplyViewWords};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(CRuler, CWnd)
@@ -104,11 +148,16 @@ LRESULT CRuler::OnSizeParent(WPARAM, LPARAM lParam)
 
 void CRuler::OnContextMenu(CWnd*, CPoint point)
 {
+    // The item is offered only once a handler (the Preferences) takes the command.
+    CWnd* frame = GetTopLevelParent();
+    AFX_CMDHANDLERINFO handler = {};
+    if (frame == NULL || !frame->OnCmdMsg(ID_RULER_AND_GRID_SETTINGS, CN_COMMAND, NULL, &handler))
+        return;
     CMenu menu;
     if (!menu.CreatePopupMenu())
         return;
     menu.AppendMenu(MF_STRING, ID_RULER_AND_GRID_SETTINGS, "Ruler and Grid Settings...");
-    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, GetTopLevelParent());
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, frame);
 }
 
 LRESULT CRuler::OnHelpHitTest(WPARAM, LPARAM)
@@ -265,4 +314,5 @@ void InstallRulers()
     hooks.drawGrid = DrawGrid;
     hooks.snapToRuler = SnapToRuler;
     hooks.moveRulerMarks = MoveRulerMarks;
+    SetMapViewWordsAccess(&kViewWords);
 }

@@ -246,9 +246,10 @@ void DisplayObject::ApplyTransformMatrix(const tagGMAT2* m, int mode, BOOL undo)
 {
     if (mode != DOT_REPLACE && mode != DOT_BEFORE && mode != DOT_AFTER)
         THROW_ERROR(-1);
-    EnsureTransform();
+    // Recorded before a missing block is made, so that undo gives back no block at all.
     if (undo)
         GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
+    EnsureTransform();
     if (mode == DOT_REPLACE)
         *(tagGMAT2*)m_pTransform = *m;
     else if (mode == DOT_BEFORE)

@@ -221,6 +221,26 @@ void RelayoutIDLabels(DisplayList* list)
             RelayoutIDLabel(object);
 }
 
+BOOL ReanchorIDLabels(DisplayList* list)
+{
+    std::vector<DisplayObject*> objects;
+    GetDrawableHost().GetObjects(list, &objects);
+    CObjectHost& host = GetObjectHost();
+    host.SuspendUndo(TRUE);
+    for (DisplayObject* object : objects) {
+        DL_Text* label = object->IsIDLabel() ? dynamic_cast<DL_Text*>(object) : NULL;
+        tagGPOINT* point = label && label->m_pLabelOwner ? label->m_pLabelOwner->GetLabelPoint() : NULL;
+        if (!point)
+            continue;
+        label->m_anchor = *point;
+        label->RebaseTransform(point);
+        RelayoutIDLabel(label);
+        label->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+    }
+    host.SuspendUndo(FALSE);
+    return TRUE;
+}
+
 void AppendPIDDescription(DisplayObject* owner, CString* out)
 {
     DL_Text* pid = dynamic_cast<DL_Text*>(owner->GetPIDLabel());

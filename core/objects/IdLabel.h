@@ -31,6 +31,8 @@ BOOL RelayoutIDLabel(DisplayObject* label);
 // The owner's PID and then SID label, repainting what moved; TRUE when one moved.
 BOOL RelayoutOwnerLabels(DisplayObject* owner);
 void RelayoutIDLabels(DisplayList* list);
+// Every linked label of the list moved back onto its owner's label point, unrecorded; TRUE.
+BOOL ReanchorIDLabels(DisplayList* list);
 
 // What areas, curves and points share about their labels.
 // " (PID - "text")" after the description when the PID label has a text.

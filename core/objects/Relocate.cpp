@@ -60,8 +60,8 @@ BOOL DisplayObject::ScaleAbout(const double scale[2], const tagGPOINT* from, con
 {
     if (scale[0] == 1.0 && scale[1] == 1.0)
         return TRUE;
-    EnsureTransform();
     GetObjectHost().SaveHeapBlockCopy((void**)&m_pTransform);
+    EnsureTransform();
     GMAT2 m;
     m.SetIdentity();
     m.Translate(-from->x, -from->y);

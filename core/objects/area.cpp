@@ -304,8 +304,10 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
         ResetBoundsRect(&m_rect);
         return;
     }
-    if (extent)
+    if (extent) {
+        GetObjectHost().SaveBytes(&m_worldBounds, sizeof m_worldBounds);
         ((GRECT*)&m_worldBounds)->SetBounds(m_pVertices, (int)m_nVertices);
+    }
     MapRectToPage(&m_rect, &m_worldBounds, m_pTransform);
     if (m_line.style != zvc::ZVC_LS_NULL) {
         const short grow = (short)MulDiv(m_line.width, CAppSettings::GetLogPerInch(), 2000);

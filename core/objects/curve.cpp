@@ -176,8 +176,10 @@ void DL_Curve::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symb
 {
     DisplayObject::Recalc(a, TRUE, FALSE, TRUE, TRUE);
     GetDrawableHost().SaveObjectRect(this);
-    if (extent && m_pVertices && m_nVertices)
+    if (extent && m_pVertices && m_nVertices) {
+        GetObjectHost().SaveBytes(&m_worldBounds, sizeof m_worldBounds);
         ((GRECT*)&m_worldBounds)->SetBounds(m_pVertices, (int)m_nVertices);
+    }
     if (m_pVertices && m_nVertices) {
         MapRectToPage(&m_rect, &m_worldBounds, m_pTransform);
         const int logPerInch = CAppSettings::GetLogPerInch();

@@ -14,6 +14,8 @@ public:
     virtual zvc::CLineStyleTable& GetLineStyleTable() = 0;
     virtual zvc::CFillPatternTable& GetFillPatternTable() = 0;
     virtual zvc::CFontTable& GetFontTable() = 0;
+    // 1 inches, 2 centimetres.
+    virtual WORD GetPageUnits() const = 0;
 };
 
 // The current map document as the application pins it; the provider returns NULL when none is.

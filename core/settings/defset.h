@@ -467,6 +467,10 @@ BOOL GetShortSetting(int index, short def, short* out, int mode, short min, shor
 BOOL GetIntSetting(int index, int def, int* out, int mode, int min, int max);
 BOOL GetLongSetting(int index, LONG def, LONG* out, int mode, LONG min, LONG max);
 BOOL GetDoubleSetting(int index, double def, double* out, int mode, double min, double max);
+// A length stored in the current document's page units; def and out in logical page units (the
+// result rounded and saturated), min and max in page units.
+BOOL GetPageLengthSetting(int index, short def, short* out, int mode, double min, double max);
+BOOL GetPageLengthSettingInt(int index, int def, int* out, int mode, double min, double max);
 BOOL GetTextSetting(int index, const char* def, char* buffer, int size);
 BOOL GetCStringSetting(int index, const char* def, CString* out);
 // As the text getters, then ext (".dat") is added to a name without extension.

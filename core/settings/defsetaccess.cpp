@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -197,6 +198,29 @@ BOOL GetDoubleSetting(int index, double def, double* out, int mode, double min, 
         return FALSE;
     }
     return TRUE;
+}
+
+// Page units to thousandths of an inch and back, as the document's page lengths convert.
+template <class T>
+static BOOL GetPageLengthTyped(int index, T def, T* out, int mode, double min, double max)
+{
+    const BOOL inches = GetCurrentAttribDocument().GetPageUnits() != 2;
+    const double perUnit = inches ? 1000.0 : 1 / 0.00254;
+    double v;
+    BOOL ok = GetDoubleSetting(index, def / perUnit, &v, mode, min, max);
+    v *= perUnit;
+    *out = SaturateTo<T>(v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5));
+    return ok;
+}
+
+BOOL GetPageLengthSetting(int index, short def, short* out, int mode, double min, double max)
+{
+    return GetPageLengthTyped(index, def, out, mode, min, max);
+}
+
+BOOL GetPageLengthSettingInt(int index, int def, int* out, int mode, double min, double max)
+{
+    return GetPageLengthTyped(index, def, out, mode, min, max);
 }
 
 BOOL GetTextSetting(int index, const char* def, char* buffer, int size)

@@ -19,11 +19,18 @@ IMA_CHECK_SLOT(Ellipse, 0xA0);
 IMA_CHECK_SLOT(PolyMarker, 0xB8);
 IMA_CHECK_SLOT(TextAt, 0x160);
 IMA_CHECK_SLOT(CreateHdcGDC, 0x204);
+IMA_CHECK_SLOT(SetSimulateHatch, 0x228);
+IMA_CHECK_SLOT(SetCompatLevel, 0x244);
 IMA_CHECK_SLOT(Metadata, 0x258);
 IMA_CHECK_SLOT(CreateEmfGDC, 0x264);
+IMA_CHECK_SLOT(SetLogPerInch, 0x288);
 #undef IMA_CHECK_SLOT
 
 namespace {
+
+BOOL s_simulateHatch = FALSE;
+int s_compatLevel = 2;
+int s_logPerInch = 1000;
 
 // A context over a handle that the caller keeps.
 class Borrowed : public CGDC {
@@ -77,10 +84,44 @@ BOOL ImaInit(const IMAINITINFO* init, tagIMAFNTAB* t)
     t->CreateEmfGDC = ImaCreateEmfGDC;
     t->GetFontCount = ImaGetFontCount;
     t->GetFontRecord = ImaGetFontRecord;
+    t->SetSimulateHatch = ImaSetSimulateHatch;
+    t->SetCompatLevel = ImaSetCompatLevel;
+    t->SetLogPerInch = ImaSetLogPerInch;
     return TRUE;
 }
 
 void ImaTerm()
 {
     ImaFreeFonts();
+}
+
+void ImaSetSimulateHatch(BOOL simulate)
+{
+    s_simulateHatch = simulate ? TRUE : FALSE;
+}
+
+BOOL ImaGetSimulateHatch()
+{
+    return s_simulateHatch;
+}
+
+void ImaSetCompatLevel(int level)
+{
+    s_compatLevel = level;
+}
+
+int ImaGetCompatLevel()
+{
+    return s_compatLevel;
+}
+
+void ImaSetLogPerInch(int logPerInch)
+{
+    if (logPerInch > 0)
+        s_logPerInch = logPerInch;
+}
+
+int ImaGetLogPerInch()
+{
+    return s_logPerInch;
 }

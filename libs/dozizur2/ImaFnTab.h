@@ -43,12 +43,18 @@ struct tagIMAFNTAB {
     BOOL (*TextAt)(_GDC*, const tagGPOINT*, const char*);                     // 0x160
     void* reserved7[40];
     _GDC* (*CreateHdcGDC)(HDC, int deviceType, int depth, DWORD flags);       // 0x204
-    void* reserved8[20];
+    void* reserved8[8];
+    void (*SetSimulateHatch)(BOOL simulate);                                  // 0x228
+    void* reserved8a[6];
+    void (*SetCompatLevel)(int level);                                        // 0x244
+    void* reserved8b[4];
     BOOL (*Metadata)(_GDC*, int code, const void* record);                    // 0x258
     void* reserved9[2];
     _GDC* (*CreateEmfGDC)(int depth, HDC, const RECT*, LPCSTR, DWORD flags);  // 0x264
     int (*GetFontCount)();                                                    // 0x268
     BOOL (*GetFontRecord)(int index, IMAFONTREC*);                            // 0x26C
+    void* reserved10[6];
+    void (*SetLogPerInch)(int logPerInch);                                    // 0x288
 };
 
 #define IMA_SLOT(member) (offsetof(tagIMAFNTAB, member) / sizeof(void*) * 4)
@@ -58,3 +64,13 @@ BOOL ImaGetInfo(IMAINFO* info);
 // Starts the library and fills the table; FALSE on failure.
 BOOL ImaInit(const IMAINITINFO* init, tagIMAFNTAB* table);
 void ImaTerm();
+
+// What the program hands over at start-up through the table: the simulated-hatch option
+// (default off), its compatibility level (default 2) and the logical units per inch (default
+// 1000; a value below 1 is ignored), kept for the library's users to read back.
+void ImaSetSimulateHatch(BOOL simulate);
+BOOL ImaGetSimulateHatch();
+void ImaSetCompatLevel(int level);
+int ImaGetCompatLevel();
+void ImaSetLogPerInch(int logPerInch);
+int ImaGetLogPerInch();

@@ -2,6 +2,8 @@
 
 #include "AppTestSupport.h"
 #include "app/MainFrm.h"
+#include "libs/dozizur2/ImaFnTab.h"
+#include "view/handle.h"
 
 #include <string>
 
@@ -46,8 +48,16 @@ TEST_CASE("An embedded start-up runs every step without a window or document and
     GetCurrentDirectoryA(sizeof cwd, cwd);
     app.m_lpCmdLine = (LPSTR) "/Embedding";
     CPromptScript script;   // nothing may be shown
+    ImaSetLogPerInch(1);
+    ImaSetCompatLevel(0);
+    ImaSetSimulateHatch(TRUE);
 
     REQUIRE(app.InitInstance());
+    // The imaging library was handed the logical units, the hatch option and the level 2.
+    CHECK(ImaGetLogPerInch() == 1000);
+    CHECK(ImaGetCompatLevel() == 2);
+    CHECK(ImaGetSimulateHatch() == app.SimulateHatch.Get());
+    CHECK(GetInnerHandleSize().cx > 0);
     CHECK(script.GetShown().empty());
     CHECK(script.GetErrors().empty());
     CHECK(CString(app.m_pszRegistryKey) == "Corvane Software");

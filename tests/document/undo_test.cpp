@@ -430,7 +430,8 @@ TEST_CASE("Object flags, rectangles, transforms and list order come back")
         }
         CHECK(a->GetTransform()->dx == 20);
         REQUIRE(Undo());
-        CHECK(a->GetTransform()->IsIdentity());
+        // The object had no transform block: undo gives back none.
+        CHECK(a->GetTransform() == NULL);
         REQUIRE(Redo());
         CHECK(a->GetTransform()->dx == 20);
     }

@@ -13,7 +13,8 @@ TEST_CASE("the function table has its entries at the documented slots")
         {IMA_SLOT(CloseMetafileGDC), 0x24}, {IMA_SLOT(Polyline), 0x84},      {IMA_SLOT(Polygon), 0x90},
         {IMA_SLOT(PolyPolygon), 0x98},     {IMA_SLOT(Ellipse), 0xA0},         {IMA_SLOT(PolyMarker), 0xB8},
         {IMA_SLOT(TextAt), 0x160},         {IMA_SLOT(CreateHdcGDC), 0x204},   {IMA_SLOT(Metadata), 0x258},
-        {IMA_SLOT(CreateEmfGDC), 0x264},
+        {IMA_SLOT(CreateEmfGDC), 0x264},  {IMA_SLOT(SetSimulateHatch), 0x228}, {IMA_SLOT(SetCompatLevel), 0x244},
+        {IMA_SLOT(SetLogPerInch), 0x288},
     };
     for (const auto& s : slots)
         CHECK(s.slot == s.offset);
@@ -53,5 +54,24 @@ TEST_CASE("ImaInit fills the table and lists the installed fonts")
     const tagGPOINT at = {5, 48};
     CHECK(t.TextAt(h, &at, "x"));
     CHECK_FALSE(t.Polyline(nullptr, &at, 1));
+    ImaTerm();
+}
+
+TEST_CASE("the start-up values reach the library through the table")
+{
+    tagIMAFNTAB t;
+    const IMAINITINFO init = {sizeof init, IMA_VERSION};
+    REQUIRE(ImaInit(&init, &t));
+    t.SetLogPerInch(2540);
+    t.SetSimulateHatch(TRUE);
+    t.SetCompatLevel(2);
+    CHECK(ImaGetLogPerInch() == 2540);
+    CHECK(ImaGetSimulateHatch());
+    CHECK(ImaGetCompatLevel() == 2);
+    t.SetLogPerInch(0);
+    CHECK(ImaGetLogPerInch() == 2540);
+    t.SetLogPerInch(1000);
+    t.SetSimulateHatch(FALSE);
+    CHECK_FALSE(ImaGetSimulateHatch());
     ImaTerm();
 }

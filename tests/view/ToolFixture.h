@@ -39,13 +39,15 @@ public:
     void RelinkLabels(RelinkTable*, int*) override {}
     void Recalc(BOOL a, BOOL b, BOOL c, BOOL d, BOOL e) override
     {
-        if (m_pTransform) {
-            const tagGPOINT in[2] = {{(double)m_base.left, (double)m_base.top}, {(double)m_base.right, (double)m_base.bottom}};
-            POINT p[2];
-            static_cast<const GMAT2*>(m_pTransform)->TransformToPoints(in, p, 2);
-            m_rect = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
-                      std::max(p[0].y, p[1].y)};
-        }
+        // No transform block is the identity.
+        GMAT2 identity;
+        identity.SetIdentity();
+        const GMAT2* m = m_pTransform ? static_cast<const GMAT2*>(m_pTransform) : &identity;
+        const tagGPOINT in[2] = {{(double)m_base.left, (double)m_base.top}, {(double)m_base.right, (double)m_base.bottom}};
+        POINT p[2];
+        m->TransformToPoints(in, p, 2);
+        m_rect = {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x),
+                  std::max(p[0].y, p[1].y)};
         DisplayObject::Recalc(a, b, c, d, e);
     }
     BOOL Edit() override

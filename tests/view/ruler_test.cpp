@@ -234,12 +234,21 @@ TEST_CASE("The drawing grid is drawn on the view at once or left to the next pai
 namespace {
 std::vector<WPARAM> g_topCommands;
 
-LRESULT CALLBACK RecordingProc(HWND h, UINT m, WPARAM wp, LPARAM lp)
+// A top-level window that handles the settings command when asked to.
+class CSettingsOwner : public CFrameWnd
 {
-    if (m == WM_COMMAND)
-        g_topCommands.push_back(wp);
-    return DefWindowProcA(h, m, wp, lp);
-}
+public:
+    explicit CSettingsOwner(BOOL handles) : m_bHandles(handles) {}
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
+    {
+        if (!m_bHandles || nID != ID_RULER_AND_GRID_SETTINGS || nCode != CN_COMMAND)
+            return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+        if (pHandlerInfo == NULL)
+            g_topCommands.push_back(nID);
+        return TRUE;
+    }
+    BOOL m_bHandles;
+};
 
 // Picks the first item of the menu that is up.
 void CALLBACK ChooseFirstItem(HWND, UINT, UINT_PTR id, DWORD)
@@ -252,27 +261,24 @@ void CALLBACK ChooseFirstItem(HWND, UINT, UINT_PTR id, DWORD)
 }
 } // namespace
 
-TEST_CASE("The ruler's context menu sends the settings command to the top-level window")
+TEST_CASE("The ruler's context menu offers the settings only while a handler takes them")
 {
     UseScreenSettings();
     REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = RecordingProc;
-    wc.hInstance = AfxGetInstanceHandle();
-    wc.lpszClassName = "RulerMenuOwner";
-    RegisterClassA(&wc);
-    HWND top = CreateWindowA("RulerMenuOwner", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, NULL, NULL,
-                             AfxGetInstanceHandle(), NULL);
-    REQUIRE(top != NULL);
-    SetForegroundWindow(top);
-    CRuler* ruler = new CRuler;
-    REQUIRE(ruler->Create(WS_CHILD | WS_VISIBLE | ZVRS_HORZ, CWnd::FromHandle(top), 0xC321));
-    ruler->MoveWindow(0, 0, 300, 20);
-    g_topCommands.clear();
-    SetTimer(NULL, 0, 100, ChooseFirstItem);
-    ruler->SendMessage(WM_CONTEXTMENU, (WPARAM)ruler->m_hWnd, MAKELPARAM(20, 10));
-    DrainMessages();
-    CHECK(g_topCommands == std::vector<WPARAM>{ID_RULER_AND_GRID_SETTINGS});
-    ruler->DestroyWindow();
-    DestroyWindow(top);
+    for (BOOL handles : {TRUE, FALSE}) {
+        CSettingsOwner* top = new CSettingsOwner(handles);
+        REQUIRE(top->Create(NULL, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200)));
+        top->SetForegroundWindow();
+        CRuler* ruler = new CRuler;
+        REQUIRE(ruler->Create(WS_CHILD | WS_VISIBLE | ZVRS_HORZ, top, 0xC321));
+        ruler->MoveWindow(0, 0, 300, 20);
+        g_topCommands.clear();
+        UINT_PTR timer = SetTimer(NULL, 0, 100, ChooseFirstItem);
+        ruler->SendMessage(WM_CONTEXTMENU, (WPARAM)ruler->m_hWnd, MAKELPARAM(20, 10));
+        DrainMessages();
+        KillTimer(NULL, timer);
+        // Without a handler no menu comes up, so the keys choose nothing.
+        CHECK(g_topCommands == (handles ? std::vector<WPARAM>{ID_RULER_AND_GRID_SETTINGS} : std::vector<WPARAM>{}));
+        top->DestroyWindow();
+    }
 }

@@ -134,4 +134,6 @@ struct TestDocument : CAttribDocument {
     CLineStyleTable& GetLineStyleTable() override { return lines; }
     CFillPatternTable& GetFillPatternTable() override { return fills; }
     CFontTable& GetFontTable() override { return fonts; }
+    WORD GetPageUnits() const override { return pageUnits; }
+    WORD pageUnits = 1;
 };

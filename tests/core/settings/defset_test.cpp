@@ -524,3 +524,29 @@ TEST_CASE("Structured settings read back what their setters wrote", "[defset]")
     CHECK_FALSE(GetLineSetting(DS_pieLine, &defLine, &lineBack));
     CHECK(f.reports.Count("Invalid format") == 3);
 }
+
+TEST_CASE("Page lengths are stored in the document's page units", "[defset]")
+{
+    SettingsFile f("sbLabAng = 1.5\npieOffsetX = 2.54\nprScale = 3000\n");
+    REQUIRE(f.loaded);
+    TestDocument doc;
+    int v = 0;
+    short s = 0;
+    CHECK(GetPageLengthSettingInt(DS_sbLabAng, 0, &v, RANGE_ANY, 0, 0));
+    CHECK(v == 1500);
+    doc.pageUnits = 2;
+    CHECK(GetPageLengthSettingInt(DS_pieOffsetX, 0, &v, RANGE_ANY, 0, 0));
+    CHECK(v == 1000);
+    CHECK(GetPageLengthSetting(DS_sbLabAng, 0, &s, RANGE_GE_LE, 1, 2));
+    CHECK(s == 591);
+    // No value: the default back as given (it passes through the page units).
+    CHECK_FALSE(GetPageLengthSetting(DS_bzDist, 250, &s, RANGE_ANY, 0, 0));
+    CHECK(s == 250);
+    // Out of range in page units: reported, the default.
+    CHECK_FALSE(GetPageLengthSettingInt(DS_prScale, 1234, &v, RANGE_GE_LE, 0, 100));
+    CHECK(v == 1234);
+    // Saturated into the type.
+    doc.pageUnits = 1;
+    CHECK(GetPageLengthSetting(DS_prScale, 0, &s, RANGE_ANY, 0, 0));
+    CHECK(s == SHRT_MAX);
+}
