@@ -35,3 +35,4 @@
 #include "afxpropsheet.h"
 #include "afxfiledlg.h"
 #include "afxcmnctrl.h"
+#include "afxlistview.h"

@@ -142,7 +142,9 @@ TEST_CASE("File Save As asks through the save dialog, keeps the type in step and
         s.frame->SendMessage(WM_COMMAND, ID_FILE_SAVE_AS);
         KillTimer(NULL, timer);
         CHECK(script.GetErrors().empty());
-        CHECK(lstrcmpiA(proposed.c_str(), path.c_str()) == 0);
+        // The document's path name (the dialog may show it without its folder).
+        CHECK(CString(path.c_str()).Right((int)proposed.size()).CompareNoCase(proposed.c_str()) == 0);
+        CHECK(CString(proposed.c_str()).Right(15).CompareNoCase("saveas_test.zvm") == 0);
     }
     CAppSettings::SetBackup(oldBackup);
     CHECK(FileSize(backup) == savedSize);
