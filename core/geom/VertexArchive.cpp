@@ -54,3 +54,8 @@ UINT* LoadCountBlock(CArchive& ar, UINT n)
 {
     return LoadBlock<UINT>(ar, n);
 }
+
+BYTE* LoadByteBlock(CArchive& ar, UINT n)
+{
+    return LoadBlock<BYTE>(ar, n);
+}

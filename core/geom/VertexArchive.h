@@ -10,3 +10,5 @@ void StoreVertexBlock(CArchive& ar, const tagGPOINT* vertices, UINT n);
 tagGPOINT* LoadVertexBlock(CArchive& ar, UINT n);
 void StoreCountBlock(CArchive& ar, const UINT* counts, UINT n);
 UINT* LoadCountBlock(CArchive& ar, UINT n);
+// n opaque bytes in a MemAlloc block, NULL for n = 0.
+BYTE* LoadByteBlock(CArchive& ar, UINT n);

@@ -4,6 +4,9 @@
 #include "curve.h"
 #include "core/services/error.h"
 #include "point.h"
+#include "solid.h"
+#include "bitmap.h"
+#include "metafile.h"
 #include <cstring>
 
 void CDrawableHost::AddObject(DisplayList*, DisplayObject*)
@@ -180,7 +183,8 @@ void RegisterDrawableClasses()
 {
     // Naming the classes links their object files, whose class records register themselves.
     static CRuntimeClass* const classes[] = {RUNTIME_CLASS(DL_Area), RUNTIME_CLASS(DL_Curve),
-                                             RUNTIME_CLASS(DL_Point), RUNTIME_CLASS(DL_Text)};
+                                             RUNTIME_CLASS(DL_Point), RUNTIME_CLASS(DL_Text),
+                                             RUNTIME_CLASS(DL_Solid), RUNTIME_CLASS(DL_Bitmap), RUNTIME_CLASS(DL_Metafile)};
     (void)classes;
     InstallTextLabelAccess();
 }

@@ -34,6 +34,22 @@ void RemapClonedBundles(const DisplayObject* source, DisplayList* target, LINEBU
         GetDrawableHost().RemapBundles(targetDoc, source->GetDocument(), line, fill, font, symbol);
 }
 
+void PassLayerMetadata(DisplayObject* object, CGDC* dc)
+{
+    if (dc->GetGDCType() != IMA_GDC_EXPORT)
+        return;
+    CDrawableHost& host = GetDrawableHost();
+    PlotLayer* layer = host.GetListLayer(object->GetOwnerList());
+    if (!layer)
+        return;
+    const int index = host.GetLayerDisplayIndex(layer);
+    if (index < 0)
+        return;
+    const ObjectShell& shell = GetObjectShell();
+    IMAMETAREC record = {index, shell.getLayerName ? shell.getLayerName(layer) : ""};
+    dc->Metadata(IMA_META_LAYER, &record);
+}
+
 BOOL PushObjectTransform(CGDC* dc, const DisplayObject* object)
 {
     if (!object->m_pTransform)

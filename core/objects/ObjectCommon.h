@@ -22,6 +22,8 @@ void AddCreatedObject(DisplayList* list, DisplayObject* object, BOOL invalidate)
 // A clone's bundles, taken from the source's document into the target list's (when it has one).
 void RemapClonedBundles(const DisplayObject* source, DisplayList* target, LINEBUNDLE* line, FILLBUNDLE* fill,
                         FONTBUNDLE* font, SymbolSpec* symbol);
+// Export contexts: the index and name of the object's layer when it is shown in the layer list.
+void PassLayerMetadata(DisplayObject* object, CGDC* dc);
 // Sets the object's transform on the context; TRUE when it was pushed and is to be popped.
 BOOL PushObjectTransform(CGDC* dc, const DisplayObject* object);
 // Turns the object by an angle (radians) about the pivot.
