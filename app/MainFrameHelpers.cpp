@@ -1,6 +1,7 @@
 // The PID edit box and the records-in-region dialog.
 #include "MainFrameHelpers.h"
 #include "MainFrm.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/IdLabel.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -8,6 +9,15 @@
 namespace {
 
 CWnd* g_pRecordsInRegionDlg = NULL;
+
+DocumentListener MakePidEditListener()
+{
+    DocumentListener listener = {};
+    listener.updatePidEdit = UpdatePidEdit;
+    return listener;
+}
+
+const DocumentListener g_pidEditListener = MakePidEditListener();
 
 } // namespace
 
@@ -27,6 +37,16 @@ void UpdatePidEdit(PlotLayer* layer)
             GetIDColumnText(object, 1, shown);
     }
     box.SetWindowText(shown);
+}
+
+void InstallPidEditListener()
+{
+    AddDocumentListener(&g_pidEditListener);
+}
+
+void RemovePidEditListener()
+{
+    RemoveDocumentListener(&g_pidEditListener);
 }
 
 void SetRecordsInRegionDlg(CWnd* dialog)

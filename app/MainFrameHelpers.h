@@ -13,6 +13,9 @@ const UINT ID_RECORDS_REFRESH = 500;
 // nothing); otherwise it is emptied. Nothing happens without a main frame, a visible box or
 // a layer.
 void UpdatePidEdit(PlotLayer* layer);
+// Lets the document's selection changes reach UpdatePidEdit.
+void InstallPidEditListener();
+void RemovePidEditListener();
 
 // The open "Data Records in Region" dialog, NULL when none is open (its dialog sets it).
 void SetRecordsInRegionDlg(CWnd* dialog);

@@ -15,6 +15,7 @@
 #include "document/PlotDoc.h"
 #include "document/SaveFilePrompt.h"
 #include "ui/FileDialog.h"
+#include "MainFrameHelpers.h"
 #include "view/PlotView.h"
 #include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
@@ -159,6 +160,7 @@ CMapApp::CMapApp()
     InstallPlotViewShell();
     InstallThematicMaps();
     SetSaveFilePrompt(PromptForSaveFile);
+    InstallPidEditListener();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
 }
@@ -167,6 +169,7 @@ CMapApp::~CMapApp()
 {
     SetPlotViewShell(NULL);
     SetSaveFilePrompt(NULL);
+    RemovePidEditListener();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
     if (m_hPalette != NULL)

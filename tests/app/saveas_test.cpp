@@ -6,6 +6,7 @@
 #include "app/PlainMapView.h"
 #include "app/QNDocTemplate.h"
 #include "app/mdichild.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/IdLabel.h"
 #include "core/objects/point.h"
 #include "document/DisplayList.h"
@@ -181,6 +182,14 @@ TEST_CASE("The PID edit box follows a single selected boundary object", "[pidedi
     UpdatePidEdit(layer);
     box.GetWindowText(shown);
     CHECK(shown.IsEmpty());
+
+    // The document's selection changes reach the box through the shell's listener.
+    REQUIRE(GetDocumentEvents().updatePidEdit != NULL);
+    b->Deselect(FALSE, TRUE, FALSE);
+    layer->m_pObjects->RefreshSelectionStats();
+    GetDocumentEvents().updatePidEdit(layer);
+    box.GetWindowText(shown);
+    CHECK(shown == "K-12");
 
     // No layer: the box is left alone.
     box.SetWindowText("kept");
