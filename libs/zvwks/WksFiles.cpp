@@ -17,7 +17,10 @@ struct BuiltInFormat {
     const char* clipboardOut;
 };
 
-const char kEngineLibrary[] = "zvwks.dll";
+// The engine's own formats name the library names a filter entry without libraries gets, so
+// the front end serves them in the program without loading a file.
+const char kEngineImportLibrary[] = "WSIDAT32.DLL";
+const char kEngineExportLibrary[] = "WSWDAT.DLL";
 
 const BuiltInFormat kFormats[] = {
     { WKS_FORMAT_DELIMITED, "Delimited Text", "csv", true, true, "", "" },
@@ -122,9 +125,9 @@ bool WksFormatDescription(int id, WksFormatInfo& info)
         CopyField(info.name, sizeof info.name, f->name);
         CopyField(info.extension, sizeof info.extension, f->extension);
         if (f->readable)
-            CopyField(info.importLibrary, sizeof info.importLibrary, kEngineLibrary);
+            CopyField(info.importLibrary, sizeof info.importLibrary, kEngineImportLibrary);
         if (f->writable)
-            CopyField(info.exportLibrary, sizeof info.exportLibrary, kEngineLibrary);
+            CopyField(info.exportLibrary, sizeof info.exportLibrary, kEngineExportLibrary);
         CopyField(info.importEntry, sizeof info.importEntry, f->clipboardIn);
         CopyField(info.exportEntry, sizeof info.exportEntry, f->clipboardOut);
         return true;

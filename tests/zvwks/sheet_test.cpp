@@ -330,7 +330,9 @@ TEST_CASE("Start-up answers versions 1 to 7 and the format list")
     CHECK(std::string(f.exportEntry) == "Text");
     REQUIRE(e.formatInfo(WKS_FORMAT_LOTUS, &f));
     CHECK(f.exportLibrary[0] == 0);
-    CHECK(f.importLibrary[0] != 0);
+    CHECK(std::string(f.importLibrary) == "WSIDAT32.DLL");
+    REQUIRE(e.formatInfo(WKS_FORMAT_DELIMITED, &f));
+    CHECK(std::string(f.exportLibrary) == "WSWDAT.DLL");
     CHECK(e.formatInfo(77, &f) == 0);
 
     WksFilterRecord filter = {};
