@@ -5,6 +5,7 @@ BEGIN_MESSAGE_MAP(CListCellEdit, CEdit)
     ON_WM_CREATE()
     ON_WM_CHAR()
     ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_GETDLGCODE, OnGetDlgCode)
 END_MESSAGE_MAP()
 
 CListCellEdit::CListCellEdit(int row, int column, const char* text)
@@ -23,6 +24,11 @@ int CListCellEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetFocus();
     SetSel(0, -1);
     return 0;
+}
+
+LRESULT CListCellEdit::OnGetDlgCode(WPARAM, LPARAM)
+{
+    return Default() | DLGC_WANTALLKEYS;
 }
 
 BOOL CListCellEdit::PreTranslateMessage(MSG* pMsg)

@@ -16,6 +16,8 @@ public:
     void PostNcDestroy() override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    // Enter, Escape and the other keys stay with the edit also under a dialog's own key handling.
+    LRESULT OnGetDlgCode(WPARAM, LPARAM);
     void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKillFocus(CWnd* pNewWnd);
 

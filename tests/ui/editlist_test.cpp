@@ -189,3 +189,88 @@ TEST_CASE("Columns are sized in characters of the list's font", "[editlist]")
     CHECK(w0 > 0);
     CHECK(w0 * 5 == w1 * 12);
 }
+
+namespace {
+
+// The Edit Value template with an editable list in place of nothing else.
+class CListDialog : public CDialog
+{
+public:
+    CEditListCtrl list;
+    CListDialog() : CDialog(516) {}
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        list.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS, CRect(5, 60, 250, 150), this, 300);
+        list.InsertColumn(0, "Name", LVCFMT_LEFT, 60);
+        list.InsertColumn(1, "Value", LVCFMT_LEFT, 60);
+        list.InsertItem(0, "a");
+        list.SetItemText(0, 1, "1");
+        return TRUE;
+    }
+};
+
+// What the dialog manager does with the messages waiting for the dialog.
+void RunDialogKeys(HWND dialog)
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+}
+
+} // namespace
+
+TEST_CASE("In a dialog, Enter and Escape in the cell editor end the edit, not the dialog", "[editlist]")
+{
+    EnsureUiTestApp();
+    for (UINT key : {VK_RETURN, VK_ESCAPE}) {
+        CAPTURE(key);
+        CListDialog dlg;
+        CPromptScript script;
+        bool stillOpen = false;
+        std::string cell;
+        script.AnswerDialog(516, [&](HWND dialog) {
+            CListCellEdit* edit = dlg.list.EditCell(0, 1);
+            REQUIRE(edit != NULL);
+            SetWindowTextA(edit->m_hWnd, "2");
+            PostMessageA(edit->m_hWnd, WM_KEYDOWN, key, 0);
+            PostMessageA(edit->m_hWnd, WM_KEYUP, key, 0xC0000000);
+            RunDialogKeys(dialog);
+            stillOpen = IsWindowVisible(dialog) != FALSE;
+            cell = dlg.list.GetItemText(0, 1);
+        }, IDCANCEL);
+        CHECK(dlg.DoModal() == IDCANCEL);
+        CHECK(script.GetErrors().empty());
+        CHECK(stillOpen);
+        CHECK(cell == (key == VK_RETURN ? "2" : "1"));
+    }
+}
+
+TEST_CASE("The cell editor widens to its text up to the list's width; a subclassed list draws grid lines",
+          "[editlist]")
+{
+    ListHost h;
+    CListCellEdit* edit = h.list.EditCell(0, 3);
+    REQUIRE(edit != NULL);
+    CRect before;
+    edit->GetWindowRect(&before);
+    for (int i = 0; i < 40; i++)
+        edit->SendMessage(WM_CHAR, 'W', 1);
+    CRect after, client;
+    edit->GetWindowRect(&after);
+    h.list.GetClientRect(&client);
+    h.list.ScreenToClient(&after);
+    CHECK(after.Width() > before.Width());
+    CHECK(after.right == client.right);
+    h.host.wnd.SetFocus();
+
+    HWND plain = h.host.AddControl(WC_LISTVIEWA, 310, LVS_REPORT, 10, 210, 200, 50);
+    CEditListCtrl list;
+    REQUIRE(list.SubclassDlgItem(310, &h.host.wnd));
+    CHECK(list.GetExtendedStyle() & LVS_EX_GRIDLINES);
+    CHECK(list.m_hWnd == plain);
+    list.UnsubclassWindow();
+}
