@@ -3,11 +3,25 @@
 #include "libs/RuZodOdi3/ColorButton.h"
 #include "libs/RuZodOdi3/SpinCtrl.h"
 #include <string>
+#include <vector>
 
 namespace {
 
+// Keeps the notifications its children send.
+class CNotifyHost : public CWnd
+{
+public:
+    std::vector<std::pair<UINT_PTR, UINT>> notes;   // control id, code
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        const NMHDR* header = (const NMHDR*)lParam;
+        notes.push_back({header->idFrom, header->code});
+        return CWnd::OnNotify(wParam, lParam, pResult);
+    }
+};
+
 struct SpinHost {
-    CWnd wnd;
+    CNotifyHost wnd;
     HWND edit, spin;
     SpinHost(const char* text)
     {
@@ -114,17 +128,28 @@ TEST_CASE("The colour button shows its colour and tells its parent of a pick", "
     {
         CPromptScript script;
         script.AnswerDialog(zvc::IDD_COLOR_SELECT, nullptr, IDCANCEL);
+        host.wnd.notes.clear();
         SendMessageA(button, BM_CLICK, 0, 0);
         CHECK(script.GetErrors().empty());
         CHECK(script.GetPendingCount() == 0);
         CHECK(colour.GetColor() == RGB(0, 128, 255));
+        CHECK(host.wnd.notes.empty());
     }
     {
         CPromptScript script;
-        script.AnswerDialog(zvc::IDD_COLOR_SELECT, nullptr, IDOK);
+        script.AnswerDialog(zvc::IDD_COLOR_SELECT, [](HWND d) {
+            // The chooser's red, green and blue fields.
+            SetDlgItemInt(d, 706, 10, FALSE);
+            SetDlgItemInt(d, 707, 20, FALSE);
+            SetDlgItemInt(d, 708, 30, FALSE);
+        }, IDOK);
+        host.wnd.notes.clear();
         SendMessageA(button, BM_CLICK, 0, 0);
         CHECK(script.GetErrors().empty());
-        CHECK(colour.GetColor() == RGB(0, 128, 255));
+        CHECK(colour.GetColor() == RGB(10, 20, 30));
+        REQUIRE(host.wnd.notes.size() == 1);
+        CHECK(host.wnd.notes[0].first == 117);
+        CHECK(host.wnd.notes[0].second == zvc::CBN_COLOR_PICKED);
     }
     colour.UnsubclassWindow();
 }
