@@ -72,6 +72,17 @@ void InvalidateAllViews()
 }
 
 // The fields that an operation on every coordinate recomputes, by type.
+// The vertex blocks of areas and curves as copies of their slots: the operation may replace a
+// block, and undo then puts the old one back instead of writing into a freed one.
+BOOL SaveVertices(DisplayObject* object, tagGPOINT* vertices, int n)
+{
+    if (object->IsArea())
+        return UndoTakeHeapBlockIfOpen((void**)&((DL_Area*)object)->m_pVertices);
+    if (object->IsCurve())
+        return UndoTakeHeapBlockIfOpen((void**)&((DL_Curve*)object)->m_pVertices);
+    return UndoSaveBytes(vertices, (UINT)n * sizeof(tagGPOINT));
+}
+
 BOOL SaveTypeMeasures(DisplayObject* object)
 {
     BOOL all = TRUE;
@@ -79,8 +90,7 @@ BOOL SaveTypeMeasures(DisplayObject* object)
         DL_Area* a = (DL_Area*)object;
         all = UndoSaveBytes(&a->m_nVertices, sizeof a->m_nVertices) && all;
         all = UndoSaveBytes(&a->m_nContours, sizeof a->m_nContours) && all;
-        if (a->m_pContourSizes)
-            all = UndoSaveBytes(a->m_pContourSizes, a->m_nContours * sizeof(UINT)) && all;
+        all = UndoTakeHeapBlockIfOpen((void**)&a->m_pContourSizes) && all;
         all = UndoSaveBytes(&a->m_worldBounds, sizeof a->m_worldBounds) && all;
         all = UndoSaveBytes(&a->m_perimeter, sizeof a->m_perimeter) && all;
         all = UndoSaveBytes(&a->m_area, sizeof a->m_area) && all;
@@ -215,7 +225,7 @@ BOOL UndoSaveAllGeometry()
             int n = object->GetVertices(&vertices);
             if (n > 0 && vertices) {
                 all = UndoSaveObjectRect(object) && all;
-                all = UndoSaveBytes(vertices, (UINT)n * sizeof(tagGPOINT)) && all;
+                all = SaveVertices(object, vertices, n) && all;
             }
             if (object->m_pTransform)
                 all = UndoSaveBytes(object->m_pTransform, sizeof(tagGMAT2)) && all;

@@ -1,0 +1,398 @@
+// The passes that measure and convert every object of the current document between projections.
+#include "ProjectMap.h"
+#include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "PlotDoc.h"
+#include "UNITS.h"
+#include "UndoEntries.h"
+#include "WorldFit.h"
+#include "core/geom/GeomMatrix.h"
+#include "core/geom/GeomSegment.h"
+#include "core/objects/ProgressReport.h"
+#include "core/services/Memory.h"
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double TWO_PI = 2 * M_PI;
+
+const tagGRECT EMPTY_EXTENT = {DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX};
+
+void JoinExtent(tagGRECT* extent, const tagGRECT& r)
+{
+    extent->left = std::min(extent->left, r.left);
+    extent->right = std::max(extent->right, r.right);
+    extent->top = std::max(extent->top, r.top);
+    extent->bottom = std::min(extent->bottom, r.bottom);
+}
+
+// The object's own transform, after the document's page matrix, as one matrix.
+GMAT3 GetFoldMatrix(DisplayObject* object)
+{
+    GMAT3 m(GetCurrentPlotDoc(FALSE)->m_objectTransform);
+    GMAT3 own;
+    own.SetFromGMAT2(*object->m_pTransform);
+    m.Concat(own);
+    return m;
+}
+
+BOOL HasTransform(DisplayObject* object)
+{
+    return object->m_pTransform && !object->m_pTransform->IsIdentity();
+}
+
+// Grows a MemAlloc point block to hold n points.
+void EnsureCapacity(tagGPOINT** buffer, int n)
+{
+    if (MemSize(*buffer) < (size_t)n * sizeof(tagGPOINT))
+        *buffer = (tagGPOINT*)MemRealloc(*buffer, (size_t)n * sizeof(tagGPOINT));
+}
+
+struct PointBuffer {
+    explicit PointBuffer(int n) : points((tagGPOINT*)MemAlloc((size_t)std::max(n, 3) * sizeof(tagGPOINT))) {}
+    ~PointBuffer() { MemFree(points); }
+    tagGPOINT* points;
+
+    PointBuffer(const PointBuffer&) = delete;
+    PointBuffer& operator=(const PointBuffer&) = delete;
+};
+
+// The points an object is measured by in the first pass, in page coordinates.
+int GetMeasurePoints(DisplayObject* object, std::vector<tagGPOINT>* out)
+{
+    tagGPOINT* v = NULL;
+    const int n = object->GetVertices(&v);
+    if (n <= 0 || !v)
+        return 0;
+    const BYTE t = object->GetTypeCode();
+    if (t == DO_POINT || t == DO_TEXT || t == DO_PID || t == DO_SID) {
+        const RECT& r = object->m_rect;
+        *out = {{(double)r.left, (double)r.top}, {(double)r.right, (double)r.bottom}};
+        return 2;
+    }
+    out->assign(v, v + n);
+    if (HasTransform(object))
+        GetFoldMatrix(object).Transform(out->data(), out->data(), n);
+    return n;
+}
+
+// Status 0 drops the failed points; none left counts as 0.
+int AfterMeasureStep(int status, std::vector<tagGPOINT>* points, bool* unprojectable)
+{
+    if (status != 0)
+        return status;
+    *unprojectable = true;
+    int n = (int)points->size();
+    if (!DropFailedPoints(points->data(), &n))
+        return 0;
+    points->resize(n);
+    return 1;
+}
+
+struct ObjectWalkState {
+    CProjection* inverse;
+    CProjection* forward;
+    CDatumConverter* converter;
+    BOOL doInverse;
+    BOOL doForward;
+    tagGPOINT** buffer;
+    int* counter;
+    int total;
+    int step;
+    bool* unprojectable;
+};
+
+BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* deleted)
+{
+    if (deleted)
+        *deleted = FALSE;
+    tagGPOINT* v = NULL;
+    int n = object->GetVertices(&v);
+    if (n <= 0 || !v)
+        return TRUE;
+    const BOOL byVertices = object->IsBoundary();
+    tagGPOINT reference[3];
+    if (byVertices) {
+        if (HasTransform(object)) {
+            GetFoldMatrix(object).Transform(v, v, n);
+            object->m_pTransform->SetIdentity();
+        }
+    } else {
+        GetObjectReferencePoints(object, reference);
+        v = reference;
+        n = 3;
+    }
+    EnsureCapacity(w.buffer, n);
+    PageToMapGPoints(v, *w.buffer, n);
+
+    int status = 1;
+    // -1 ends the walk; 0 leaves what the object's clean-up keeps.
+    auto settle = [&](int result) -> BOOL {
+        status = result;
+        if (status < 0)
+            return FALSE;
+        if (status == 0) {
+            *w.unprojectable = true;
+            status = object->DropUnprojectableVertices(w.buffer, &n) ? 1 : 0;
+            if (status == 0 && !object->IsIDLabel() && deleted)
+                *deleted = TRUE;
+        }
+        return TRUE;
+    };
+    if (w.doInverse && !settle(w.inverse->Inverse(*w.buffer, n)))
+        return FALSE;
+    if (w.converter && status > 0 && !settle(w.converter->Convert(*w.buffer, n)))
+        return FALSE;
+    if (w.doForward && status > 0 && !settle(w.forward->Forward(*w.buffer, n)))
+        return FALSE;
+
+    if (status > 0) {
+        if (byVertices) {
+            tagGPOINT* target = NULL;
+            if (object->GetVertices(&target) == n && target)
+                WorldToPageDoubles(*w.buffer, target, n);
+        } else {
+            tagGPOINT moved[3];
+            WorldToPageDoubles(*w.buffer, moved, 3);
+            ApplyReferenceTransform(object, reference, moved);
+        }
+    }
+    ++*w.counter;
+    const ProgressReport& report = GetProgressReport();
+    if (report.stepProgress)
+        report.stepProgress(*w.counter, w.total, w.step);
+    return TRUE;
+}
+
+// Every object but legends and scale bars, each followed by its ID labels; objects removed on
+// the way are skipped.
+BOOL ConvertAllObjects(const ObjectWalkState& w)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
+        PlotLayer* layer = doc->m_layers.GetNextLayer(lpos);
+        CCurrentLayerGuard current(&doc->m_layers, layer);
+        DisplayList* list = layer->GetObjectList();
+        POSITION pos = list->GetHeadPosition();
+        list->RegisterIterator(&pos, TRUE);
+        BOOL ok = TRUE;
+        try {
+            while (ok && pos) {
+                DisplayObject* object = list->GetNextObject(pos);
+                if (object->IsIDLabel() || object->IsLegend() || object->IsScaleBar())
+                    continue;
+                DisplayObject* labels[2] = {object->GetPIDLabel(), object->GetSIDLabel()};
+                BOOL deleted = FALSE;
+                ok = ConvertObject(w, object, &deleted);
+                for (DisplayObject* label : labels)
+                    if (ok && !deleted && label)
+                        ok = ConvertObject(w, label, NULL);
+            }
+        } catch (...) {
+            list->UnregisterIterator(&pos);
+            throw;
+        }
+        list->UnregisterIterator(&pos);
+        if (!ok)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The world rectangle becomes target, its page rectangle target's image under the new fit.
+void TakeTargetAsLimits(const tagGRECT& target)
+{
+    MapSettings& s = GetCurrentPlotDoc(FALSE)->m_mapSettings;
+    tagGPOINT corners[2] = {{target.left, target.top}, {target.right, target.bottom}};
+    WorldToPageDoubles(corners, corners, 2);
+    s.world = target;
+    s.pageRef.SetRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+}
+
+int CountObjects(CPlotDoc* doc)
+{
+    int total = 0;
+    for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;)
+        total += (int)doc->m_layers.GetNextLayer(pos)->GetObjectList()->GetCount();
+    return total;
+}
+
+double NormalizeAngle(double a)
+{
+    a = std::fmod(a, TWO_PI);
+    return a < 0 ? a + TWO_PI : a;
+}
+
+} // namespace
+
+BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    *lonLatExtent = EMPTY_EXTENT;
+    *dstExtent = EMPTY_EXTENT;
+    *objectCount = 0;
+    *maxVertices = 2;
+    const BOOL srcProjected = IsProjectionTypeSet(&src->m_params);
+    const BOOL dstProjected = IsProjectionTypeSet(&dst->m_params);
+    BOOL anyConverted = FALSE;
+    std::vector<tagGPOINT> points;
+
+    for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
+        PlotLayer* layer = doc->m_layers.GetNextLayer(lpos);
+        CCurrentLayerGuard current(&doc->m_layers, layer);
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (object->IsLegend() || object->IsScaleBar())
+                continue;
+            ++*objectCount;
+            *maxVertices = std::max(*maxVertices, object->GetVertexCount());
+            if (GetMeasurePoints(object, &points) == 0)
+                continue;
+            PageToMapGPoints(points.data(), points.data(), (int)points.size());
+            int status = 1;
+            if (srcProjected) {
+                status = src->Inverse(points.data(), (int)points.size());
+                if (status < 0)
+                    return FALSE;
+                status = AfterMeasureStep(status, &points, unprojectable);
+            }
+            if (converter && status == 1) {
+                status = converter->Convert(points.data(), (int)points.size());
+                if (status < 0)
+                    return FALSE;
+                status = AfterMeasureStep(status, &points, unprojectable);
+            }
+            if (status != 1)
+                continue;
+            JoinExtent(lonLatExtent, GetWorldBounds(points.data(), (int)points.size()));
+            if (dstProjected) {
+                status = dst->Forward(points.data(), (int)points.size());
+                if (status < 0)
+                    return FALSE;
+                status = AfterMeasureStep(status, &points, unprojectable);
+            }
+            if (status == 1) {
+                JoinExtent(dstExtent, GetWorldBounds(points.data(), (int)points.size()));
+                anyConverted = TRUE;
+            }
+        }
+    }
+    if (!anyConverted) {
+        const tagGRECT& world = doc->m_mapSettings.world;
+        tagGPOINT corners[2] = {{world.left, world.top}, {world.right, world.bottom}};
+        if (!ConvertPointsWithBounds(src, dst, converter, dstExtent, lonLatExtent, corners, 2))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
+                int maxVertices, bool* unprojectable)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    MapSettings& s = doc->m_mapSettings;
+    const BOOL projected = IsProjectionTypeSet(&p->m_params);
+    const tagGRECT savedPage = s.pageRef, savedWorld = s.world;
+    const BOOL fitted = FitWorldRectToPage(target, NULL, NULL, NULL, toLatLon, TRUE);
+    s.pageRef = savedPage;
+    s.world = savedWorld;
+    if (!fitted)
+        return FALSE;
+
+    PointBuffer buffer(maxVertices);
+    int counter = 0;
+    const ObjectWalkState w = {p,       p,        converter, projected && toLatLon, projected && !toLatLon,
+                               &buffer.points, &counter, objectCount, objectCount / 100, unprojectable};
+    if (!ConvertAllObjects(w))
+        return FALSE;
+    TakeTargetAsLimits(*target);
+    return TRUE;
+}
+
+BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* converter, const tagGRECT* target,
+                           const tagGRECT* pageTarget, bool* unprojectable)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    MapSettings& s = doc->m_mapSettings;
+    const tagGRECT savedPage = s.pageRef, savedWorld = s.world;
+    const BOOL fitted = FitWorldRectToPage(target, pageTarget, NULL, NULL, dst->m_params.IsLatLon(), TRUE);
+    s.pageRef = savedPage;
+    s.world = savedWorld;
+    if (!fitted)
+        return FALSE;
+    PointBuffer buffer(3);
+    int counter = 0;
+    const int total = CountObjects(doc);
+    const ObjectWalkState w = {src,     dst,      converter, IsProjectionTypeSet(&src->m_params),
+                               IsProjectionTypeSet(&dst->m_params), &buffer.points, &counter, total, total / 100,
+                               unprojectable};
+    if (!ConvertAllObjects(w))
+        return FALSE;
+    TakeTargetAsLimits(*target);
+    return TRUE;
+}
+
+BOOL ConvertObjectPoints(CProjection* p, CDatumConverter* converter, DisplayObject* object, tagGPOINT** buffer,
+                         int* counter, int total, int step, BOOL doInverse, BOOL doForward, bool* unprojectable,
+                         BOOL* deleted)
+{
+    const ObjectWalkState w = {p, p, converter, doInverse, doForward, buffer, counter, total, step, unprojectable};
+    return ConvertObject(w, object, deleted);
+}
+
+BOOL ConvertObjectPointsBetween(CProjection* src, CProjection* dst, CDatumConverter* converter, DisplayObject* object,
+                                int* counter, int total, int step, BOOL doInverse, BOOL doForward, bool* unprojectable,
+                                BOOL* deleted)
+{
+    PointBuffer buffer(object->GetVertexCount());
+    const ObjectWalkState w = {src,     dst,     converter, doInverse, doForward, &buffer.points,
+                               counter, total, step,      unprojectable};
+    return ConvertObject(w, object, deleted);
+}
+
+void GetObjectReferencePoints(DisplayObject* object, tagGPOINT points[3])
+{
+    const RECT& r = object->m_rect;
+    const tagGPOINT c = {(r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0};
+    points[0] = c;
+    points[1] = {c.x - (r.right - r.left) / 8.0, c.y - (r.bottom - r.top) / 8.0};
+    points[2] = {c.x, points[1].y};
+}
+
+void ApplyReferenceTransform(DisplayObject* object, const tagGPOINT oldPoints[2], const tagGPOINT newPoints[3])
+{
+    const double oldLength = oldPoints[0].x - oldPoints[1].x;
+    const double dx = newPoints[2].x - newPoints[1].x, dy = newPoints[2].y - newPoints[1].y;
+    const BYTE type = object->GetTypeCode();
+    double angle = 0;
+    if (type != DO_POINT && type != DO_BITMAP && type != DO_METAFILE) {
+        angle = GetVectorAngle(dx, dy);
+        if (object->IsTextOrIDLabel()) {
+            // The page turns counter-clockwise with the angle; the matrix the other way.
+            const double rotation = object->m_pTransform ? -((GMAT2*)object->m_pTransform)->GetRotation() : 0;
+            const double beyond = NormalizeAngle(angle - rotation);
+            if (beyond > M_PI / 2 && beyond < 3 * M_PI / 2)
+                angle += M_PI;
+        }
+    }
+    const double newLength = std::fabs(std::hypot(dx, dy));
+    const double scale = oldLength == 0 || newLength == 0 ? 1.0 : newLength / oldLength;
+    const BOOL moved = newPoints[0].x != oldPoints[0].x || newPoints[0].y != oldPoints[0].y;
+    if (!moved && scale == 1.0 && angle == 0)
+        return;
+    if (!object->m_pTransform)
+        UndoTakeHeapBlockIfOpen((void**)&object->m_pTransform);
+    GMAT2 m;
+    m.SetIdentity();
+    m.Translate(-oldPoints[0].x, -oldPoints[0].y);
+    m.Scale(scale, scale);
+    m.Rotate(-angle);
+    m.Translate(newPoints[0].x, newPoints[0].y);
+    object->Transform(&m, DOT_AFTER, object->IsTextOrIDLabel() ? scale : 1.0, FALSE, TRUE);
+}

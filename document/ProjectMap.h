@@ -1,0 +1,41 @@
+// The object passes of a map conversion: the extent the converted map will take, the pass that
+// converts every object of the current document and refits it, and the reference-point rule
+// for objects that move as a whole. Progress goes to the installed progress report.
+#pragma once
+#include <afx.h>
+#include "DatumConverter.h"
+
+class DisplayObject;
+
+// First pass, changing no object: the longitude/latitude and destination extents of every
+// object but legends and scale bars (of the world rectangle's corners when no object converts),
+// the number of objects and the largest vertex count. FALSE on a library failure.
+BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable);
+// Fits target onto the page, then converts every object, PID and SID label (legends and scale
+// bars stay) through p's inverse (toLatLon) or forward, with the shift when a converter is given;
+// the world rectangle becomes target. FALSE when the fit or the library fails; objects already
+// converted stay so.
+BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
+                int maxVertices, bool* unprojectable);
+// The one-pass form: src inverse, shift, dst forward, fitted onto pageTarget (the page when NULL).
+BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* converter, const tagGRECT* target,
+                           const tagGRECT* pageTarget, bool* unprojectable);
+
+// One object: areas and curves vertex by vertex (their transform folded in), every other object
+// by its reference points. *buffer is a MemAlloc block that may be replaced by a larger one.
+// *deleted tells that the object left the document because nothing of it converted.
+BOOL ConvertObjectPoints(CProjection* p, CDatumConverter* converter, DisplayObject* object, tagGPOINT** buffer,
+                         int* counter, int total, int step, BOOL doInverse, BOOL doForward, bool* unprojectable,
+                         BOOL* deleted = NULL);
+// The same from src to dst, working in a copy of the object's own vertices.
+BOOL ConvertObjectPointsBetween(CProjection* src, CProjection* dst, CDatumConverter* converter, DisplayObject* object,
+                                int* counter, int total, int step, BOOL doInverse, BOOL doForward, bool* unprojectable,
+                                BOOL* deleted = NULL);
+
+// The centre of the object's rectangle, and a point one eighth of the width to its left and
+// one eighth of the height above it, and the point straight right of that one under the centre.
+void GetObjectReferencePoints(DisplayObject* object, tagGPOINT points[3]);
+// Moves, scales and turns the object (recorded for undo) so that the old centre and reference
+// point land on the new ones: points keep their angle, texts stay readable, fonts scale along.
+void ApplyReferenceTransform(DisplayObject* object, const tagGPOINT oldPoints[2], const tagGPOINT newPoints[3]);
