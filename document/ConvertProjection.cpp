@@ -118,8 +118,11 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
 {
     tagGRECT lonLat, destination;
     int count = 0, maxVertices = 0;
+    // Without an inverse pass the last pass converts the very points the first one measures.
+    CConversionCache cache;
+    CConversionCache* reuse = IsProjectionTypeSet(&src->m_params) ? NULL : &cache;
     if (!ComputeConvertedExtents(src, dst, *applyDatum ? converter : NULL, &lonLat, &destination, &count,
-                                 &maxVertices, unprojectable))
+                                 &maxVertices, unprojectable, reuse))
         return FALSE;
     CSelectionHandlesGuard handles(TRUE);
     if (IsProjectionTypeSet(&src->m_params)) {
@@ -130,7 +133,7 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
         *applyDatum = FALSE;
     }
     CDatumConverter* shift = *applyDatum ? converter : NULL;
-    if (!ProjectMap(dst, dst->m_params.IsLatLon(), shift, &destination, count, maxVertices, unprojectable))
+    if (!ProjectMap(dst, dst->m_params.IsLatLon(), shift, &destination, count, maxVertices, unprojectable, reuse))
         return FALSE;
     ConvertCustomLimits(doc, dst, FALSE, shift, unprojectable);
     FinishConversion(doc, *dst, *unprojectable);

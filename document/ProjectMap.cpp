@@ -4,7 +4,6 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "PlotDoc.h"
-#include "UNITS.h"
 #include "UndoEntries.h"
 #include "WorldFit.h"
 #include "core/geom/GeomMatrix.h"
@@ -22,13 +21,36 @@ const double TWO_PI = 2 * M_PI;
 
 const tagGRECT EMPTY_EXTENT = {DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX};
 
-void JoinExtent(tagGRECT* extent, const tagGRECT& r)
+// Page to map coordinates through the current document's page and world rectangles, computed
+// as PageToMapGPoints does, with the rectangles read once.
+class PageToWorld
 {
-    extent->left = std::min(extent->left, r.left);
-    extent->right = std::max(extent->right, r.right);
-    extent->top = std::max(extent->top, r.top);
-    extent->bottom = std::min(extent->bottom, r.bottom);
-}
+public:
+    PageToWorld()
+    {
+        const MapSettings& s = GetCurrentPlotDoc(FALSE)->m_mapSettings;
+        x = Axis(s.pageRef.left, s.pageRef.right, s.world.left, s.world.right);
+        y = Axis(s.pageRef.top, s.pageRef.bottom, s.world.top, s.world.bottom);
+    }
+    void Convert(const tagGPOINT* in, tagGPOINT* out, int n) const
+    {
+        for (int i = 0; i < n; ++i) {
+            const tagGPOINT p = in[i];
+            out[i] = {x.Map(p.x), y.Map(p.y)};
+        }
+    }
+
+private:
+    struct Range {
+        double from0, span, to0, to;
+        double Map(double v) const { return span == 0 ? 0 : (v - from0) * to / span + to0; }
+    };
+    static Range Axis(double from0, double from1, double to0, double to1)
+    {
+        return {from0, from1 - from0, to0, to1 - to0};
+    }
+    Range x, y;
+};
 
 // The object's own transform, after the document's page matrix, as one matrix.
 GMAT3 GetFoldMatrix(DisplayObject* object)
@@ -61,37 +83,96 @@ struct PointBuffer {
     PointBuffer& operator=(const PointBuffer&) = delete;
 };
 
-// The points an object is measured by in the first pass, in page coordinates.
-int GetMeasurePoints(DisplayObject* object, std::vector<tagGPOINT>* out)
+// Appends the points an object is measured by in the first pass, in map coordinates; their number.
+int AppendMeasurePoints(DisplayObject* object, const PageToWorld& toWorld, std::vector<tagGPOINT>* out)
 {
     tagGPOINT* v = NULL;
     const int n = object->GetVertices(&v);
     if (n <= 0 || !v)
         return 0;
+    const size_t start = out->size();
     const BYTE t = object->GetTypeCode();
     if (t == DO_POINT || t == DO_TEXT || t == DO_PID || t == DO_SID) {
         const RECT& r = object->m_rect;
-        *out = {{(double)r.left, (double)r.top}, {(double)r.right, (double)r.bottom}};
+        out->push_back({(double)r.left, (double)r.top});
+        out->push_back({(double)r.right, (double)r.bottom});
+        toWorld.Convert(out->data() + start, out->data() + start, 2);
         return 2;
     }
-    out->assign(v, v + n);
-    if (HasTransform(object))
-        GetFoldMatrix(object).Transform(out->data(), out->data(), n);
+    out->resize(start + n);
+    tagGPOINT* to = out->data() + start;
+    if (HasTransform(object)) {
+        GetFoldMatrix(object).Transform(v, to, n);
+        toWorld.Convert(to, to, n);
+    } else {
+        toWorld.Convert(v, to, n);
+    }
     return n;
 }
 
-// Status 0 drops the failed points; none left counts as 0.
-int AfterMeasureStep(int status, std::vector<tagGPOINT>* points, bool* unprojectable)
+// The measured points of every object of the first pass in one array, so that each step of
+// the conversion is one library call; objects whose points all fail drop out.
+class MeasuredPoints
 {
-    if (status != 0)
-        return status;
-    *unprojectable = true;
-    int n = (int)points->size();
-    if (!DropFailedPoints(points->data(), &n))
-        return 0;
-    points->resize(n);
-    return 1;
-}
+public:
+    void Add(DisplayObject* object, const PageToWorld& toWorld)
+    {
+        const size_t start = m_points.size();
+        const int n = AppendMeasurePoints(object, toWorld, &m_points);
+        if (n > 0)
+            m_segments.push_back({object, start, n, n});
+    }
+    void Reserve(size_t n) { m_points.reserve(n); }
+    BOOL IsEmpty() const { return m_segments.empty(); }
+    // One conversion step over all points: FALSE for -1; after 0 the failed points go.
+    template <class Step>
+    BOOL Run(Step step, bool* unprojectable)
+    {
+        if (m_segments.empty())
+            return TRUE;
+        const int status = step(m_points.data(), (int)m_points.size());
+        if (status < 0)
+            return FALSE;
+        if (status == 0) {
+            *unprojectable = true;
+            DropFailed();
+        }
+        return TRUE;
+    }
+    tagGRECT Bounds() const { return GetWorldBounds(m_points.data(), (int)m_points.size()); }
+    // Areas and curves that kept every point go into the cache.
+    void FillCache(CConversionCache* cache)
+    {
+        for (const Segment& s : m_segments)
+            if (s.n == s.measured && s.object->IsBoundary())
+                cache->Index(s.object, s.start, s.n);
+        cache->TakePoints(&m_points);
+    }
+
+private:
+    struct Segment {
+        DisplayObject* object;
+        size_t start;
+        int n;
+        int measured;
+    };
+    void DropFailed()
+    {
+        size_t write = 0, kept = 0;
+        for (Segment s : m_segments) {
+            int n = s.n;
+            if (!DropFailedPoints(m_points.data() + s.start, &n))
+                continue;
+            std::copy(m_points.begin() + s.start, m_points.begin() + s.start + n, m_points.begin() + write);
+            m_segments[kept++] = {s.object, write, n, s.measured};
+            write += n;
+        }
+        m_segments.resize(kept);
+        m_points.resize(write);
+    }
+    std::vector<tagGPOINT> m_points;
+    std::vector<Segment> m_segments;
+};
 
 struct ObjectWalkState {
     CProjection* inverse;
@@ -104,7 +185,17 @@ struct ObjectWalkState {
     int total;
     int step;
     bool* unprojectable;
+    const CConversionCache* cache;
+    const PageToWorld* toWorld;
 };
+
+void CountObject(const ObjectWalkState& w)
+{
+    ++*w.counter;
+    const ProgressReport& report = GetProgressReport();
+    if (report.stepProgress)
+        report.stepProgress(*w.counter, w.total, w.step);
+}
 
 BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* deleted)
 {
@@ -126,8 +217,14 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
         v = reference;
         n = 3;
     }
+    const tagGPOINT* cached = w.cache && byVertices ? w.cache->Find(object, n) : NULL;
+    if (cached) {
+        WorldToPageDoubles(cached, v, n);
+        CountObject(w);
+        return TRUE;
+    }
     EnsureCapacity(w.buffer, n);
-    PageToMapGPoints(v, *w.buffer, n);
+    w.toWorld->Convert(v, *w.buffer, n);
 
     int status = 1;
     // -1 ends the walk; 0 leaves what the object's clean-up keeps.
@@ -161,10 +258,7 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
             ApplyReferenceTransform(object, reference, moved);
         }
     }
-    ++*w.counter;
-    const ProgressReport& report = GetProgressReport();
-    if (report.stepProgress)
-        report.stepProgress(*w.counter, w.total, w.step);
+    CountObject(w);
     return TRUE;
 }
 
@@ -229,19 +323,43 @@ double NormalizeAngle(double a)
 
 } // namespace
 
+void CConversionCache::Index(DisplayObject* object, size_t start, int n)
+{
+    m_index[object] = {start, n};
+}
+
+void CConversionCache::TakePoints(std::vector<tagGPOINT>* points)
+{
+    m_points.swap(*points);
+}
+
+const tagGPOINT* CConversionCache::Find(DisplayObject* object, int n) const
+{
+    auto it = m_index.find(object);
+    if (it == m_index.end() || it->second.second != n)
+        return NULL;
+    return m_points.data() + it->second.first;
+}
+
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
-                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable)
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
+                             CConversionCache* cache)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
+    const PageToWorld toWorld;
     *lonLatExtent = EMPTY_EXTENT;
     *dstExtent = EMPTY_EXTENT;
     *objectCount = 0;
     *maxVertices = 2;
-    const BOOL srcProjected = IsProjectionTypeSet(&src->m_params);
-    const BOOL dstProjected = IsProjectionTypeSet(&dst->m_params);
-    BOOL anyConverted = FALSE;
-    std::vector<tagGPOINT> points;
 
+    MeasuredPoints measured;
+    size_t total = 0;
+    for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
+        DisplayList* list = doc->m_layers.GetNextLayer(lpos)->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            total += (size_t)std::max(list->GetNextObject(pos)->GetVertexCount(), 2);
+    }
+    measured.Reserve(total);
     for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
         PlotLayer* layer = doc->m_layers.GetNextLayer(lpos);
         CCurrentLayerGuard current(&doc->m_layers, layer);
@@ -252,48 +370,36 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
                 continue;
             ++*objectCount;
             *maxVertices = std::max(*maxVertices, object->GetVertexCount());
-            if (GetMeasurePoints(object, &points) == 0)
-                continue;
-            PageToMapGPoints(points.data(), points.data(), (int)points.size());
-            int status = 1;
-            if (srcProjected) {
-                status = src->Inverse(points.data(), (int)points.size());
-                if (status < 0)
-                    return FALSE;
-                status = AfterMeasureStep(status, &points, unprojectable);
-            }
-            if (converter && status == 1) {
-                status = converter->Convert(points.data(), (int)points.size());
-                if (status < 0)
-                    return FALSE;
-                status = AfterMeasureStep(status, &points, unprojectable);
-            }
-            if (status != 1)
-                continue;
-            JoinExtent(lonLatExtent, GetWorldBounds(points.data(), (int)points.size()));
-            if (dstProjected) {
-                status = dst->Forward(points.data(), (int)points.size());
-                if (status < 0)
-                    return FALSE;
-                status = AfterMeasureStep(status, &points, unprojectable);
-            }
-            if (status == 1) {
-                JoinExtent(dstExtent, GetWorldBounds(points.data(), (int)points.size()));
-                anyConverted = TRUE;
-            }
+            measured.Add(object, toWorld);
         }
     }
-    if (!anyConverted) {
+
+    if (IsProjectionTypeSet(&src->m_params) &&
+        !measured.Run([&](tagGPOINT* p, int n) { return src->Inverse(p, n); }, unprojectable))
+        return FALSE;
+    if (converter && !measured.Run([&](tagGPOINT* p, int n) { return converter->Convert(p, n); }, unprojectable))
+        return FALSE;
+    if (!measured.IsEmpty())
+        *lonLatExtent = measured.Bounds();
+    if (IsProjectionTypeSet(&dst->m_params) &&
+        !measured.Run([&](tagGPOINT* p, int n) { return dst->Forward(p, n); }, unprojectable))
+        return FALSE;
+
+    if (measured.IsEmpty()) {
         const tagGRECT& world = doc->m_mapSettings.world;
         tagGPOINT corners[2] = {{world.left, world.top}, {world.right, world.bottom}};
         if (!ConvertPointsWithBounds(src, dst, converter, dstExtent, lonLatExtent, corners, 2))
             return FALSE;
+    } else {
+        *dstExtent = measured.Bounds();
+        if (cache)
+            measured.FillCache(cache);
     }
     return TRUE;
 }
 
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable)
+                int maxVertices, bool* unprojectable, const CConversionCache* cache)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
     MapSettings& s = doc->m_mapSettings;
@@ -307,8 +413,10 @@ BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const
 
     PointBuffer buffer(maxVertices);
     int counter = 0;
+    const PageToWorld toWorld;
     const ObjectWalkState w = {p,       p,        converter, projected && toLatLon, projected && !toLatLon,
-                               &buffer.points, &counter, objectCount, objectCount / 100, unprojectable};
+                               &buffer.points, &counter, objectCount, objectCount / 100, unprojectable, cache,
+                               &toWorld};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -329,9 +437,10 @@ BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* 
     PointBuffer buffer(3);
     int counter = 0;
     const int total = CountObjects(doc);
+    const PageToWorld toWorld;
     const ObjectWalkState w = {src,     dst,      converter, IsProjectionTypeSet(&src->m_params),
                                IsProjectionTypeSet(&dst->m_params), &buffer.points, &counter, total, total / 100,
-                               unprojectable};
+                               unprojectable, NULL, &toWorld};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -342,7 +451,9 @@ BOOL ConvertObjectPoints(CProjection* p, CDatumConverter* converter, DisplayObje
                          int* counter, int total, int step, BOOL doInverse, BOOL doForward, bool* unprojectable,
                          BOOL* deleted)
 {
-    const ObjectWalkState w = {p, p, converter, doInverse, doForward, buffer, counter, total, step, unprojectable};
+    const PageToWorld toWorld;
+    const ObjectWalkState w = {p,    p,    converter,     doInverse, doForward, buffer, counter,
+                               total, step, unprojectable, NULL,      &toWorld};
     return ConvertObject(w, object, deleted);
 }
 
@@ -351,8 +462,9 @@ BOOL ConvertObjectPointsBetween(CProjection* src, CProjection* dst, CDatumConver
                                 BOOL* deleted)
 {
     PointBuffer buffer(object->GetVertexCount());
-    const ObjectWalkState w = {src,     dst,     converter, doInverse, doForward, &buffer.points,
-                               counter, total, step,      unprojectable};
+    const PageToWorld toWorld;
+    const ObjectWalkState w = {src,     dst,   converter, doInverse,     doForward, &buffer.points,
+                               counter, total, step,      unprojectable, NULL,      &toWorld};
     return ConvertObject(w, object, deleted);
 }
 

@@ -4,20 +4,40 @@
 #pragma once
 #include <afx.h>
 #include "DatumConverter.h"
+#include <unordered_map>
+#include <vector>
 
 class DisplayObject;
 
+// The converted vertices of areas and curves that the first pass measured without a loss, for
+// a last pass that would compute the same points again.
+class CConversionCache
+{
+public:
+    // The object's points are n points from start of the array taken.
+    void Index(DisplayObject* object, size_t start, int n);
+    void TakePoints(std::vector<tagGPOINT>* points);
+    // NULL when the object was not stored with n points.
+    const tagGPOINT* Find(DisplayObject* object, int n) const;
+
+private:
+    std::vector<tagGPOINT> m_points;
+    std::unordered_map<DisplayObject*, std::pair<size_t, int>> m_index;
+};
+
 // First pass, changing no object: the longitude/latitude and destination extents of every
 // object but legends and scale bars (of the world rectangle's corners when no object converts),
-// the number of objects and the largest vertex count. FALSE on a library failure.
+// the number of objects and the largest vertex count. FALSE on a library failure. A cache keeps
+// the destination points of the areas and curves.
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
-                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable);
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
+                             CConversionCache* cache = NULL);
 // Fits target onto the page, then converts every object, PID and SID label (legends and scale
 // bars stay) through p's inverse (toLatLon) or forward, with the shift when a converter is given;
 // the world rectangle becomes target. FALSE when the fit or the library fails; objects already
-// converted stay so.
+// converted stay so. A cache filled by the first pass for this very conversion stands in for it.
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable);
+                int maxVertices, bool* unprojectable, const CConversionCache* cache = NULL);
 // The one-pass form: src inverse, shift, dst forward, fitted onto pageTarget (the page when NULL).
 BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* converter, const tagGRECT* target,
                            const tagGRECT* pageTarget, bool* unprojectable);
