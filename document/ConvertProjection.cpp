@@ -14,7 +14,6 @@
 #include "core/objects/ViewRequests.h"
 #include "core/services/HandleGuard.h"
 #include "core/services/error.h"
-#include "core/services/utility.h"
 #include <afxwin.h>
 
 namespace {
@@ -79,16 +78,12 @@ void RecomputeDocumentExtent(CPlotDoc* doc)
 {
     SuspendUndo();
     try {
-        RECT extent;
-        ResetBoundsRect(&extent);
         for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
             PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
             CCurrentLayerGuard current(&doc->m_layers, layer);
             layer->RecomputeExtent(TRUE, TRUE, TRUE);
-            if (layer->m_rcBounds.left <= layer->m_rcBounds.right)
-                IncludeRect(&extent, &layer->m_rcBounds);
         }
-        doc->m_mapSettings.extent = extent;
+        doc->ComputeExtent(FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, FALSE);
     } catch (...) {
         ResumeUndo();
         throw;

@@ -8,13 +8,13 @@
 #include "Layer.h"
 #include "Legend.h"
 #include "Scalebar.h"
+#include "WorldFit.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
 #include "core/objects/curve.h"
 #include "core/services/error.h"
 #include "core/objects/point.h"
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
 
 // Reading a map creates its objects by class name: naming the stored classes here links their
 // registration into every program that holds map documents.
@@ -45,78 +45,6 @@ void LoadPoint(CArchive& ar, tagGPOINT& p)
     ar >> p.x >> p.y;
 }
 
-// One side of a world rectangle whose extent is not a finite number brought back into range.
-void RepairSpan(double& a, double& b)
-{
-    double span = std::fabs(a - b);
-    if (span > DBL_MAX) {
-        double e = span - DBL_MAX;
-        if (a < b) {
-            if (a < -DBL_MAX / 2)
-                a += e;
-            else
-                b -= e;
-        } else if (a > DBL_MAX / 2) {
-            a -= e;
-        } else {
-            b += e;
-        }
-    }
-}
-
-// The world rectangle fitted onto a page rectangle with the aspect kept (and corrected by the
-// cosine of the middle latitude for longitude/latitude data); the map limits are established by
-// the first fit.
-void FitWorldOntoTarget(CPlotDoc* doc, const tagGRECT& worldIn, const tagGRECT& target, BOOL latLon)
-{
-    tagGRECT w = worldIn;
-    RepairSpan(w.left, w.right);
-    RepairSpan(w.top, w.bottom);
-    if (w.left == w.right) {
-        if (w.left > 0)
-            w.left -= 10;
-        else
-            w.right += 10;
-    }
-    if (w.top == w.bottom) {
-        if (w.bottom > 0)
-            w.bottom -= 10;
-        else
-            w.top += 10;
-    }
-    double dx = w.right - w.left, dy = w.bottom - w.top;
-    double tw = target.right - target.left, th = target.bottom - target.top;
-    double sx = tw / dx, sy = th / dy;
-    if (std::fabs(sy) > std::fabs(sx))
-        sy = std::copysign(std::fabs(sx), sy);
-    else
-        sx = std::copysign(std::fabs(sy), sx);
-    if (latLon) {
-        sx *= std::fabs(std::cos((w.top + w.bottom) / 2 * M_PI / 180));
-        double f = std::min(std::fabs(tw / (dx * sx)), std::fabs(th / (dy * sy)));
-        sx *= f;
-        sy *= f;
-    }
-    doc->m_ptScale = {sx, sy};
-    doc->m_ptPageOrigin = {target.left, target.top};
-    doc->m_ptWorldOrigin = {w.left, w.top};
-    if (!doc->IsLimitsValid()) {
-        MapSettings& s = doc->m_mapSettings;
-        s.world = w;
-        double x0 = target.left, y0 = target.top;
-        double x1 = dx * sx + target.left, y1 = dy * sy + target.top;
-        s.pageRef.left = std::min(x0, x1);
-        s.pageRef.right = std::max(x0, x1);
-        s.pageRef.top = std::min(y0, y1);
-        s.pageRef.bottom = std::max(y0, y1);
-        if (s.pageRef.left == s.pageRef.right)
-            s.pageRef.right += 1.0;
-        if (s.pageRef.top == s.pageRef.bottom)
-            s.pageRef.bottom += 1.0;
-        doc->SetLimitsValid();
-    }
-}
-
 // Files before 0x104 carry no fitting pairs: they are derived from the map settings.
 void ComputeFittingPairs(CPlotDoc* doc)
 {
@@ -133,8 +61,9 @@ void ComputeFittingPairs(CPlotDoc* doc)
     doc->m_ptPageOrigin = {s.pageRef.left, s.pageRef.top};
     doc->m_ptWorldOrigin = {s.world.left, s.world.top};
     doc->m_ptScale = {1.0, 1.0};
-    tagGRECT world = s.world, target = s.pageRef;
-    FitWorldOntoTarget(doc, world, target, s.projection.m_params.type == 0);
+    const tagGRECT world = s.world, target = s.pageRef;
+    CPlotDocPin pin(doc);
+    FitWorldRectToPage(&world, &target, NULL, NULL, s.projection.m_params.type == 0, TRUE);
 }
 
 void StoreViewWords(CArchive& ar, const MapViewWords& w)

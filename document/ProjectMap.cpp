@@ -498,8 +498,6 @@ void ApplyReferenceTransform(DisplayObject* object, const tagGPOINT oldPoints[2]
     const BOOL moved = newPoints[0].x != oldPoints[0].x || newPoints[0].y != oldPoints[0].y;
     if (!moved && scale == 1.0 && angle == 0)
         return;
-    if (!object->m_pTransform)
-        UndoTakeHeapBlockIfOpen((void**)&object->m_pTransform);
     GMAT2 m;
     m.SetIdentity();
     m.Translate(-oldPoints[0].x, -oldPoints[0].y);
