@@ -26,6 +26,14 @@ tagGRECT ToGRect(const RECT& r)
 int ApplySampleLine(CHdcGDC& gdc, const zvc::LINEBUNDLE& line, const zvc::CLineStyleTable& styles)
 {
     gdc.SetLineBundle(line, styles);
+    // The bundle's dashes are in logical units; the sample draws in pixels.
+    double dashes[16];
+    int count = std::min(gdc.GetLineDashes(dashes, 16), 16);
+    double scale = (double)CAppSettings::GetScreenResolution()->x / CAppSettings::GetLogPerInch();
+    for (int i = 0; i < count; i++)
+        dashes[i] *= scale;
+    if (count > 0)
+        gdc.SetLineDashes(dashes, count);
     gdc.SetFillBkMode(TRANSPARENT);
     int width = MulDiv(line.width, CAppSettings::GetScreenResolution()->y, 1000);
     gdc.SetLineWidth(width);

@@ -104,3 +104,32 @@ TEST_CASE("The symbol sample draws one marker at the centre", "[samples]")
     CHECK(canvas.Pixel(20, 20) == kBlue);
     CHECK(CountColour(canvas, {0, 0, 40, 4}, kBlue) == 0);
 }
+
+TEST_CASE("A dashed line sample shows its dashes at screen size", "[samples]")
+{
+    ScreenResolution res;
+    CAppSettings::SetLogPerInch(1000);
+    zvc::CLineStyleTable styles;
+    zvc::LINEITEM dashed;
+    const WORD dashes[] = {100, 100};   // a tenth of an inch on, a tenth off
+    REQUIRE(dashed.Set("Tenths", zvc::ZVC_CUSTOM_STYLE, 2, dashes));
+    int index = styles.Add(dashed, TRUE);
+    REQUIRE(index >= 0);
+    zvc::LINEBUNDLE line;
+    zvc::InitLineBundle(line, kRed, zvc::ZVC_FIRST_TABLE_STYLE + index, 10);
+    DibCanvas canvas(120, 30);
+    DRAWITEMSTRUCT item = Item(canvas.dc, 120, 30);
+    DrawLineSample(&item, &line, &styles, NULL);
+    int mid = (item.rcItem.top + item.rcItem.bottom + 1) / 2;
+    // Runs of about 10 pixels: both ink and gaps along the line, the first dash not the whole line.
+    int inked = 0, runs = 0;
+    bool inRun = false;
+    for (int x = item.rcItem.left + 3; x < item.rcItem.right - 3; x++) {
+        bool ink = canvas.Pixel(x, mid) == kRed;
+        inked += ink;
+        runs += ink && !inRun;
+        inRun = ink;
+    }
+    CHECK(runs >= 3);
+    CHECK(inked > 20);
+}
