@@ -65,10 +65,10 @@ CString CMyFileDialog::GetFilterExtension(int n) const
 
 CString CMyFileDialog::GetFileNameField() const
 {
-    CString text;
+    char text[MAX_PATH * 4] = "";
     HWND dialog = GetFileDialogWnd();
     if (dialog != NULL)
-        CWnd::FromHandle(FileNameField(dialog))->GetWindowText(text);
+        ::GetWindowTextA(FileNameField(dialog), text, sizeof text);
     return text;
 }
 

@@ -6,7 +6,7 @@ CFolderBrowser::CFolderBrowser(const char* initialPath, UINT flags, CWnd* owner)
 {
     m_displayName[0] = '\0';
     m_path[0] = '\0';
-    m_info.hwndOwner = owner->GetSafeHwnd();
+    m_info.hwndOwner = owner != NULL ? owner->m_hWnd : NULL;
     m_info.pidlRoot = NULL;
     m_info.pszDisplayName = m_displayName;
     m_info.lpszTitle = "Current Selection";

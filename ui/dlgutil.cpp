@@ -200,7 +200,7 @@ int PageUnitsToThousandths(double pageUnits)
 void DDX_Integer(CDataExchange* pDX, int id, int& value)
 {
     pDX->PrepareEditCtrl(id);
-    HWND dialog = pDX->m_pDlgWnd->GetSafeHwnd();
+    HWND dialog = pDX->m_pDlgWnd->m_hWnd;
     if (!pDX->m_bSaveAndValidate)
         SetDlgItemSigned(dialog, id, value);
     else if (!GetDlgItemInteger(dialog, id, &value, VALIDATE_NUMBER, 0, 0))
@@ -219,7 +219,7 @@ void DDX_CheckByte(CDataExchange* pDX, int id, BYTE& value)
 void DDX_PageLength(CDataExchange* pDX, int id, int& thousandths, int decimals)
 {
     pDX->PrepareEditCtrl(id);
-    HWND dialog = pDX->m_pDlgWnd->GetSafeHwnd();
+    HWND dialog = pDX->m_pDlgWnd->m_hWnd;
     if (!pDX->m_bSaveAndValidate) {
         SetDlgItemPageLength(dialog, id, thousandths, decimals);
         return;
@@ -242,7 +242,7 @@ void DDX_PageLengthShort(CDataExchange* pDX, int id, short& thousandths, int dec
 void DDX_Double(CDataExchange* pDX, int id, double& value)
 {
     pDX->PrepareEditCtrl(id);
-    HWND dialog = pDX->m_pDlgWnd->GetSafeHwnd();
+    HWND dialog = pDX->m_pDlgWnd->m_hWnd;
     if (!pDX->m_bSaveAndValidate) {
         SetDlgItemDouble(dialog, id, NULL, value);
         return;

@@ -14,7 +14,7 @@ INT_PTR CColorSelectDlg::DoModal()
     CHOOSECOLORA choose = {};
     choose.lStructSize = sizeof choose;
     CWnd* owner = m_pParent != NULL ? m_pParent : AfxGetMainWnd();
-    choose.hwndOwner = owner->GetSafeHwnd();
+    choose.hwndOwner = owner != NULL ? owner->m_hWnd : NULL;
     choose.rgbResult = m_color & 0x00FFFFFF;
     choose.lpCustColors = custom;
     choose.Flags = CC_RGBINIT | CC_FULLOPEN;
