@@ -605,3 +605,26 @@ TEST_CASE("The Convert Projection command")
     }
     SetMapProjectionForm(NULL);
 }
+
+TEST_CASE("The one-pass conversion into a page rectangle")
+{
+    MapFixture f;
+    DL_Area* area = f.Square(-122, 44, 2);
+    const std::vector<tagGPOINT> lonLat = MapFixture::MapVertices(area);
+    CProjection src = LonLat(), dst = Utm(10);
+    std::vector<tagGPOINT> expected = lonLat;
+    REQUIRE(dst.Forward(expected.data(), (int)expected.size()) == 1);
+    const tagGRECT target = GetWorldBounds(expected.data(), (int)expected.size());
+    const tagGRECT pageTarget = {-2000, -2000, 2000, 2000};
+    bool unprojectable = false;
+    REQUIRE(ProjectLayersIntoRect(&src, &dst, NULL, &target, &pageTarget, &unprojectable));
+    CHECK_FALSE(unprojectable);
+    const MapSettings& s = f.doc->m_mapSettings;
+    CHECK(s.world.left == target.left);
+    CHECK(s.world.top == target.top);
+    CHECK(s.pageRef.left == Approx(-2000));
+    CHECK(s.pageRef.top == Approx(-2000));
+    const std::vector<tagGPOINT> now = MapFixture::MapVertices(area);
+    for (size_t i = 0; i < now.size(); ++i)
+        CheckNear(now[i], expected[i], 1e-3);
+}

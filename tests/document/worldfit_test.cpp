@@ -22,6 +22,12 @@ tagGPOINT Page(double x, double y)
     return p;
 }
 
+void CheckPoint(tagGPOINT a, tagGPOINT b)
+{
+    CHECK(a.x == Approx(b.x).margin(1e-6));
+    CHECK(a.y == Approx(b.y).margin(1e-6));
+}
+
 // Reports shown as message dialogs, each answered by a script.
 struct ShownReports {
     ShownReports() : saved(ErrorState::GetFlags()) { ErrorState::SetFlags(ERRF_DEFAULT); }
@@ -287,4 +293,26 @@ TEST_CASE("ID labels of imported objects")
         CHECK_FALSE(CreateIdLabelObjects(f.list, bare, "E1", NULL));
         CHECK(f.list->GetCount() == 5);
     }
+}
+
+TEST_CASE("Re-mapping the layers puts the selected objects where a world rectangle lies in the limits")
+{
+    ListFixture f;
+    CPlotDoc& doc = *f.doc;
+    doc.m_mapSettings.world.SetRect(0, 100, 100, 0);
+    doc.m_mapSettings.pageRef.SetRect(0, 0, 1000, 1000);
+    doc.SetLimitsValid();
+    DL_Point* moved = f.Point("moved", 100, 100);
+    DL_Point* kept = f.Point("kept", 100, 100);
+    moved->Select(FALSE, TRUE, FALSE, FALSE);
+
+    // Objects laid out on (0, 0)-(200, 200) stand for the upper right quarter of the world.
+    const tagGRECT pageRect = {0, 0, 200, 200};
+    const tagGRECT worldRect = {50, 100, 100, 50};
+    RemapAllLayers(&doc, &pageRect, &worldRect);
+    CheckPoint(moved->GetShownPosition(), {750, 250});
+    CheckPoint(kept->GetShownPosition(), {100, 100});
+    CHECK(doc.IsLimitsValid());
+    CHECK(doc.m_mapSettings.world.right == 100);
+    CHECK(doc.m_mapSettings.pageRef.bottom == 1000);
 }
