@@ -8,6 +8,7 @@
 #include "core/objects/IdLabel.h"
 #include "core/objects/area.h"
 #include "core/objects/curve.h"
+#include "core/objects/solid.h"
 #include "core/services/Memory.h"
 #include "document/AttribTables.h"
 #include "document/ConvertProjection.h"
@@ -264,6 +265,13 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     REQUIRE((area && lake && curve));
     f.Label(area, "A1");
     DL_Text* text = f.Text(-118, 48, "Label");
+    const tagGPOINT a = MapFixture::PageOf(-117, 41), b = MapFixture::PageOf(-116, 40);
+    const tagGRECT box = {a.x, a.y, b.x, b.y};
+    DL_Solid* ellipse = CreateSolid(f.list, DO_ELLIPSE, 0, 0, &box, &kLine, &kFill, 0, 0, 1);
+    REQUIRE(ellipse);
+    tagGPOINT centre;
+    REQUIRE(ellipse->GetCenter(&centre));
+    const tagGPOINT ellipseLonLat = MapFixture::MapOf(centre);
     const std::vector<tagGPOINT> areaLonLat = MapFixture::MapVertices(area);
     const std::vector<tagGPOINT> lakeLonLat = MapFixture::MapVertices(lake);
     const std::vector<tagGPOINT> curveLonLat = MapFixture::MapVertices(curve);
@@ -300,7 +308,15 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     const tagGPOINT corner = MapFixture::PageOf(s.world.left, s.world.top);
     CHECK(corner.x == Approx(s.pageRef.left));
     CHECK(std::fabs(s.pageRef.right - s.pageRef.left) <= doc.m_rcPage.right - doc.m_rcPage.left);
-    // The text moved with its centre, unturned, its font scaled like its size.
+    // A shape moves as a whole: its centre goes where the projection takes it.
+    tagGPOINT shapeCentre = ellipseLonLat;
+    REQUIRE(utm.Forward(&shapeCentre, 1) == 1);
+    tagGPOINT movedCentre;
+    REQUIRE(ellipse->GetCenter(&movedCentre));
+    // The rectangle's integer corners make the centre good to a page unit.
+    CheckNear(MapFixture::MapOf(movedCentre), shapeCentre, 2 * (s.world.right - s.world.left) /
+                                                            (s.pageRef.right - s.pageRef.left));
+    // The text moved with its centre, unturned.
     REQUIRE(text->m_pTransform);
     CHECK(std::fabs(((GMAT2*)text->m_pTransform)->GetRotation()) < 0.2);
 
