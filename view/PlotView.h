@@ -139,6 +139,15 @@ protected:
     void OnUpdateZoomSelected(CCmdUI* pCmdUI);
     void OnZoomToPageInitial();
 
+    // Shape, break and connect commands (ObjectCommands.cpp).
+    void OnDrawSolid(UINT id);
+    void OnBreakCurve();
+    void OnUpdateBreakCurve(CCmdUI* pCmdUI);
+    void OnConnectCurves();
+    void OnUpdateConnectCurves(CCmdUI* pCmdUI);
+    void OnShapesToAreas();
+    void OnUpdateShapesToAreas(CCmdUI* pCmdUI);
+
     DECLARE_MESSAGE_MAP()
 };
 

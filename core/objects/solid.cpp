@@ -46,11 +46,13 @@ BOOL IsSolidType(BYTE type)
     return type >= DO_RECTANGLE && type <= DO_CIRCLE;
 }
 
-void DeleteRegionsOfCurrentLayer()
+// The current layer's regions; the list of the new region stands for it when the shell does not
+// tell the current layer.
+void DeleteRegionsOfCurrentLayer(DisplayList* list)
 {
     CDrawableHost& host = GetDrawableHost();
     const ObjectShell& shell = GetObjectShell();
-    DisplayList* current = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL;
+    DisplayList* current = shell.getCurrentLayerList ? shell.getCurrentLayerList() : list;
     if (!current || host.IsAddRegions(host.GetCurrentDocument()))
         return;
     std::vector<DisplayObject*> objects;
@@ -436,7 +438,7 @@ DL_Solid* CreateSolid(DisplayList* list, BYTE type, WORD command, double, const 
     const BOOL region = command >= ID_REGION_BY_CIRCLE && command <= ID_REGION_BY_RECTANGLE;
     try {
         if (region) {
-            DeleteRegionsOfCurrentLayer();
+            DeleteRegionsOfCurrentLayer(list);
             solid->m_fill.pattern = zvc::ZVC_FP_NONE;
             zvc::InitLineBundle(solid->m_line, RGB(255, 0, 0), zvc::ZVC_LS_DOT, 0);
             solid->m_flags |= DOF_REGION;
