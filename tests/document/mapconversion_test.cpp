@@ -276,9 +276,17 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     const std::vector<tagGPOINT> lakeLonLat = MapFixture::MapVertices(lake);
     const std::vector<tagGPOINT> curveLonLat = MapFixture::MapVertices(curve);
     const Bytes before = SaveDoc(f.doc.get());
+    static int s_steps, s_captions;
+    s_steps = s_captions = 0;
+    f.progress.beginProgress = [](const char* caption) { s_captions += std::string(caption) == "Projecting coordinates..."; };
+    f.progress.stepProgress = [](int, int, int) { ++s_steps; };
+    const int objects = (int)f.list->GetCount();
 
     REQUIRE(f.Convert(Utm(10)));
     CPlotDoc& doc = *f.doc;
+    // One pass over the objects: longitude/latitude needs no inverse.
+    CHECK(s_captions == 1);
+    CHECK(s_steps == objects);
     CHECK(doc.m_mapSettings.projection.m_params.type == ZVProj::PROJTYPE_UTM);
     CHECK(doc.m_pUndoStack != NULL);
     CHECK(doc.m_pUndoStack->nameId == 7334);
@@ -333,7 +341,9 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     }
     SECTION("Back to longitude/latitude through the inverse pass and a refit")
     {
+        s_steps = 0;
         REQUIRE(f.Convert(LonLat()));
+        CHECK(s_steps == 2 * objects);   // the inverse pass and the refit
         CHECK(doc.m_mapSettings.projection.m_params.type == 0);
         const std::vector<tagGPOINT> back = MapFixture::MapVertices(area);
         for (size_t i = 0; i < back.size(); ++i)

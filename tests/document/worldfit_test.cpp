@@ -235,6 +235,25 @@ TEST_CASE("The scale-ratio warning of an import")
     }
 }
 
+TEST_CASE("An imported point takes the document's symbol unless it brings its own")
+{
+    ListFixture f;
+    f.doc->m_defSymbol.size = 321;
+    const tagGPOINT at = {10, 20};
+    DL_Point* plain = CreateImportedPoint(f.list, &at, NULL, 0.0, 0, 7.0);
+    REQUIRE(plain);
+    CHECK(plain->m_symbol.size == 321);
+    CHECK(plain->m_dataRow == 7.0);
+    CHECK((plain->m_position.x == 10 && plain->m_position.y == 20));
+    SymbolSpec own = f.doc->m_defSymbol;
+    own.size = 50;
+    DL_Point* pin = CreateImportedPoint(f.list, &at, &own, 0.0, POINT_KIND_PIN_MAP, DBL_MAX);
+    REQUIRE(pin);
+    CHECK(pin->m_symbol.size == 50);
+    CHECK(pin->m_kind == POINT_KIND_PIN_MAP);
+    CHECK(f.list->GetCount() == 2);
+}
+
 TEST_CASE("ID labels of imported objects")
 {
     ListFixture f;
