@@ -4,7 +4,6 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "PlotDoc.h"
-#include "UndoEntries.h"
 #include "WorldFit.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomSegment.h"
