@@ -20,6 +20,7 @@
 #include "afxframe.h"
 #include "afxmdi.h"
 #include "afxview.h"
+#include "afxprint.h"
 #include "afxdoctempl.h"
 #include "afxdocmgr.h"
 #include "afxrecent.h"

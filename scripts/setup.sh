@@ -4,7 +4,8 @@
 BUILD=${BUILD:-$ROOT/build}
 PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cmake make
           libproj-dev proj-data proj-bin
-          libpolyclipping-dev x11-utils imagemagick fonts-wine python3 libfreexl-dev libshp-dev"
+          libpolyclipping-dev x11-utils imagemagick fonts-wine python3 libfreexl-dev libshp-dev
+          cups printer-driver-cups-pdf poppler-utils libosmesa6 libgl1-mesa-dri"
 
 install_packages() {
   local missing=()
@@ -76,7 +77,62 @@ start_xvfb() {
   return 1
 }
 
+# A private CUPS server for the printing tests: its own port, configuration and spool folder
+# under the build tree, one cups-pdf queue "OrrelinPDF" made the default, its PDFs written to
+# $ORRELIN_PDF_DIR. Wine's spooler reaches the server through CUPS_SERVER.
+start_cups() {
+  local dir="$BUILD/cups" port instance
+  [ -x /usr/sbin/cupsd ] || return 1
+  rm -rf "$dir"
+  mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/pdf"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  cat >"$dir/etc/cupsd.conf" <<EOF
+Listen 127.0.0.1:$port
+LogLevel warn
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+EOF
+  cat >"$dir/etc/cups-files.conf" <<EOF
+ServerRoot $dir/etc
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+ServerBin /usr/lib/cups
+DataDir /usr/share/cups
+Sandboxing Relaxed
+EOF
+  /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
+  CUPSD_PID=$!
+  export CUPS_SERVER=127.0.0.1:$port
+  for _ in $(seq 50); do
+    lpstat -r >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  # cups-pdf takes the output folder of the queue URI cups-pdf:/NAME from
+  # /etc/cups/cups-pdf-NAME.conf; NAME is this build tree's, so build trees keep their own folders.
+  instance=orrelin-$(printf '%s' "$BUILD" | md5sum | cut -c1-10)
+  printf 'Out %s\n' "$dir/pdf" >"/etc/cups/cups-pdf-$instance.conf" || return 1
+  lpadmin -p OrrelinPDF -E -v "cups-pdf:/$instance" -P /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd \
+    >/dev/null 2>&1 || return 1
+  lpadmin -d OrrelinPDF >/dev/null 2>&1 || return 1
+  export ORRELIN_PDF_DIR="$dir/pdf"
+}
+
 stop_services() {
+  [ -n "${CUPSD_PID:-}" ] && kill "$CUPSD_PID" >/dev/null 2>&1
   [ -n "${WINESERVER:-}" ] && "$WINESERVER" -k >/dev/null 2>&1
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" >/dev/null 2>&1
   return 0

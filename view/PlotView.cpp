@@ -53,6 +53,10 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_UPDATE_COMMAND_UI(1110, OnUpdateConnectCurves)
     ON_COMMAND(1117, OnShapesToAreas)
     ON_UPDATE_COMMAND_UI(1117, OnUpdateShapesToAreas)
+    ON_COMMAND(1004, OnFilePageSetup)
+    ON_COMMAND(1006, OnFilePrintMap)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrintMap)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintMapDirect)
 END_MESSAGE_MAP()
 
 namespace {

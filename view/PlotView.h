@@ -77,6 +77,11 @@ public:
     void OnInitialUpdate() override;
     void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
     void OnZoomChange(int phase, bool* changed) override;
+    // Printing (MapPrint.cpp): the page on the sheets of the print method.
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
 
     // AutoScroll, then the scrolled ruler and the view itself repainted at once.
     int AutoScrollToPoint(HDC dc, POINT* point, bool moveCursor);
@@ -138,6 +143,9 @@ protected:
     void OnZoomSelected();
     void OnUpdateZoomSelected(CCmdUI* pCmdUI);
     void OnZoomToPageInitial();
+    void OnFilePageSetup();
+    void OnFilePrintMap();
+    void OnFilePrintMapDirect();
 
     // Shape, break and connect commands (ObjectCommands.cpp).
     void OnDrawSolid(UINT id);

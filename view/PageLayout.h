@@ -1,0 +1,47 @@
+// The map document's page: the page layout record, the paper list, the default page from the
+// settings, applying a layout to the current document, and the page-length conversions of the
+// page and print dialogs.
+#pragma once
+#include <windows.h>
+
+#pragma pack(push, 1)
+struct PageLayoutRec
+{
+    BYTE bLandscape;
+    int32_t nWidth;    // logical units
+    int32_t nHeight;
+};
+#pragma pack(pop)
+
+struct PaperSize
+{
+    const char* name;
+    int width, height;   // portrait, thousandths of an inch; 0 for "Other"
+};
+
+// The papers in list order, "Other" last.
+const PaperSize* GetPaperSizes(int* count);
+// The first paper whose sides both lie within 9 thousandths of the portrait size, else the
+// index of "Other".
+int FindPaperSize(int width, int height);
+// Logical units to thousandths of an inch, rounded to nearest.
+int LogicalToThousandths(int logical);
+// Thousandths of an inch to logical units, rounded half away from zero.
+int ThousandthsToLogical(double thousandths);
+// The largest page side in thousandths of an inch: the coordinate range at LogPerInch, rounded
+// down to a multiple of 10.
+int GetLargestPageSide();
+
+// Width and height from "xPageSize" and "yPageSize", landscape from "psLandscape".
+void GetDefaultPageLayout(PageLayoutRec* layout);
+// With storeDefaults, the layout becomes the default for new documents. Sets the current
+// document's page centred on the origin, invalidates the current view and moves the rulers.
+void ApplyPageLayout(const PageLayoutRec* layout, BOOL storeDefaults);
+
+// Page lengths in the current document's page units (inches or centimetres) and thousandths.
+double ThousandthsToPageUnitValue(double thousandths);
+double PageUnitValueToThousandths(double value);
+// Shows thousandths as page units with two decimals.
+void SetDlgItemPageUnits(HWND dialog, int id, double thousandths);
+// Reads a page-unit number as thousandths; FALSE when the text is not a number.
+BOOL GetDlgItemPageUnits(HWND dialog, int id, double* thousandths);
