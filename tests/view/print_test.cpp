@@ -36,6 +36,13 @@ LRESULT CALLBACK PumpTargetProc(HWND h, UINT m, WPARAM w, LPARAM l)
     return DefWindowProcA(h, m, w, l);
 }
 
+std::string Text(HWND dialog, int id)
+{
+    char text[64];
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
 void Click(HWND dialog, int id)
 {
     SendMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -170,6 +177,88 @@ TEST_CASE("print jobs reach the cups-pdf queue")
         // At 150 % the box lies 9 to 9.75 in across and 11.25 to 12 in down; the second column
         // starts 8 in across, the second row 10.5 in down.
         CheckBox(RenderPdfPage(pdf, 4).InkBox(), {72, 54, 126, 108});
+    }
+}
+
+TEST_CASE("the print dialog's fields")
+{
+    ReportLog log;
+    PrintFixture f(8500, 11000, FALSE, "print-dialog");
+    SECTION("overlaps are enabled only for Tile; the settings are kept with overlaps in page units")
+    {
+        CPromptScript script;
+        BOOL before = TRUE, after = FALSE;
+        std::string scale, overlap;
+        script.AnswerDialog(IDD_ORRELIN_PRINT, [&](HWND d) {
+            scale = Text(d, IDC_PRINT_SCALE);
+            overlap = Text(d, IDC_PRINT_XOVER);
+            before = IsWindowEnabled(GetDlgItem(d, IDC_PRINT_YOVER));
+            Click(d, IDC_PRINT_TILE);
+            after = IsWindowEnabled(GetDlgItem(d, IDC_PRINT_YOVER));
+        }, IDCANCEL);
+        f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        CHECK(script.GetErrors().empty());
+        CHECK(scale == "100");
+        CHECK(overlap == "0.25");
+        CHECK_FALSE(before);
+        CHECK(after);
+        CHECK(PrintSettings::Get(DS_prReduce).empty());
+
+        COrrelinPrintDialog dlg(f.view);
+        dlg.m_nMethod = PRINT_TILE;
+        dlg.m_nScale = 15;
+        dlg.m_nXOverlap = 750;
+        dlg.m_nYOverlap = 1000;
+        dlg.SaveSettings();
+        CHECK(PrintSettings::Get(DS_prReduce) == "2");
+        CHECK(PrintSettings::Get(DS_prScale) == "15");
+        CHECK(PrintSettings::Get(DS_prXover) == "0.75");
+        COrrelinPrintDialog again(f.view);
+        CHECK(again.m_nMethod == PRINT_TILE);
+        CHECK(again.m_nScale == 15);
+        CHECK(again.m_nXOverlap == 750);
+        CHECK(again.m_nYOverlap == 1000);
+    }
+    SECTION("the scale's spin steps by 5")
+    {
+        CPromptScript script;
+        std::string stepped;
+        script.AnswerDialog(IDD_ORRELIN_PRINT, [&](HWND d) {
+            SetDlgItemTextA(d, IDC_PRINT_SCALE, "10");
+            NMUPDOWN ud = {};
+            ud.hdr.hwndFrom = GetDlgItem(d, IDC_PRINT_SCALE_SPIN);
+            ud.hdr.idFrom = IDC_PRINT_SCALE_SPIN;
+            ud.hdr.code = UDN_DELTAPOS;
+            ud.iDelta = -1;
+            SendMessageA(d, WM_NOTIFY, IDC_PRINT_SCALE_SPIN, (LPARAM)&ud);
+            stepped = Text(d, IDC_PRINT_SCALE);
+        }, IDCANCEL);
+        f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+        CHECK(stepped == "15");
+    }
+    SECTION("invalid numbers are refused on the field and keep the dialog open")
+    {
+        struct {
+            int id;
+            const char* text;
+            const char* message;
+        } cases[] = {{IDC_PRINT_SCALE, "big", "Invalid numeric value"},
+                     {IDC_PRINT_SCALE, "2001", "Value must be between 1 and 2000"},
+                     {IDC_PRINT_XOVER, "x", "Invalid numeric value"},
+                     {IDC_PRINT_YOVER, "2.5", "Value must be between 0 and 2"}};
+        for (const auto& k : cases) {
+            CAPTURE(k.text);
+            CPromptScript script;
+            script.AnswerDialog(IDD_ORRELIN_PRINT, [&](HWND d) {
+                Click(d, IDC_PRINT_TILE);
+                SetDlgItemTextA(d, k.id, k.text);
+            });
+            int before = log.Count(k.message);
+            f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+            CHECK(log.Count(k.message) == before + 1);
+            CHECK(script.GetErrors().size() == 1);
+            CHECK(PrintSettings::Get(DS_prReduce).empty());
+        }
     }
 }
 
