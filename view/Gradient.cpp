@@ -1,6 +1,6 @@
 // Colour ramps and shaded bars on drawing contexts and device contexts.
 #include "Gradient.h"
-#include "MapGDC.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include <cstdlib>
@@ -82,14 +82,14 @@ int ComputeGradientBands(const RECT& rect, COLORREF color1, COLORREF color2, BOO
     return count;
 }
 
-void FillGradientBand(CMapGDC* dc, int x, int y, int width, int height, COLORREF color)
+void FillGradientBand(zvc::ZvcDC* dc, int x, int y, int width, int height, COLORREF color)
 {
     dc->SetFillColor(color);
     tagGRECT r = {(double)x, (double)y, (double)(x + width), (double)(y + height)};
     dc->Rectangle(r);
 }
 
-void DrawGradientRect(CMapGDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, BOOL horizontal,
+void DrawGradientRect(zvc::ZvcDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, BOOL horizontal,
                       BOOL forward)
 {
     CPlotDoc* doc = GetCurrentPlotDoc();
@@ -101,7 +101,7 @@ void DrawGradientRect(CMapGDC* dc, const RECT& rect, COLORREF color1, COLORREF c
              [dc](const GradientBand& b) { FillGradientBand(dc, b.x, b.y, b.width, b.height, b.color); });
 }
 
-void DrawShadedBar(CMapGDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, const zvc::LINEBUNDLE& line)
+void DrawShadedBar(zvc::ZvcDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, const zvc::LINEBUNDLE& line)
 {
     RECT r = NormalizeBarRect(rect);
     int third = ThirdOf(r);

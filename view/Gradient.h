@@ -4,7 +4,9 @@
 #include <windows.h>
 #include "libs/RuZodOdi3/Bundles.h"
 
-class CMapGDC;
+namespace zvc {
+class ZvcDC;
+}
 
 // One band of a ramp: its rectangle (right and bottom exclusive) and colour.
 struct GradientBand
@@ -21,10 +23,10 @@ int ComputeGradientBands(const RECT& rect, COLORREF color1, COLORREF color2, BOO
 COLORREF BlendGradientColor(COLORREF color1, COLORREF color2, int t, int total);
 
 // On a drawing context, with the current map document's tables.
-void DrawShadedBar(CMapGDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, const zvc::LINEBUNDLE& line);
-void DrawGradientRect(CMapGDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, BOOL horizontal,
+void DrawShadedBar(zvc::ZvcDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, const zvc::LINEBUNDLE& line);
+void DrawGradientRect(zvc::ZvcDC* dc, const RECT& rect, COLORREF color1, COLORREF color2, BOOL horizontal,
                       BOOL forward);
-void FillGradientBand(CMapGDC* dc, int x, int y, int width, int height, COLORREF color);
+void FillGradientBand(zvc::ZvcDC* dc, int x, int y, int width, int height, COLORREF color);
 
 // On a device context; the shaded bar with an optional drop shadow.
 void DrawShadedBarDC(HDC dc, const RECT& rect, COLORREF color1, COLORREF color2, BOOL shadow);

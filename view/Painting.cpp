@@ -6,6 +6,7 @@
 #include "core/objects/ViewRequests.h"
 #include "document/PlotDoc.h"
 #include "PlotView.h"
+#include "Gradient.h"
 #include "PlotViewHooks.h"
 #include "PlotViewShell.h"
 #include "core/services/error.h"
@@ -336,6 +337,9 @@ const ViewRequests kViewRequests = {
         CPlotView* view = CurrentView();
         if (view && view->m_hWnd && view->GetDocument() == GetCurrentPlotDoc(TRUE))
             view->SetFocus();
+    },
+    [](CGDC* dc, const RECT* rect, COLORREF color1, COLORREF color2, const LINEBUNDLE* line) {
+        DrawShadedBar(static_cast<zvc::ZvcDC*>(dc), *rect, color1, color2, *line);
     },
 };
 

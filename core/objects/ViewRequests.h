@@ -1,8 +1,9 @@
 // What the objects, the object lists and the undo engine ask of the map view: repaints, the
-// drawing-abort test, the zoom state and the keyboard focus. The view installs its calls; a
+// drawing-abort test, the zoom state, the keyboard focus and the shaded-bar painter. The view installs its calls; a
 // NULL member stands for a view that does not exist, and the caller skips it.
 #pragma once
 #include <afx.h>
+#include "core/settings/Attrib.h"
 
 class CGDC;
 
@@ -16,6 +17,8 @@ struct ViewRequests
     void (*setZoomState)(int x, int y, double zoom);
     // The keyboard focus to the current map view, when there is one.
     void (*focusCurrentView)();
+    // A colour ramp from colour 1 at the edges to colour 2 one third across, then the outline.
+    void (*drawShadedBar)(CGDC* dc, const RECT* rect, COLORREF color1, COLORREF color2, const LINEBUNDLE* line);
 };
 
 // The installed calls (all NULL until the view installs its own).

@@ -13,10 +13,12 @@
 #include "ObjectShell.h"
 #include "DocumentEvents.h"
 #include "StoredObjectIds.h"
+#include "ViewRequests.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/services/error.h"
 #include "mapobj.h"
 #include <cfloat>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -126,9 +128,27 @@ void DL_Solid::Draw(CGDC* dc)
 {
     if (IsHidden())
         return;
-    // Shaded bars (shade bit, pattern -2, rectangles and squares) are drawn with a plain fill
-    // until the gradient painter exists.
+    // Shaded bars: the shade bit on a rectangle or square with a plain fill.
+    const ViewRequests& view = GetViewRequests();
+    if ((m_shadeFlags & SOLID_SHADED_BAR) && m_fill.pattern == zvc::ZVC_FP_SOLID &&
+        (m_type == DO_RECTANGLE || m_type == DO_SQUARE) && view.drawShadedBar) {
+        PassObjectMetadata(this, dc);
+        RECT bar = GetShadedBarRect();
+        view.drawShadedBar(dc, &bar, m_fill.fgColor, m_fill.bgColor, &m_line);
+        return;
+    }
     DrawShape(dc, m_fill);
+}
+
+RECT DL_Solid::GetShadedBarRect() const
+{
+    if (!m_pTransform)
+        return {ClampToCoordLimits(std::ceil(m_shape.left)), ClampToCoordLimits(std::ceil(m_shape.top)),
+                ClampToCoordLimits(std::floor(m_shape.right)), ClampToCoordLimits(std::floor(m_shape.bottom))};
+    const tagGPOINT corners[2] = {{m_shape.left, m_shape.top}, {m_shape.right, m_shape.bottom}};
+    POINT p[2];
+    m_pTransform->TransformToPoints(corners, p, 2);
+    return {std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y), std::max(p[0].x, p[1].x), std::max(p[0].y, p[1].y)};
 }
 
 void DL_Solid::DrawWithFill(CGDC* dc, const FILLBUNDLE* fill)

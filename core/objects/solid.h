@@ -83,6 +83,8 @@ public:
 
 private:
     void DrawShape(CGDC* dc, const FILLBUNDLE& fill);
+    // The bar of a shaded rectangle or square: integer page units, through the object transform.
+    RECT GetShadedBarRect() const;
 };
 
 // A shape of type 4-8 added to the list (flags: 1 recalculate, 2 invalidate). Commands 1124-1126

@@ -3,6 +3,8 @@
 #include <catch2/catch.hpp>
 #include "MapViewFixture.h"
 #include "view/Gradient.h"
+#include "core/objects/solid.h"
+#include "core/objects/ViewRequests.h"
 #include <vector>
 
 namespace {
@@ -132,6 +134,42 @@ TEST_CASE("shaded bars on a drawing context")
         DrawShadedBar(&gdc, {10, 40, 30, 40}, c1, c2, line);
         CHECK(gdc.rects.back().rect.top == 38);
         CHECK(gdc.rects.back().rect.bottom == 40);
+    }
+}
+
+TEST_CASE("solids with the shade flag draw as shaded bars")
+{
+    DocPinned pinned;
+    InstallPlotViewServices();
+    DibCanvas canvas(50, 50);
+    struct {
+        BYTE type;
+        WORD shade;
+        short pattern;
+        size_t rects;   // what the context was asked to fill
+    } cases[] = {{DO_RECTANGLE, SOLID_SHADED_BAR, zvc::ZVC_FP_SOLID, 300},
+                 {DO_SQUARE, SOLID_SHADED_BAR, zvc::ZVC_FP_SOLID, 300},
+                 {DO_RECTANGLE, 0, zvc::ZVC_FP_SOLID, 1},
+                 {DO_RECTANGLE, SOLID_SHADED_BAR, zvc::ZVC_FP_CROSS, 1},
+                 {DO_ELLIPSE, SOLID_SHADED_BAR, zvc::ZVC_FP_SOLID, 0}};
+    for (const auto& k : cases) {
+        CAPTURE(k.type, k.shade, k.pattern);
+        RecordingGDC gdc(canvas.dc);
+        DL_Solid solid(k.type);
+        solid.m_shadeFlags = k.shade;
+        solid.m_shape = {10.4, 20.5, 310.6, 60.2};
+        solid.m_fill = {RGB(0, 0, 160), RGB(200, 200, 255), zvc::ZVC_BK_OPAQUE, k.pattern, 1.0f};
+        solid.m_line = {RGB(0, 0, 0), zvc::ZVC_LS_SOLID, 0, 0};
+        solid.Draw(&gdc);
+        REQUIRE(gdc.rects.size() == k.rects);
+        if (k.rects > 1) {
+            // The integer bar inside the shape, 299 wide: 99 bands rising, 200 falling, the outline.
+            CHECK(gdc.rects.back().rect.left == 11);
+            CHECK(gdc.rects.back().rect.top == 21);
+            CHECK(gdc.rects.back().rect.right == 310);
+            CHECK(gdc.rects.back().rect.bottom == 60);
+            CHECK(gdc.rects[0].color == BlendGradientColor(RGB(0, 0, 160), RGB(200, 200, 255), 1, 99));
+        }
     }
 }
 
