@@ -210,6 +210,17 @@ BOOL CMainFrame::FocusInPidBox() const
     return FocusInFindBox() || (focus != NULL && focus == m_wndPidBar.m_editBox.m_hWnd);
 }
 
+BOOL CMainFrame::FocusTakesEditingKeys() const
+{
+    HWND focus = ::GetFocus();
+    if (focus == NULL)
+        return FALSE;
+    for (const CWnd* bar : {(const CWnd*)&m_wndObjPropBar, (const CWnd*)&m_wndObjDataBar})
+        if (bar->m_hWnd != NULL && ::IsChild(bar->m_hWnd, focus))
+            return TRUE;
+    return FocusInPidBox();
+}
+
 CView* CMainFrame::ActiveMapView(CPlotDoc** doc) const
 {
     CView* view = GetMapApp()->GetActiveView();

@@ -24,6 +24,9 @@ public:
     CSizingControlBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
     CSizingControlBar& GetObjectDataBar() { return m_wndObjDataBar; }
     CSizingControlBar& GetLayerManagerBar() { return m_wndLayerBar; }
+    // The focus is where typed keys belong to a control and not to the map view's shortcuts:
+    // the PID boxes and the Object Property and Object Data Managers.
+    BOOL FocusTakesEditingKeys() const;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);

@@ -139,6 +139,15 @@ void RegisterUserShellTypes(CWinApp* app)
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CMapApp, CWinApp)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_HELP_INDEX, OnHelpFinder)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+    ON_COMMAND(ID_HELP_USING, OnHelpUsing)
+    ON_COMMAND(ID_HELP, OnHelp)
+END_MESSAGE_MAP()
+
 CMapApp* GetMapApp()
 {
     return dynamic_cast<CMapApp*>(AfxGetApp());
@@ -319,9 +328,29 @@ int CMapApp::ExitInstance()
     return CWinApp::ExitInstance();
 }
 
+void CMapApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
+{
+    if (nCmd != HELP_QUIT && (m_pszHelpFilePath == NULL || GetFileAttributesA(m_pszHelpFilePath) == INVALID_FILE_ATTRIBUTES)) {
+        REPORT_ERROR(5015, m_pszHelpFilePath != NULL ? m_pszHelpFilePath : "map.hlp");
+        return;
+    }
+    CWinApp::WinHelp(dwData, nCmd);
+    CWnd* main = AfxGetMainWnd();
+    ::WinHelpA(main != NULL ? main->GetSafeHwnd() : NULL, m_pszHelpFilePath, nCmd, dwData);
+}
+
+void CMapApp::ParkViewAccelerators()
+{
+    if (::GetFocus() == NULL || m_nActiveViewKind != ACTIVE_VIEW_MAP || !IsPlotView(m_pActiveView))
+        return;
+    CMainFrame* frame = GetMainFrame();
+    static_cast<CPlotView*>(m_pActiveView)->ParkAccelerators(frame != NULL && frame->FocusTakesEditingKeys());
+}
+
 BOOL CMapApp::PreTranslateMessage(MSG* pMsg)
 {
     ErrorState::Enable();
+    ParkViewAccelerators();
     if (m_pMessageFilter != NULL) {
         BOOL goOn = TRUE;
         if (m_pMessageFilter(pMsg, &goOn))

@@ -33,6 +33,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnIdle(LONG lCount) override;
     LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
+    // The help file must exist: a missing one is reported (5015) and nothing opens.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
     // The palette: made by CreateAppPalette only on a palette device with room for it.
     BOOL CreateAppPalette();
@@ -85,8 +87,13 @@ public:
     CProfileBool MaxView;
     CProfileBool SimulateHatch;
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     void CreateDocTemplates();
+    // Parks the active map view's accelerators while the focus is in a control that takes keys.
+    void ParkViewAccelerators();
 
     BOOL m_bStartupFinished;
     MapMessageFilter m_pMessageFilter;

@@ -124,8 +124,9 @@ LRESULT CControlBar::OnSizeParent(WPARAM, LPARAM lParam)
         if (size.cy > lpLayout->sizeTotal.cy)
             lpLayout->sizeTotal.cy = size.cy;
     }
+    // A bar that moves paints itself anew: its old pixels are not carried along.
     if (lpLayout->hDWP != NULL)
-        AfxRepositionWindow(lpLayout, m_hWnd, &rc);
+        AfxRepositionWindow(lpLayout, m_hWnd, &rc, SWP_NOCOPYBITS);
     return 0;
 }
 

@@ -18,7 +18,9 @@ BOOL CDockBar::Create(CFrameWnd* pParentWnd, DWORD dwAlign, UINT nID)
 {
     m_dwStyle = dwAlign & CBRS_ALIGN_ANY;
     m_pDockSite = pParentWnd;
-    return CWnd::CreateEx(0, NULL, NULL, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
+    // Where no bar lies the dock bar shows the button face.
+    LPCSTR lpszClass = AfxRegisterWndClass(0, ::LoadCursorA(NULL, (LPCSTR)IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1));
+    return CWnd::CreateEx(0, lpszClass, NULL, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0,
                           pParentWnd->m_hWnd, (HMENU)(UINT_PTR)nID);
 }
 
@@ -136,7 +138,7 @@ void CDockBar::LayoutBars()
             CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
             nAlong = std::max(nAlong, pBar->m_nDockOffset);
             CRect rc = bHorz ? CRect(CPoint(nAlong, nAcross), size) : CRect(CPoint(nAcross, nAlong), size);
-            AfxRepositionWindow(NULL, pBar->m_hWnd, &rc);
+            AfxRepositionWindow(NULL, pBar->m_hWnd, &rc, SWP_NOCOPYBITS);
             nAlong += bHorz ? size.cx : size.cy;
             nRowThickness = std::max(nRowThickness, (int)(bHorz ? size.cy : size.cx));
         }

@@ -184,7 +184,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
     return lResult;
 }
 
-void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect)
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect, UINT nExtraFlags)
 {
     HWND hWndParent = ::GetParent(hWnd);
     CRect rcOld;
@@ -195,10 +195,10 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
     if (lpLayout != NULL && lpLayout->hDWP != NULL)
         lpLayout->hDWP = ::DeferWindowPos(lpLayout->hDWP, hWnd, NULL, lpRect->left, lpRect->top,
                                           lpRect->right - lpRect->left, lpRect->bottom - lpRect->top,
-                                          SWP_NOACTIVATE | SWP_NOZORDER);
+                                          SWP_NOACTIVATE | SWP_NOZORDER | nExtraFlags);
     else
         ::SetWindowPos(hWnd, NULL, lpRect->left, lpRect->top, lpRect->right - lpRect->left,
-                       lpRect->bottom - lpRect->top, SWP_NOACTIVATE | SWP_NOZORDER);
+                       lpRect->bottom - lpRect->top, SWP_NOACTIVATE | SWP_NOZORDER | nExtraFlags);
 }
 
 BEGIN_MESSAGE_MAP(CWnd, CCmdTarget)

@@ -30,7 +30,8 @@ struct AFX_SIZEPARENTPARAMS
 };
 
 // Moves a window to lpRect (parent client coordinates) within a layout.
-void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect);
+// nExtraFlags adds SetWindowPos flags (SWP_NOCOPYBITS: the window repaints where it lands).
+void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRect, UINT nExtraFlags = 0);
 
 // A registered window class with DefWindowProc as procedure; the name stays valid.
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = NULL, HBRUSH hbrBackground = NULL, HICON hIcon = NULL);

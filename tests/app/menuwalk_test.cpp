@@ -1,0 +1,270 @@
+// Every enabled command of the main frame's menus and of a map window's menus runs without a
+// crash and without a prompt the test did not expect; File New and Open reach the application.
+#include <catch2/catch.hpp>
+
+#include "AppTestSupport.h"
+#include "app/MainFrm.h"
+#include "app/QNDocTemplate.h"
+#include "app/mdichild.h"
+#include "resources/resource.h"
+#include "core/objects/point.h"
+#include "document/Layer.h"
+#include "document/DisplayList.h"
+#include "view/FullScreen.h"
+#include "view/PlotView.h"
+#include "afxres.h"
+#include "view/ImagingTable.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A map template with the real map view, first in the application's list while the walk runs.
+struct MapShell {
+    CMainFrame* frame;
+    QNDocTemplate* tmpl;
+    MapShell()
+    {
+        CMapApp& app = TestApp();
+        CAppSettings::SetLogPerInch(1000);
+        CAppSettings::SetMinCoord(-120000);
+        CAppSettings::SetMaxCoord(120000);
+        const IMAINITINFO init = {sizeof init, IMA_VERSION};
+        ImaInit(&init, &GetImagingTable());
+        tmpl = new QNDocTemplate(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(CPlotView));
+        app.AddDocTemplate(tmpl);
+        frame = new CMainFrame;
+        REQUIRE(frame->LoadFrame(100, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOWNORMAL);
+    }
+    ~MapShell()
+    {
+        tmpl->CloseAllDocuments(TRUE);
+        TestApp().m_pMainWnd = NULL;
+        if (::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+    int MapDocuments() const
+    {
+        int n = 0;
+        for (POSITION pos = tmpl->GetFirstDocPosition(); pos;) {
+            tmpl->GetNextDoc(pos);
+            ++n;
+        }
+        return n;
+    }
+};
+
+struct Item {
+    UINT id;
+    std::string text;
+};
+
+// The command items of a menu and its submenus, with their enabled state as the frame's command
+// routing gives it when the popup opens.
+void CollectItems(CFrameWnd* frame, HMENU menu, std::vector<Item>* out)
+{
+    frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)menu, 0);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            CollectItems(frame, sub, out);
+            continue;
+        }
+        UINT id = ::GetMenuItemID(menu, i);
+        UINT state = ::GetMenuState(menu, (UINT)i, MF_BYPOSITION);
+        if (id == 0 || id == (UINT)-1 || (state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR)))
+            continue;
+        char text[128] = "";
+        ::GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        out->push_back({id, text});
+    }
+}
+
+// Closes the full-screen window with a click, as the user does.
+void CloseFullScreen()
+{
+    HWND w = NULL;
+    while ((w = ::FindWindowExA(NULL, w, NULL, NULL)) != NULL) {
+        CWnd* wnd = CWnd::FromHandlePermanent(w);
+        if (wnd != NULL && wnd->IsKindOf(RUNTIME_CLASS(CFullScreen))) {
+            ::SendMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            return;
+        }
+    }
+}
+
+// The prompts a command may bring up, answered.
+void ExpectPrompts(CPromptScript& script, UINT id)
+{
+    switch (id) {
+    case ID_FILE_OPEN:
+        script.AnswerDialog(AFX_IDD_FILEOPEN, nullptr, IDCANCEL);
+        break;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        script.AnswerDialog(AFX_IDD_FILESAVE, nullptr, IDCANCEL);
+        break;
+    case 1043:   // Toolbars
+        script.AnswerDialog(570, nullptr, IDCANCEL);
+        break;
+    case 1004:   // Page Setup
+        script.AnswerDialog(535, nullptr, IDCANCEL);
+        break;
+    case ID_FILE_PRINT:
+        // The test display has no printer: that is told.
+        script.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK);
+        break;
+    case ID_HELP_INDEX:
+    case 1140:
+    case 1141:
+        // No help file beside the test: the missing file is told.
+        script.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK);
+        break;
+    default:
+        break;
+    }
+}
+
+// Sends every enabled command of the frame's current menu once (Exit and Close excepted).
+std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
+{
+    std::vector<std::string> problems;
+    std::vector<Item> items;
+    CollectItems(frame, ::GetMenu(frame->m_hWnd), &items);
+    for (const Item& item : items) {
+        // The window list and a maximized child's system menu are not commands of the program.
+        if (item.id == ID_APP_EXIT || item.id == ID_FILE_CLOSE || item.id >= 0xF000)
+            continue;
+        CPromptScript script;
+        ExpectPrompts(script, item.id);
+        frame->SendMessage(WM_COMMAND, item.id);
+        PumpFor(50);
+        if (item.id == ID_ZOOM_FULL_SCREEN) {
+            CHECK_FALSE(frame->IsWindowEnabled());
+            CloseFullScreen();
+            PumpFor(50);
+            CHECK(frame->IsWindowEnabled());
+        }
+        for (const CString& e : script.GetErrors())
+            problems.push_back(item.text + ": " + (LPCSTR)e);
+        if (script.GetPendingCount() != 0)
+            problems.push_back(item.text + ": an expected prompt did not come");
+        walked->push_back(item);
+    }
+    return problems;
+}
+
+bool Walked(const std::vector<Item>& items, UINT id)
+{
+    for (const Item& item : items)
+        if (item.id == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_CASE("File New and File Open reach the application")
+{
+    MapShell s;
+    AFX_CMDHANDLERINFO info = {};
+    CHECK(TestApp().OnCmdMsg(ID_FILE_NEW, CN_COMMAND, NULL, &info));
+    CHECK(TestApp().OnCmdMsg(ID_FILE_OPEN, CN_COMMAND, NULL, &info));
+}
+
+TEST_CASE("Every enabled command of the main frame's and a map window's menus runs without an unscripted prompt")
+{
+    MapShell s;
+    TestApp().MaxView.Set(TRUE);
+    std::vector<Item> walked;
+
+    // No document: the main frame's own menu.
+    const int before = TestApp().GetOpenDocumentCount();
+    std::vector<std::string> problems = WalkMenus(s.frame, &walked);
+    CHECK(Walked(walked, ID_FILE_NEW));
+    CHECK(Walked(walked, ID_FILE_OPEN));
+    CHECK(TestApp().GetOpenDocumentCount() == before + 1);
+
+    // A map window with an object, so that Fit to Window is enabled too.
+    CDocument* doc = s.tmpl->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    CPlotDoc* map = static_cast<CPlotDoc*>(doc);
+    {
+        CPlotDocPin pin(map);
+        const tagGPOINT at = {1000, 1000};
+        SymbolSpec symbol = {};
+        symbol.font = -1;
+        symbol.size = 200;
+        REQUIRE(CreatePoint(map->m_layers.GetLastLayer()->GetObjectList(), &at, &symbol, 0.0, 1, 0, 0.0));
+    }
+    PumpFor(100);
+    walked.clear();
+    std::vector<std::string> mapProblems = WalkMenus(s.frame, &walked);
+    problems.insert(problems.end(), mapProblems.begin(), mapProblems.end());
+    for (UINT id : std::initializer_list<UINT>{ID_ZOOM_TO_EXTENT, ID_ZOOM_TO_PAGE, ID_ZOOM_ACTUAL_SIZE, ID_ZOOM_FULL_SCREEN, ID_ZOOM_IN,
+                    ID_ZOOM_OUT, ID_ZOOM_RECT, (UINT)ID_FILE_SAVE_AS, (UINT)ID_HELP_INDEX, 1140u, 1141u})
+        CHECK(Walked(walked, id));
+    // Nothing is selected: Zoom Selected stays disabled.
+    CHECK_FALSE(Walked(walked, ID_ZOOM_SELECTED));
+    for (const std::string& p : problems)
+        UNSCOPED_INFO(p);
+    CHECK(problems.empty());
+    TestApp().CloseAllDocuments(TRUE);
+}
+
+TEST_CASE("The zoom commands have their accelerators and toolbar buttons")
+{
+    MapShell s;
+    CDocument* doc = s.tmpl->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    CMDIChildWnd* child = s.frame->MDIGetActive();
+    REQUIRE(child != NULL);
+    ACCEL accels[32];
+    int n = ::CopyAcceleratorTableA(child->m_hAccelTable, accels, 32);
+    std::map<UINT, WORD> keys;
+    for (int i = 0; i < n; ++i)
+        if (accels[i].fVirt & FCONTROL)
+            keys[accels[i].cmd] = accels[i].key;
+    CHECK(keys[ID_ZOOM_TO_EXTENT] == 'D');
+    CHECK(keys[ID_ZOOM_TO_PAGE] == 'F');
+
+    CDockToolBar* accessories = s.frame->GetToolBar(4);
+    REQUIRE(accessories != NULL);
+    for (UINT id : std::initializer_list<UINT>{ID_ZOOM_TO_EXTENT, ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_RECT})
+        CHECK(accessories->CommandToIndex(id) >= 0);
+    TestApp().CloseAllDocuments(TRUE);
+}
+
+TEST_CASE("Keys typed in the PID boxes are not taken as the map view's shortcuts")
+{
+    MapShell s;
+    REQUIRE(s.tmpl->OpenDocumentFile(NULL) != NULL);
+    PumpFor(50);
+    CMDIChildWnd* child = s.frame->MDIGetActive();
+    REQUIRE(child != NULL);
+    CView* view = child->GetActiveView();
+    REQUIRE(view != NULL);
+    REQUIRE(TestApp().GetActiveView() == view);
+    const HACCEL table = child->m_hAccelTable;
+    REQUIRE(table != NULL);
+    MSG msg = {};
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'D';
+
+    s.frame->GetPidToolBar().m_editBox.SetFocus();
+    msg.hwnd = ::GetFocus();
+    TestApp().PreTranslateMessage(&msg);
+    CHECK(child->m_hAccelTable == NULL);
+
+    view->SetFocus();
+    msg.hwnd = ::GetFocus();
+    TestApp().PreTranslateMessage(&msg);
+    CHECK(child->m_hAccelTable == table);
+    TestApp().CloseAllDocuments(TRUE);
+}
