@@ -8,8 +8,11 @@
 #include "document/PlotDoc.h"
 #include "document/ShapeCommands.h"
 #include "core/objects/DisplayObject.h"
+#include "core/objects/solid.h"
 
 namespace {
+
+const WORD MAP_TYPE_PRISM = 1086;
 
 // Selected objects of the current layer that pass the test.
 int CountSelected(CPlotDoc* doc, BOOL (DisplayObject::*test)() const)
@@ -29,7 +32,18 @@ int CountSelected(CPlotDoc* doc, BOOL (DisplayObject::*test)() const)
 
 void CPlotView::OnDrawSolid(UINT id)
 {
+    PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
+    const BOOL region = id >= ID_REGION_BY_CIRCLE && id <= ID_REGION_BY_RECTANGLE;
+    if (region && layer && layer->m_wMapType == MAP_TYPE_PRISM)
+        return;
     BeginDrawSolid((WORD)id);
+}
+
+void CPlotView::OnUpdateRegionTool(CCmdUI* pCmdUI)
+{
+    PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
+    pCmdUI->Enable(!layer || layer->m_wMapType != MAP_TYPE_PRISM);
+    OnUpdateZoomTool(pCmdUI);
 }
 
 void CPlotView::OnBreakCurve()

@@ -149,6 +149,7 @@ protected:
 
     // Shape, break and connect commands (ObjectCommands.cpp).
     void OnDrawSolid(UINT id);
+    void OnUpdateRegionTool(CCmdUI* pCmdUI);
     void OnBreakCurve();
     void OnUpdateBreakCurve(CCmdUI* pCmdUI);
     void OnConnectCurves();
