@@ -8,6 +8,7 @@
 #include "core/objects/IdLabel.h"
 #include "core/objects/solid.h"
 #include "core/services/error.h"
+#include "core/services/HandleGuard.h"
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -71,14 +72,13 @@ void AddRegionRadius(DisplayList* list, DL_Solid* shape, WORD command, double si
 // The new shape alone selected, the manager bars and the handles told.
 void SelectNewShape(DisplayList* list, DL_Solid* shape)
 {
+    CSelectionHandlesGuard handles(TRUE);
     list->DeselectAll(TRUE);
     shape->Select(FALSE, TRUE, TRUE, TRUE);
     list->RefreshSelectionStats();
     const DocumentListener& events = GetDocumentEvents();
     if (events.updatePidEdit)
         events.updatePidEdit(list->GetLayer());
-    if (GetPlotViewHooks().computeSelectionHandles)
-        GetPlotViewHooks().computeSelectionHandles();
 }
 
 } // namespace
