@@ -1,80 +1,34 @@
 // The map's print dialog and the print job's abort procedure.
 #include "OrrelinPrintDialog.h"
-#include "PageLayout.h"
 #include "core/services/error.h"
 #include "core/settings/defset.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
-#include <commctrl.h>
+#include "ui/dlgutil.h"
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 const int DEFAULT_OVERLAP = 250;
 const int SCALE_STEP = 5;
-const double OVERLAP_STEP_INCHES = 0.01;
+const int OVERLAP_DECIMALS = 2;
 
 int ReadOverlapSetting(int index)
 {
     double value;
     if (!GetNumberSetting(index, &value, RANGE_ANY, 0, 0))
         return DEFAULT_OVERLAP;
-    double t = PageUnitValueToThousandths(value);
-    return (int)std::max(0.0, std::min(std::floor(t + 0.5), (double)PRINT_OVERLAP_MAX));
+    return std::max(0, std::min(PageUnitsToThousandths(value), PRINT_OVERLAP_MAX));
 }
 
-// Integer fields; a text that is not a number reports 5042 and fails the exchange.
-void ExchangeInt(CDataExchange* pDX, int id, int& value, int min, int max)
+// After the field's exchange (a number that does not read gave 5042): 5040 on the field.
+void CheckRange(CDataExchange* pDX, int id, double value, double min, double max)
 {
-    HWND edit = pDX->PrepareEditCtrl(id);
-    if (!pDX->m_bSaveAndValidate) {
-        ::SetDlgItemInt(pDX->m_pDlgWnd->m_hWnd, id, value, TRUE);
-        return;
-    }
-    char text[64];
-    ::GetWindowTextA(edit, text, sizeof text);
-    char* end;
-    long v = std::strtol(text, &end, 10);
-    while (*end == ' ')
-        ++end;
-    if (end == text || *end) {
+    if (pDX->m_bSaveAndValidate && !(value >= min && value <= max)) {
         ERROR_SOURCE();
-        ReportDialogFieldError(pDX->m_pDlgWnd->m_hWnd, id, 5042);
+        ReportDialogFieldError(pDX->m_pDlgWnd->m_hWnd, id, 5040, min, max);
         pDX->Fail();
     }
-    if (v < min || v > max) {
-        ERROR_SOURCE();
-        ReportDialogFieldError(pDX->m_pDlgWnd->m_hWnd, id, 5040, (double)min, (double)max);
-        pDX->Fail();
-    }
-    value = (int)v;
-}
-
-// Page lengths in page units with two decimals, kept as thousandths.
-void ExchangePageLength(CDataExchange* pDX, int id, int& thousandths, int max)
-{
-    HWND dialog = pDX->m_pDlgWnd->m_hWnd;
-    pDX->PrepareEditCtrl(id);
-    if (!pDX->m_bSaveAndValidate) {
-        SetDlgItemPageUnits(dialog, id, thousandths);
-        return;
-    }
-    double t;
-    if (!GetDlgItemPageUnits(dialog, id, &t)) {
-        ERROR_SOURCE();
-        ReportDialogFieldError(dialog, id, 5042);
-        pDX->Fail();
-    }
-    t = std::floor(t + 0.5);
-    if (t < 0 || t > max) {
-        ERROR_SOURCE();
-        ReportDialogFieldError(dialog, id, 5040, 0.0, ThousandthsToPageUnitValue(max));
-        pDX->Fail();
-    }
-    thousandths = (int)t;
 }
 
 }  // namespace
@@ -83,9 +37,6 @@ BEGIN_MESSAGE_MAP(COrrelinPrintDialog, CPrintDialog)
     ON_BN_CLICKED(IDC_PRINT_TRUNCATE, OnMethod)
     ON_BN_CLICKED(IDC_PRINT_FIT, OnMethod)
     ON_BN_CLICKED(IDC_PRINT_TILE, OnMethod)
-    ON_NOTIFY(UDN_DELTAPOS, IDC_PRINT_SCALE_SPIN, OnSpin)
-    ON_NOTIFY(UDN_DELTAPOS, IDC_PRINT_XOVER_SPIN, OnSpin)
-    ON_NOTIFY(UDN_DELTAPOS, IDC_PRINT_YOVER_SPIN, OnSpin)
 END_MESSAGE_MAP()
 
 COrrelinPrintDialog::COrrelinPrintDialog(CWnd* parent) : CPrintDialog(FALSE)
@@ -123,9 +74,17 @@ BOOL COrrelinPrintDialog::OnInitDialog()
 void COrrelinPrintDialog::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Radio(pDX, IDC_PRINT_TRUNCATE, m_nMethod);
-    ExchangeInt(pDX, IDC_PRINT_SCALE, m_nScale, PRINT_SCALE_MIN, PRINT_SCALE_MAX);
-    ExchangePageLength(pDX, IDC_PRINT_XOVER, m_nXOverlap, PRINT_OVERLAP_MAX);
-    ExchangePageLength(pDX, IDC_PRINT_YOVER, m_nYOverlap, PRINT_OVERLAP_MAX);
+    zvc::DDX_Spin(pDX, IDC_PRINT_SCALE_SPIN, m_scaleSpin, PRINT_SCALE_MIN, PRINT_SCALE_MAX, SCALE_STEP, zvc::WRAP_STOP);
+    DDX_Integer(pDX, IDC_PRINT_SCALE, m_nScale);
+    CheckRange(pDX, IDC_PRINT_SCALE, m_nScale, PRINT_SCALE_MIN, PRINT_SCALE_MAX);
+    // Overlaps: 0 to 2000 thousandths, the spins from 0 to 32.75 in steps of 0.01.
+    const double maxOverlap = ThousandthsToPageUnits(PRINT_OVERLAP_MAX);
+    zvc::DDX_SpinPageUnits(pDX, IDC_PRINT_XOVER_SPIN, m_xOverlapSpin, 0, 32.75, 0.01, OVERLAP_DECIMALS, zvc::WRAP_STOP);
+    zvc::DDX_SpinPageUnits(pDX, IDC_PRINT_YOVER_SPIN, m_yOverlapSpin, 0, 32.75, 0.01, OVERLAP_DECIMALS, zvc::WRAP_STOP);
+    DDX_PageLength(pDX, IDC_PRINT_XOVER, m_nXOverlap, OVERLAP_DECIMALS);
+    CheckRange(pDX, IDC_PRINT_XOVER, ThousandthsToPageUnits(m_nXOverlap), 0, maxOverlap);
+    DDX_PageLength(pDX, IDC_PRINT_YOVER, m_nYOverlap, OVERLAP_DECIMALS);
+    CheckRange(pDX, IDC_PRINT_YOVER, ThousandthsToPageUnits(m_nYOverlap), 0, maxOverlap);
 }
 
 void COrrelinPrintDialog::OnMethod()
@@ -139,34 +98,17 @@ void COrrelinPrintDialog::EnableOverlap()
     for (int id = IDC_PRINT_OVERLAP_GROUP; id <= IDC_PRINT_YOVER_SPIN; ++id)
         if (HWND item = ::GetDlgItem(m_hWnd, id))
             ::EnableWindow(item, tile);
-}
-
-void COrrelinPrintDialog::OnSpin(NMHDR* header, LRESULT* result)
-{
-    const NMUPDOWN* ud = (const NMUPDOWN*)header;
-    *result = 1;
-    if (header->idFrom == IDC_PRINT_SCALE_SPIN) {
-        BOOL ok;
-        int v = (int)::GetDlgItemInt(m_hWnd, IDC_PRINT_SCALE, &ok, TRUE);
-        if (ok)
-            ::SetDlgItemInt(m_hWnd, IDC_PRINT_SCALE,
-                            std::max(PRINT_SCALE_MIN, std::min(v - ud->iDelta * SCALE_STEP, PRINT_SCALE_MAX)), TRUE);
-        return;
-    }
-    int edit = header->idFrom == IDC_PRINT_XOVER_SPIN ? IDC_PRINT_XOVER : IDC_PRINT_YOVER;
-    double t;
-    if (GetDlgItemPageUnits(m_hWnd, edit, &t)) {
-        double inches = std::max(0.0, std::min(t / 1000.0 - ud->iDelta * OVERLAP_STEP_INCHES, 32.75));
-        SetDlgItemPageUnits(m_hWnd, edit, std::min(inches * 1000.0, (double)PRINT_OVERLAP_MAX));
-    }
+    // The label of the horizontal overlap goes with its field.
+    if (HWND label = ::GetWindow(::GetDlgItem(m_hWnd, IDC_PRINT_XOVER), GW_HWNDPREV))
+        ::EnableWindow(label, tile);
 }
 
 void COrrelinPrintDialog::SaveSettings()
 {
     SetIntSetting(DS_prReduce, m_nMethod);
     SetIntSetting(DS_prScale, m_nScale);
-    SetDoubleSetting(DS_prXover, ThousandthsToPageUnitValue(m_nXOverlap));
-    SetDoubleSetting(DS_prYover, ThousandthsToPageUnitValue(m_nYOverlap));
+    SetDoubleSetting(DS_prXover, ThousandthsToPageUnits(m_nXOverlap));
+    SetDoubleSetting(DS_prYover, ThousandthsToPageUnits(m_nYOverlap));
 }
 
 BOOL CALLBACK PrintAbortPump(HDC, int)

@@ -2,6 +2,7 @@
 // scale and tile overlap, kept as default settings; and the map print job's abort procedure.
 #pragma once
 #include <afxwin.h>
+#include "libs/RuZodOdi3/SpinCtrl.h"
 
 enum {
     IDD_ORRELIN_PRINT = 548,
@@ -50,8 +51,11 @@ public:
 
 protected:
     void OnMethod();
-    void OnSpin(NMHDR* header, LRESULT* result);
     void EnableOverlap();
+
+    zvc::CSpinIntCtrl m_scaleSpin;
+    zvc::CSpinDoubleCtrl m_xOverlapSpin;
+    zvc::CSpinDoubleCtrl m_yOverlapSpin;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -1,4 +1,4 @@
-// The page layout of map documents and the page-length conversions of its dialogs.
+// The page layout of map documents.
 #include "PageLayout.h"
 #include "PlotView.h"
 #include "Ruler.h"
@@ -9,7 +9,6 @@
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -23,12 +22,6 @@ const int PAPER_COUNT = sizeof PAPERS / sizeof PAPERS[0];
 int SaturateInt(double v)
 {
     return v > 2147483647.0 ? 2147483647 : v < -2147483648.0 ? (-2147483647 - 1) : (int)v;
-}
-
-BOOL IsCentimetres()
-{
-    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
-    return doc != NULL && doc->GetPageUnits() == 2;
 }
 
 }  // namespace
@@ -98,37 +91,4 @@ void ApplyPageLayout(const PageLayoutRec* layout, BOOL storeDefaults)
         view->Invalidate(TRUE);
         UpdateRulerOrigins();
     }
-}
-
-double ThousandthsToPageUnitValue(double thousandths)
-{
-    return IsCentimetres() ? thousandths * 0.00254 : thousandths / 1000.0;
-}
-
-double PageUnitValueToThousandths(double value)
-{
-    return IsCentimetres() ? value / 0.00254 : value * 1000.0;
-}
-
-void SetDlgItemPageUnits(HWND dialog, int id, double thousandths)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f", ThousandthsToPageUnitValue(thousandths));
-    ::SetDlgItemTextA(dialog, id, text);
-}
-
-BOOL GetDlgItemPageUnits(HWND dialog, int id, double* thousandths)
-{
-    char text[64];
-    ::GetDlgItemTextA(dialog, id, text, sizeof text);
-    char* end;
-    double v = std::strtod(text, &end);
-    if (end == text || !std::isfinite(v))
-        return FALSE;
-    while (*end == ' ')
-        ++end;
-    if (*end != '\0')
-        return FALSE;
-    *thousandths = PageUnitValueToThousandths(v);
-    return TRUE;
 }

@@ -1,6 +1,5 @@
 // The map document's page: the page layout record, the paper list, the default page from the
-// settings, applying a layout to the current document, and the page-length conversions of the
-// page and print dialogs.
+// settings and applying a layout to the current document.
 #pragma once
 #include <windows.h>
 
@@ -37,11 +36,3 @@ void GetDefaultPageLayout(PageLayoutRec* layout);
 // With storeDefaults, the layout becomes the default for new documents. Sets the current
 // document's page centred on the origin, invalidates the current view and moves the rulers.
 void ApplyPageLayout(const PageLayoutRec* layout, BOOL storeDefaults);
-
-// Page lengths in the current document's page units (inches or centimetres) and thousandths.
-double ThousandthsToPageUnitValue(double thousandths);
-double PageUnitValueToThousandths(double value);
-// Shows thousandths as page units with two decimals.
-void SetDlgItemPageUnits(HWND dialog, int id, double thousandths);
-// Reads a page-unit number as thousandths; FALSE when the text is not a number.
-BOOL GetDlgItemPageUnits(HWND dialog, int id, double* thousandths);

@@ -2,19 +2,16 @@
 #include "PageSetupDlg.h"
 #include "PageLayout.h"
 #include "core/services/error.h"
-#include "core/services/utility.h"
+#include "ui/dlgutil.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "document/undo.h"
 #include "document/UndoEntries.h"
-#include <commctrl.h>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 const UINT IDS_UNDO_PAGE_SETUP = 7357;
 const int MIN_PAGE_SIDE = 2000;   // thousandths of an inch
-const double SPIN_STEP_INCHES = 0.1;
+const int PAGE_DECIMALS = 2;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageSetupDlg, CDialog)
@@ -23,8 +20,6 @@ BEGIN_MESSAGE_MAP(CPageSetupDlg, CDialog)
     ON_EN_CHANGE(IDC_PAGE_HEIGHT, OnSizeChange)
     ON_BN_CLICKED(IDC_PAGE_PORTRAIT, OnOrientation)
     ON_BN_CLICKED(IDC_PAGE_LANDSCAPE, OnOrientation)
-    ON_NOTIFY(UDN_DELTAPOS, IDC_PAGE_WIDTH_SPIN, OnSpin)
-    ON_NOTIFY(UDN_DELTAPOS, IDC_PAGE_HEIGHT_SPIN, OnSpin)
 END_MESSAGE_MAP()
 
 CPageSetupDlg::CPageSetupDlg(CWnd* parent) : CDialog(IDD_PAGE_SETUP, parent), m_bFilling(FALSE), m_bLandscape(FALSE)
@@ -53,11 +48,19 @@ BOOL CPageSetupDlg::OnInitDialog()
     return TRUE;
 }
 
+void CPageSetupDlg::DoDataExchange(CDataExchange* pDX)
+{
+    // Steps of 0.1 page units between 2 in and the largest side.
+    const double min = ThousandthsToPageUnits(MIN_PAGE_SIDE), max = ThousandthsToPageUnits(GetLargestPageSide());
+    zvc::DDX_SpinPageUnits(pDX, IDC_PAGE_WIDTH_SPIN, m_widthSpin, min, max, 0.1, PAGE_DECIMALS, zvc::WRAP_STOP);
+    zvc::DDX_SpinPageUnits(pDX, IDC_PAGE_HEIGHT_SPIN, m_heightSpin, min, max, 0.1, PAGE_DECIMALS, zvc::WRAP_STOP);
+}
+
 void CPageSetupDlg::ShowSize(double width, double height)
 {
     m_bFilling = TRUE;
-    SetDlgItemPageUnits(m_hWnd, IDC_PAGE_WIDTH, width);
-    SetDlgItemPageUnits(m_hWnd, IDC_PAGE_HEIGHT, height);
+    SetDlgItemPageLengthDouble(m_hWnd, IDC_PAGE_WIDTH, width, PAGE_DECIMALS);
+    SetDlgItemPageLengthDouble(m_hWnd, IDC_PAGE_HEIGHT, height, PAGE_DECIMALS);
     m_bFilling = FALSE;
 }
 
@@ -104,37 +107,18 @@ void CPageSetupDlg::OnOrientation()
     m_bFilling = FALSE;
 }
 
-void CPageSetupDlg::OnSpin(NMHDR* header, LRESULT* result)
-{
-    const NMUPDOWN* ud = (const NMUPDOWN*)header;
-    int edit = header->idFrom == IDC_PAGE_WIDTH_SPIN ? IDC_PAGE_WIDTH : IDC_PAGE_HEIGHT;
-    double value;
-    if (GetDlgItemPageUnits(m_hWnd, edit, &value)) {
-        // Up-down controls count downwards from the top arrow.
-        double inches = value / 1000.0 - ud->iDelta * SPIN_STEP_INCHES;
-        inches = std::max(MIN_PAGE_SIDE / 1000.0, std::min(inches, GetLargestPageSide() / 1000.0));
-        SetDlgItemPageUnits(m_hWnd, edit, inches * 1000.0);
-    }
-    *result = 1;
-}
-
 BOOL CPageSetupDlg::ReadSide(int id, int* thousandths)
 {
-    int largest = GetLargestPageSide();
-    double value;
-    BOOL ok = GetDlgItemPageUnits(m_hWnd, id, &value);
-    if (ok) {
-        value = RoundHalfAway(value);
-        ok = value >= MIN_PAGE_SIDE && value <= largest;
+    const int largest = GetLargestPageSide();
+    int value;
+    if (GetDlgItemPageLength(m_hWnd, id, &value, VALIDATE_NUMBER_SILENT, 0, 0) && value >= MIN_PAGE_SIDE &&
+        value <= largest) {
+        *thousandths = value;
+        return TRUE;
     }
-    if (!ok) {
-        ERROR_SOURCE();
-        ReportDialogFieldError(m_hWnd, id, 5040, ThousandthsToPageUnitValue(MIN_PAGE_SIDE),
-                               ThousandthsToPageUnitValue(largest));
-        return FALSE;
-    }
-    *thousandths = (int)value;
-    return TRUE;
+    ERROR_SOURCE();
+    return ReportDialogFieldError(m_hWnd, id, 5040, ThousandthsToPageUnits(MIN_PAGE_SIDE),
+                                  ThousandthsToPageUnits(largest));
 }
 
 void CPageSetupDlg::OnOK()

@@ -2,6 +2,7 @@
 // page as one undo step and keeps it as the default for new documents.
 #pragma once
 #include <afxwin.h>
+#include "libs/RuZodOdi3/SpinCtrl.h"
 
 enum {
     IDD_PAGE_SETUP = 535,
@@ -20,13 +21,14 @@ public:
     explicit CPageSetupDlg(CWnd* parent = NULL);
 
     BOOL OnInitDialog() override;
+    // Binds the spins; the fields themselves are filled and read by the dialog.
+    void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
 
 protected:
     void OnPaperChange();
     void OnSizeChange();
     void OnOrientation();
-    void OnSpin(NMHDR* header, LRESULT* result);
     // Thousandths of an inch into both fields without selecting "Other".
     void ShowSize(double width, double height);
     BOOL ReadSide(int id, int* thousandths);
@@ -34,6 +36,8 @@ protected:
 
     BOOL m_bFilling;
     BOOL m_bLandscape;
+    zvc::CSpinDoubleCtrl m_widthSpin;
+    zvc::CSpinDoubleCtrl m_heightSpin;
     DECLARE_MESSAGE_MAP()
 };
 

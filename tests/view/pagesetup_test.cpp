@@ -97,8 +97,8 @@ TEST_CASE("the Page Setup dialog")
         script.AnswerDialog(IDD_PAGE_SETUP, [&](HWND d) {
             CHECK(Paper(d) == "Letter");
             CHECK(IsDlgButtonChecked(d, IDC_PAGE_LANDSCAPE) == BST_CHECKED);
-            CHECK(Text(d, IDC_PAGE_WIDTH) == "11.00");
-            CHECK(Text(d, IDC_PAGE_HEIGHT) == "8.50");
+            CHECK(Text(d, IDC_PAGE_WIDTH) == "11.00 in");
+            CHECK(Text(d, IDC_PAGE_HEIGHT) == "8.50 in");
         }, IDCANCEL);
         f.view->SendMessage(WM_COMMAND, 1004);
         CHECK(script.GetErrors().empty());
@@ -127,13 +127,27 @@ TEST_CASE("the Page Setup dialog")
             SendMessageA(combo, CB_SETCURSEL, 3, 0);
             SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_PAGE_PAPER, CBN_SELCHANGE), (LPARAM)combo);
             CHECK(Paper(d) == "Legal");
-            CHECK(Text(d, IDC_PAGE_HEIGHT) == "14.00");
+            CHECK(Text(d, IDC_PAGE_HEIGHT) == "14.00 in");
             SendMessageA(GetDlgItem(d, IDC_PAGE_LANDSCAPE), BM_CLICK, 0, 0);
-            CHECK(Text(d, IDC_PAGE_WIDTH) == "14.00");
-            CHECK(Text(d, IDC_PAGE_HEIGHT) == "8.50");
+            CHECK(Text(d, IDC_PAGE_WIDTH) == "14.00 in");
+            CHECK(Text(d, IDC_PAGE_HEIGHT) == "8.50 in");
             CHECK(Paper(d) == "Legal");
             SetEdit(d, IDC_PAGE_WIDTH, "13");
             CHECK(Paper(d) == "Other");
+            // The spins step by 0.1 and stop at 2 in.
+            SetEdit(d, IDC_PAGE_HEIGHT, "2.05 in");
+            NMUPDOWN ud = {};
+            ud.hdr.hwndFrom = GetDlgItem(d, IDC_PAGE_HEIGHT_SPIN);
+            ud.hdr.idFrom = IDC_PAGE_HEIGHT_SPIN;
+            ud.hdr.code = UDN_DELTAPOS;
+            ud.iDelta = 1;
+            SendMessageA(d, WM_NOTIFY, IDC_PAGE_HEIGHT_SPIN, (LPARAM)&ud);
+            CHECK(Text(d, IDC_PAGE_HEIGHT) == "2.15 in");
+            ud.iDelta = -1;
+            SendMessageA(d, WM_NOTIFY, IDC_PAGE_HEIGHT_SPIN, (LPARAM)&ud);
+            SendMessageA(d, WM_NOTIFY, IDC_PAGE_HEIGHT_SPIN, (LPARAM)&ud);
+            SendMessageA(d, WM_NOTIFY, IDC_PAGE_HEIGHT_SPIN, (LPARAM)&ud);
+            CHECK(Text(d, IDC_PAGE_HEIGHT) == "2.00 in");
         }, IDCANCEL);
         f.view->SendMessage(WM_COMMAND, 1004);
         CHECK(f.doc->m_rcPage.right - f.doc->m_rcPage.left == 8500);

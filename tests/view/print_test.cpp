@@ -199,7 +199,7 @@ TEST_CASE("the print dialog's fields")
         f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
         CHECK(script.GetErrors().empty());
         CHECK(scale == "100");
-        CHECK(overlap == "0.25");
+        CHECK(overlap == "0.25 in");
         CHECK_FALSE(before);
         CHECK(after);
         CHECK(PrintSettings::Get(DS_prReduce).empty());
@@ -229,7 +229,7 @@ TEST_CASE("the print dialog's fields")
             ud.hdr.hwndFrom = GetDlgItem(d, IDC_PRINT_SCALE_SPIN);
             ud.hdr.idFrom = IDC_PRINT_SCALE_SPIN;
             ud.hdr.code = UDN_DELTAPOS;
-            ud.iDelta = -1;
+            ud.iDelta = 1;
             SendMessageA(d, WM_NOTIFY, IDC_PRINT_SCALE_SPIN, (LPARAM)&ud);
             stepped = Text(d, IDC_PRINT_SCALE);
         }, IDCANCEL);
