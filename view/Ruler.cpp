@@ -85,7 +85,7 @@ BOOL ApplyViewWords(CView* view, const MapViewWords& words)
         return FALSE;
     CPlotView* plot = static_cast<CPlotView*>(view);
     plot->m_wShowFlags = words.showFlags;
-    if (plot->m_hWnd != NULL) {
+    if (plot->m_hWnd != NULL && plot->GetParentFrame() != NULL) {
         CCurrentDocGuard guard(plot->GetDocument(), plot);
         ShowRulers((words.showFlags & SHOW_RULERS) != 0);
     }

@@ -2,6 +2,8 @@
 #include "ReportLog.h"
 #include "ToolFixture.h"
 #include "libs/zvlibw/zvlibw.h"
+#include "document/AttribTables.h"
+#include "tests/support/ArchiveBytes.h"
 
 namespace {
 const char SECTION[] = "4\\Settings";
@@ -281,4 +283,65 @@ TEST_CASE("The ruler's context menu offers the settings only while a handler tak
         CHECK(g_topCommands == (handles ? std::vector<WPARAM>{ID_RULER_AND_GRID_SETTINGS} : std::vector<WPARAM>{}));
         top->DestroyWindow();
     }
+}
+
+namespace {
+
+Bytes SaveMap(CPlotDoc* doc)
+{
+    CAttribTables tables("memory.zvm");
+    CLoadContextScope scope(doc, &tables);
+    return StoreBytes([&](CArchive& ar) {
+        ar.m_pDocument = doc;
+        doc->Serialize(ar);
+    });
+}
+
+void LoadMap(CPlotDoc* doc, const Bytes& bytes)
+{
+    CAttribTables tables("memory.zvm");
+    CLoadContextScope scope(doc, &tables);
+    LoadBytes(bytes, [&](CArchive& ar) {
+        ar.m_pDocument = doc;
+        doc->Serialize(ar);
+    });
+}
+
+} // namespace
+
+TEST_CASE("The map file keeps the views' show flags and ruler words and shows the rulers by them")
+{
+    ToolFixture f;
+    REQUIRE(RegisterRuler(AfxGetInstanceHandle()));
+    CPlotView* first = f.map.view;
+    first->m_wShowFlags = SHOW_RULERS | SHOW_GRID | SHOW_PAGE_OUTLINE;
+    first->m_hRuler.wFlags = RULER_SNAP;
+    first->m_hRuler.nDivisions = 8;
+    first->m_hRuler.nGridDivisions = 4;
+    first->m_vRuler.wFlags = RULER_SHOW_POSITION;
+    first->m_vRuler.nDivisions = 32;
+    first->m_vRuler.nGridDivisions = 2;
+    const Bytes saved = SaveMap(f.doc);
+
+    first->m_wShowFlags = 0;
+    first->m_hRuler.nDivisions = first->m_vRuler.nDivisions = 1;
+    REQUIRE_FALSE(f.view->m_bRulersVisible);
+    LoadMap(f.doc, saved);
+    // Every map view of the document takes the words; the one in a frame shows its rulers.
+    for (CPlotView* view : {first, f.view}) {
+        CHECK(view->m_wShowFlags == (SHOW_RULERS | SHOW_GRID | SHOW_PAGE_OUTLINE));
+        CHECK(view->m_hRuler.wFlags == RULER_SNAP);
+        CHECK(view->m_hRuler.nDivisions == 8);
+        CHECK(view->m_vRuler.nDivisions == 32);
+        CHECK(view->m_vRuler.nGridDivisions == 2);
+    }
+    CHECK(f.view->m_bRulersVisible);
+    REQUIRE(f.view->m_hRuler.pRuler != NULL);
+    CHECK(StateOf(f.view->m_hRuler.pRuler).divisions == 8);
+    CHECK(SaveMap(f.doc) == saved);
+
+    // Flags without the rulers bit take the rulers away.
+    first->m_wShowFlags = SHOW_PAGE_OUTLINE;
+    LoadMap(f.doc, SaveMap(f.doc));
+    CHECK_FALSE(f.view->m_bRulersVisible);
 }
