@@ -305,6 +305,33 @@ TEST_CASE("the abort pump dispatches messages while the abort byte is clear")
     target.DestroyWindow();
 }
 
+TEST_CASE("without a default printer the Print command reports it and does nothing")
+{
+    ReportLog log;
+    PrintFixture f(8500, 11000, FALSE, "no-printer");
+    InkBox* box = f.AddInk(1000, 1000, 500);
+    // The default printer is the "Device" value of the user's Windows key.
+    HKEY key;
+    REQUIRE(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows NT\\CurrentVersion\\Windows", 0,
+                          KEY_READ | KEY_WRITE, &key) == ERROR_SUCCESS);
+    char device[512] = "";
+    DWORD size = sizeof device;
+    REQUIRE(RegQueryValueExA(key, "Device", NULL, NULL, (BYTE*)device, &size) == ERROR_SUCCESS);
+    RegDeleteValueA(key, "Device");
+    CPromptScript script;
+    f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    f.view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    RegSetValueExA(key, "Device", 0, REG_SZ, (const BYTE*)device, (DWORD)strlen(device) + 1);
+    RegCloseKey(key);
+    char name[256];
+    DWORD length = sizeof name;
+    CHECK(GetDefaultPrinterA(name, &length));
+    CHECK(std::string(name) == "OrrelinPDF");
+    CHECK(log.Count("Unable to find printer driver") == 2);
+    CHECK(script.GetShown().empty());
+    CHECK(box->draws == 0);
+}
+
 TEST_CASE("a printer that refuses the job reports it and leaves the document alone")
 {
     ReportLog log;
