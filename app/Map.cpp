@@ -12,7 +12,9 @@
 #include "MainFrm.h"
 #include "MainWindowState.h"
 #include "MapPalette.h"
+#include "document/ConvertProjection.h"
 #include "document/PlotDoc.h"
+#include "geo/ProjectionDlg.h"
 #include "document/SaveFilePrompt.h"
 #include "ui/FileDialog.h"
 #include "MainFrameHelpers.h"
@@ -169,6 +171,7 @@ CMapApp::CMapApp()
     InstallPlotViewShell();
     InstallThematicMaps();
     SetSaveFilePrompt(PromptForSaveFile);
+    SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
@@ -178,6 +181,7 @@ CMapApp::~CMapApp()
 {
     SetPlotViewShell(NULL);
     SetSaveFilePrompt(NULL);
+    SetMapProjectionForm(NULL);
     RemovePidEditListener();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);

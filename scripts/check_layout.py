@@ -23,9 +23,10 @@ ALLOWED = {
     'core/objects/': BASE + CORE,
     'document/': BASE + CORE + ['document/'],
     'ui/': BASE + CORE + ['document/', 'ui/'],
+    'geo/': BASE + CORE + ['document/', 'ui/', 'geo/'],
     'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
     'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/'],
-    'app/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/', 'app/'],
+    'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'thematic/', 'app/'],
     'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
 }
 
