@@ -44,12 +44,11 @@ const ShapeCommand& FindShapeCommand(WORD command)
 
 // A region circle or square of a map with a projection selects records within its radius, which
 // its SID label shows.
-void AddRegionRadius(DisplayList* list, DL_Solid* shape, WORD command, double size)
+void AddRegionRadius(CPlotDoc* doc, DisplayList* list, DL_Solid* shape, WORD command, double size)
 {
     if ((command != ID_REGION_BY_CIRCLE && command != ID_REGION_BY_SQUARE) || size <= 0.0)
         return;
     CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = list->GetDocument();
     if (host.GetProjectionState(doc) == DHP_NONE)
         return;
     shape->m_dataRow = size;
@@ -112,7 +111,7 @@ void CSolidTool::OnLButtonDown(CPlotView*, UINT, POINT* point)
             DL_Solid* shape = CreateSolid(list, m_nType, m_wCommandId, size, &rect, &doc->m_defLine, &doc->m_defFill,
                                           0.0, 0, 3);
             if (shape) {
-                AddRegionRadius(list, shape, m_wCommandId, size);
+                AddRegionRadius(doc, list, shape, m_wCommandId, size);
                 SelectNewShape(list, shape);
             }
             scope.End(shape != NULL);

@@ -2,11 +2,14 @@
 #include "ToolFixture.h"
 #include "core/objects/curve.h"
 #include "core/objects/solid.h"
+#include "core/objects/TEXTOBJ.h"
 #include "core/services/Memory.h"
 #include "document/CurveCommands.h"
 #include "document/DrawableDocHost.h"
 #include "view/BreakCurveTool.h"
 #include "view/SolidTool.h"
+#include "document/UNITS.h"
+#include <cfloat>
 
 namespace {
 
@@ -161,4 +164,40 @@ TEST_CASE_METHOD(ShapeToolFixture, "The break tool splits the selected curve whe
         CHECK(Objects().size() == 2);
         CHECK(doc->m_nUndoCount == undoBefore + 1);
     }
+}
+
+TEST_CASE_METHOD(ShapeToolFixture, "A region circle on a projected map carries its radius as data row and SID label", "[shapetool]")
+{
+    GlobalStatusBar status;
+    MapSettings& ms = doc->m_mapSettings;
+    ms.projection.m_params.type = PROJ_TYPE_LATLON;
+    ms.pageRef = GRECT(RECT{0, 0, 10000, 10000});
+    ms.world = GRECT(RECT{0, 10, 10, 0});
+    Command(ID_REGION_BY_CIRCLE);
+    Drag({200, 200}, {250, 220});
+    std::vector<DisplayObject*> o = Objects();
+    REQUIRE(o.size() == 2);
+    DL_Solid* s = dynamic_cast<DL_Solid*>(o[0]);
+    REQUIRE(s);
+    CHECK(s->m_dataRow > 0.0);
+    CHECK(s->m_dataRow != DBL_MAX);
+    DL_Text* label = dynamic_cast<DL_Text*>(s->GetSIDLabel());
+    REQUIRE(label);
+    CHECK(label == o[1]);
+    CHECK(label->IsRegionObject());
+    char text[UNIT_TEXT_SIZE];
+    FormatDistanceText(doc->GetDistUnits(), s->m_dataRow, text);
+    CHECK(label->m_text == text);
+
+    SECTION("a region rectangle has no radius")
+    {
+        doc->m_bAddRegions = TRUE;
+        Command(ID_REGION_BY_RECTANGLE);
+        Drag({100, 100}, {150, 130});
+        DL_Solid* r = dynamic_cast<DL_Solid*>(Objects().back());
+        REQUIRE(r);
+        CHECK(r->m_dataRow == 0.0);
+        CHECK(r->GetSIDLabel() == NULL);
+    }
+    ms.projection.m_params.type = PROJ_TYPE_NONE;
 }
