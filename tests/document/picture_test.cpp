@@ -401,3 +401,37 @@ TEST_CASE("Shapes draw their outline and fill", "[solid]")
     CHECK(canvas.Inked({10, 110, 16, 116}) == 0);
     CHECK(canvas.Inked({100, 100, 200, 105}) == 0);
 }
+
+TEST_CASE("A Windows metafile drawn into a metafile device goes in as a raster copy", "[metafile]")
+{
+    ObjectFixture f;
+    const tagGRECT r = {20, 20, 120, 120};
+    DL_Metafile* wmf = CreateMetafileObject(&f.list, MakeWindowsMetafile(), &r, 3);
+    HDC recorder = CreateMetaFileA(NULL);
+    REQUIRE(GetDeviceCaps(recorder, TECHNOLOGY) == DT_METAFILE);
+    {
+        zvc::ZvcDC gdc;
+        gdc.SetHGDC(ImaCreateHdcGDC(recorder, IMA_GDC_MEMORY, 0, 0));
+        wmf->Draw(&gdc);
+    }
+    HMETAFILE recorded = CloseMetaFile(recorder);
+    REQUIRE(recorded);
+    std::vector<BYTE> bits(GetMetaFileBitsEx(recorded, 0, NULL));
+    GetMetaFileBitsEx(recorded, (UINT)bits.size(), bits.data());
+    // The copy is one stretched bitmap record, not the rectangle record of the source.
+    bool stretched = false, rectangle = false;
+    for (size_t at = 18; at + 6 <= bits.size();) {
+        DWORD words;
+        WORD function;
+        memcpy(&words, &bits[at], 4);
+        memcpy(&function, &bits[at + 4], 2);
+        stretched |= function == META_STRETCHBLT || function == META_DIBSTRETCHBLT || function == META_STRETCHDIB;
+        rectangle |= function == META_RECTANGLE;
+        if (words < 3)
+            break;
+        at += words * 2;
+    }
+    CHECK(stretched);
+    CHECK_FALSE(rectangle);
+    DeleteMetaFile(recorded);
+}
