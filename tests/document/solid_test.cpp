@@ -3,6 +3,7 @@
 #include "ObjectFixture.h"
 #include "core/objects/IdLabel.h"
 #include "core/objects/solid.h"
+#include "document/UNITS.h"
 #include <cmath>
 #include <cstring>
 
@@ -259,4 +260,24 @@ TEST_CASE("Shape outlines, point tests and polygons", "[solid]")
         CHECK(pts == NULL);
         CHECK(reports.Contains("The vertices don't form an area"));
     }
+}
+
+TEST_CASE("Shapes on a projected map measure in metres", "[solid]")
+{
+    ObjectFixture f;
+    // UTM zone 10: page unit 1 is 10 m.
+    f.doc->m_mapSettings.pageRef.SetRect(0, 0, 8000, 10000);
+    f.doc->m_mapSettings.world.SetRect(400000, 5300000, 480000, 5200000);
+    CProjection& p = f.doc->m_mapSettings.projection;
+    p.m_params.type = ZVProj::PROJTYPE_UTM;
+    p.SetUTMZone(10);
+    p.ReleaseHandle();
+    DL_Solid* square = Make(f, DO_SQUARE, {4000, 5000, 4100, 5100});
+    CHECK(square->GetLength() == Approx(4000).epsilon(0.01));
+    CHECK(square->GetArea() == Approx(1e6).epsilon(0.01));
+    DL_Solid* circle = Make(f, DO_CIRCLE, {4000, 5000, 4200, 5200});
+    CHECK(circle->GetArea() == Approx(3.141592653589793 * 1e6).epsilon(0.01));
+    CString text;
+    square->GetPropertyText(8, text, NULL, NULL, NULL, NULL);
+    CHECK(atof(text) == Approx(ConvertAreaFromSquareMetres(f.doc->GetAreaUnits(), square->GetArea())));
 }
