@@ -137,7 +137,15 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
     std::vector<std::string> problems;
     std::vector<Item> items;
     CollectItems(frame, ::GetMenu(frame->m_hWnd), &items);
+    // A command that opens another window (File New) leaves the rest to the window walked.
+    CMDIFrameWnd* mdi = frame->IsKindOf(RUNTIME_CLASS(CMDIFrameWnd)) ? static_cast<CMDIFrameWnd*>(frame) : NULL;
+    CMDIChildWnd* home = mdi != NULL ? mdi->MDIGetActive() : NULL;
+    HWND homeWnd = home != NULL ? home->m_hWnd : NULL;
     for (const Item& item : items) {
+        if (homeWnd != NULL && ::IsWindow(homeWnd) && mdi->MDIGetActive() != home) {
+            mdi->MDIActivate(home);
+            PumpFor(50);
+        }
         // The window list and a maximized child's system menu are not commands of the program.
         if (item.id == ID_APP_EXIT || item.id == ID_FILE_CLOSE || item.id >= 0xF000)
             continue;
@@ -151,6 +159,7 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
             PumpFor(50);
             CHECK(frame->IsWindowEnabled());
         }
+        frame->EnableWindow(TRUE);
         for (const CString& e : script.GetErrors())
             problems.push_back(item.text + ": " + (LPCSTR)e);
         if (script.GetPendingCount() != 0)
