@@ -276,3 +276,35 @@ TEST_CASE("The Map Projection page hides its own buttons and saves when the shee
     CHECK(page.m_projection.m_params.type == 10);
     CHECK(page.m_projection.m_params.stateZone == 110);
 }
+
+TEST_CASE("Type 12's form toggle rebuilds the rows keeping what was typed; Default rewrites the values")
+{
+    CleanSettings clean;
+    CProjParamDlg dialog;
+    PROJPARAMS p;
+    p.type = 12;
+    p.LoadDefaults(12);
+    p.azimuthalForm = 0;
+    dialog.SetParams(p);
+    CPromptScript script;
+    script.AnswerDialog(IDD_PROJ_PARAMS, [&](HWND d) {
+        CHECK(ListRows(d, IDC_PARAM_LIST) == 9);
+        CHECK(CellText(d, IDC_PARAM_LIST, 3, 1) == "No");
+        SetCell(d, IDC_PARAM_LIST, 5, 1, "-99.25");
+        dialog.ToggleYesNo(3);
+        CHECK(ListRows(d, IDC_PARAM_LIST) == 10);
+        CHECK(CellText(d, IDC_PARAM_LIST, 3, 1) == "Yes");
+        CHECK(CellText(d, IDC_PARAM_LIST, 5, 0) == "Central Longitude");
+        CHECK(CellText(d, IDC_PARAM_LIST, 5, 1) == "-99.25");
+        std::string cartesian = CellText(d, IDC_PARAM_LIST, 8, 1);
+        dialog.ToggleYesNo(8);
+        CHECK(CellText(d, IDC_PARAM_LIST, 8, 1) == (cartesian == "Yes" ? "No" : "Yes"));
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_PARAM_DEFAULT, BN_CLICKED), (LPARAM)GetDlgItem(d, IDC_PARAM_DEFAULT));
+        CHECK(ListRows(d, IDC_PARAM_LIST) == 10);
+        CHECK(CellText(d, IDC_PARAM_LIST, 3, 1) == "Yes");
+        CHECK(CellText(d, IDC_PARAM_LIST, 5, 1) == std::string(FormatProjNumber(ProjDialogNumberFormat(), p.lonPoint1)));
+        CHECK(CellText(d, IDC_PARAM_LIST, 8, 1) == cartesian);
+    });
+    REQUIRE(dialog.DoModal() == IDOK);
+    CHECK(dialog.GetParams().azimuthalForm == 1);
+}
