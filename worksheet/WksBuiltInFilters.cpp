@@ -42,8 +42,13 @@ bool IsText(const std::vector<unsigned char>& s)
     return true;
 }
 
+bool IsSylk(const std::vector<unsigned char>& s) { return s.size() >= 3 && memcmp(s.data(), "ID;", 3) == 0; }
+
+// Delimited text that is not SYLK, whose records are ";"-separated too.
 bool HasDelimiter(const std::vector<unsigned char>& s)
 {
+    if (IsSylk(s))
+        return false;
     for (unsigned char c : s)
         if (c == ',' || c == '\t' || c == ';')
             return true;
@@ -156,7 +161,7 @@ int TestBuiltInFormat(int format, const char* path)
     switch (format) {
     case WKS_FORMAT_DELIMITED: yes = IsText(s) && HasDelimiter(s); break;
     case WKS_FORMAT_TEXT: yes = IsText(s); break;
-    case WKS_FORMAT_SYLK: yes = s.size() >= 3 && memcmp(s.data(), "ID;", 3) == 0; break;
+    case WKS_FORMAT_SYLK: yes = IsSylk(s); break;
     case WKS_FORMAT_WORKBOOK: yes = s.size() >= 8 && memcmp(s.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0; break;
     case WKS_FORMAT_LOTUS: yes = IsLotus(s); break;
     case WKS_FORMAT_DBASE: yes = IsDbase(s, size); break;

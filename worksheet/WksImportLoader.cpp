@@ -47,9 +47,11 @@ BOOL ReportLoaderError(const WksImportContext* context, UINT id, const char* det
 WSIINSTANCE LoadImportFilter(const WksImportContext* system, const char* library, CWksModule& module,
                              WsiFunctionBlock* block)
 {
-    if (module.Open(library, TRUE) != CWksModule::OPENED) {
+    CWksModule::Status status = module.Open(library, TRUE);
+    if (status != CWksModule::OPENED) {
         WKS_HERE();
-        ReportLoaderError(system, WKS_LOADER_NOT_LOADABLE, library, WKS_LOADER_ERROR_LEVEL);
+        ReportLoaderError(system, status == CWksModule::NOT_FOUND ? WKS_LOADER_NOT_FOUND : WKS_LOADER_NOT_LOADABLE,
+                          library, WKS_LOADER_ERROR_LEVEL);
         return nullptr;
     }
     auto info = (WSIINFOPROC)module.Export("WSI_INFO");
