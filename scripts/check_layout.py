@@ -26,7 +26,7 @@ ALLOWED = {
     'geo/': BASE + CORE + ['document/', 'ui/', 'geo/'],
     'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
     'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/'],
-    'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'thematic/', 'app/'],
+    'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'thematic/', 'worksheet/', 'app/'],
     'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
 }
 
