@@ -185,6 +185,9 @@ void RegisterDrawableClasses()
     static CRuntimeClass* const classes[] = {RUNTIME_CLASS(DL_Area), RUNTIME_CLASS(DL_Curve),
                                              RUNTIME_CLASS(DL_Point), RUNTIME_CLASS(DL_Text),
                                              RUNTIME_CLASS(DL_Solid), RUNTIME_CLASS(DL_Bitmap), RUNTIME_CLASS(DL_Metafile)};
-    (void)classes;
+    // Written to a volatile, so that the compiler keeps the references and the linker the files.
+    static CRuntimeClass* volatile linked;
+    for (CRuntimeClass* c : classes)
+        linked = c;
     InstallTextLabelAccess();
 }

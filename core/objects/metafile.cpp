@@ -4,16 +4,15 @@
 #include "DrawableHost.h"
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
-#include "ViewRequests.h"
 #include "libs/dozizur2/GDC.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/geom/VertexArchive.h"
-#include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "mapobj.h"
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 IMPLEMENT_SERIAL(DL_Metafile, CObject, VERSIONABLE_SCHEMA | 1)
@@ -236,58 +235,63 @@ void DL_Metafile::Draw(CGDC* dc)
     if (!hdc)
         return;
     PassLayerMetadata(this, dc);
-    RECT page = m_rect;
+    // The page rectangle on the context's device, where the system's player draws.
+    const tagGRECT page = {(double)m_rect.left, (double)m_rect.top, (double)m_rect.right, (double)m_rect.bottom};
+    tagGRECT device;
+    if (!dc->Eval(page, device))
+        return;
+    RECT target = {(LONG)std::lround(std::min(device.left, device.right)), (LONG)std::lround(std::min(device.top, device.bottom)),
+                   (LONG)std::lround(std::max(device.left, device.right)), (LONG)std::lround(std::max(device.top, device.bottom))};
+    if (target.right == target.left)
+        ++target.right;
+    if (target.bottom == target.top)
+        ++target.bottom;
     if (m_kind == METAFILE_ENHANCED) {
-        PlayEnhMetaFile(hdc, (HENHMETAFILE)m_hMetafile, &page);
+        PlayEnhMetaFile(hdc, (HENHMETAFILE)m_hMetafile, &target);
         return;
     }
     if (GetDeviceCaps(hdc, TECHNOLOGY) == DT_METAFILE) {
-        if (!PlayMetafileAsBitmap(hdc, (HMETAFILE)m_hMetafile, &page))
+        if (!PlayMetafileAsBitmap(hdc, (HMETAFILE)m_hMetafile, &target))
             REPORT_ERROR(5001);
         return;
     }
-    POINT corners[2] = {{page.left, page.top}, {page.right, page.bottom}};
-    LPtoDP(hdc, corners, 2);
-    int w = corners[1].x - corners[0].x, h = corners[1].y - corners[0].y;
-    if (w == 0)
-        w = 1;
-    if (h == 0)
-        h = 1;
     const int saved = SaveDC(hdc);
     SetMapMode(hdc, MM_ANISOTROPIC);
-    SetViewportOrgEx(hdc, corners[0].x, corners[0].y, NULL);
-    SetViewportExtEx(hdc, w, h, NULL);
+    // A picture that sets no window of its own is drawn one unit to a pixel, not through the
+    // context's page mapping.
+    SetWindowOrgEx(hdc, 0, 0, NULL);
+    SetWindowExtEx(hdc, target.right - target.left, target.bottom - target.top, NULL);
+    SetViewportOrgEx(hdc, target.left, target.top, NULL);
+    SetViewportExtEx(hdc, target.right - target.left, target.bottom - target.top, NULL);
     PlayMetaFile(hdc, (HMETAFILE)m_hMetafile);
     RestoreDC(hdc, saved ? -1 : 0);
 }
 
-BOOL DL_Metafile::PlayMetafileAsBitmap(HDC target, HMETAFILE metafile, const RECT* pageRect)
+BOOL DL_Metafile::PlayMetafileAsBitmap(HDC target, HMETAFILE metafile, const RECT* rect)
 {
-    // The raster is made at the current view's zoom on the screen.
-    double zoom = 1.0;
-    int x, y;
-    const ViewRequests& requests = GetViewRequests();
-    if (!requests.getZoomState || !requests.getZoomState(&x, &y, &zoom) || zoom <= 0)
-        zoom = 1.0;
+    // Larger copies are refused rather than made.
+    const double MAX_PIXELS = 64e6;
+    const int w = std::max(1, (int)std::abs(rect->right - rect->left));
+    const int h = std::max(1, (int)std::abs(rect->bottom - rect->top));
+    if ((double)w * h > MAX_PIXELS)
+        return FALSE;
     HDC screen = GetDC(NULL);
     if (!screen)
         return FALSE;
-    const double perUnit = GetDeviceCaps(screen, LOGPIXELSX) * zoom / CAppSettings::GetLogPerInch();
-    const int lw = pageRect->right - pageRect->left, lh = pageRect->bottom - pageRect->top;
-    const int w = std::max(1, (int)(std::abs(lw) * perUnit)), h = std::max(1, (int)(std::abs(lh) * perUnit));
     BOOL ok = FALSE;
     HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = memory && (double)w * h < 64e6 ? CreateCompatibleBitmap(screen, w + 1, h + 1) : NULL;
+    HBITMAP bitmap = memory ? CreateCompatibleBitmap(screen, w + 1, h + 1) : NULL;
     if (bitmap) {
         HGDIOBJ old = SelectObject(memory, bitmap);
         const RECT all = {0, 0, w + 2, h + 2};
         FillRect(memory, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
         SetMapMode(memory, MM_ANISOTROPIC);
+        SetWindowExtEx(memory, w, h, NULL);
         SetViewportOrgEx(memory, 0, 0, NULL);
         SetViewportExtEx(memory, w, h, NULL);
         PlayMetaFile(memory, metafile);
         SetMapMode(memory, MM_TEXT);
-        ok = StretchBlt(target, pageRect->left, pageRect->top, lw, lh, memory, 0, 0, w, h, SRCCOPY);
+        ok = StretchBlt(target, rect->left, rect->top, w, h, memory, 0, 0, w, h, SRCCOPY);
         SelectObject(memory, old);
         DeleteObject(bitmap);
     }

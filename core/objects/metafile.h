@@ -38,9 +38,9 @@ public:
     void SetHandle(BYTE kind, HANDLE handle);
     // The picture's bytes as stored: those read, else the handle's bits.
     BOOL GetBits(std::vector<BYTE>* out) const;
-    // A raster copy of a Windows metafile played into a white bitmap and stretched onto the
-    // target at the page rectangle; FALSE when the bitmap cannot be made.
-    static BOOL PlayMetafileAsBitmap(HDC target, HMETAFILE metafile, const RECT* pageRect);
+    // A raster copy of a Windows metafile played into a white bitmap of the rectangle's size on
+    // the target's device and copied onto it there; FALSE when the bitmap cannot be made.
+    static BOOL PlayMetafileAsBitmap(HDC target, HMETAFILE metafile, const RECT* rect);
 
     BYTE m_kind;
     HANDLE m_hMetafile;           // HMETAFILE or HENHMETAFILE; NULL for no or unplayable bytes
