@@ -37,6 +37,13 @@ PlotLayer* CurrentLayer()
     return doc ? doc->m_layers.m_pCurrent : NULL;
 }
 
+// The list's document, else the current one.
+CPlotDoc* DocumentOf(DisplayList* list)
+{
+    CPlotDoc* doc = list->GetDocument();
+    return doc ? doc : GetCurrentPlotDoc(TRUE);
+}
+
 DisplayList* CurrentList()
 {
     const ObjectShell& shell = GetObjectShell();
@@ -191,7 +198,7 @@ BOOL BreakCurve(const tagGPOINT* at)
     Invalidate(&dirty);
     const DocumentListener& events = GetDocumentEvents();
     if (parts[1] && events.onObjectSelected)
-        events.onObjectSelected(list->GetDocument(), parts[1], TRUE, TRUE);
+        events.onObjectSelected(DocumentOf(list), parts[1], TRUE, TRUE);
     UpdateSelectionText();
     return TRUE;
 }
@@ -284,7 +291,7 @@ BOOL ConnectSelectedCurves()
             JoinChain(records, &joined, &pid, &sid, &dirty);
             if (!joined.empty()) {
                 DrawableDefaults defaults;
-                GetDrawableHost().GetDefaults(list->GetDocument(), &defaults);
+                GetDrawableHost().GetDefaults(DocumentOf(list), &defaults);
                 DL_Curve* curve = CreateCurve(list, HeapCopy(joined.data(), joined.size()), (UINT)joined.size(),
                                               &defaults.line, NULL, 3);
                 if (curve) {
@@ -305,15 +312,15 @@ BOOL ConnectSelectedCurves()
     if (suspend) {
         events.enablePropertyUpdates(TRUE);
         if (events.refreshPropertyBar)
-            events.refreshPropertyBar(list->GetDocument());
+            events.refreshPropertyBar(DocumentOf(list));
     } else if (events.onDocumentChanged) {
-        events.onDocumentChanged(list->GetDocument());
+        events.onDocumentChanged(DocumentOf(list));
     }
     DisplayObject* single = list->GetSelectedCount() == 1 ? list->GetFirstSelected() : NULL;
     if (single && events.onDataSelection)
-        events.onDataSelection(list->GetDocument(), single, TRUE);
+        events.onDataSelection(DocumentOf(list), single, TRUE);
     else if (!single && events.onDataListChanged)
-        events.onDataListChanged(list->GetDocument(), NULL);
+        events.onDataListChanged(DocumentOf(list), NULL);
     if (events.updatePidEdit)
         events.updatePidEdit(layer);
     return result;

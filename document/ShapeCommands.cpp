@@ -114,7 +114,7 @@ BOOL ConvertShapesToAreas()
         // What was converted before a failing shape stays undoable.
         scope.End(converted > 0);
     }
-    CPlotDoc* doc = list->GetDocument();
+    CPlotDoc* doc = list->GetDocument() ? list->GetDocument() : current;
     if (bulk) {
         events.enablePropertyUpdates(TRUE);
         if (events.refreshPropertyBar)
