@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "view/AppPalette.h"
+#include "view/AttribDialogs.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/Attrib.h"
 #include "view/CurrentDocGuard.h"
@@ -170,6 +171,7 @@ CMapApp::CMapApp()
     }
     InstallPlotViewShell();
     InstallThematicMaps();
+    InstallAttribDialogs();
     SetSaveFilePrompt(PromptForSaveFile);
     SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
