@@ -156,6 +156,8 @@ protected:
     void OnUpdateConnectCurves(CCmdUI* pCmdUI);
     void OnShapesToAreas();
     void OnUpdateShapesToAreas(CCmdUI* pCmdUI);
+    void OnConvertProjection();
+    void OnUpdateConvertProjection(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -7,6 +7,7 @@
 #include "document/ConvertProjection.h"
 #include "document/DrawableDocHost.h"
 #include "document/Layer.h"
+#include "document/ThematicBlock.h"
 #include "document/UNITS.h"
 #include "view/CurrentDocGuard.h"
 #include <vector>
@@ -137,4 +138,52 @@ TEST_CASE("A map in a view converted to UTM and back is refitted, and undo resto
     REQUIRE(Undo());
     REQUIRE(Undo());
     CHECK(Paint(f).pixels == first.pixels);
+}
+
+namespace {
+
+struct EnableProbe : CCmdUI {
+    void Enable(BOOL on) override { enabled = on; }
+    BOOL enabled = -1;
+};
+
+BOOL ChooseUtm10(CProjection* projection, BYTE* applyDatum)
+{
+    projection->m_params.type = ZVProj::PROJTYPE_UTM;
+    projection->SetUTMZone(10);
+    *applyDatum = FALSE;
+    return TRUE;
+}
+
+} // namespace
+
+TEST_CASE("Convert Projection is enabled for a map with a projection outside prism layers, and runs the form")
+{
+    MapViewFixture f(400, 300);
+    CCurrentDocGuard guard(f.doc, f.view);
+    CPlotDoc& doc = *f.doc;
+    auto enabled = [&] {
+        EnableProbe probe;
+        probe.m_nID = 1098;
+        f.view->OnCmdMsg(1098, CN_UPDATE_COMMAND_UI, &probe, NULL);
+        return probe.enabled;
+    };
+    doc.m_mapSettings.projection.m_params.type = PROJ_TYPE_NONE;
+    CHECK(enabled() == FALSE);
+    doc.m_mapSettings.projection.m_params.type = ZVProj::PROJTYPE_LATLON;
+    CHECK(enabled() == TRUE);
+    doc.m_layers.m_pCurrent->m_wMapType = MAP_PRISM;
+    CHECK(enabled() == FALSE);
+    doc.m_layers.m_pCurrent->m_wMapType = MAP_BASE;
+
+    doc.m_mapSettings.world.SetRect(-130, 50, -114, 38);
+    doc.m_mapSettings.pageRef.SetRect(-4000, -3000, 4000, 3000);
+    doc.SetLimitsValid();
+    AddLonLatBox(&doc, -121, 44, 2, 2);
+    SetMapProjectionForm(ChooseUtm10);
+    f.view->SendMessage(WM_COMMAND, 1098);
+    SetMapProjectionForm(NULL);
+    CHECK(doc.m_mapSettings.projection.m_params.type == ZVProj::PROJTYPE_UTM);
+    REQUIRE(Undo());
+    CHECK(doc.m_mapSettings.projection.m_params.type == ZVProj::PROJTYPE_LATLON);
 }
