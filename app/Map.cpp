@@ -14,6 +14,8 @@
 #include "MainWindowState.h"
 #include "MapPalette.h"
 #include "document/ConvertProjection.h"
+#include "document/DocumentShell.h"
+#include "core/objects/ObjectShell.h"
 #include "document/PlotDoc.h"
 #include "geo/ProjectionDlg.h"
 #include "document/SaveFilePrompt.h"
@@ -170,6 +172,7 @@ CMapApp::CMapApp()
         m_pszAppName = strdup(title);
     }
     InstallPlotViewShell();
+    InstallDocumentShell();
     InstallThematicMaps();
     InstallAttribDialogs();
     SetSaveFilePrompt(PromptForSaveFile);
@@ -182,6 +185,7 @@ CMapApp::CMapApp()
 CMapApp::~CMapApp()
 {
     SetPlotViewShell(NULL);
+    SetObjectShell(NULL);
     SetSaveFilePrompt(NULL);
     SetMapProjectionForm(NULL);
     RemovePidEditListener();

@@ -10,6 +10,7 @@
 #include "view/CurrentDocGuard.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
+#include "core/objects/ObjectShell.h"
 #include "core/objects/point.h"
 
 #include <string>
@@ -338,4 +339,28 @@ TEST_CASE("The PID boxes: no match is told; Tab moves into the edit box only for
     tmpl.CloseAllDocuments(TRUE);
     for (const CString& e : unexpected.GetErrors())
         FAIL_CHECK((LPCSTR)e);
+}
+
+TEST_CASE("The object shell answers from the open maps: every document, the current layer, its list and name")
+{
+    Shell s;
+    CPlotDoc* first = (CPlotDoc*)Shell::Template()->OpenDocumentFile(NULL);
+    CPlotDoc* second = (CPlotDoc*)Shell::Template()->OpenDocumentFile(NULL);
+    REQUIRE(first != NULL);
+    REQUIRE(second != NULL);
+    const ObjectShell& shell = GetObjectShell();
+    REQUIRE(shell.forEachMapDocument != NULL);
+    static std::vector<CPlotDoc*> seen;
+    seen.clear();
+    shell.forEachMapDocument([](CPlotDoc* doc) { seen.push_back(doc); });
+    CHECK(seen == std::vector<CPlotDoc*>{first, second});
+    {
+        CPlotDocPin pin(first);
+        PlotLayer* layer = first->m_layers.m_pCurrent;
+        CHECK(shell.getCurrentLayer() == layer);
+        CHECK(shell.getCurrentLayerList() == layer->GetObjectList());
+        CHECK(shell.getLayerDocument(layer) == first);
+        CHECK(std::string(shell.getLayerName(layer)) == (const char*)layer->GetName());
+    }
+    Shell::Template()->CloseAllDocuments(TRUE);
 }

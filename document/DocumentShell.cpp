@@ -1,0 +1,61 @@
+// The document queries of the object shell, answered by the open map documents.
+#include "DocumentShell.h"
+#include "CurrentDoc.h"
+#include "DisplayList.h"
+#include "Layer.h"
+#include "PlotDoc.h"
+#include "core/objects/ObjectShell.h"
+#include "afxapp.h"
+#include "afxdoctempl.h"
+
+namespace {
+
+void ForEachMapDocument(void (*fn)(CPlotDoc* doc))
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    for (POSITION t = app->GetFirstDocTemplatePosition(); t;) {
+        CDocTemplate* tmpl = app->GetNextDocTemplate(t);
+        for (POSITION d = tmpl->GetFirstDocPosition(); d;) {
+            CDocument* doc = tmpl->GetNextDoc(d);
+            if (doc && doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+                fn((CPlotDoc*)doc);
+        }
+    }
+}
+
+PlotLayer* CurrentLayer()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    return doc ? doc->m_layers.m_pCurrent : NULL;
+}
+
+DisplayList* CurrentLayerList()
+{
+    PlotLayer* layer = CurrentLayer();
+    return layer ? layer->GetObjectList() : NULL;
+}
+
+CPlotDoc* LayerDocument(PlotLayer* layer)
+{
+    return layer ? layer->GetDocument() : NULL;
+}
+
+const char* LayerName(PlotLayer* layer)
+{
+    return layer ? (const char*)layer->GetName() : "";
+}
+
+} // namespace
+
+void InstallDocumentShell()
+{
+    static ObjectShell shell = {};
+    shell.forEachMapDocument = &ForEachMapDocument;
+    shell.getCurrentLayerList = &CurrentLayerList;
+    shell.getCurrentLayer = &CurrentLayer;
+    shell.getLayerDocument = &LayerDocument;
+    shell.getLayerName = &LayerName;
+    SetObjectShell(&shell);
+}
