@@ -79,12 +79,14 @@ void CWksFileDialog::Prepare()
     m_ofn.lCustData = (LPARAM)this;
 }
 
+// Once the dialog has its final size it is put over its owner.
 UINT_PTR CALLBACK CWksFileDialog::HookProc(HWND hook, UINT message, WPARAM, LPARAM lp)
 {
-    if (message == WM_INITDIALOG) {
-        CWksFileDialog* dialog = (CWksFileDialog*)((OPENFILENAMEA*)lp)->lCustData;
+    if (message == WM_NOTIFY && ((const OFNOTIFYA*)lp)->hdr.code == CDN_INITDONE) {
+        const CWksFileDialog* dialog = (const CWksFileDialog*)((const OFNOTIFYA*)lp)->lpOFN->lCustData;
         HWND frame = GetParent(hook);
-        PositionChildWindow(frame, dialog->m_owner ? dialog->m_owner : GetOwnerWindow());
+        HWND owner = dialog->m_owner ? dialog->m_owner : GetOwnerWindow();
+        PositionChildWindow(frame, owner == frame ? NULL : owner);
     }
     return 0;
 }

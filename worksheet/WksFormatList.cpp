@@ -43,6 +43,15 @@ BOOL OptionsSection(int id, UINT prefixId, BOOL allowed, char* section, int size
     return n > 0 && n < size;
 }
 
+// The group entry stands only for formats whose files its patterns match.
+bool InLotusGroup(const char* extension)
+{
+    for (const char* member : { "wk4", "wk3", "wk1", "wks", "wrk", "wr1" })
+        if (lstrcmpiA(extension, member) == 0)
+            return true;
+    return false;
+}
+
 void Append(std::string& out, const std::string& part)
 {
     out += part;
@@ -292,7 +301,7 @@ std::string BuildFilterString(const CWksFormatList& list, const char* defaultExt
     bool group = grouping && Describe(WKS_FORMAT_LOTUS, lotus) && lotus.importLibrary[0];
     bool groupPlaced = false;
     for (const auto& info : infos) {
-        if (group && lstrcmpiA(info.importLibrary, lotus.importLibrary) == 0) {
+        if (group && lstrcmpiA(info.importLibrary, lotus.importLibrary) == 0 && InLotusGroup(info.extension)) {
             if (!groupPlaced)
                 out += WKS_LOTUS_GROUP;
             groupPlaced = true;

@@ -63,5 +63,6 @@ BOOL ResolveFileFormat(const char* path, int* id);
 void ResetDetectedFormat();
 
 #define WKS_LOTUS_GROUP "Lotus 1-2-3 and Symphony (*.w?" "?)|*.wk4;*.wk3;*.wk1;*.wks;*.wrk;*.wr1|"
-// The dialog's filter text: pairs ended by NULs and a final NUL.
+// The dialog's filter text: pairs ended by NULs and a final NUL. With grouping, the formats of
+// format 9's import library whose extension the group's patterns cover give way to the group.
 std::string BuildFilterString(const CWksFormatList& list, const char* defaultExtension, BOOL grouping);

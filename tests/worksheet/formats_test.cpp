@@ -177,7 +177,9 @@ TEST_CASE("Lists by kind keep the engine's order; extensions; readable and writa
 
 TEST_CASE("Filter text: all recognised types first, one entry per format, the Lotus group once", "[formats]")
 {
-    StartedLibrary lib(kTestFilters);
+    std::vector<std::string> lines = kTestFilters;
+    lines.push_back("Symphony=wks");
+    StartedLibrary lib(lines);
     REQUIRE(lib.result != 0);
     CWksFormatList readable(WKS_LIST_READABLE);
     std::string plain = BuildFilterString(readable, NULL, FALSE);
@@ -185,17 +187,20 @@ TEST_CASE("Filter text: all recognised types first, one entry per format, the Lo
     CHECK(plain[plain.size() - 1] == 0);
     CHECK(plain[plain.size() - 2] == 0);
     CHECK(FilterTexts(plain) ==
-          "All Recognized Types|*.csv;*.slk;*.xls;*.wk1;*.dbf;*.txt;*.wst|"
+          "All Recognized Types|*.csv;*.slk;*.xls;*.wk1;*.dbf;*.txt;*.wst;*.wks|"
           "Delimited Text (*.csv)|*.csv|SYLK (*.slk)|*.slk|Excel Workbook (*.xls)|*.xls|Lotus 1-2-3 (*.wk1)|*.wk1|"
-          "dBase (*.dbf)|*.dbf|Text (*.txt)|*.txt|Test Sheets (*.wst)|*.wst|All Files (*.*)|*.*|");
+          "dBase (*.dbf)|*.dbf|Text (*.txt)|*.txt|Test Sheets (*.wst)|*.wst|Symphony (*.wks)|*.wks|"
+          "All Files (*.*)|*.*|");
     std::string first = BuildFilterString(readable, "dbf", FALSE);
-    CHECK(FilterTexts(first).compare(0, 63, "All Recognized Types|*.dbf;*.csv;*.slk;*.xls;*.wk1;*.txt;*.wst|") == 0);
-    // Grouping folds every format served by format 9's import library into the one entry.
+    CHECK(FilterTexts(first).compare(0, 69, "All Recognized Types|*.dbf;*.csv;*.slk;*.xls;*.wk1;*.txt;*.wst;*.wks|") == 0);
+    // Grouping: the Lotus formats of format 9's import library give way to the one entry, at the
+    // place of the first of them; formats of that library its patterns do not cover stay.
     std::string grouped = BuildFilterString(readable, NULL, TRUE);
-    CHECK(FilterTexts(grouped) == "All Recognized Types|*.csv;*.slk;*.xls;*.wk1;*.dbf;*.txt;*.wst|"
+    CHECK(FilterTexts(grouped) == "All Recognized Types|*.csv;*.slk;*.xls;*.wk1;*.dbf;*.txt;*.wst;*.wks|"
+                                  "Delimited Text (*.csv)|*.csv|SYLK (*.slk)|*.slk|Excel Workbook (*.xls)|*.xls|"
                                   "Lotus 1-2-3 and Symphony (*.w?"
                                   "?)|*.wk4;*.wk3;*.wk1;*.wks;*.wrk;*.wr1|"
-                                  "Test Sheets (*.wst)|*.wst|All Files (*.*)|*.*|");
+                                  "dBase (*.dbf)|*.dbf|Text (*.txt)|*.txt|Test Sheets (*.wst)|*.wst|All Files (*.*)|*.*|");
 }
 
 TEST_CASE("Probing scores, detection order and resolution of a file's format", "[formats][probe]")
