@@ -144,6 +144,11 @@ BOOL CDrawableDocHost::MapToLonLat(tagGPOINT* points, int n)
     return ::MapToLonLat(points, n);
 }
 
+void CDrawableDocHost::LonLatToMetres(tagGPOINT* points, int n)
+{
+    LatLonToMetres(points, n);
+}
+
 double CDrawableDocHost::GetGreatCircleLength(const tagGPOINT* lonLat, int n)
 {
     return GetPolylineGreatCircleLength(lonLat, n, DIST_METRES);

@@ -31,6 +31,7 @@ public:
     void PageToMapOrMetres(const tagGPOINT* page, tagGPOINT* out, int n) override;
     void PageToMap(const tagGPOINT* page, tagGPOINT* out, int n) override;
     BOOL MapToLonLat(tagGPOINT* points, int n) override;
+    void LonLatToMetres(tagGPOINT* points, int n) override;
     double GetGreatCircleLength(const tagGPOINT* lonLat, int n) override;
     double ConvertFromMetres(int unit, double metres) override;
     double ConvertAreaFromSquareMetres(int unit, double squareMetres) override;

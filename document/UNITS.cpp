@@ -1,6 +1,7 @@
 #include "UNITS.h"
 #include "core/services/AppSettings.h"
 #include "CurrentDoc.h"
+#include "DatumConverter.h"
 #include "PlotDoc.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -496,8 +499,24 @@ double DistanceToPageLength(const tagGPOINT* position, double distance)
     return fabs(position->y - page.y);
 }
 
+// Longitude/latitude to metres through the current document's measuring projection; FALSE,
+// the points unchanged, when there is none or it fails.
+static BOOL ConvertByMeasuringProjection(tagGPOINT* points, int n, BOOL inverse)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (!doc || n <= 0 || !IsProjectionTypeSet(&doc->m_measuringProjection.m_params))
+        return FALSE;
+    std::vector<tagGPOINT> converted(points, points + n);
+    if (ConvertPoints(&doc->m_measuringProjection, inverse, NULL, converted.data(), n) <= 0)
+        return FALSE;
+    std::copy(converted.begin(), converted.end(), points);
+    return TRUE;
+}
+
 void LatLonToMetres(tagGPOINT* points, int n)
 {
+    if (ConvertByMeasuringProjection(points, n, FALSE))
+        return;
     for (int i = 0; i < n; i++) {
         double lat = points[i].y;
         points[i].y = lat * METRES_PER_DEGREE_LAT;
@@ -507,6 +526,8 @@ void LatLonToMetres(tagGPOINT* points, int n)
 
 void MetresToLatLon(tagGPOINT* points, int n)
 {
+    if (ConvertByMeasuringProjection(points, n, TRUE))
+        return;
     for (int i = 0; i < n; i++) {
         double lat = points[i].y * DEGREES_PER_METRE_LAT;
         points[i].y = lat;

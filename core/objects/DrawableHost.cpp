@@ -115,6 +115,10 @@ BOOL CDrawableHost::MapToLonLat(tagGPOINT*, int)
     return FALSE;
 }
 
+void CDrawableHost::LonLatToMetres(tagGPOINT*, int)
+{
+}
+
 double CDrawableHost::GetGreatCircleLength(const tagGPOINT*, int)
 {
     return 0.0;

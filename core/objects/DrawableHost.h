@@ -74,6 +74,8 @@ public:
     // Map coordinates of a projected map to longitude/latitude in place; FALSE when a point
     // cannot be unprojected.
     virtual BOOL MapToLonLat(tagGPOINT* points, int n);
+    // Longitude/latitude to metres in place (for areas: the measuring projection).
+    virtual void LonLatToMetres(tagGPOINT* points, int n);
     // The great-circle length in metres of a line of longitude/latitude points.
     virtual double GetGreatCircleLength(const tagGPOINT* lonLat, int n);
     virtual double ConvertFromMetres(int unit, double metres);

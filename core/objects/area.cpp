@@ -327,14 +327,27 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
             GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
             GetObjectHost().SaveBytes(&m_area, sizeof m_area);
             GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
-            std::vector<tagGPOINT> map(page.size());
-            host.PageToMapOrMetres(page.data(), map.data(), (int)page.size());
+            // On a projected map the vertices go back to longitude/latitude: great-circle
+            // perimeters, areas in square metres.
+            const BOOL projected = host.GetProjectionState(host.GetCurrentDocument()) == DHP_PROJECTED;
+            std::vector<tagGPOINT> map(page.size()), metres;
+            BOOL measurable = TRUE;
+            if (projected) {
+                host.PageToMap(page.data(), map.data(), (int)page.size());
+                measurable = host.MapToLonLat(map.data(), (int)map.size());
+                metres = map;
+                host.LonLatToMetres(metres.data(), (int)metres.size());
+            } else {
+                host.PageToMapOrMetres(page.data(), map.data(), (int)page.size());
+            }
+            const tagGPOINT* planar = projected ? metres.data() : map.data();
             double perimeter = 0, area = 0, largest = -1;
             BYTE orientation = 0;
             for (size_t i = 0; i < contours.size(); ++i) {
                 const int n = (int)contours[i].second;
-                perimeter += GetPolylineLength(map.data() + contours[i].first, n);
-                const double a2 = std::fabs(GetPolygonSignedArea(map.data() + contours[i].first, n));
+                const tagGPOINT* ring = map.data() + contours[i].first;
+                perimeter += projected ? host.GetGreatCircleLength(ring, n) : GetPolylineLength(ring, n);
+                const double a2 = std::fabs(GetPolygonSignedArea(planar + contours[i].first, n));
                 area += lakes[i] ? -a2 : a2;
                 const double onPage = GetPolygonSignedArea(page.data() + contours[i].first, n);
                 if (std::fabs(onPage) > largest) {
@@ -342,8 +355,8 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
                     orientation = onPage > 0 ? 1 : 0;
                 }
             }
-            m_perimeter = perimeter;
-            m_area = area > 0 ? area : 0;
+            m_perimeter = measurable ? perimeter : 0;
+            m_area = measurable && area > 0 ? area : 0;
             m_orientation = orientation;
         }
     }

@@ -4,6 +4,7 @@
 #include "ObjectFixture.h"
 #include "document/UndoEntries.h"
 #include "core/objects/area.h"
+#include "document/PlotDoc.h"
 #include <cstring>
 
 namespace {
@@ -225,4 +226,25 @@ TEST_CASE("Area records", "[area]")
         CHECK(back.m_pVertices == NULL);
         CHECK(back.m_pContourSizes == NULL);
     }
+}
+
+TEST_CASE("Areas on a projected map measure in metres: great-circle perimeters, lakes subtracted", "[area]")
+{
+    ObjectFixture f;
+    // UTM zone 10: page unit 1 is 10 m.
+    f.doc->m_mapSettings.pageRef.SetRect(0, 0, 8000, 10000);
+    f.doc->m_mapSettings.world.SetRect(400000, 5300000, 480000, 5200000);
+    CProjection& p = f.doc->m_mapSettings.projection;
+    p.m_params.type = ZVProj::PROJTYPE_UTM;
+    p.SetUTMZone(10);
+    p.ReleaseHandle();
+    DL_Area* square = Square(f, 4000, 5000, 100);
+    REQUIRE(square);
+    CHECK(square->GetLength() == Approx(4000).epsilon(0.01));
+    CHECK(square->GetArea() == Approx(1e6).epsilon(0.01));
+    // 100 x 100 with a 50 x 50 lake: 1 km x 1 km less a quarter.
+    DL_Area* holed = IslandWithLake(f);
+    REQUIRE(holed);
+    CHECK(holed->GetArea() == Approx(0.75e6).epsilon(0.01));
+    CHECK(holed->GetLength() == Approx(4000 + 2000).epsilon(0.01));
 }

@@ -220,13 +220,25 @@ TEST_CASE("Map coordinates turn into metres by the projection")
     MapToMetres(pts, 2, &p);
     CHECK(pts[0].x == 1);
     p.m_params.type = 0;
+    // Longitude/latitude go through the document's measuring projection (conic, metres).
+    tagGPOINT expected[] = {{1, 0}, {2, 60}};
+    REQUIRE(f.doc->m_measuringProjection.Forward(expected, 2) == 1);
     MapToMetres(pts, 2, &p);
-    CHECK(pts[0].x == Approx(111322.8969));
-    CHECK(pts[1].y == Approx(60 * 110567.0));
-    CHECK(pts[1].x == Approx(2 * 0.5 * 111322.8969));
+    CHECK(pts[0].x == expected[0].x);
+    CHECK(pts[1].y == expected[1].y);
     MetresToMap(pts, 2, &p);
-    CHECK(pts[1].x == Approx(2).epsilon(1e-3));
+    CHECK(pts[1].x == Approx(2).epsilon(1e-9));
     CHECK(pts[1].y == Approx(60).epsilon(1e-9));
+    // Without a measuring projection, the flat approximation.
+    f.doc->m_measuringProjection.m_params.type = PROJ_TYPE_NONE;
+    tagGPOINT flat[] = {{1, 0}, {2, 60}};
+    MapToMetres(flat, 2, &p);
+    CHECK(flat[0].x == Approx(111322.8969));
+    CHECK(flat[1].y == Approx(60 * 110567.0));
+    CHECK(flat[1].x == Approx(2 * 0.5 * 111322.8969));
+    MetresToMap(flat, 2, &p);
+    CHECK(flat[1].x == Approx(2).epsilon(1e-3));
+    CHECK(flat[1].y == Approx(60).epsilon(1e-9));
 
     p.m_params.type = 5;
     p.m_params.ellipsoid = 49;
