@@ -2,6 +2,10 @@
 // that opens them.
 #include "AttribDialogs.h"
 #include "AttribSample.h"
+#include "ObjectContextMenu.h"
+#include "ObjectProperties.h"
+#include "PlotViewHooks.h"
+#include "document/Layer.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ViewRequests.h"
@@ -139,4 +143,6 @@ void InstallAttribDialogs()
     // The object list host installs the plain document host once; this one replaces it.
     InstallObjectListHost();
     InstallDrawableHost(&host);
+    SetPropertiesSheetRunner(EditSelectionProperties);
+    GetPlotViewHooks().showObjectContextMenu = ShowObjectContextMenu;
 }

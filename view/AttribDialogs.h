@@ -19,6 +19,6 @@ UINT EditLineBundle(zvc::LINEBUNDLE* line, zvc::LINEENDSTYLE* ends);
 // an object without both bundles (no dialog then).
 BOOL EditObjectLineAndFill(DisplayObject* object, const char* title);
 
-// Installs the document host with these dialogs and the page-unit fields and samples of the
-// attribute pages.
+// Installs the document host with these dialogs, the page-unit fields and samples of the
+// attribute pages, the Properties sheet of a layer's selection and the object context menu.
 void InstallAttribDialogs();

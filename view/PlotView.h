@@ -158,6 +158,8 @@ protected:
     void OnUpdateShapesToAreas(CCmdUI* pCmdUI);
     void OnConvertProjection();
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
+    // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
+    void OnEditProperties();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -4,10 +4,14 @@
 #include "resources/resource.h"
 #include "core/objects/curve.h"
 #include "core/objects/DrawableHost.h"
+#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "libs/RuZodOdi3/ColorButton.h"
 #include "libs/RuZodOdi3/LineFillDlg.h"
 #include "view/AttribDialogs.h"
+#include "view/ObjectContextMenu.h"
+#include "view/ObjectProperties.h"
+#include <vector>
 #include <catch2/catch.hpp>
 #include <functional>
 
@@ -53,6 +57,24 @@ struct AreaMap {
     MapViewFixture map;
     CPlotDocPin pin{map.doc};
     DisplayList* list = map.doc->m_layers.m_pCurrent->GetObjectList();
+
+    DL_Curve* Curve()
+    {
+        tagGPOINT* v = (tagGPOINT*)MemAlloc(2 * sizeof(tagGPOINT));
+        v[0] = {3000, 3000};
+        v[1] = {3500, 3500};
+        LINEBUNDLE line;
+        InitLineBundle(line, RGB(0, 0, 0), ZVC_LS_SOLID, 10);
+        return CreateCurve(list, v, 2, &line, NULL, 1);
+    }
+    void Select(std::initializer_list<DisplayObject*> objects)
+    {
+        list->DeselectAll(FALSE);
+        for (DisplayObject* o : objects)
+            o->Select(FALSE, FALSE, FALSE, FALSE);
+        list->RefreshSelectionStats();
+    }
+    PlotLayer* Layer() { return map.doc->m_layers.m_pCurrent; }
 
     DL_Area* Area()
     {
@@ -207,15 +229,161 @@ TEST_CASE("An area's line and fill are edited under its description; a curve get
     }
     SECTION("an object without a fill")
     {
-        tagGPOINT* v = (tagGPOINT*)MemAlloc(2 * sizeof(tagGPOINT));
-        v[0] = {0, 0};
-        v[1] = {500, 500};
-        LINEBUNDLE line;
-        InitLineBundle(line, RGB(0, 0, 0), ZVC_LS_SOLID, 10);
-        DL_Curve* curve = CreateCurve(m.list, v, 2, &line, NULL, 1);
+        DL_Curve* curve = m.Curve();
         REQUIRE(curve != NULL);
         CPromptScript script;
         CHECK_FALSE(EditObjectLineAndFill(curve, NULL));
         CHECK(script.GetShown().empty());
+    }
+}
+
+namespace {
+
+// Command ids of a menu in order, submenus inline, separators 0.
+void MenuIds(HMENU menu, std::vector<int>* out)
+{
+    for (int i = 0; i < GetMenuItemCount(menu); i++) {
+        HMENU sub = GetSubMenu(menu, i);
+        if (sub)
+            MenuIds(sub, out);
+        else
+            out->push_back((int)GetMenuItemID(menu, i));
+    }
+}
+
+std::string PageTitle(HWND sheet, int index)
+{
+    HWND tab = (HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0);
+    char text[64] = "";
+    TCITEMA item = {};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    TabCtrl_GetItem(tab, index, &item);
+    return text;
+}
+
+std::vector<std::string> Pages(HWND sheet)
+{
+    std::vector<std::string> out;
+    HWND tab = (HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0);
+    for (int i = 0; i < TabCtrl_GetItemCount(tab); i++)
+        out.push_back(PageTitle(sheet, i));
+    return out;
+}
+
+} // namespace
+
+TEST_CASE("The context menu follows the number of selected objects", "[attribdialogs][contextmenu]")
+{
+    AreaMap m;
+    DL_Area* area = m.Area();
+    DL_Curve* curve = m.Curve();
+    const std::vector<int> one = {57635, 57634, 57637, 57632, 0, 1017, 0, 1037, 1070, 1071, 1072, 1073,
+                                  1074, 1075, 0, 1060};
+    std::vector<int> several = one;
+    several.insert(several.end() - 2, 1076);
+    std::vector<int> oneArea = one;
+    oneArea.insert(oneArea.end() - 1, 1114);
+    struct Case {
+        std::vector<DisplayObject*> selected;
+        std::vector<int> ids;
+    } cases[] = {
+        {{}, {1013, 57637, 0, 1030, 1031, 1042, 0, 1000, 0, 1094, 1098, 0, 1099, 1100, 0, 1060}},
+        {{area}, oneArea},
+        {{area, curve}, several},
+    };
+    for (const Case& c : cases) {
+        m.list->DeselectAll(FALSE);
+        for (DisplayObject* o : c.selected)
+            o->Select(FALSE, FALSE, FALSE, FALSE);
+        m.list->RefreshSelectionStats();
+        CMenu menu;
+        CMenu* popup = LoadObjectContextMenu(menu, m.Layer());
+        std::vector<int> ids;
+        MenuIds(popup->m_hMenu, &ids);
+        CHECK(ids == c.ids);
+    }
+    CHECK(ObjectContextMenuId(0) == 104);
+    CHECK(ObjectContextMenuId(1) == 105);
+    CHECK(ObjectContextMenuId(7) == 106);
+}
+
+TEST_CASE("The Properties sheet edits the selection's kinds or the document's defaults", "[attribdialogs][sheet]")
+{
+    AreaMap m;
+    DL_Area* area = m.Area();
+    DL_Curve* curve = m.Curve();
+    m.map.doc->SetModifiedFlag(FALSE);
+
+    SECTION("an area and a curve: the fill goes to the area only, as one undoable edit")
+    {
+        m.Select({curve, area});
+        CPromptScript script;
+        std::vector<std::string> pages;
+        std::string caption;
+        int start = -1;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            caption = Text(sheet);
+            pages = Pages(sheet);
+            start = TabCtrl_GetCurSel((HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+            ChooseCombo(Page(sheet, 1), IDC_FILL_PATTERN, "Cross");
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(script.GetErrors().empty());
+        CHECK(caption == "Properties");
+        CHECK(pages == std::vector<std::string>{"Line", "Fill"});
+        CHECK(start == 0);
+        FILLBUNDLE fill;
+        REQUIRE(area->GetFillAttrib(&fill));
+        CHECK(fill.pattern == ZVC_FP_CROSS);
+        CHECK(m.map.doc->IsModified());
+        CHECK(std::string(m.map.UndoText()).find("Undo Edit Properties") == 0);
+    }
+    SECTION("a line width goes to both")
+    {
+        m.Select({area, curve});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ::SetDlgItemTextA(Page(sheet, 0), IDC_LINE_WIDTH, "0.03");
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        LINEBUNDLE a, c;
+        REQUIRE(area->GetLineAttrib(&a));
+        REQUIRE(curve->GetLineAttrib(&c));
+        CHECK(a.width == 30);
+        CHECK(c.width == 30);
+    }
+    SECTION("Cancel changes nothing")
+    {
+        m.Select({area});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ChooseCombo(Page(sheet, 1), IDC_FILL_PATTERN, "Cross");
+        }, IDCANCEL);
+        CHECK_FALSE(EditSelectionProperties(m.Layer()));
+        FILLBUNDLE fill;
+        REQUIRE(area->GetFillAttrib(&fill));
+        CHECK(fill.pattern == ZVC_FP_SOLID);
+        CHECK_FALSE(m.map.doc->IsModified());
+    }
+    SECTION("nothing selected: the defaults change, nothing is recorded")
+    {
+        m.Select({});
+        const std::string undoBefore = (const char*)m.map.UndoText();
+        CPromptScript script;
+        std::vector<std::string> pages;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            pages = Pages(sheet);
+            ChooseCombo(Page(sheet, 0), IDC_LINE_STYLE, "Dot");
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(pages.size() >= 2);
+        CHECK(m.map.doc->m_defLine.style == ZVC_LS_DOT);
+        LINEBUNDLE a;
+        REQUIRE(area->GetLineAttrib(&a));
+        CHECK(a.style == ZVC_LS_SOLID);
+        CHECK(m.map.doc->IsModified());
+        CHECK(std::string(m.map.UndoText()) == undoBefore);
     }
 }
