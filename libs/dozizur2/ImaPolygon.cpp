@@ -1,7 +1,9 @@
+// Union and intersection of even-odd contour sets on the Clipper polygon clipper.
 #include "ImaPolygon.h"
 #include <polyclipping/clipper.hpp>
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -11,6 +13,39 @@ const double kScale = 1024.0;
 ClipperLib::cInt ToFixed(double v)
 {
     return static_cast<ClipperLib::cInt>(std::llround(v * kScale));
+}
+
+struct FixedPointHash {
+    size_t operator()(const ClipperLib::IntPoint& p) const
+    {
+        return std::hash<long long>()(p.X * 1000003LL) ^ std::hash<long long>()(p.Y);
+    }
+};
+
+// Input vertices by their fixed-point position: a result vertex at such a position lies
+// within half a unit of that input vertex and is put back on it exactly.
+using SnapTable = std::unordered_map<ClipperLib::IntPoint, tagGPOINT, FixedPointHash>;
+
+// Drops vertices lying exactly on the straight line through their neighbours.
+void DropCollinear(ClipperLib::Path& path)
+{
+    bool dropped = true;
+    while (dropped && path.size() > 3) {
+        dropped = false;
+        for (size_t i = 0; i < path.size() && path.size() > 3;) {
+            const ClipperLib::IntPoint& a = path[(i + path.size() - 1) % path.size()];
+            const ClipperLib::IntPoint& b = path[i];
+            const ClipperLib::IntPoint& c = path[(i + 1) % path.size()];
+            const __int128 cross = (__int128)(b.X - a.X) * (c.Y - a.Y) - (__int128)(b.Y - a.Y) * (c.X - a.X);
+            const bool between = (b.X - a.X) * (c.X - b.X) >= 0 && (b.Y - a.Y) * (c.Y - b.Y) >= 0;
+            if (cross == 0 && between) {
+                path.erase(path.begin() + i);
+                dropped = true;
+            } else {
+                ++i;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -61,12 +96,17 @@ bool CImaPolygon::AddContours(const tagGPOINT* vertices, const unsigned* counts,
 
 bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
 {
-    auto toPaths = [](const std::vector<Contour>& contours) {
+    SnapTable snap;
+    auto toPaths = [&snap](const std::vector<Contour>& contours) {
         ClipperLib::Paths paths;
         for (const Contour& c : contours) {
             ClipperLib::Path path;
-            for (const tagGPOINT& p : c.points)
-                path.push_back(ClipperLib::IntPoint(ToFixed(p.x), ToFixed(p.y)));
+            path.reserve(c.points.size());
+            for (const tagGPOINT& p : c.points) {
+                const ClipperLib::IntPoint ip(ToFixed(p.x), ToFixed(p.y));
+                snap.emplace(ip, p);
+                path.push_back(ip);
+            }
             paths.push_back(std::move(path));
         }
         return paths;
@@ -74,6 +114,7 @@ bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
     ClipperLib::Paths result;
     try {
         ClipperLib::Clipper clipper;
+        clipper.StrictlySimple(true);
         ClipperLib::Paths subject = toPaths(m_contours);
         ClipperLib::Paths clip = toPaths(other.m_contours);
         clipper.AddPaths(subject, ClipperLib::ptSubject, true);
@@ -81,16 +122,20 @@ bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
         if (!clipper.Execute(static_cast<ClipperLib::ClipType>(clipType), result,
                              ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
             return false;
-    } catch (const ClipperLib::clipperException&) {
+    } catch (const std::exception&) {
         return false;
     }
     m_contours.clear();
-    for (const ClipperLib::Path& path : result) {
+    for (ClipperLib::Path& path : result) {
+        DropCollinear(path);
         if (path.size() < 3)
             continue;
         Contour c;
-        for (const ClipperLib::IntPoint& p : path)
-            c.points.push_back(tagGPOINT{p.X / kScale, p.Y / kScale});
+        c.points.reserve(path.size());
+        for (const ClipperLib::IntPoint& p : path) {
+            const auto hit = snap.find(p);
+            c.points.push_back(hit != snap.end() ? hit->second : tagGPOINT{p.X / kScale, p.Y / kScale});
+        }
         m_contours.push_back(std::move(c));
     }
     return true;

@@ -146,3 +146,31 @@ TEST_CASE("contours go out with or without the closing vertex")
     CHECK(count == 4);
     CHECK(a.GetPolyPolygon(nullptr, nullptr, true) == 5);
 }
+
+TEST_CASE("result vertices come back on the input vertices they stand for")
+{
+    // Coordinates off the fixed-point grid: the union must return them exactly.
+    const double third = 1.0 / 3.0, seventh = 10.0 / 7.0;
+    const tagGPOINT left[5] = {{third, third}, {seventh, third}, {seventh, 5 + third}, {third, 5 + third},
+                               {third, third}};
+    const tagGPOINT right[5] = {{seventh, third}, {9 + third, third}, {9 + third, 5 + third},
+                                {seventh, 5 + third}, {seventh, third}};
+    CImaPolygon a(left, 5u);
+    REQUIRE(a.Union(CImaPolygon(right, 5u)));
+    REQUIRE(a.GetNumContours() == 1);
+    std::vector<tagGPOINT> pts(a.GetTotalVertexCount());
+    unsigned count = 0;
+    a.GetPolyPolygon(pts.data(), &count, true);
+    for (const tagGPOINT& p : pts) {
+        const bool onInput = (p.x == third || p.x == 9 + third) && (p.y == third || p.y == 5 + third);
+        CHECK(onInput);
+    }
+}
+
+TEST_CASE("squares touching at a corner unite into two simple rings")
+{
+    CImaPolygon a = Square(0, 0, 10, 10);
+    REQUIRE(a.Union(Square(10, 10, 20, 20)));
+    CHECK(a.GetNumContours() == 2);
+    CHECK(a.GetTotalVertexCount() == 10);
+}
