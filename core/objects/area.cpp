@@ -24,39 +24,6 @@ namespace {
 
 const int CHUNK_VERTICES = 1260;
 const int STACK_CONTOURS = 25;
-// The contours as (first vertex, count) pairs.
-void GetContours(const DL_Area* a, std::vector<std::pair<UINT, UINT>>* out)
-{
-    out->clear();
-    if (a->m_nContours <= 1 || !a->m_pContourSizes) {
-        if (a->m_nVertices)
-            out->push_back({0, a->m_nVertices});
-        return;
-    }
-    UINT first = 0;
-    for (UINT i = 0; i < a->m_nContours; ++i) {
-        out->push_back({first, a->m_pContourSizes[i]});
-        first += a->m_pContourSizes[i];
-    }
-}
-
-// Whether each contour is a lake: inside an odd number of the other contours.
-std::vector<bool> FindLakes(const tagGPOINT* points, const std::vector<std::pair<UINT, UINT>>& contours)
-{
-    std::vector<bool> lakes(contours.size(), false);
-    for (size_t i = 0; i < contours.size(); ++i) {
-        if (!contours[i].second)
-            continue;
-        int depth = 0;
-        for (size_t j = 0; j < contours.size(); ++j)
-            if (j != i && PointInPolygon(&points[contours[i].first], points + contours[j].first,
-                                         (int)contours[j].second) > 0)
-                ++depth;
-        lakes[i] = depth % 2 == 1;
-    }
-    return lakes;
-}
-
 } // namespace
 
 DL_Area::DL_Area()
@@ -288,13 +255,6 @@ BOOL DL_Area::GetCenter(tagGPOINT* out)
     return TRUE;
 }
 
-void DL_Area::GetPageVertices(std::vector<tagGPOINT>* out)
-{
-    out->resize(m_pVertices ? m_nVertices : 0);
-    if (!out->empty())
-        MapPointsToPage(out->data(), m_pVertices, m_pTransform, (UINT)out->size());
-}
-
 void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbolExtent)
 {
     DisplayObject::Recalc(a, TRUE, FALSE, TRUE, TRUE);
@@ -313,106 +273,18 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
         const short grow = (short)MulDiv(m_line.width, CAppSettings::GetLogPerInch(), 2000);
         InflateRectClamped(&m_rect, grow, grow);
     }
-    if (centre || measures) {
-        std::vector<tagGPOINT> page;
-        GetPageVertices(&page);
-        std::vector<std::pair<UINT, UINT>> contours;
-        GetContours(this, &contours);
-        std::vector<bool> lakes = FindLakes(page.data(), contours);
-        if (centre) {
-            GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
-            ComputeCentroid(page);
-        }
-        if (measures) {
-            GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
-            GetObjectHost().SaveBytes(&m_area, sizeof m_area);
-            GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
-            // On a projected map the vertices go back to longitude/latitude: great-circle
-            // perimeters, areas in square metres.
-            const BOOL projected = host.GetProjectionState(host.GetCurrentDocument()) == DHP_PROJECTED;
-            std::vector<tagGPOINT> map(page.size()), metres;
-            BOOL measurable = TRUE;
-            if (projected) {
-                host.PageToMap(page.data(), map.data(), (int)page.size());
-                measurable = host.MapToLonLat(map.data(), (int)map.size());
-                metres = map;
-                host.LonLatToMetres(metres.data(), (int)metres.size());
-            } else {
-                host.PageToMapOrMetres(page.data(), map.data(), (int)page.size());
-            }
-            const tagGPOINT* planar = projected ? metres.data() : map.data();
-            double perimeter = 0, area = 0, largest = -1;
-            BYTE orientation = 0;
-            for (size_t i = 0; i < contours.size(); ++i) {
-                const int n = (int)contours[i].second;
-                const tagGPOINT* ring = map.data() + contours[i].first;
-                perimeter += projected ? host.GetGreatCircleLength(ring, n) : GetPolylineLength(ring, n);
-                const double a2 = std::fabs(GetPolygonSignedArea(planar + contours[i].first, n));
-                area += lakes[i] ? -a2 : a2;
-                const double onPage = GetPolygonSignedArea(page.data() + contours[i].first, n);
-                if (std::fabs(onPage) > largest) {
-                    largest = std::fabs(onPage);
-                    orientation = onPage > 0 ? 1 : 0;
-                }
-            }
-            m_perimeter = measurable ? perimeter : 0;
-            m_area = measurable && area > 0 ? area : 0;
-            m_orientation = orientation;
-        }
+    if (centre) {
+        GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
+        ComputeCentroid();
+    }
+    if (measures) {
+        GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
+        GetObjectHost().SaveBytes(&m_area, sizeof m_area);
+        GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
+        ComputeAreaPerimeter(&m_perimeter, &m_area, &m_orientation);
     }
     if (symbolExtent)
         IncludeThemeSymbolExtent(this);
-}
-
-void DL_Area::ComputeCentroid(const std::vector<tagGPOINT>& page)
-{
-    GRECT bounds;
-    bounds.SetBounds(page.data(), (int)page.size());
-    const double y = (bounds.top + bounds.bottom) / 2;
-    std::vector<std::pair<UINT, UINT>> contours;
-    GetContours(this, &contours);
-    // Where the contours cross the middle line; between alternate crossings lies the inside.
-    std::vector<double> xs;
-    for (const auto& c : contours) {
-        const tagGPOINT* p = page.data() + c.first;
-        for (UINT k = 0; k + 1 < c.second; ++k) {
-            const tagGPOINT& a = p[k];
-            const tagGPOINT& b = p[k + 1];
-            if ((a.y <= y && y < b.y) || (b.y <= y && y < a.y))
-                xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
-        }
-    }
-    std::sort(xs.begin(), xs.end());
-    double widest = -1;
-    for (size_t i = 0; i + 1 < xs.size(); i += 2)
-        if (xs[i + 1] - xs[i] > widest) {
-            widest = xs[i + 1] - xs[i];
-            m_labelPoint.x = (xs[i] + xs[i + 1]) / 2;
-            m_labelPoint.y = y;
-        }
-    if (widest < 0) {
-        m_labelPoint.x = (bounds.left + bounds.right) / 2;
-        m_labelPoint.y = y;
-    }
-}
-
-int DL_Area::PointInArea(const tagGPOINT* p)
-{
-    std::vector<tagGPOINT> page;
-    GetPageVertices(&page);
-    std::vector<std::pair<UINT, UINT>> contours;
-    GetContours(this, &contours);
-    int depth = 0;
-    for (const auto& c : contours) {
-        const int in = PointInPolygon(p, page.data() + c.first, (int)c.second);
-        if (in == 0)
-            return 0;
-        if (in > 0)
-            ++depth;
-    }
-    if (depth == 0)
-        return -1;
-    return depth % 2 ? 1 : -2;
 }
 
 int DL_Area::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)

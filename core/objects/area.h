@@ -5,6 +5,8 @@
 #include "IdLabelled.h"
 #include <vector>
 
+struct GRECT;
+
 // The command whose areas are data-record regions.
 const WORD ID_DEFINE_REGION_BY_AREA = 1127;
 
@@ -54,8 +56,24 @@ public:
     void DrawSinglePolygon(CGDC* dc, const tagGPOINT* points, int n);
     // Deletes the area with its labels, recorded; dirty grows by their rectangles.
     void Delete(CRect* dirty, POSITION pos);
-    // -1 outside, -2 in a lake, 0 on an outline, 1 inside; a page point.
-    int PointInArea(const tagGPOINT* p);
+    // -1 outside, -2 in a lake, 0 on an outline, 1 inside; a page point. A non-zero byte of
+    // skip (one per contour) leaves that contour out.
+    int PointInArea(const tagGPOINT* p, const BYTE* skip = NULL);
+    // With matrix the points are mapped through it first. Any mode: some point inside or on an
+    // outline; else every point.
+    BOOL ContainsPoints(const tagGMAT2* matrix, const tagGPOINT* points, int n, BOOL any, const BYTE* skip);
+    // Metres on a map with a projection, lakes subtracted; FALSE when a vertex cannot be
+    // unprojected (both measures 0).
+    BOOL ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orientation);
+    // The label point: the middle of the widest inside span on the middle scan line.
+    void ComputeCentroid();
+    static void ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds);
+    // In place, without undo.
+    BOOL NormalizeOrientation();
+    // Repeated vertices removed and every contour closed; in place, without undo.
+    static void CleanVertices(DL_Area* area);
+    // Replaces crossing contours by simple ones in normal orientation; recorded for undo.
+    static BOOL ResolveSelfIntersections(DL_Area* area);
 
     WORD m_kind;
     LINEBUNDLE m_line;
@@ -74,11 +92,6 @@ public:
 
 private:
     void DrawArea(CGDC* dc, const FILLBUNDLE& fill);
-    // The vertices as shown on the page.
-    void GetPageVertices(std::vector<tagGPOINT>* out);
-    // The middle of the widest inside span on the horizontal line through the middle of the
-    // bounds, or the centre of the bounds when the line meets no inside.
-    void ComputeCentroid(const std::vector<tagGPOINT>& page);
 };
 
 // Takes both arrays (freed when the area is refused for fewer than 3 vertices). commandId 1127

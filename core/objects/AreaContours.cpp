@@ -1,0 +1,418 @@
+// Contour services of areas: containment, measures, label point, orientation, cleaning and
+// self-intersections.
+#include "AreaContours.h"
+#include "area.h"
+#include "DrawableHost.h"
+#include "ObjectHost.h"
+#include "mapobj.h"
+#include "core/geom/GeomPolygon.h"
+#include "core/geom/GeomRect.h"
+#include "core/geom/GeomSegment.h"
+#include "core/services/Memory.h"
+#include "libs/dozizur2/ImaPolygon.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+
+namespace {
+
+// The area's contour sizes; one entry of the vertex count for a single contour.
+std::vector<UINT> ContourCounts(const DL_Area* a)
+{
+    if (a->m_nContours > 1 && a->m_pContourSizes)
+        return std::vector<UINT>(a->m_pContourSizes, a->m_pContourSizes + a->m_nContours);
+    return std::vector<UINT>(a->m_nVertices ? 1 : 0, a->m_nVertices);
+}
+
+// The vertices as drawn on the page.
+std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
+{
+    std::vector<tagGPOINT> out(a->m_pVertices ? a->m_nVertices : 0);
+    if (!out.empty())
+        MapPointsToPage(out.data(), a->m_pVertices, a->m_pTransform, (UINT)out.size());
+    return out;
+}
+
+int Classify(const tagGPOINT* vertices, const UINT* counts, int contours, int skip, const BYTE* mask,
+             const tagGPOINT* point)
+{
+    int inside = 0;
+    UINT first = 0;
+    for (int k = 0; k < contours; first += counts[k], ++k) {
+        if (k == skip || (mask && mask[k]))
+            continue;
+        const int r = PointInPolygon(point, vertices + first, (int)counts[k]);
+        if (r == 0)
+            return 0;
+        if (r > 0)
+            ++inside;
+    }
+    if (!inside)
+        return -1;
+    return inside % 2 ? 1 : -2;
+}
+
+// The label point on line y from the ascending crossings clamped into [left, right].
+tagGPOINT LabelOnLine(double* xs, int count, double y, double left, double right, double centre)
+{
+    for (int i = 0; i < count; ++i)
+        xs[i] = std::min(std::max(xs[i], left), right);
+    double widest = 0, x = centre;
+    for (int i = 0; i + 1 < count; i += 2)
+        if (xs[i + 1] - xs[i] > widest) {
+            widest = xs[i + 1] - xs[i];
+            x = (xs[i] + xs[i + 1]) / 2;
+        }
+    return tagGPOINT{x, y};
+}
+
+tagGPOINT ComputeLabelPoint(const tagGPOINT* vertices, const std::vector<UINT>& counts, double y,
+                            double left, double right, double centre)
+{
+    double xs[MAX_SCANLINE_CROSSINGS];
+    int count = 0;
+    UINT first = 0;
+    for (UINT n : counts) {
+        count = CollectScanlineCrossings(vertices + first, (int)n, y, xs, count);
+        first += n;
+    }
+    return LabelOnLine(xs, count, y, left, right, centre);
+}
+
+} // namespace
+
+int PointInOtherContours(const tagGPOINT* vertices, int n, const UINT* counts, int contours, int skip,
+                         const tagGPOINT* point)
+{
+    if (contours <= 1) {
+        if (skip == 0)
+            return -1;
+        const UINT single = (UINT)n;
+        return Classify(vertices, &single, 1, skip, NULL, point);
+    }
+    return Classify(vertices, counts, contours, skip, NULL, point);
+}
+
+int DL_Area::PointInArea(const tagGPOINT* p, const BYTE* skip)
+{
+    const std::vector<tagGPOINT> page = WorkCopy(this);
+    const std::vector<UINT> counts = ContourCounts(this);
+    return Classify(page.data(), counts.data(), (int)counts.size(), -1, skip, p);
+}
+
+BOOL DL_Area::ContainsPoints(const tagGMAT2* matrix, const tagGPOINT* points, int n, BOOL any,
+                             const BYTE* skip)
+{
+    std::vector<tagGPOINT> mapped;
+    if (matrix && n > 0) {
+        mapped.resize(n);
+        MapPointsToPage(mapped.data(), points, matrix, (UINT)n);
+        points = mapped.data();
+    }
+    const std::vector<tagGPOINT> page = WorkCopy(this);
+    const std::vector<UINT> counts = ContourCounts(this);
+    for (int i = 0; i < n; ++i) {
+        const int r = Classify(page.data(), counts.data(), (int)counts.size(), -1, skip, &points[i]);
+        if (any && r >= 0)
+            return TRUE;
+        if (!any && r < 0)
+            return FALSE;
+    }
+    return !any;
+}
+
+BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orientation)
+{
+    *perimeter = 0;
+    *area = 0;
+    std::vector<tagGPOINT> a = WorkCopy(this);
+    const std::vector<UINT> counts = ContourCounts(this);
+    if (a.empty())
+        return TRUE;
+    CDrawableHost& host = GetDrawableHost();
+    // On a projected map the vertices go back to longitude/latitude: great-circle perimeters,
+    // areas in square metres.
+    const BOOL projected = host.GetProjectionState(host.GetCurrentDocument()) == DHP_PROJECTED;
+    std::vector<tagGPOINT> b(a.size()), metres;
+    if (projected) {
+        host.PageToMap(a.data(), b.data(), (int)a.size());
+        if (!host.MapToLonLat(b.data(), (int)b.size()))
+            return FALSE;
+        metres = b;
+        host.LonLatToMetres(metres.data(), (int)metres.size());
+    } else {
+        host.PageToMapOrMetres(a.data(), b.data(), (int)a.size());
+        metres = b;
+    }
+    double length = 0, total = 0, largest = 0;
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
+        const int n = (int)counts[k];
+        length += projected ? host.GetGreatCircleLength(&b[first], n) : GetPolylineLength(&b[first], n);
+        const double magnitude = std::fabs(GetPolygonSignedArea(&metres[first], n));
+        // The sense as drawn: the page is y-down while map coordinates may run y-up.
+        const double onPage = GetPolygonSignedArea(&a[first], n);
+        if (std::fabs(onPage) > largest) {
+            largest = std::fabs(onPage);
+            *orientation = onPage > 0 ? 1 : 0;
+        }
+        const int in = PointInOtherContours(a.data(), (int)a.size(), counts.data(), (int)counts.size(), (int)k,
+                                            &a[first]);
+        total += in == 1 ? -magnitude : magnitude;
+    }
+    *perimeter = length;
+    *area = std::fabs(total);
+    return TRUE;
+}
+
+void DL_Area::ComputeCentroid()
+{
+    const std::vector<tagGPOINT> page = WorkCopy(this);
+    if (page.empty())
+        return;
+    GRECT bounds;
+    bounds.SetBounds(page.data(), (int)page.size());
+    const LONG left = (LONG)std::floor(bounds.left), right = (LONG)std::ceil(bounds.right);
+    const LONG top = (LONG)std::floor(bounds.top), bottom = (LONG)std::ceil(bounds.bottom);
+    const double y = (double)((top + bottom + 1) / 2);
+    m_labelPoint = ComputeLabelPoint(page.data(), ContourCounts(this), y, left, right,
+                                     (double)((left + right + 1) / 2));
+}
+
+void DL_Area::ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds)
+{
+    const double y = (bounds->top + bounds->bottom) / 2;
+    area->m_labelPoint = ComputeLabelPoint(vertices, ContourCounts(area), y, bounds->left, bounds->right,
+                                           (bounds->left + bounds->right) / 2);
+}
+
+int CollectScanlineCrossings(const tagGPOINT* ring, int n, double y, double* crossings, int count)
+{
+    for (int i = 0; i + 1 < n; ++i) {
+        const tagGPOINT& s = ring[i];
+        const tagGPOINT& e = ring[i + 1];
+        if (s.y == e.y)
+            continue;
+        if ((s.y <= y && e.y < y) || (s.y >= y && e.y > y))
+            continue;
+        if (e.y == y) {
+            // Find the next vertex off the line; the ring's first vertex repeats its last.
+            int j = i + 2, steps = 0;
+            for (; steps < n; ++j, ++steps) {
+                if (j >= n)
+                    j = 1;
+                if (ring[j].y != y)
+                    break;
+            }
+            if (steps < n && (ring[j].y < y) == (s.y < y))
+                continue;
+        }
+        const double x = e.x - (e.y - y) * (e.x - s.x) / (e.y - s.y);
+        if (count >= MAX_SCANLINE_CROSSINGS)
+            return count;
+        int at = count;
+        while (at > 0 && crossings[at - 1] > x)
+            --at;
+        std::memmove(crossings + at + 1, crossings + at, (count - at) * sizeof(double));
+        crossings[at] = x;
+        ++count;
+    }
+    return count;
+}
+
+void ReversePoints(tagGPOINT* points, int n)
+{
+    for (int i = 0; i < n / 2; ++i)
+        std::swap(points[i], points[n - 1 - i]);
+}
+
+BOOL NormalizeContourOrientation(tagGPOINT* vertices, const std::vector<UINT>& counts)
+{
+    if (counts.empty())
+        return FALSE;
+    if (counts.size() == 1) {
+        if (GetPolygonSignedArea(vertices, (int)counts[0]) >= 0)
+            return FALSE;
+        ReversePoints(vertices, (int)counts[0]);
+        return TRUE;
+    }
+    std::list<ContourRecord> records;
+    UINT first = 0;
+    for (UINT k = 0; k < counts.size(); first += counts[k], ++k) {
+        const ContourRecord r = {GetPolygonSignedArea(vertices + first, (int)counts[k]), k, first, counts[k], 1};
+        auto at = records.begin();
+        while (at != records.end() && std::fabs(at->signedArea) > std::fabs(r.signedArea))
+            ++at;
+        records.insert(at, r);
+    }
+    auto inside = [vertices](const ContourRecord& inner, const ContourRecord& outer) {
+        return AllPointsInPolygon(vertices + inner.first, (int)inner.count, vertices + outer.first,
+                                  (int)outer.count) != FALSE;
+    };
+    auto reverse = [vertices](ContourRecord& r) {
+        ReversePoints(vertices + r.first, (int)r.count);
+        r.signedArea = -r.signedArea;
+    };
+    BOOL reversed = FALSE;
+    while (!records.empty()) {
+        ContourRecord& parent = records.front();
+        if (parent.pending && parent.signedArea < 0) {
+            reverse(parent);
+            reversed = TRUE;
+        }
+        for (auto q = std::next(records.begin()); q != records.end(); ++q) {
+            if (!inside(*q, parent))
+                continue;
+            bool direct = true;
+            for (auto o = std::next(records.begin()); o != records.end() && direct; ++o)
+                direct = o == q || !inside(*q, *o);
+            if (!direct)
+                continue;
+            if (q->signedArea * parent.signedArea > 0) {
+                reverse(*q);
+                reversed = TRUE;
+            }
+            q->pending = 0;
+        }
+        records.pop_front();
+    }
+    return reversed;
+}
+
+BOOL DL_Area::NormalizeOrientation()
+{
+    if (!m_pVertices || !m_nVertices)
+        return FALSE;
+    return NormalizeContourOrientation(m_pVertices, ContourCounts(this));
+}
+
+void DL_Area::CleanVertices(DL_Area* area)
+{
+    if (!area->m_pVertices || !area->m_nVertices)
+        return;
+    std::vector<UINT> counts = ContourCounts(area);
+    std::vector<tagGPOINT> v(area->m_pVertices, area->m_pVertices + area->m_nVertices);
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        UINT& n = counts[k];
+        for (UINT i = 1; i < n;) {
+            tagGPOINT& p = v[first + i];
+            const tagGPOINT& prev = v[first + i - 1];
+            if (p.x != prev.x || p.y != prev.y) {
+                ++i;
+            } else if (n < 5) {
+                p.x += 0.1;
+                ++i;
+            } else {
+                v.erase(v.begin() + first + i);
+                --n;
+            }
+        }
+        if (n) {
+            tagGPOINT& last = v[first + n - 1];
+            const tagGPOINT start = v[first];
+            if (last.x != start.x || last.y != start.y) {
+                if (std::fabs(last.x - start.x) < 1e-6 && std::fabs(last.y - start.y) < 1e-6) {
+                    last = start;
+                } else {
+                    v.insert(v.begin() + first + n, start);
+                    ++n;
+                }
+            }
+        }
+        first += n;
+    }
+    if (v.size() > area->m_nVertices)
+        area->m_pVertices = (tagGPOINT*)MemRealloc(area->m_pVertices, v.size() * sizeof(tagGPOINT));
+    std::copy(v.begin(), v.end(), area->m_pVertices);
+    area->m_nVertices = (UINT)v.size();
+    if (area->m_nContours > 1 && area->m_pContourSizes)
+        std::copy(counts.begin(), counts.end(), area->m_pContourSizes);
+}
+
+void RemoveContainedContours(std::vector<tagGPOINT>& points, std::vector<UINT>& counts)
+{
+    bool removed = true;
+    while (removed && counts.size() >= 2) {
+        removed = false;
+        UINT firstI = 0;
+        for (size_t i = 0; i < counts.size(); firstI += counts[i], ++i) {
+            UINT firstJ = 0;
+            for (size_t j = 0; j < counts.size();) {
+                if (j != i && AllPointsInPolygon(&points[firstJ], (int)counts[j], &points[firstI], (int)counts[i])) {
+                    const UINT n = counts[j];
+                    points.erase(points.begin() + firstJ, points.begin() + firstJ + n);
+                    counts.erase(counts.begin() + j);
+                    removed = true;
+                    if (j < i) {
+                        --i;
+                        firstI -= n;
+                    }
+                    continue;
+                }
+                firstJ += counts[j];
+                ++j;
+            }
+        }
+    }
+}
+
+BOOL ExtractPolygonContours(const CImaPolygon* polygon, std::vector<tagGPOINT>& points,
+                            std::vector<UINT>& counts, BOOL dropContained)
+{
+    const unsigned contours = polygon->GetNumContours();
+    const unsigned total = polygon->GetPolyPolygon(NULL, NULL, true);
+    if (!contours || total < 4)
+        return FALSE;
+    points.resize(total);
+    std::vector<unsigned> sizes(contours);
+    polygon->GetPolyPolygon(points.data(), sizes.data(), true);
+    counts.assign(sizes.begin(), sizes.end());
+    if (dropContained)
+        RemoveContainedContours(points, counts);
+    NormalizeContourOrientation(points.data(), counts);
+    return TRUE;
+}
+
+BOOL DL_Area::ResolveSelfIntersections(DL_Area* area)
+{
+    if (!area->m_pVertices || area->m_nVertices < 4)
+        return FALSE;
+    const std::vector<UINT> counts = ContourCounts(area);
+    CImaPolygon polygon(area->m_pVertices, counts.data(), (unsigned)counts.size());
+    const CImaPolygon copy(polygon);
+    std::vector<tagGPOINT> points;
+    std::vector<UINT> sizes;
+    if (!polygon.Intersection(copy) || !ExtractPolygonContours(&polygon, points, sizes, FALSE))
+        return FALSE;
+    if (sizes.size() > 0xFFFF)
+        return FALSE;
+    UINT* newCounts = NULL;
+    if (sizes.size() >= 2) {
+        newCounts = (UINT*)MemAlloc(sizes.size() * sizeof(UINT));
+        std::copy(sizes.begin(), sizes.end(), newCounts);
+    }
+    tagGPOINT* newVertices;
+    try {
+        newVertices = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
+    } catch (...) {
+        MemFree(newCounts);
+        throw;
+    }
+    std::copy(points.begin(), points.end(), newVertices);
+    CObjectHost& host = GetObjectHost();
+    host.SaveHeapBlockCopy((void**)&area->m_pVertices);
+    host.SaveBytes(&area->m_nVertices, sizeof area->m_nVertices);
+    host.SaveHeapBlockCopy((void**)&area->m_pContourSizes);
+    host.SaveBytes(&area->m_nContours, sizeof area->m_nContours);
+    MemFree(area->m_pVertices);
+    MemFree(area->m_pContourSizes);
+    area->m_pVertices = newVertices;
+    area->m_nVertices = (UINT)points.size();
+    area->m_pContourSizes = newCounts;
+    area->m_nContours = (WORD)sizes.size();
+    area->Recalc(FALSE, FALSE, FALSE, TRUE, FALSE);
+    CleanVertices(area);
+    return TRUE;
+}

@@ -1,0 +1,35 @@
+// Contour services on free contour sets: point classification, scan-line crossings, orientation
+// normalisation, vertex reversal and reading polygon-library results back into contours.
+#pragma once
+#include <windows.h>
+#include <vector>
+#include "libs/zvgeom/GeomRecords.h"
+
+class CImaPolygon;
+
+// Used only while normalising orientation.
+struct ContourRecord
+{
+    double signedArea;
+    UINT32 index;
+    UINT32 first;
+    UINT32 count;
+    BYTE pending;  // orientation still free
+};
+
+// Most crossings one scan line collects.
+const int MAX_SCANLINE_CROSSINGS = 100;
+
+// As DL_Area::PointInArea for a free contour set, ignoring the contour at skip.
+int PointInOtherContours(const tagGPOINT* vertices, int n, const UINT* counts, int contours, int skip,
+                         const tagGPOINT* point);
+// Inserts the crossings of the ring with the line y into the ascending table; the new count.
+int CollectScanlineCrossings(const tagGPOINT* ring, int n, double y, double* crossings, int count);
+// Depth 0, 2, ... positive, 1, 3, ... negative; TRUE when a contour was reversed.
+BOOL NormalizeContourOrientation(tagGPOINT* vertices, const std::vector<UINT>& counts);
+void ReversePoints(tagGPOINT* points, int n);
+// FALSE when the result holds no contour or fewer than 4 vertices.
+BOOL ExtractPolygonContours(const CImaPolygon* polygon, std::vector<tagGPOINT>& points,
+                            std::vector<UINT>& counts, BOOL dropContained);
+// Keeps only the outermost contours.
+void RemoveContainedContours(std::vector<tagGPOINT>& points, std::vector<UINT>& counts);
