@@ -4,6 +4,7 @@
 #include "AttribSample.h"
 #include "ObjectContextMenu.h"
 #include "ObjectProperties.h"
+#include "SymbolProperties.h"
 #include "PlotViewHooks.h"
 #include "document/Layer.h"
 #include "core/geom/GeomRect.h"
@@ -59,6 +60,11 @@ class CAttribDialogHost : public CDrawableDocHost
 public:
     UINT EditLineAndFill(DisplayObject* object) override { return EditObjectLineAndFill(object, NULL) ? 1 : 0; }
     UINT EditLine(LINEBUNDLE* line, LINEENDSTYLE* ends) override { return EditLineBundle(line, ends); }
+    UINT EditSymbol(SymbolSpec* symbol) override
+    {
+        CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+        return EditSymbolSpec(symbol, doc ? &doc->GetFontTable() : NULL, TRUE);
+    }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "PlotView.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
+#include "core/objects/point.h"
 #include "core/objects/ViewRequests.h"
 #include "core/services/HandleGuard.h"
 #include "document/CurrentDoc.h"
@@ -112,7 +113,7 @@ void GetSelectionFont(PlotLayer* layer, FONTBUNDLE* out)
 }
 
 BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUNDLE* fill, const FONTBUNDLE*,
-                         const SymbolSpec*)
+                         const SymbolSpec* symbol)
 {
     CPlotDoc* doc = DocumentOf(layer);
     if (!doc)
@@ -123,7 +124,8 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
     CObjPropertySheet sheet;
     sheet.m_linePage.Setup(&doc->GetLineStyleTable(), *line, NULL);
     sheet.m_fillPage.Setup(&doc->GetFillPatternTable(), *fill, &doc->GetLineStyleTable(), *line);
-    int linePage = -1, fillPage = -1;
+    sheet.m_symbolPage.Setup(&doc->GetFontTable(), *symbol);
+    int linePage = -1, fillPage = -1, symbolPage = -1;
     if (defaults || counts.line) {
         linePage = sheet.GetPageCount();
         sheet.AddPage(&sheet.m_linePage);
@@ -132,21 +134,27 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
         fillPage = sheet.GetPageCount();
         sheet.AddPage(&sheet.m_fillPage);
     }
-    if (sheet.GetPageCount() == 0)
-        return FALSE;
+    if (defaults || counts.symbol) {
+        symbolPage = sheet.GetPageCount();
+        sheet.AddPage(&sheet.m_symbolPage);
+    }
     // The page of the first selected object's kind; any other kind opens on the first page.
     int start = 0;
     if (DisplayObject* first = defaults ? NULL : FirstSelected(layer)) {
         const int type = first->GetTypeCode();
         if (HasLinePage(type) && linePage >= 0)
             start = linePage;
+        else if (type == DO_POINT && symbolPage >= 0)
+            start = symbolPage;
     }
     sheet.m_psh.nStartPage = (UINT)start;
     if (sheet.DoModal() != IDOK)
         return FALSE;
     const UINT lineMask = linePage >= 0 ? sheet.m_linePage.m_mask : 0;
     const UINT fillMask = fillPage >= 0 ? sheet.m_fillPage.m_mask : 0;
-    if (!lineMask && !fillMask)
+    const UINT symbolMask = symbolPage >= 0 ? sheet.m_symbolPage.m_form.m_mask : 0;
+    const SymbolSpec& newSymbol = sheet.m_symbolPage.m_form.m_symbol;
+    if (!lineMask && !fillMask && !symbolMask)
         return FALSE;
 
     if (defaults) {
@@ -154,6 +162,8 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             zvc::ModifyLineBundle(doc->m_defLine, lineMask, sheet.m_linePage.m_line);
         if (fillMask)
             zvc::ModifyFillBundle(doc->m_defFill, fillMask, sheet.m_fillPage.m_fill);
+        if (symbolMask)
+            ModifySymbolSpec(&doc->m_defSymbol, symbolMask, &newSymbol);
         doc->SetModifiedFlag(TRUE);
         return TRUE;
     }
@@ -177,6 +187,9 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             collect(object, before);
         before = object->GetBounds();
         if (fillMask && object->SetFillAttrib(sheet.m_fillPage.m_fill, fillMask))
+            collect(object, before);
+        before = object->GetBounds();
+        if (symbolMask && object->SetSymbolAttrib(newSymbol, symbolMask))
             collect(object, before);
     }
     const BOOL changed = dirty.left <= dirty.right;

@@ -6,6 +6,7 @@
 #include <afxpropsheet.h>
 #include "core/settings/Attrib.h"
 #include "libs/RuZodOdi3/LineFillDlg.h"
+#include "SymbolProperties.h"
 
 class PlotLayer;
 
@@ -20,6 +21,7 @@ public:
 
     zvc::CLinePropPage m_linePage;
     zvc::CFillPropPage m_fillPage;
+    CQNMarkerPropPage m_symbolPage;
 };
 
 // Page counts of a selection: how many selected objects each page edits.

@@ -3,6 +3,9 @@
 #include "core/services/Memory.h"
 #include "resources/resource.h"
 #include "core/objects/curve.h"
+#include "core/objects/point.h"
+#include "libs/RuZodOdi3/FontTable.h"
+#include "view/SymbolProperties.h"
 #include "core/objects/DrawableHost.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -51,6 +54,35 @@ std::string Text(HWND window)
     char text[256] = "";
     ::GetWindowTextA(window, text, sizeof text);
     return text;
+}
+
+// A window with a label (100) and a table control (101) for the picker.
+struct HostWindowForPicker {
+    CWnd wnd;
+    HostWindowForPicker()
+    {
+        wnd.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, NULL, NULL);
+        CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 10, 10, 120, 16, wnd.m_hWnd, (HMENU)100,
+                        AfxGetInstanceHandle(), NULL);
+        zvc::CTableCtl registers;
+        CreateWindowExA(0, zvc::TABLECTL_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL, 10, 30, 200,
+                        160, wnd.m_hWnd, (HMENU)101, AfxGetInstanceHandle(), NULL);
+    }
+    ~HostWindowForPicker() { wnd.DestroyWindow(); }
+    HWND Label() { return ::GetDlgItem(wnd.m_hWnd, 100); }
+    HWND Picker() { return ::GetDlgItem(wnd.m_hWnd, 101); }
+};
+
+template <class F>
+bool ThrowsUser(F f)
+{
+    try {
+        f();
+    } catch (CUserException* e) {
+        e->Delete();
+        return true;
+    }
+    return false;
 }
 
 struct AreaMap {
@@ -385,5 +417,180 @@ TEST_CASE("The Properties sheet edits the selection's kinds or the document's de
         CHECK(a.style == ZVC_LS_SOLID);
         CHECK(m.map.doc->IsModified());
         CHECK(std::string(m.map.UndoText()) == undoBefore);
+    }
+}
+
+namespace {
+
+DL_Point* AddPoint(AreaMap& m)
+{
+    SymbolSpec symbol = {};
+    symbol.font = -1;
+    symbol.number = 3;
+    symbol.size = 100;
+    tagGPOINT at = {5000, 5000};
+    return CreatePoint(m.list, &at, &symbol, 0.0, 1, 0, 0.0);
+}
+
+SymbolSpec BuiltIn(int number, double size)
+{
+    SymbolSpec s = {};
+    s.font = -1;
+    s.number = (int16_t)number;
+    s.size = size;
+    return s;
+}
+
+} // namespace
+
+TEST_CASE("The symbol picker checks its set-up and tells the chosen glyph", "[attribdialogs][symbol]")
+{
+    AreaMap m;
+    HostWindowForPicker host;
+    CSymbolPickerWnd picker;
+    HWND label = host.Label();
+    REQUIRE(picker.SubclassWindow(host.Picker()));
+    struct Bad {
+        int rows, columns, font, selection;
+    } bad[] = {{0, 5, -1, 0}, {4, 0, -1, 0}, {4, 5, -2, 0}, {4, 5, -1, -1}, {4, 5, -1, 256}};
+    for (const Bad& b : bad) {
+        CPromptScript script;
+        script.AnswerMessageBox(IDOK);
+        CHECK(ThrowsUser([&] { picker.Init(&host.wnd, b.rows, b.columns, 100, b.font, "", b.selection, 0); }));
+    }
+    picker.Init(&host.wnd, 4, 5, 100, -1, "", 17, 2);
+    CHECK(picker.GetCount() == 224);
+    CHECK(picker.GetCurSel() == 17);
+    CHECK(Text(label) == "Number 17");
+    ::SendMessageA(picker.m_hWnd, WM_KEYDOWN, VK_DOWN, 0);
+    CHECK(picker.GetCurSel() == 22);
+    CHECK(Text(label) == "Number 22");
+    ::SendMessageA(picker.m_hWnd, WM_KEYDOWN, VK_END, 0);
+    CHECK(picker.GetCurSel() == 223);
+    RECT cell;
+    REQUIRE(picker.GetCellRect(221, &cell));
+    ::SendMessageA(picker.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(cell.left + 2, cell.top + 2));
+    CHECK(picker.GetCurSel() == 221);
+    CHECK(Text(label) == "Number 221");
+    picker.UnsubclassWindow();
+}
+
+TEST_CASE("The Symbol Properties dialog edits a copy and answers what changed", "[attribdialogs][symbol]")
+{
+    AreaMap m;
+    zvc::CFontTable& fonts = m.map.doc->GetFontTable();
+
+    SECTION("a double click on a glyph closes the dialog as OK with that glyph")
+    {
+        SymbolSpec s = BuiltIn(2, 100);
+        CPromptScript script;
+        std::string setName;
+        bool closed = false;
+        script.AnswerDialog(IDD_SYMBOL_PROPERTIES, [&](HWND dialog) {
+            setName = Text(::GetDlgItem(dialog, IDC_SYMBOL_SET));
+            HWND picker = ::GetDlgItem(dialog, IDC_SYMBOL_PICKER);
+            CSymbolPickerWnd* table = (CSymbolPickerWnd*)CWnd::FromHandlePermanent(picker);
+            RECT cell;
+            REQUIRE(table->GetCellRect(7, &cell));
+            LPARAM at = MAKELPARAM(cell.left + 3, cell.top + 3);
+            ::SendMessageA(picker, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            ::SendMessageA(picker, WM_LBUTTONUP, 0, at);
+            ::SendMessageA(picker, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            DrainMessages();
+            closed = !::IsWindowVisible(dialog);
+        });
+        UINT mask = EditSymbolSpec(&s, &fonts, TRUE);
+        CHECK(setName == "Default Symbols");
+        CHECK(closed);
+        CHECK(mask == SYM_CHANGED_INDEX);
+        CHECK(s.number == 7);
+        CHECK(s.font == -1);
+        CHECK(script.GetErrors().empty());
+    }
+    SECTION("a size of 4.5 inches is refused naming 0 and 4")
+    {
+        SymbolSpec s = BuiltIn(2, 100);
+        CPromptScript script;
+        std::string message;
+        script.AnswerDialog(IDD_SYMBOL_PROPERTIES, [&](HWND dialog) {
+            ::SetDlgItemTextA(dialog, IDC_SYMBOL_SIZE, "4.5");
+            script.AnswerDialog(IDD_ERRORBOX, [&](HWND box) {
+                char text[512] = "";
+                GetDlgItemTextA(box, IDC_ERRORBOX_TEXT, text, sizeof text);
+                message = text;
+            });
+            ::SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+            ::SetDlgItemTextA(dialog, IDC_SYMBOL_SIZE, "0.25");
+        });
+        UINT mask = EditSymbolSpec(&s, &fonts, TRUE);
+        CHECK(script.GetErrors().empty());
+        CHECK(message == "Value must be >= 0 and <= 4");
+        CHECK(mask == SYM_CHANGED_SIZE);
+        CHECK(s.size == 250);
+    }
+    SECTION("without the size its controls are hidden and the size is kept")
+    {
+        SymbolSpec s = BuiltIn(2, 9999);
+        CPromptScript script;
+        bool hidden = false;
+        script.AnswerDialog(IDD_SYMBOL_PROPERTIES, [&](HWND dialog) {
+            hidden = !::IsWindowVisible(::GetDlgItem(dialog, IDC_SYMBOL_SIZE)) &&
+                     !::IsWindowVisible(::GetDlgItem(dialog, IDC_SYMBOL_SIZE_SPIN));
+        });
+        CHECK(EditSymbolSpec(&s, &fonts, FALSE) == 0);
+        CHECK(script.GetErrors().empty());
+        CHECK(hidden);
+        CHECK(s.size == 9999);
+    }
+}
+
+TEST_CASE("The Properties sheet's pages follow the selected kinds", "[attribdialogs][sheet]")
+{
+    AreaMap m;
+    struct Case {
+        const char* what;
+        bool areaFirst;   // created first, so the other is on top (the first selected)
+        bool withArea;
+        std::vector<std::string> pages;
+        int start;
+    } cases[] = {
+        {"one point", false, false, {"Symbol"}, 0},
+        {"a point over an area", true, true, {"Line", "Fill", "Symbol"}, 2},
+        {"an area over a point", false, true, {"Line", "Fill", "Symbol"}, 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.what);
+        for (POSITION pos = m.list->GetHeadPosition(); pos;)
+            m.list->GetNextObject(pos)->Select(FALSE, FALSE, FALSE, FALSE);
+        DL_Area* area = NULL;
+        DL_Point* point = NULL;
+        if (c.withArea && c.areaFirst)
+            area = m.Area();
+        point = AddPoint(m);
+        if (c.withArea && !c.areaFirst)
+            area = m.Area();
+        if (area)
+            m.Select({area, point});
+        else
+            m.Select({point});
+        CPromptScript script;
+        std::vector<std::string> pages;
+        int start = -1;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            pages = Pages(sheet);
+            start = TabCtrl_GetCurSel((HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+            HWND symbolPage = Page(sheet, (int)pages.size() - 1);
+            HWND picker = ::GetDlgItem(symbolPage, IDC_SYMBOL_PICKER);
+            ::SendMessageA(picker, WM_KEYDOWN, VK_RIGHT, 0);
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(script.GetErrors().empty());
+        CHECK(pages == c.pages);
+        CHECK(start == c.start);
+        SymbolSpec s;
+        REQUIRE(point->GetSymbolAttrib(&s));
+        // The first selected object's symbol, else the document's default, plus one glyph.
+        const int startNumber = c.withArea && !c.areaFirst ? m.map.doc->m_defSymbol.number : 3;
+        CHECK(s.number == startNumber + 1);
     }
 }
