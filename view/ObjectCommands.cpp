@@ -1,12 +1,15 @@
-// The map view's shape, break-curve, connect and shape-to-area commands.
+// The map view's shape, break-curve, connect, shape-to-area, union and intersection commands.
 #include "PlotView.h"
 #include "BreakCurveTool.h"
 #include "SolidTool.h"
+#include "document/AreaUnion.h"
 #include "document/CurveCommands.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/ShapeCommands.h"
+#include "document/undo.h"
+#include "ui/UnionAreasDlg.h"
 #include "core/objects/DisplayObject.h"
 #include "core/objects/solid.h"
 
@@ -26,6 +29,29 @@ int CountSelected(CPlotDoc* doc, BOOL (DisplayObject::*test)() const)
             n += object->IsSelected() && (object->*test)();
         }
     return n;
+}
+
+DisplayList* CurrentList(CPlotDoc* doc)
+{
+    PlotLayer* layer = doc ? doc->m_layers.m_pCurrent : NULL;
+    return layer ? layer->GetObjectList() : NULL;
+}
+
+// Asks the options under the title; FALSE when cancelled.
+BOOL AskAreaOptions(CWnd* parent, const char* title, WORD* options)
+{
+    CUnionAreasDlg dlg(parent);
+    dlg.m_title = title;
+    if (dlg.DoModal() != IDOK)
+        return FALSE;
+    *options = dlg.m_options;
+    return TRUE;
+}
+
+// The library failed midway: what was merged before stays, recorded.
+void ReportPolygonFailure()
+{
+    AfxMessageBox("The areas could not be combined: the polygon operation failed.", MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -77,4 +103,44 @@ void CPlotView::OnShapesToAreas()
 void CPlotView::OnUpdateShapesToAreas(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CountSelected(GetDocument(), &DisplayObject::IsSolid) >= 1);
+}
+
+void CPlotView::OnUnionAreas()
+{
+    DisplayList* list = CurrentList(GetDocument());
+    WORD options;
+    if (!list || !AskAreaOptions(this, "Union of Areas", &options))
+        return;
+    BOOL failed = FALSE;
+    {
+        CUndoScope scope(IDS_UNDO_UNION_AREAS);
+        const BOOL done = UnionAreas(list, TRUE, !(options & AREA_OP_KEEP_SOURCES), !(options & AREA_OP_KEEP_LAKES),
+                                     TRUE, FALSE, &failed);
+        scope.End(done || failed);
+    }
+    if (failed)
+        ReportPolygonFailure();
+}
+
+void CPlotView::OnIntersectAreas()
+{
+    DisplayList* list = CurrentList(GetDocument());
+    WORD options;
+    if (!list || !AskAreaOptions(this, "Intersect Areas", &options))
+        return;
+    BOOL failed = FALSE, done;
+    {
+        CUndoScope scope(IDS_UNDO_INTERSECT_AREAS);
+        done = IntersectAreas(list, TRUE, !(options & AREA_OP_KEEP_SOURCES), !(options & AREA_OP_KEEP_LAKES), &failed);
+        scope.End(done);
+    }
+    if (failed)
+        ReportPolygonFailure();
+    else if (!done)
+        AfxMessageBox("Can't find a part shared by all selected areas", MB_ICONINFORMATION);
+}
+
+void CPlotView::OnUpdateAreaOperation(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CountSelectedAreas(CurrentList(GetDocument())) >= 2);
 }

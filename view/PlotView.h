@@ -156,6 +156,9 @@ protected:
     void OnUpdateConnectCurves(CCmdUI* pCmdUI);
     void OnShapesToAreas();
     void OnUpdateShapesToAreas(CCmdUI* pCmdUI);
+    void OnUnionAreas();
+    void OnIntersectAreas();
+    void OnUpdateAreaOperation(CCmdUI* pCmdUI);
     void OnConvertProjection();
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
