@@ -114,9 +114,11 @@ void CPlotView::OnUnionAreas()
     BOOL failed = FALSE;
     {
         CUndoScope scope(IDS_UNDO_UNION_AREAS);
-        const BOOL done = UnionAreas(list, TRUE, !(options & AREA_OP_KEEP_SOURCES), !(options & AREA_OP_KEEP_LAKES),
-                                     TRUE, FALSE, &failed);
-        scope.End(done || failed);
+        UnionAreas(list, TRUE, !(options & AREA_OP_KEEP_SOURCES), !(options & AREA_OP_KEEP_LAKES), TRUE, FALSE,
+                   &failed);
+        // Committed also when nothing was made: sources deleted before a failure stay undoable,
+        // and a record without entries is dropped.
+        scope.End(TRUE);
     }
     if (failed)
         ReportPolygonFailure();
@@ -132,7 +134,7 @@ void CPlotView::OnIntersectAreas()
     {
         CUndoScope scope(IDS_UNDO_INTERSECT_AREAS);
         done = IntersectAreas(list, TRUE, !(options & AREA_OP_KEEP_SOURCES), !(options & AREA_OP_KEEP_LAKES), &failed);
-        scope.End(done);
+        scope.End(TRUE);
     }
     if (failed)
         ReportPolygonFailure();

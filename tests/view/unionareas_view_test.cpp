@@ -88,6 +88,7 @@ TEST_CASE("Union and Intersect Areas run from the map view with their dialog and
         CHECK(script.GetShown()[1].strText == "Can't find a part shared by all selected areas");
         CHECK(script.GetShown()[1].nType == MB_ICONINFORMATION);
         CHECK(AreaCount(list) == 3);
+        CHECK(f.doc->m_pUndoStack == NULL);  // no empty step on the Undo menu
     }
     SECTION("cancel changes nothing")
     {
