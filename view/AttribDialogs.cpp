@@ -5,6 +5,7 @@
 #include "ObjectContextMenu.h"
 #include "ObjectProperties.h"
 #include "SymbolProperties.h"
+#include "TextProperties.h"
 #include "PlotViewHooks.h"
 #include "document/Layer.h"
 #include "core/geom/GeomRect.h"
@@ -60,6 +61,21 @@ class CAttribDialogHost : public CDrawableDocHost
 public:
     UINT EditLineAndFill(DisplayObject* object) override { return EditObjectLineAndFill(object, NULL) ? 1 : 0; }
     UINT EditLine(LINEBUNDLE* line, LINEENDSTYLE* ends) override { return EditLineBundle(line, ends); }
+    void CopyFontBundleFields(FONTBUNDLE* dst, UINT mask, const FONTBUNDLE* src) override
+    {
+        ::CopyFontBundleFields(dst, mask, src);
+    }
+    BOOL EditFontAndText(FONTBUNDLE* font, CString* text) override
+    {
+        CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+        CTextPropertiesDlg dlg(*font, doc ? &doc->GetFontTable() : NULL, text);
+        if (dlg.DoModal() != IDOK)
+            return FALSE;
+        *font = dlg.m_form.m_font;
+        if (text)
+            *text = dlg.m_form.m_text;
+        return TRUE;
+    }
     UINT EditSymbol(SymbolSpec* symbol) override
     {
         CPlotDoc* doc = GetCurrentPlotDoc(TRUE);

@@ -112,7 +112,7 @@ void GetSelectionFont(PlotLayer* layer, FONTBUNDLE* out)
         first->GetFontAttrib(out);
 }
 
-BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUNDLE* fill, const FONTBUNDLE*,
+BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUNDLE* fill, const FONTBUNDLE* font,
                          const SymbolSpec* symbol)
 {
     CPlotDoc* doc = DocumentOf(layer);
@@ -125,7 +125,8 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
     sheet.m_linePage.Setup(&doc->GetLineStyleTable(), *line, NULL);
     sheet.m_fillPage.Setup(&doc->GetFillPatternTable(), *fill, &doc->GetLineStyleTable(), *line);
     sheet.m_symbolPage.Setup(&doc->GetFontTable(), *symbol);
-    int linePage = -1, fillPage = -1, symbolPage = -1;
+    sheet.m_textPage.Setup(&doc->GetFontTable(), *font);
+    int linePage = -1, fillPage = -1, symbolPage = -1, textPage = -1;
     if (defaults || counts.line) {
         linePage = sheet.GetPageCount();
         sheet.AddPage(&sheet.m_linePage);
@@ -138,7 +139,12 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
         symbolPage = sheet.GetPageCount();
         sheet.AddPage(&sheet.m_symbolPage);
     }
-    // The page of the first selected object's kind; any other kind opens on the first page.
+    if (defaults || counts.text) {
+        textPage = sheet.GetPageCount();
+        sheet.AddPage(&sheet.m_textPage);
+    }
+    // The page of the first selected object's kind. Bitmaps and metafiles open on the text page
+    // when there is one, else on the first page.
     int start = 0;
     if (DisplayObject* first = defaults ? NULL : FirstSelected(layer)) {
         const int type = first->GetTypeCode();
@@ -146,6 +152,8 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             start = linePage;
         else if (type == DO_POINT && symbolPage >= 0)
             start = symbolPage;
+        else if ((HasTextPage(type) || type == DO_BITMAP || type == DO_METAFILE) && textPage >= 0)
+            start = textPage;
     }
     sheet.m_psh.nStartPage = (UINT)start;
     if (sheet.DoModal() != IDOK)
@@ -154,7 +162,9 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
     const UINT fillMask = fillPage >= 0 ? sheet.m_fillPage.m_mask : 0;
     const UINT symbolMask = symbolPage >= 0 ? sheet.m_symbolPage.m_form.m_mask : 0;
     const SymbolSpec& newSymbol = sheet.m_symbolPage.m_form.m_symbol;
-    if (!lineMask && !fillMask && !symbolMask)
+    const UINT fontMask = textPage >= 0 ? sheet.m_textPage.m_form.m_mask : 0;
+    const FONTBUNDLE& newFont = sheet.m_textPage.m_form.m_font;
+    if (!lineMask && !fillMask && !symbolMask && !fontMask)
         return FALSE;
 
     if (defaults) {
@@ -164,6 +174,8 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             zvc::ModifyFillBundle(doc->m_defFill, fillMask, sheet.m_fillPage.m_fill);
         if (symbolMask)
             ModifySymbolSpec(&doc->m_defSymbol, symbolMask, &newSymbol);
+        if (fontMask)
+            CopyFontBundleFields(&doc->m_defFont, fontMask, &newFont);
         doc->SetModifiedFlag(TRUE);
         return TRUE;
     }
@@ -190,6 +202,9 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             collect(object, before);
         before = object->GetBounds();
         if (symbolMask && object->SetSymbolAttrib(newSymbol, symbolMask))
+            collect(object, before);
+        before = object->GetBounds();
+        if (fontMask && object->SetFontAttrib(newFont, fontMask))
             collect(object, before);
     }
     const BOOL changed = dirty.left <= dirty.right;

@@ -7,6 +7,7 @@
 #include "core/settings/Attrib.h"
 #include "libs/RuZodOdi3/LineFillDlg.h"
 #include "SymbolProperties.h"
+#include "TextProperties.h"
 
 class PlotLayer;
 
@@ -22,6 +23,7 @@ public:
     zvc::CLinePropPage m_linePage;
     zvc::CFillPropPage m_fillPage;
     CQNMarkerPropPage m_symbolPage;
+    CQNFontPropPage m_textPage;
 };
 
 // Page counts of a selection: how many selected objects each page edits.

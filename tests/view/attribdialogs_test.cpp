@@ -4,6 +4,8 @@
 #include "resources/resource.h"
 #include "core/objects/curve.h"
 #include "core/objects/point.h"
+#include "core/objects/TEXTOBJ.h"
+#include "view/TextProperties.h"
 #include "libs/RuZodOdi3/FontTable.h"
 #include "view/SymbolProperties.h"
 #include "core/objects/DrawableHost.h"
@@ -592,5 +594,94 @@ TEST_CASE("The Properties sheet's pages follow the selected kinds", "[attribdial
         // The first selected object's symbol, else the document's default, plus one glyph.
         const int startNumber = c.withArea && !c.areaFirst ? m.map.doc->m_defSymbol.number : 3;
         CHECK(s.number == startNumber + 1);
+    }
+}
+
+TEST_CASE("Font fields are copied by the change mask", "[attribdialogs][text]")
+{
+    FONTBUNDLE src = {}, base = {};
+    src.attrib = 0xF0FF;
+    src.face = 3;
+    src.height = 20;
+    src.color = RGB(1, 2, 3);
+    src.bgColor = RGB(4, 5, 6);
+    base.attrib = 0x0100;
+    base.height = 10;
+    struct Case {
+        UINT mask;
+        uint16_t attrib;
+        int face;
+        double height;
+    } cases[] = {
+        {FONT_CHANGED_BOLD, 0x0110, 0, 10},
+        {FONT_CHANGED_BACKGROUND_ON, 0xF100, 0, 10},
+        {FONT_CHANGED_HALIGN | FONT_CHANGED_VALIGN, 0x010F, 0, 10},
+        {FONT_CHANGED_FACE | FONT_CHANGED_HEIGHT, 0x0100, 3, 20},
+        {0, 0x0100, 0, 10},
+    };
+    for (const Case& c : cases) {
+        FONTBUNDLE dst = base;
+        CopyFontBundleFields(&dst, c.mask, &src);
+        CHECK(dst.attrib == c.attrib);
+        CHECK(dst.face == c.face);
+        CHECK(dst.height == c.height);
+        CHECK(dst.color == 0);
+    }
+}
+
+TEST_CASE("The Text Properties dialog edits the text, its style and its background", "[attribdialogs][text]")
+{
+    AreaMap m;
+    zvc::CFontTable& fonts = m.map.doc->GetFontTable();
+    FONTBUNDLE font = {};
+    font.face = (uint16_t)fonts.AddFace("Arial");
+    font.height = 12;
+    font.attrib = 0xF000;
+    font.bgColor = RGB(9, 9, 9);
+    CString text = "Old";
+    CPromptScript script;
+    script.AnswerDialog(IDD_TEXT_PROPERTIES, [&](HWND dialog) {
+        ::SetDlgItemTextA(dialog, IDC_TEXT_TEXT, "New\r\nline");
+        ::SendMessageA(::GetDlgItem(dialog, IDC_TEXT_BOLD), BM_CLICK, 0, 0);
+        ::SendMessageA(::GetDlgItem(dialog, IDC_TEXT_BACKGROUND_ON), BM_CLICK, 0, 0);
+        ::SetDlgItemTextA(dialog, IDC_TEXT_POINTS, "18");
+    });
+    REQUIRE(GetDrawableHost().EditFontAndText(&font, &text));
+    CHECK(script.GetErrors().empty());
+    CHECK(text == "New\r\nline");
+    CHECK(font.attrib == 0x0010);
+    CHECK(font.bgColor == RGB(9, 9, 9));
+    CHECK(font.height == 18);
+}
+
+TEST_CASE("The Properties sheet opens on the first selected object's page", "[attribdialogs][sheet]")
+{
+    AreaMap m;
+    FONTBUNDLE font = m.map.doc->m_defFont;
+    tagGPOINT at = {2000, 2000};
+    for (bool textOnTop : {false, true}) {
+        CAPTURE(textOnTop);
+        DL_Point* point = NULL;
+        if (textOnTop)
+            point = AddPoint(m);
+        DL_Text* text = CreateText(m.list, DO_TEXT, &at, 0.0, &font, "Label", 0, 1);
+        if (!textOnTop)
+            point = AddPoint(m);
+        m.Select({point, text});
+        CPromptScript script;
+        std::vector<std::string> pages;
+        int start = -1;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            pages = Pages(sheet);
+            start = TabCtrl_GetCurSel((HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+            ::SendMessageA(::GetDlgItem(Page(sheet, 1), IDC_TEXT_ITALIC), BM_CLICK, 0, 0);
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(script.GetErrors().empty());
+        CHECK(pages == std::vector<std::string>{"Symbol", "Text"});
+        CHECK(start == (textOnTop ? 1 : 0));
+        FONTBUNDLE changed;
+        REQUIRE(text->GetFontAttrib(&changed));
+        CHECK((changed.attrib & 0x20) != 0);
     }
 }
