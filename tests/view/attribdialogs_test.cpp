@@ -6,6 +6,8 @@
 #include "core/objects/point.h"
 #include "core/objects/TEXTOBJ.h"
 #include "view/TextProperties.h"
+#include "view/CellSamples.h"
+#include "Fixture.h"
 #include "libs/RuZodOdi3/FontTable.h"
 #include "view/SymbolProperties.h"
 #include "core/objects/DrawableHost.h"
@@ -684,4 +686,49 @@ TEST_CASE("The Properties sheet opens on the first selected object's page", "[at
         REQUIRE(text->GetFontAttrib(&changed));
         CHECK((changed.attrib & 0x20) != 0);
     }
+}
+
+TEST_CASE("The cell samples draw inside their cells, and nothing in a narrow cell", "[attribdialogs][samples]")
+{
+    AreaMap m;
+    LINEBUNDLE red;
+    InitLineBundle(red, RGB(255, 0, 0), ZVC_LS_SOLID, 0);
+    FILLBUNDLE blue;
+    InitFillBundle(blue, RGB(0, 0, 255), RGB(0, 0, 255), ZVC_BK_OPAQUE, ZVC_FP_SOLID, 1.0f);
+    SymbolSpec symbol = BuiltIn(1, 100);
+    symbol.fill = symbol.line = RGB(0, 0, 0);
+    FONTBUNDLE font = m.map.doc->m_defFont;
+    font.color = RGB(0, 0, 0);
+    const RECT cell = {10, 10, 70, 30};
+    const RECT narrow = {10, 10, 13, 30};
+    const std::vector<std::function<void(HDC, const RECT*)>> samples = {
+        [&](HDC dc, const RECT* r) { DrawCellLineSample(dc, r, &red, NULL); },
+        [&](HDC dc, const RECT* r) { DrawCellFillSample(dc, r, &blue, &red); },
+        [&](HDC dc, const RECT* r) { DrawCellSymbolSample(dc, r, &symbol); },
+        [&](HDC dc, const RECT* r) { DrawCellTextSample(dc, r, &font, "Abc"); },
+    };
+    for (size_t i = 0; i < samples.size(); i++) {
+        CAPTURE(i);
+        {
+            DibCanvas canvas(80, 40);
+            samples[i](canvas.dc, &narrow);
+            CHECK(canvas.InkBox().right < 0);
+        }
+        DibCanvas canvas(80, 40);
+        samples[i](canvas.dc, &cell);
+        RECT ink = canvas.InkBox();
+        REQUIRE(ink.right >= 0);
+        CHECK(ink.left >= cell.left);
+        CHECK(ink.top >= cell.top);
+        CHECK(ink.right < cell.right);
+        CHECK(ink.bottom < cell.bottom);
+    }
+    DibCanvas line(80, 40);
+    DrawCellLineSample(line.dc, &cell, &red, NULL);
+    CHECK(line.Pixel(40, 19) == RGB(255, 0, 0));
+    CHECK(line.Pixel(40, 21) == RGB(255, 255, 255));
+    DibCanvas fill(80, 40);
+    DrawCellFillSample(fill.dc, &cell, &blue, &red);
+    CHECK(fill.Pixel(40, 20) == RGB(0, 0, 255));
+    CHECK(fill.Pixel(40, 11) == RGB(255, 255, 255));
 }
