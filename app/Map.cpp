@@ -25,6 +25,9 @@
 #include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
+#include "worksheet/WksDoc.h"
+#include "worksheet/WksDocTemplate.h"
+#include "worksheet/WksView.h"
 #include "view/Ruler.h"
 #include "view/Tracker.h"
 #include "SiblingLibraries.h"
@@ -44,6 +47,7 @@ namespace {
 const char kSettings[] = "4\\Settings";
 const UINT IDR_MAINFRAME_MENU = 100;
 const UINT IDR_MAPTYPE = 101;
+const UINT IDR_WKSTYPE = 102;
 
 HPALETTE CurrentPalette()
 {
@@ -299,6 +303,8 @@ void CMapApp::CreateDocTemplates()
     m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd),
                                        RUNTIME_CLASS(CPlotView));
     AddDocTemplate(m_pMapTemplate);
+    AddDocTemplate(new CWksDocTemplate(IDR_WKSTYPE, RUNTIME_CLASS(CWksDoc), RUNTIME_CLASS(QNMDIChildWnd),
+                                       RUNTIME_CLASS(CWksView)));
 }
 
 int CMapApp::ExitInstance()

@@ -2,6 +2,7 @@
 
 #include "core/services/error.h"
 #include "libs/zvlibw/zvlibw.h"
+#include "worksheet/WksDoc.h"
 #include "worksheet/WksStartup.h"
 
 #include <cstdio>
@@ -41,6 +42,7 @@ BOOL StartWorksheetSubsystem()
     } else {
         info.instance = GetModuleHandleA(NULL);
     }
+    info.notifyProc = AfxSheetNotification;
     g_worksheetResult = InitWorksheetLibrary(&info);
     return g_worksheetResult != 0;
 }

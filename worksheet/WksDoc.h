@@ -1,0 +1,64 @@
+// The worksheet document: a hidden grid window whose cell store is the document's data; every
+// view is a grid window attached to the same store.
+#pragma once
+
+#include <afxwin.h>
+
+#include "WksLibraryState.h"
+
+class CWksDoc : public CDocument
+{
+    DECLARE_DYNCREATE(CWksDoc)
+public:
+    // Creates the sheet window; without one throws the resource exception.
+    CWksDoc();
+    ~CWksDoc() override;
+
+    void SetOpenOptions(LPCSTR options) { m_openOptions = options ? options : ""; }
+    UINT& GetOpenFlags() { return m_openFlags; }
+    void SetOpenFlags(UINT flags) { m_openFlags = flags; }
+
+    BOOL OpenFile(LPCSTR path, LPCSTR options, UINT flags);
+    BOOL OpenWithDialog(HWND owner, LPCSTR initialPath, UINT flags);
+    // Attaches every view showing a store to the document's store.
+    void ReattachViews();
+    // "file!sheet" for a workbook of several sheets; otherwise the title stays.
+    void UpdateTitle();
+
+    HWND GetSheet() const { return m_sheet; }
+    BOOL IsEmpty();
+    int GetCell(int row, int column, void* buffer, int size);
+    BOOL GetUsedRange(int* firstRow, int* firstColumn, int* lastRow, int* lastColumn);
+    int GetColumnRowRange(int column, int* firstRow, int* lastRow);
+
+    BOOL IsModified() override;
+    void SetModifiedFlag(BOOL bModified = TRUE) override;
+    void DeleteContents() override;
+    BOOL OnNewDocument() override;
+    BOOL OnOpenDocument(LPCSTR lpszPathName) override;
+    BOOL OnSaveDocument(LPCSTR lpszPathName) override;
+    void OnCloseDocument() override;
+    BOOL DoSave(LPCSTR lpszPathName, BOOL bReplace = TRUE) override;
+
+    virtual int OnSheetNotify(int code, void* data);
+
+private:
+    HWND m_sheet;
+    int m_saveFormat;
+    LPCSTR m_saveOptions;
+    CString m_openOptions;
+    UINT m_openFlags;
+};
+
+// The store identity of a window (engine slot 1).
+void* SheetStoreOf(HWND window);
+
+CDocument* OpenWorksheetDocument(CDocTemplate* pTemplate, LPCSTR path, LPCSTR options, UINT flags);
+CDocument* OpenWorksheetDocumentWithDialog(CDocTemplate* pTemplate, HWND owner);
+CDocument* FinishWorksheetOpen(CDocTemplate* pTemplate, CWksDoc* pDoc, void* identityBefore);
+// The document the window's user data names; with ownOnly only for the document's sheet window.
+CWksDoc* GetSheetDocument(HWND window, BOOL ownOnly);
+// The view of the window; for the document's own window its first view unless skipped.
+CView* GetSheetView(HWND window, BOOL skipDocumentWindow);
+// The engine's and the library's notifications routed to the document or view of the window.
+int AfxSheetNotification(HWND window, int code, void* data);

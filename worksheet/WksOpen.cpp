@@ -1,0 +1,106 @@
+// Reading a file into a sheet.
+#include "WksOpen.h"
+
+#include "WksErrors.h"
+#include "WksFormatList.h"
+#include "WksOptions.h"
+#include "WksProgress.h"
+#include "WksSheets.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+const char* FileNamePart(LPCSTR path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    return name;
+}
+
+// Another sheet than this one showing the file (and sheet), on another store.
+HWND FindOtherStore(HWND sheet, LPCSTR path, LPCSTR sheetName)
+{
+    HWND found = FindOpenSheet(path, sheetName);
+    if (!found || Engine()->storeOfWindow(found) == Engine()->storeOfWindow(sheet))
+        return NULL;
+    return found;
+}
+
+} // namespace
+
+void AppendSheetOption(LPCSTR sheetName, LPSTR options, int size)
+{
+    if (size <= 0)
+        return;
+    size_t used = strnlen(options, (size_t)size - 1);
+    options[used] = 0;
+    snprintf(options + used, (size_t)size - used, "%sSheet=%s", used ? ";" : "", sheetName ? sheetName : "");
+}
+
+BOOL CountWorkbookSheets(LPCSTR path, int format)
+{
+    if (format != WKS_FORMAT_WORKBOOK || !path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || !Engine())
+        return FALSE;
+    HWND scratch = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS, 0, 0, 0, 0,
+                                   NULL, NULL, WksLibrary().instance, NULL);
+    if (!scratch)
+        return FALSE;
+    WksReadRequest request = {};
+    request.path = path;
+    request.format = format;
+    strcpy(request.options, "CountSheetsAndStop=1");
+    BOOL several = Engine()->readFile(scratch, &request) && request.sheetCount > 1;
+    DestroyWindow(scratch);
+    return several;
+}
+
+BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
+{
+    if (!Engine() || !path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+        return FALSE;
+    int format = WKS_NO_FORMAT;
+    if (!ResolveFileFormat(path, &format)) {
+        WKS_HERE();
+        return ReportLibraryError(WKS_REPORT_ERROR, 19018);
+    }
+    char sheetName[256] = "";
+    if (options)
+        GetOptionValue(options, "Sheet", sheetName, sizeof sheetName);
+
+    if (flags & WKS_OPEN_REUSE) {
+        HWND open = FindOtherStore(sheet, path, sheetName);
+        if (open)
+            return Engine()->attach(open, sheet) != 0;
+    }
+
+    char opts[WKS_OPTIONS_SIZE] = "";
+    CopyBounded(opts, options ? options : "", sizeof opts);
+    if (format >= WKS_FORMAT_FIRST_FILTER && !*opts)
+        ReadImportOptions(format, opts, sizeof opts);
+    char given[256];
+    if (*sheetName && !GetOptionValue(opts, "Sheet", given, sizeof given))
+        AppendSheetOption(sheetName, opts, sizeof opts);
+
+    CWksProgress progress(sheet, 19241, !(flags & WKS_OPEN_NO_PROGRESS));
+    char description[300];
+    snprintf(description, sizeof description, "Reading: %s", FileNamePart(path));
+    progress.SetDescription(description);
+    if (!progress.Start(1, 1))
+        return FALSE;
+
+    Engine()->emptySheet(sheet);
+    WksReadRequest request = {};
+    request.progress = (flags & WKS_OPEN_NO_PROGRESS) ? NULL : const_cast<ZVPROGRESS*>(&progress.GetRecord());
+    request.path = path;
+    request.format = format;
+    CopyBounded(request.options, opts, sizeof request.options);
+    if (!Engine()->readFile(sheet, &request))
+        return ReportEngineError(sheet);
+    return Engine()->setPath(sheet, path) && Engine()->setFormatId(sheet, format);
+}

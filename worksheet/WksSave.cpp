@@ -1,0 +1,189 @@
+// Writing a sheet to a file.
+#include "WksSave.h"
+
+#include "WksErrors.h"
+#include "WksFileDialog.h"
+#include "WksFormatList.h"
+#include "WksDialogs.h"
+#include "WksOpen.h"
+#include "WksProgress.h"
+#include "WksSheets.h"
+#include "WksStartup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+const char* FileNamePart(LPCSTR path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/' || *p == ':')
+            name = p + 1;
+    return name;
+}
+
+std::string FolderOf(LPCSTR path)
+{
+    std::string folder(path, FileNamePart(path) - path);
+    return folder.empty() ? std::string(".\\") : folder;
+}
+
+BOOL SheetPathAndFormat(HWND sheet, LPSTR path, int* format)
+{
+    *path = 0;
+    Engine()->getPath(sheet, path, MAX_PATH);
+    *format = Engine()->getFormatId(sheet);
+    return *path != 0;
+}
+
+} // namespace
+
+BOOL CheckWritable(HWND sheet, LPCSTR path)
+{
+    HWND open = FindOpenSheet(path, NULL);
+    if (open && Engine()->storeOfWindow(open) != Engine()->storeOfWindow(sheet)) {
+        WKS_HERE();
+        ReportLibraryError(WKS_REPORT_WARNING, 19047);
+        return FALSE;
+    }
+    UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS);
+    DWORD error = 0;
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    } else {
+        error = GetLastError();
+        // A new file: its folder must exist and be a folder.
+        if (error == ERROR_FILE_NOT_FOUND) {
+            DWORD attributes = GetFileAttributesA(FolderOf(path).c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES)
+                error = GetLastError() == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : GetLastError();
+            else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                error = ERROR_PATH_NOT_FOUND;
+            else
+                error = 0;
+        }
+    }
+    SetErrorMode(oldMode);
+    if (error == 0 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return TRUE;
+    WKS_HERE();
+    return ReportSystemError(WKS_REPORT_ERROR, error);
+}
+
+BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOOL setPathAndFormat)
+{
+    if (!Engine() || !path || !*path)
+        return FALSE;
+    CWksProgress progress(sheet, 19242, TRUE);
+    char description[300];
+    snprintf(description, sizeof description, "Writing: %s", FileNamePart(path));
+    progress.SetDescription(description);
+    if (!progress.Start(1, 1))
+        return FALSE;
+
+    int r1, c1, rows, columns;
+    GetSheetUsedRange(sheet, &r1, &c1, &rows, &columns);
+    if (!IsWritableFormat(format))
+        format = Engine()->getFormatId(sheet);
+    if (!IsWritableFormat(format))
+        format = WritableFormatFromExtension(path);
+    if (!IsWritableFormat(format)) {
+        WKS_HERE();
+        return ReportLibraryError(WKS_REPORT_ERROR, 19019);
+    }
+
+    WksWriteRequest request = {};
+    request.endRow = (uint32_t)(r1 + rows);
+    request.endColumn = (uint32_t)(c1 + columns);
+    request.progress = const_cast<ZVPROGRESS*>(&progress.GetRecord());
+    request.format = format;
+    if (options && *options)
+        CopyBounded(request.options, options, sizeof request.options);
+    else
+        ReadExportOptions(format, request.options, sizeof request.options);
+
+    char temporary[MAX_PATH];
+    if (!GetTempFileNameA(FolderOf(path).c_str(), "wks", 0, temporary)) {
+        WKS_HERE();
+        return ReportSystemError(WKS_REPORT_ERROR, GetLastError());
+    }
+    request.path = temporary;
+    if (!Engine()->writeFile(sheet, &request)) {
+        DeleteFileA(temporary);
+        return ReportEngineError(sheet);
+    }
+    if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
+        DWORD error = GetLastError();
+        DeleteFileA(temporary);
+        WKS_HERE();
+        return ReportSystemError(WKS_REPORT_ERROR, error);
+    }
+    if (setPathAndFormat && !(Engine()->setPath(sheet, path) && Engine()->setFormatId(sheet, format)))
+        return FALSE;
+    return TRUE;
+}
+
+BOOL ChooseSaveFile(HWND owner, LPSTR path, int* format)
+{
+    CWksFileDialog dialog(FALSE, WKS_LIST_WRITABLE, "Save As", owner, 19253, MAX_PATH);
+    dialog.SetInitialPath(path);
+    dialog.SetFormat(*format);
+    if (dialog.Run() != WKS_DIALOG_OK)
+        return FALSE;
+    CopyBounded(path, dialog.GetPath(), MAX_PATH);
+    *format = dialog.GetFormat();
+    if (!IsWritableFormat(*format))
+        *format = WritableFormatFromExtension(path);
+    return TRUE;
+}
+
+BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format)
+{
+    while (CountWorkbookSheets(path, WKS_FORMAT_WORKBOOK) && MayAskQuestions()) {
+        char text[700];
+        snprintf(text, sizeof text,
+                 "Saving this worksheet will destroy all but one of the sheets\r\nin the existing '%s' file.\r\n\r\n"
+                 "  To overwrite the file, click OK\r\n  To choose a different file name, click Cancel",
+                 *FileNamePart(path) ? FileNamePart(path) : path);
+        if (LibraryMessageBox(owner, text, NULL, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 19266) == IDOK)
+            return TRUE;
+        if (!ChooseSaveFile(owner, path, format))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetExportOptions(HWND, int format, LPSTR options, int size)
+{
+    *options = 0;
+    if (format == WKS_FORMAT_DELIMITED || format == WKS_FORMAT_WORKBOOK)
+        ReadExportOptions(format, options, size);
+    return TRUE;
+}
+
+BOOL SaveWorksheet(HWND sheet, HWND owner)
+{
+    char path[MAX_PATH];
+    int format;
+    if (!SheetPathAndFormat(sheet, path, &format) || !IsWritableFormat(format))
+        return SaveWorksheetAs(sheet, owner);
+    return ConfirmWorkbookOverwrite(owner, path, &format) && WriteWorksheetFile(sheet, path, format, NULL, TRUE);
+}
+
+BOOL SaveWorksheetAs(HWND sheet, HWND owner)
+{
+    char path[MAX_PATH];
+    int format;
+    SheetPathAndFormat(sheet, path, &format);
+    char options[WKS_OPTIONS_SIZE];
+    return ChooseSaveFile(owner, path, &format) && ConfirmWorkbookOverwrite(owner, path, &format) &&
+           CheckWritable(sheet, path) && GetExportOptions(owner, format, options, sizeof options) &&
+           WriteWorksheetFile(sheet, path, format, options, TRUE);
+}

@@ -1,0 +1,19 @@
+// Writing a sheet to a file: choosing name and format, the write-access test and the engine's
+// write through a temporary file with a progress window.
+#pragma once
+
+#include "WksLibraryState.h"
+
+BOOL SaveWorksheet(HWND sheet, HWND owner);
+BOOL SaveWorksheetAs(HWND sheet, HWND owner);
+// The Save As dialog over the writable formats; path (MAX_PATH) in and out.
+BOOL ChooseSaveFile(HWND owner, LPSTR path, int* format);
+// While the existing file is a workbook of several sheets, asks before destroying them.
+BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format);
+// FALSE (reported) when another open sheet shows this file on another store, or the file or its
+// folder cannot be written. Nothing is created or truncated.
+BOOL CheckWritable(HWND sheet, LPCSTR path);
+// The stored export options of format 1 or 5; others empty.
+BOOL GetExportOptions(HWND owner, int format, LPSTR options, int size);
+// Writes into a temporary file beside the target, which replaces the target only on success.
+BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOOL setPathAndFormat);

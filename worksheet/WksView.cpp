@@ -1,0 +1,151 @@
+// The worksheet view.
+#include "WksView.h"
+
+#include "WksDoc.h"
+#include "WksStartup.h"
+
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CWksView, CCtrlView)
+
+BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
+    ON_WM_CREATE()
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(ID_EDIT_REDO, OnEditRedo)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditRedo)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopyCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopyCut)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+END_MESSAGE_MAP()
+
+namespace {
+
+const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+// Help contexts of the hit-test areas 9 to 17.
+const UINT kAreaHelp[] = { 19270, 19271, 19272, 19273, 19274, 19275, 19276, 19278, 19277 };
+
+} // namespace
+
+HWND FocusedEditControl()
+{
+    HWND focus = ::GetFocus();
+    char name[16] = "";
+    if (focus && ::GetClassNameA(focus, name, sizeof name) && lstrcmpiA(name, "Edit") == 0)
+        return focus;
+    return NULL;
+}
+
+CWksView::CWksView() : CCtrlView(WKS_GRID_CLASS, WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS) {}
+
+CWksDoc* CWksView::GetWksDoc() const { return dynamic_cast<CWksDoc*>(m_pDocument); }
+
+int CWksView::OnCreate(LPCREATESTRUCT lpcs)
+{
+    if (CCtrlView::OnCreate(lpcs) == -1)
+        return -1;
+    CWksDoc* doc = GetWksDoc();
+    if (!doc || !Engine() || !Engine()->storeOfWindow(doc->GetSheet()) || !Engine()->attach(doc->GetSheet(), m_hWnd))
+        return -1;
+    ::SetWindowLongPtrA(m_hWnd, GWLP_USERDATA, (LONG_PTR)doc);
+    return 0;
+}
+
+int CWksView::OnSheetNotify(int code, void* data)
+{
+    if (code == WKSN_MODIFIED && data && GetWksDoc())
+        GetWksDoc()->SetModifiedFlag(*(const BOOL*)data);
+    return DefaultSheetNotification(m_hWnd, code, data);
+}
+
+UINT CWksView::HelpContextAt(POINT client)
+{
+    ::ClientToScreen(m_hWnd, &client);
+    int area = Engine() ? Engine()->hitTest(m_hWnd, client.x, client.y) : 0;
+    return area >= WKS_HIT_CELLS && area <= WKS_HIT_HSCROLL ? kAreaHelp[area - WKS_HIT_CELLS] : 0;
+}
+
+LRESULT CWksView::OnHelpHitTest(WPARAM, LPARAM lParam)
+{
+    POINT p = { (short)LOWORD(lParam), (short)HIWORD(lParam) };
+    return HelpContextAt(p);
+}
+
+void CWksView::OnEditUndo()
+{
+    if (HWND edit = FocusedEditControl())
+        ::SendMessageA(edit, EM_UNDO, 0, 0);
+    else if (GetWksDoc() && !Engine()->undo(GetWksDoc()->GetSheet()))
+        ::MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void CWksView::OnEditRedo()
+{
+    if (GetWksDoc() && !Engine()->redo(GetWksDoc()->GetSheet()))
+        ::MessageBeep(MB_ICONEXCLAMATION);
+}
+
+void CWksView::OnEditCopy()
+{
+    if (HWND edit = FocusedEditControl())
+        ::SendMessageA(edit, WM_COPY, 0, 0);
+}
+
+void CWksView::OnEditCut()
+{
+    if (HWND edit = FocusedEditControl())
+        ::SendMessageA(edit, WM_CUT, 0, 0);
+}
+
+void CWksView::OnEditPaste()
+{
+    if (HWND edit = FocusedEditControl())
+        ::SendMessageA(edit, WM_PASTE, 0, 0);
+}
+
+void CWksView::OnUpdateEditUndo(CCmdUI* pCmdUI)
+{
+    if (HWND edit = FocusedEditControl()) {
+        pCmdUI->SetText("&Undo ");
+        pCmdUI->Enable(::SendMessageA(edit, EM_CANUNDO, 0, 0) != 0);
+        return;
+    }
+    char label[40] = "";
+    BOOL can = GetWksDoc() && Engine()->undoLabel(GetWksDoc()->GetSheet(), label, sizeof label);
+    pCmdUI->SetText((CString("&Undo ") + label));
+    pCmdUI->Enable(can);
+}
+
+void CWksView::OnUpdateEditRedo(CCmdUI* pCmdUI)
+{
+    if (FocusedEditControl()) {
+        pCmdUI->SetText("&Redo ");
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    char label[40] = "";
+    BOOL can = GetWksDoc() && Engine()->redoLabel(GetWksDoc()->GetSheet(), label, sizeof label);
+    pCmdUI->SetText((CString("&Redo ") + label));
+    pCmdUI->Enable(can);
+}
+
+// Copying and cutting cells belong to the grid's clipboard commands; here only the cell editor's.
+void CWksView::OnUpdateEditCopyCut(CCmdUI* pCmdUI)
+{
+    DWORD start = 0, end = 0;
+    HWND edit = FocusedEditControl();
+    if (edit)
+        ::SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    pCmdUI->Enable(edit && start != end);
+}
+
+void CWksView::OnUpdateEditPaste(CCmdUI* pCmdUI)
+{
+    HWND edit = FocusedEditControl();
+    pCmdUI->Enable(edit && ::IsClipboardFormatAvailable(CF_TEXT) && !(::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY));
+}

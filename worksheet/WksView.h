@@ -1,0 +1,38 @@
+// The worksheet view: a visible grid window attached to its document's store; it turns the
+// framework's edit commands into engine and edit-control calls.
+#pragma once
+
+#include <afxwin.h>
+#include <afxctrlview.h>
+
+class CWksDoc;
+
+class CWksView : public CCtrlView
+{
+    DECLARE_DYNCREATE(CWksView)
+public:
+    CWksView();
+
+    CWksDoc* GetWksDoc() const;
+    virtual int OnSheetNotify(int code, void* data);
+    // The help context of the area under the client point, 0 outside the known areas.
+    UINT HelpContextAt(POINT client);
+
+    int OnCreate(LPCREATESTRUCT lpcs);
+    LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
+    void OnUpdateEditRedo(CCmdUI* pCmdUI);
+    void OnUpdateEditCopyCut(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// The focus window when it is an "Edit" control (the grid's in-place editor), else NULL.
+HWND FocusedEditControl();
