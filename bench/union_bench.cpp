@@ -1,0 +1,120 @@
+// Unites a grid of 10,000 adjacent areas (100 vertices each, shared edges exactly equal) through
+// UnionAreas, five times, and prints the median next to one raw Clipper union of the same rings.
+// Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/union_bench.exe.so
+#include "core/objects/area.h"
+#include "core/services/AppSettings.h"
+#include "core/services/Memory.h"
+#include "document/AreaUnion.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/DrawableDocHost.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include <polyclipping/clipper.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const int kSide = 100;        // areas per row and column
+const int kPerEdge = 25;      // vertices per side of a cell
+const double kCell = 100.0;   // page units
+const int kRuns = 5;
+
+double Seconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The closed ring of cell (i, j): its sides split at the same points as its neighbours'.
+std::vector<tagGPOINT> CellRing(int i, int j)
+{
+    const double l = i * kCell, t = j * kCell, step = kCell / kPerEdge;
+    std::vector<tagGPOINT> ring;
+    for (int k = 0; k < kPerEdge; ++k)
+        ring.push_back({l + k * step, t});
+    for (int k = 0; k < kPerEdge; ++k)
+        ring.push_back({l + kCell, t + k * step});
+    for (int k = 0; k < kPerEdge; ++k)
+        ring.push_back({l + kCell - k * step, t + kCell});
+    for (int k = 0; k < kPerEdge; ++k)
+        ring.push_back({l, t + kCell - k * step});
+    ring.push_back(ring.front());
+    return ring;
+}
+
+void FillGrid(DisplayList* list)
+{
+    for (int j = 0; j < kSide; ++j)
+        for (int i = 0; i < kSide; ++i) {
+            const std::vector<tagGPOINT> ring = CellRing(i, j);
+            DL_Area* area = new DL_Area;
+            area->m_nVertices = (UINT)ring.size();
+            area->m_pVertices = (tagGPOINT*)MemAlloc(ring.size() * sizeof(tagGPOINT));
+            std::copy(ring.begin(), ring.end(), area->m_pVertices);
+            area->m_nContours = 1;
+            area->m_rect = {(LONG)(i * kCell), (LONG)(j * kCell), (LONG)((i + 1) * kCell), (LONG)((j + 1) * kCell)};
+            list->AddObject(area);
+        }
+}
+
+void ClearList(DisplayList* list)
+{
+    while (!list->IsEmpty())
+        delete (DisplayObject*)list->RemoveHead();
+}
+
+} // namespace
+
+int main()
+{
+    CWinApp app("OrrelinUnionBench");
+    CAppSettings::SetLogPerInch(1000);
+    CAppSettings::SetMinCoord(-120000);
+    CAppSettings::SetMaxCoord(120000);
+    std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
+    CPlotDocPin pin(doc.get());
+    InstallDrawableHost();
+    DisplayList* list = doc->m_layers.GetLastLayer()->GetObjectList();
+
+    std::vector<double> ours, raw;
+    for (int run = 0; run < kRuns; ++run) {
+        FillGrid(list);
+        auto t = std::chrono::steady_clock::now();
+        UnionAreas(list, FALSE, TRUE, TRUE, FALSE, FALSE);
+        ours.push_back(Seconds(t));
+        if (list->GetCount() != 1) {
+            printf("union left %d objects\n", (int)list->GetCount());
+            return 1;
+        }
+        ClearList(list);
+
+        ClipperLib::Paths paths;
+        for (int j = 0; j < kSide; ++j)
+            for (int i = 0; i < kSide; ++i) {
+                ClipperLib::Path path;
+                for (const tagGPOINT& p : CellRing(i, j))
+                    path.push_back(ClipperLib::IntPoint(std::llround(p.x * 1024), std::llround(p.y * 1024)));
+                paths.push_back(std::move(path));
+            }
+        t = std::chrono::steady_clock::now();
+        ClipperLib::Clipper clipper;
+        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+        ClipperLib::Paths result;
+        clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        raw.push_back(Seconds(t));
+    }
+    printf("UnionAreas %.3f s, raw Clipper union %.3f s, ratio %.2f\n", Median(ours), Median(raw),
+           Median(ours) / Median(raw));
+    return 0;
+}
