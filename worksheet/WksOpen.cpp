@@ -2,6 +2,7 @@
 #include "WksOpen.h"
 
 #include "WksErrors.h"
+#include "WksFileTypesDialog.h"
 #include "WksFormatList.h"
 #include "WksOptions.h"
 #include "WksProgress.h"
@@ -66,8 +67,13 @@ BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
         return FALSE;
     int format = WKS_NO_FORMAT;
     if (!ResolveFileFormat(path, &format)) {
-        WKS_HERE();
-        return ReportLibraryError(WKS_REPORT_ERROR, 19018);
+        if (flags & WKS_OPEN_ASK) {
+            if (!RunImportFileTypesDialog(WksLibrary().owner, path, &format))
+                return FALSE;
+        } else {
+            WKS_HERE();
+            return ReportLibraryError(WKS_REPORT_ERROR, 19018);
+        }
     }
     char sheetName[256] = "";
     if (options)

@@ -3,6 +3,7 @@
 
 #include "WksErrors.h"
 #include "WksFileDialog.h"
+#include "WksFileTypesDialog.h"
 #include "WksFormatList.h"
 #include "WksDialogs.h"
 #include "WksOpen.h"
@@ -139,8 +140,23 @@ BOOL ChooseSaveFile(HWND owner, LPSTR path, int* format)
         return FALSE;
     CopyBounded(path, dialog.GetPath(), MAX_PATH);
     *format = dialog.GetFormat();
-    if (!IsWritableFormat(*format))
-        *format = WritableFormatFromExtension(path);
+    if (*format != WKS_NO_FORMAT)
+        return TRUE;
+    if (!RunExportFileTypesDialog(owner, path, format))
+        return FALSE;
+    WksFormatInfo info;
+    if (!Engine()->formatInfo(*format, &info))
+        return FALSE;
+    size_t length = strlen(path);
+    std::string extended = std::string(path) + (length && path[length - 1] == '.' ? "" : ".") + info.extension;
+    if (extended.size() >= MAX_PATH)
+        return FALSE;
+    strcpy(path, extended.c_str());
+    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) {
+        std::string question = std::string(path) + " already exits.\r\n" + "Do you want to replace it?";
+        if (LibraryMessageBox(owner, question.c_str(), NULL, MB_YESNO | MB_ICONEXCLAMATION, 0) != IDYES)
+            return FALSE;
+    }
     return TRUE;
 }
 

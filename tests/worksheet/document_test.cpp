@@ -13,6 +13,7 @@
 #include "worksheet/WksView.h"
 
 #include <afxwin.h>
+#include "afxprompt.h"
 
 #include <cstring>
 
@@ -313,4 +314,53 @@ TEST_CASE("The write-access test neither creates nor truncates, and names what s
         DeleteFileA(path.c_str());
     }
     DestroyWindow(sheet);
+}
+
+TEST_CASE("A file of no recognised type asks for its type only when asking is allowed", "[document][open]")
+{
+    StartedLibrary library;
+    HWND sheet = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WKS_GRID_STYLE_BITS, 0, 0, 0, 0, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    std::string path = WriteScratch("wksdoc_odd.dat", std::string("\x01\x02\x00\xff\xfe\x00\x07", 7));
+    int format = WKS_NO_FORMAT;
+    REQUIRE_FALSE(ResolveFileFormat(path.c_str(), &format));
+
+    CHECK_FALSE(OpenWorksheetFile(sheet, path.c_str(), NULL, WKS_OPEN_NO_PROGRESS));
+    CHECK(MessageLog::Get().Ids() == std::vector<WORD>{ 19018 });
+
+    SECTION("Cancel ends the open")
+    {
+        CPromptScript script;
+        script.AnswerDialog(19150, [](HWND) {}, IDCANCEL);
+        CHECK_FALSE(OpenWorksheetFile(sheet, path.c_str(), NULL, WKS_OPEN_ASK | WKS_OPEN_NO_PROGRESS));
+        CHECK(script.GetErrors().empty());
+    }
+    SECTION("the chosen type reads the file; OK without a choice keeps the dialog")
+    {
+        std::string caption, file, firstItem;
+        CPromptScript script;
+        script.AnswerDialog(19150, [&](HWND dialog) {
+            char text[300];
+            GetWindowTextA(dialog, text, sizeof text);
+            caption = text;
+            GetDlgItemTextA(dialog, 102, text, sizeof text);
+            file = text;
+            HWND box = GetDlgItem(dialog, 101);
+            SendMessageA(box, LB_GETTEXT, 0, (LPARAM)text);
+            firstItem = text;
+            SendMessageA(dialog, WM_COMMAND, IDOK, 0);   // nothing selected: stays open
+            CHECK(IsWindow(dialog));
+            for (int i = 0; i < (int)SendMessageA(box, LB_GETCOUNT, 0, 0); i++)
+                if (SendMessageA(box, LB_GETITEMDATA, i, 0) == WKS_FORMAT_TEXT)
+                    SendMessageA(box, LB_SETCURSEL, i, 0);
+        });
+        CHECK(OpenWorksheetFile(sheet, path.c_str(), NULL, WKS_OPEN_ASK | WKS_OPEN_NO_PROGRESS));
+        CHECK(script.GetErrors().empty());
+        CHECK(caption == "Import File Types");
+        CHECK(file == path);
+        CHECK(firstItem.find(" (*.") != std::string::npos);
+        CHECK(Engine().getFormatId(sheet) == WKS_FORMAT_TEXT);
+    }
+    DestroyWindow(sheet);
+    DeleteFileA(path.c_str());
 }
