@@ -2,6 +2,7 @@
 #include "WksSave.h"
 
 #include "WksErrors.h"
+#include "WksExportOptionsDialog.h"
 #include "WksFileDialog.h"
 #include "WksFileTypesDialog.h"
 #include "WksFormatList.h"
@@ -176,11 +177,15 @@ BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format)
     return TRUE;
 }
 
-BOOL GetExportOptions(HWND, int format, LPSTR options, int size)
+BOOL GetExportOptions(HWND owner, int format, LPSTR options, int size)
 {
     *options = 0;
-    if (format == WKS_FORMAT_DELIMITED || format == WKS_FORMAT_WORKBOOK)
-        ReadExportOptions(format, options, size);
+    if (format != WKS_FORMAT_DELIMITED && format != WKS_FORMAT_WORKBOOK)
+        return TRUE;
+    ReadExportOptions(format, options, size);
+    if (!RunExportOptionsDialog(owner, format, options, size))
+        return FALSE;
+    WriteExportOptions(format, options);
     return TRUE;
 }
 

@@ -13,7 +13,7 @@ BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format);
 // FALSE (reported) when another open sheet shows this file on another store, or the file or its
 // folder cannot be written. Nothing is created or truncated.
 BOOL CheckWritable(HWND sheet, LPCSTR path);
-// The stored export options of format 1 or 5; others empty.
+// Formats 1 and 5: the stored export options in their dialog, stored back on OK; others empty.
 BOOL GetExportOptions(HWND owner, int format, LPSTR options, int size);
 // Writes into a temporary file beside the target, which replaces the target only on success.
 BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOOL setPathAndFormat);

@@ -364,3 +364,60 @@ TEST_CASE("A file of no recognised type asks for its type only when asking is al
     DestroyWindow(sheet);
     DeleteFileA(path.c_str());
 }
+
+TEST_CASE("Export options are built from the dialogs' choices and stored back", "[document][options]")
+{
+    StartedLibrary library;
+    struct Case {
+        int format;
+        UINT dialog;
+        const char* stored;
+        int button;       // 0: keep the shown choice
+        int qualifier;    // -1: keep
+        const char* result;
+        WORD report;      // 19017 when the stored value is refused, else 0
+    } cases[] = {
+        { WKS_FORMAT_DELIMITED, 19151, "", 0, -1, "Delimiter=comma;TextQualifier=doublequote", 0 },
+        { WKS_FORMAT_DELIMITED, 19151, "Delimiter=tab;TextQualifier=none", 0, -1, "Delimiter=tab;TextQualifier=none", 0 },
+        { WKS_FORMAT_DELIMITED, 19151, "", 1003, 1, "Delimiter=semicolon;TextQualifier=singlequote", 0 },
+        { WKS_FORMAT_DELIMITED, 19151, "", 1004, 2, "Delimiter=space;TextQualifier=none", 0 },
+        { WKS_FORMAT_DELIMITED, 19151, "Delimiter=pipe", 1001, -1, "Delimiter=tab;TextQualifier=doublequote", 19017 },
+        { WKS_FORMAT_WORKBOOK, 19152, "", 0, -1, "FileFormat=BIFF8", 0 },
+        { WKS_FORMAT_WORKBOOK, 19152, "", 1002, -1, "FileFormat=BIFF5", 0 },
+        { WKS_FORMAT_WORKBOOK, 19152, "FileFormat=BIFF7", 1001, -1, "FileFormat=BIFF8", 19017 },
+    };
+    for (const Case& c : cases) {
+        INFO(c.result);
+        MessageLog::Get().Clear();
+        WriteExportOptions(c.format, "");
+        char section[80];
+        REQUIRE(ExportOptionsSection(c.format, section, sizeof section));
+        WritePrivateProfileStringA(section, NULL, NULL, library.ini.c_str());
+        if (*c.stored)
+            WriteExportOptions(c.format, c.stored);
+        CPromptScript script;
+        script.AnswerDialog(c.dialog, [&](HWND dialog) {
+            if (c.button) {
+                CheckRadioButton(dialog, 1001, c.format == WKS_FORMAT_DELIMITED ? 1004 : 1002, c.button);
+            }
+            if (c.qualifier >= 0)
+                SendDlgItemMessageA(dialog, 1010, CB_SETCURSEL, c.qualifier, 0);
+        });
+        char options[WKS_OPTIONS_SIZE] = "";
+        CHECK(GetExportOptions(NULL, c.format, options, sizeof options));
+        CHECK(script.GetErrors().empty());
+        CHECK(std::string(options) == c.result);
+        CHECK(MessageLog::Get().Ids() == (c.report ? std::vector<WORD>{ c.report } : std::vector<WORD>{}));
+        if (c.report && !MessageLog::Get().shown.empty())
+            CHECK(MessageLog::Get().shown[0].text.find(c.stored) != std::string::npos);
+        char stored[WKS_OPTIONS_SIZE] = "";
+        ReadExportOptions(c.format, stored, sizeof stored);
+        CHECK(std::string(stored) == c.result);
+    }
+    CPromptScript script;
+    script.AnswerDialog(19151, [](HWND) {}, IDCANCEL);
+    char options[WKS_OPTIONS_SIZE] = "";
+    CHECK_FALSE(GetExportOptions(NULL, WKS_FORMAT_DELIMITED, options, sizeof options));
+    CHECK(GetExportOptions(NULL, WKS_FORMAT_SYLK, options, sizeof options));
+    CHECK(std::string(options).empty());
+}
