@@ -159,6 +159,9 @@ protected:
     void OnUnionAreas();
     void OnIntersectAreas();
     void OnUpdateAreaOperation(CCmdUI* pCmdUI);
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnConvertProjection();
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).

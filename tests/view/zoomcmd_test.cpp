@@ -189,3 +189,39 @@ TEST_CASE("Full screen stretches what the view shows on each axis")
     CHECK(toScreen(400, 200).first == Approx(1280).margin(1));
     CHECK(toScreen(400, 200).second == Approx(1024).margin(1));
 }
+
+TEST_CASE("Edit Undo and Redo replay the zoom through the view, their items named by the record")
+{
+    MapViewFixture f;
+    f.view->SetZoom(0, 0, 1.0);
+    f.view->SendMessage(WM_INITIALUPDATE);
+    DrainMessages();
+    struct TextProbe : CCmdUI {
+        void Enable(BOOL on) override { enabled = on; }
+        void SetText(LPCSTR text) override { this->text = text; }
+        BOOL enabled = -1;
+        std::string text;
+    };
+    auto probe = [&](UINT id) {
+        TextProbe p;
+        p.m_nID = id;
+        f.view->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &p, NULL);
+        return p;
+    };
+    CHECK(probe(ID_EDIT_UNDO).enabled == FALSE);
+    CHECK(probe(ID_EDIT_UNDO).text == "Can't Undo\tCtrl+Z");
+    f.view->SetZoom(-3000, -2000, 3.0);
+    const ZoomState before = StateOf(f.view);
+    f.view->SendMessage(WM_COMMAND, ID_ZOOM_TO_PAGE);
+    const ZoomState after = StateOf(f.view);
+    CHECK(probe(ID_EDIT_UNDO).enabled == TRUE);
+    CHECK(probe(ID_EDIT_UNDO).text == "Undo Zoom\tCtrl+Z");
+
+    f.view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    CHECK(StateOf(f.view) == before);
+    CHECK(probe(ID_EDIT_REDO).enabled == TRUE);
+    CHECK(probe(ID_EDIT_REDO).text == "Redo Zoom\tCtrl+Y");
+    f.view->SendMessage(WM_COMMAND, ID_EDIT_REDO);
+    CHECK(StateOf(f.view) == after);
+    CHECK(probe(ID_EDIT_REDO).text == "Can't Redo\tCtrl+Y");
+}
