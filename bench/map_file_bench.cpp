@@ -1,5 +1,6 @@
 // Saves and loads a map of 10,000 areas of 100 vertices each, five times, and prints the median
-// times next to those of writing and reading the same number of bytes with fwrite and fread.
+// times next to those of writing and reading the same number of bytes with fwrite and fread, with
+// the spread of the five runs.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/DisplayList.h"
@@ -7,8 +8,7 @@
 #include "core/services/Memory.h"
 #include "document/PlotDoc.h"
 #include "core/objects/area.h"
-#include <algorithm>
-#include <chrono>
+#include "BenchStats.h"
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -19,17 +19,6 @@ namespace {
 const int kAreas = 10000;
 const int kVertices = 100;
 const int kRuns = 5;
-
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 void FillMap(CPlotDoc* doc)
 {
@@ -74,28 +63,28 @@ int main()
     std::vector<double> save, load, write, read;
     long long bytes = 0;
     for (int run = 0; run < kRuns; ++run) {
-        auto t = std::chrono::steady_clock::now();
+        auto t = bench::Now();
         if (!doc->OnSaveDocument(mapPath)) {
             printf("save failed\n");
             return 1;
         }
-        save.push_back(Seconds(t));
+        save.push_back(bench::SecondsSince(t));
         bytes = FileSize(mapPath);
 
         std::unique_ptr<CPlotDoc> loaded(new CPlotDoc);
-        t = std::chrono::steady_clock::now();
+        t = bench::Now();
         if (!loaded->OnOpenDocument(mapPath)) {
             printf("load failed\n");
             return 1;
         }
-        load.push_back(Seconds(t));
+        load.push_back(bench::SecondsSince(t));
         if (loaded->m_layers.GetLastLayer()->GetObjectList()->GetCount() != kAreas) {
             printf("load lost objects\n");
             return 1;
         }
 
         std::vector<char> buffer((size_t)bytes, 'x');
-        t = std::chrono::steady_clock::now();
+        t = bench::Now();
         FILE* f = fopen(rawPath, "wb");
         if (!f) {
             printf("raw write failed\n");
@@ -103,22 +92,20 @@ int main()
         }
         fwrite(buffer.data(), 1, buffer.size(), f);
         fclose(f);
-        write.push_back(Seconds(t));
-        t = std::chrono::steady_clock::now();
+        write.push_back(bench::SecondsSince(t));
+        t = bench::Now();
         f = fopen(rawPath, "rb");
         size_t got = fread(buffer.data(), 1, buffer.size(), f);
         fclose(f);
-        read.push_back(Seconds(t));
+        read.push_back(bench::SecondsSince(t));
         if ((long long)got != bytes) {
             printf("raw read short\n");
             return 1;
         }
     }
     printf("%d areas x %d vertices, %lld bytes, medians of %d runs\n", kAreas, kVertices, bytes, kRuns);
-    printf("save  %8.3f s   fwrite %8.3f s   ratio %5.2f\n", Median(save), Median(write),
-           Median(save) / Median(write));
-    printf("load  %8.3f s   fread  %8.3f s   ratio %5.2f\n", Median(load), Median(read),
-           Median(load) / Median(read));
+    bench::ReportRatio("map-save", "fwrite", save, write, 2.0);
+    bench::ReportRatio("map-load", "fread", load, read, 3.0);
     DeleteFileA(mapPath);
     remove(rawPath);
     return 0;

@@ -1,7 +1,7 @@
 // Paints a map of 10,000 areas of 100 vertices each into an off-screen map view five times, as a
 // deferred paint (asking for waiting input between objects) and as a synchronous one, and prints
 // the median times next to that of raw GDI Polygon calls on the same device points into the same
-// DIB.
+// DIB, with the spread of the five runs.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
@@ -16,8 +16,8 @@
 #include "view/PlotView.h"
 #include "core/objects/area.h"
 #include "view/gdc.h"
+#include "BenchStats.h"
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -30,17 +30,6 @@ const int kRuns = 5;
 const int kSize = 1000;
 const LINEBUNDLE kLine = {RGB(0, 0, 0), 0, 0, 0};
 const FILLBUNDLE kFill = {RGB(40, 120, 200), RGB(255, 255, 255), 2, zvc::ZVC_FP_SOLID, 1.0f};
-
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Circles on a 100 x 100 grid over the page.
 std::vector<std::vector<tagGPOINT>> MakeAreas(const RECT& page)
@@ -121,10 +110,10 @@ int main()
         for (WORD state : {(WORD)0, (WORD)PAINT_DRAWING}) {
             ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
             CAppSettings::SetStateFlags(state);
-            auto t = std::chrono::steady_clock::now();
+            auto t = bench::Now();
             doc->DrawLayers(&dib, &update, FALSE);
             ::GdiFlush();
-            (state ? synchronous : deferred).push_back(Seconds(t));
+            (state ? synchronous : deferred).push_back(bench::SecondsSince(t));
         }
         CAppSettings::SetStateFlags(0);
 
@@ -132,20 +121,18 @@ int main()
         HBRUSH brush = ::CreateSolidBrush(kFill.fgColor);
         HGDIOBJ oldBrush = ::SelectObject(dc, brush);
         HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
-        auto t = std::chrono::steady_clock::now();
+        auto t = bench::Now();
         for (const auto& d : device)
             ::Polygon(dc, d.data(), (int)d.size());
         ::GdiFlush();
-        raw.push_back(Seconds(t));
+        raw.push_back(bench::SecondsSince(t));
         ::SelectObject(dc, oldPen);
         ::SelectObject(dc, oldBrush);
         ::DeleteObject(brush);
     }
-    const double d = Median(deferred), s = Median(synchronous), r = Median(raw);
-    printf("%d areas, %d vertices, median of %d runs\n", kAreas, kAreas * kVertices, kRuns);
-    printf("raw Polygon:      %.3f s\n", r);
-    printf("deferred paint:   %.3f s  ratio %.2f\n", d, d / r);
-    printf("synchronous paint: %.3f s  ratio %.2f\n", s, s / r);
+    printf("%d areas, %d vertices, medians of %d runs\n", kAreas, kAreas * kVertices, kRuns);
+    bench::ReportRatio("paint-deferred", "Polygon", deferred, raw, 1.3);
+    bench::ReportRatio("paint-synchronous", "Polygon", synchronous, raw, 1.3);
 
     view->DestroyWindow();
     frame.DestroyWindow();

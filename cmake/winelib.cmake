@@ -2,6 +2,9 @@
 
 set(ORRELIN_WIN32_LIBS user32 gdi32 comctl32 comdlg32 advapi32 shell32 ole32 oleaut32 uuid winspool)
 add_compile_options(-Wall -Wno-unknown-pragmas -Wno-multichar)
+# The framework's GetSafeHwnd and its kind answer for a null object, as callers expect: the
+# optimizer must not take a pointer for non-null because a member was called through it.
+add_compile_options(-fno-delete-null-pointer-checks)
 add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
 # One include root: across folders an include names the folder ("core/objects/area.h");
 # the framework's own headers keep their usual bare names (afx.h, afxwin.h).

@@ -1,6 +1,7 @@
 #include "DisplayList.h"
 #include "CurrentDoc.h"
 #include "core/objects/ObjectHost.h"
+#include "libs/dozizur2/GDC.h"
 #include "ObjectListHost.h"
 #include "core/objects/ObjectShell.h"
 #include "core/objects/ViewRequests.h"
@@ -292,6 +293,7 @@ void DisplayList::CopyObjectsFrom(const DisplayList* source)
 BOOL DisplayList::DrawObjects(CGDC* dc, DisplayList* list, const RECT* area, BOOL selectedOnly, BOOL skipIDLabels)
 {
     const ViewRequests& requests = GetViewRequests();
+    CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         const RECT& r = object->m_rect;

@@ -90,6 +90,7 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         std::vector<DisplayObject*> entries;
         CollectEntries(this, selectedOnly, &entries);
         CStoredObjectIds ids;
+        ids.Reserve(entries.size());
         for (DisplayObject* object : entries)
             ids.Assign(object);
         int n = (int)entries.size();

@@ -20,8 +20,9 @@ const int kMaxObjectDepth = 256;
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode)
-    : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_buffer(kBufferSize), m_nBufPos(0),
-      m_nBufLen(0), m_nObjectSchema((UINT)-1), m_nMapCount(1), m_nReadDepth(0)
+    : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_buffer(kBufferSize), m_nBufPos(0), m_nBufLen(0),
+      m_nStoreLimit(pFile && !(nMode & load) ? kBufferSize : 0), m_nObjectSchema((UINT)-1), m_nMapCount(1),
+      m_nReadDepth(0)
 {
     if (IsLoading())
         m_loadArray.push_back(LoadEntry{ NULL, FALSE, 0 });
@@ -79,7 +80,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
     return nDone;
 }
 
-inline void CArchive::ReadExact(void* lpBuf, UINT nCount)
+void CArchive::ReadExact(void* lpBuf, UINT nCount)
 {
     if (m_nBufPos < m_nBufLen && nCount <= m_nBufLen - m_nBufPos) {
         memcpy(lpBuf, m_buffer.data() + m_nBufPos, nCount);
@@ -133,102 +134,14 @@ void CArchive::Close()
 {
     Flush();
     m_pFile = NULL;
+    m_nStoreLimit = 0;
 }
 
 void CArchive::Abort()
 {
     m_nBufPos = m_nBufLen = 0;
     m_pFile = NULL;
-}
-
-CArchive& CArchive::operator<<(BYTE by)
-{
-    Write(&by, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(WORD w)
-{
-    BYTE b[2] = { (BYTE)w, (BYTE)(w >> 8) };
-    Write(b, 2);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(DWORD dw)
-{
-    BYTE b[4] = { (BYTE)dw, (BYTE)(dw >> 8), (BYTE)(dw >> 16), (BYTE)(dw >> 24) };
-    Write(b, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator<<(LONG l)
-{
-    return *this << (DWORD)l;
-}
-
-CArchive& CArchive::operator<<(float f)
-{
-    DWORD dw;
-    static_assert(sizeof dw == sizeof f, "IEEE single");
-    memcpy(&dw, &f, 4);
-    return *this << dw;
-}
-
-CArchive& CArchive::operator<<(double d)
-{
-    unsigned long long q;
-    static_assert(sizeof q == sizeof d, "IEEE double");
-    memcpy(&q, &d, 8);
-    return *this << (DWORD)q << (DWORD)(q >> 32);
-}
-
-CArchive& CArchive::operator>>(BYTE& by)
-{
-    ReadExact(&by, 1);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(WORD& w)
-{
-    BYTE b[2];
-    ReadExact(b, 2);
-    w = (WORD)(b[0] | (b[1] << 8));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(DWORD& dw)
-{
-    BYTE b[4];
-    ReadExact(b, 4);
-    dw = (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(LONG& l)
-{
-    DWORD dw;
-    *this >> dw;
-    l = (LONG)dw;
-    return *this;
-}
-
-CArchive& CArchive::operator>>(float& f)
-{
-    DWORD dw;
-    *this >> dw;
-    memcpy(&f, &dw, 4);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(double& d)
-{
-    BYTE b[8];
-    ReadExact(b, 8);
-    unsigned long long q = 0;
-    for (int i = 7; i >= 0; --i)
-        q = (q << 8) | b[i];
-    memcpy(&d, &q, 8);
-    return *this;
+    m_nStoreLimit = 0;
 }
 
 CArchive& CArchive::operator<<(const CString& str)

@@ -7,6 +7,7 @@
 #pragma once
 #include "afxobject.h"
 #include "afxstr.h"
+#include <cstring>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,7 @@
 class CFile;
 class CDocument;
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "stored values are little-endian, as the host's");
 static_assert(std::is_same<LONG, int>::value && std::is_same<DWORD, unsigned int>::value,
               "the archive operators for int and unsigned int are those of LONG and DWORD");
 
@@ -39,26 +41,26 @@ public:
     // Detaches from the file without writing the buffer.
     void Abort();
 
-    CArchive& operator<<(BYTE by);
-    CArchive& operator<<(WORD w);
-    CArchive& operator<<(LONG l);
-    CArchive& operator<<(DWORD dw);
-    CArchive& operator<<(short w) { return *this << (WORD)w; }
-    CArchive& operator<<(char ch) { return *this << (BYTE)ch; }
-    CArchive& operator<<(float f);
-    CArchive& operator<<(double d);
+    CArchive& operator<<(BYTE by) { return Put(by); }
+    CArchive& operator<<(WORD w) { return Put(w); }
+    CArchive& operator<<(LONG l) { return Put(l); }
+    CArchive& operator<<(DWORD dw) { return Put(dw); }
+    CArchive& operator<<(short w) { return Put((WORD)w); }
+    CArchive& operator<<(char ch) { return Put((BYTE)ch); }
+    CArchive& operator<<(float f) { return Put(f); }
+    CArchive& operator<<(double d) { return Put(d); }
     CArchive& operator<<(const CString& str);
     CArchive& operator<<(const CObject* pOb) { WriteObject(pOb); return *this; }
 
     // A stream ending early raises CArchiveException endOfFile.
-    CArchive& operator>>(BYTE& by);
-    CArchive& operator>>(WORD& w);
-    CArchive& operator>>(LONG& l);
-    CArchive& operator>>(DWORD& dw);
-    CArchive& operator>>(short& w) { return *this >> (WORD&)w; }
-    CArchive& operator>>(char& ch) { return *this >> (BYTE&)ch; }
-    CArchive& operator>>(float& f);
-    CArchive& operator>>(double& d);
+    CArchive& operator>>(BYTE& by) { return Get(by); }
+    CArchive& operator>>(WORD& w) { return Get(w); }
+    CArchive& operator>>(LONG& l) { return Get(l); }
+    CArchive& operator>>(DWORD& dw) { return Get(dw); }
+    CArchive& operator>>(short& w) { return Get((WORD&)w); }
+    CArchive& operator>>(char& ch) { return Get((BYTE&)ch); }
+    CArchive& operator>>(float& f) { return Get(f); }
+    CArchive& operator>>(double& d) { return Get(d); }
     CArchive& operator>>(CString& str);
     CArchive& operator>>(CObject*& pOb) { pOb = ReadObject(NULL); return *this; }
 
@@ -84,6 +86,28 @@ private:
         UINT nSchema;
     };
 
+    // Fixed-size values, little-endian like the host: straight through the buffer when they fit.
+    template <typename T> CArchive& Put(T value)
+    {
+        if (m_nBufPos + sizeof(T) <= m_nStoreLimit) {
+            memcpy(m_buffer.data() + m_nBufPos, &value, sizeof(T));
+            m_nBufPos += sizeof(T);
+        } else {
+            Write(&value, sizeof(T));
+        }
+        return *this;
+    }
+    template <typename T> CArchive& Get(T& value)
+    {
+        if (m_nBufPos + sizeof(T) <= m_nBufLen) {
+            memcpy(&value, m_buffer.data() + m_nBufPos, sizeof(T));
+            m_nBufPos += sizeof(T);
+        } else {
+            ReadExact(&value, sizeof(T));
+        }
+        return *this;
+    }
+
     [[noreturn]] void Throw(int cause) const;
     void ReadExact(void* lpBuf, UINT nCount);
     void CheckMapCount() const;
@@ -98,6 +122,7 @@ private:
     std::vector<BYTE> m_buffer;
     size_t m_nBufPos;    // loading: next byte to hand out; storing: bytes waiting
     size_t m_nBufLen;    // loading: bytes in the buffer
+    size_t m_nStoreLimit;    // storing on a file: the buffer's size; else 0
     UINT m_nObjectSchema;
     DWORD m_nMapCount;
     std::unordered_map<const void*, DWORD> m_storeMap;

@@ -3,7 +3,7 @@
 // of their pointers. Reading puts the number into the pointer member until the list relinks it.
 #pragma once
 #include <afx.h>
-#include <map>
+#include <unordered_map>
 
 class DisplayObject;
 
@@ -14,6 +14,8 @@ public:
     CStoredObjectIds();
     ~CStoredObjectIds();
 
+    // Room for n objects.
+    void Reserve(size_t n) { m_ids.reserve(n); }
     DWORD Assign(const DisplayObject* object);
     // 0 for an object that is not written.
     DWORD Lookup(const DisplayObject* object) const;
@@ -22,7 +24,7 @@ public:
     static DWORD Current(const DisplayObject* object);
 
 private:
-    std::map<const DisplayObject*, DWORD> m_ids;
+    std::unordered_map<const DisplayObject*, DWORD> m_ids;
     DWORD m_nNext;
     CStoredObjectIds* m_pPrevious;
 

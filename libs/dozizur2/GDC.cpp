@@ -132,7 +132,22 @@ int CGDC::GetOutputCaps(int capability) const
 
 HDC CGDC::GetAssociatedDC() const
 {
-    return m_hGDC ? m_hGDC->hdc : nullptr;
+    if (!m_hGDC)
+        return nullptr;
+    ima::ReleaseKeptSelection(*m_hGDC);
+    return m_hGDC->hdc;
+}
+
+void CGDC::BeginBatch()
+{
+    if (m_hGDC)
+        ++m_hGDC->batchDepth;
+}
+
+void CGDC::EndBatch()
+{
+    if (m_hGDC && m_hGDC->batchDepth > 0 && --m_hGDC->batchDepth == 0)
+        ima::ReleaseKeptSelection(*m_hGDC);
 }
 
 int CGDC::SetMapMode(int mode)

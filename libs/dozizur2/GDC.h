@@ -21,7 +21,12 @@ public:
 
     virtual int GetGDCType() const;
     virtual int GetOutputCaps(int capability) const;
+    // The device context; a pen or brush a batch left selected is put back first.
     virtual HDC GetAssociatedDC() const;
+    // Between BeginBatch and the matching EndBatch (batches nest), primitives on screen and memory
+    // devices leave their pen and brush selected for the next primitive.
+    void BeginBatch();
+    void EndBatch();
 
     // Mapping of page units to device pixels.
     virtual int SetMapMode(int mode);
@@ -140,4 +145,24 @@ public:
 
 protected:
     _GDC* m_hGDC;
+};
+
+// A batch of primitives for the lifetime of the scope; none without a context.
+class CGdcBatch {
+public:
+    explicit CGdcBatch(CGDC* dc) : m_dc(dc)
+    {
+        if (m_dc)
+            m_dc->BeginBatch();
+    }
+    ~CGdcBatch()
+    {
+        if (m_dc)
+            m_dc->EndBatch();
+    }
+    CGdcBatch(const CGdcBatch&) = delete;
+    CGdcBatch& operator=(const CGdcBatch&) = delete;
+
+private:
+    CGDC* m_dc;
 };

@@ -146,6 +146,7 @@ void ImaDeleteGDC(_GDC* g)
     if (!g)
         return;
     if (g->hdc) {
+        ima::ReleaseKeptSelection(*g);
         SelectClipRgn(g->hdc, nullptr);
         switch (g->release) {
         case GdcRelease::None:

@@ -1,7 +1,9 @@
 #include "GdcDevice.h"
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace ima {
 
@@ -17,19 +19,56 @@ inline long Round(double v)
     return t + long(f >= 0.5) - long(f <= -0.5);  // no branches to mispredict
 }
 
+const size_t kPrefetchBytes = 2048;
+
 } // namespace
+
+void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out)
+{
+    // Apply(m, p) and Round on both coordinates at once: the same products and sums in the same
+    // order, so the same pixels.
+    const __m128d cx = _mm_set_pd(m.m12, m.m11), cy = _mm_set_pd(m.m22, m.m21), d = _mm_set_pd(m.dy, m.dx);
+    const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+    const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const __m128d limit = _mm_set1_pd(2147483647.0);
+    // The points of one object are rarely in the cache: ask for the first lines at once, the rest
+    // while converting.
+    const char* ahead = reinterpret_cast<const char*>(points);
+    const char* end = reinterpret_cast<const char*>(points + count);
+    for (const char* p = ahead; p < end && p < ahead + kPrefetchBytes; p += 64)
+        _mm_prefetch(p, _MM_HINT_T0);
+    for (size_t i = 0; i < count; ++i) {
+        if ((i & 3) == 0)
+            _mm_prefetch(reinterpret_cast<const char*>(points + i) + kPrefetchBytes, _MM_HINT_T0);
+        const __m128d x = _mm_set1_pd(points[i].x), y = _mm_set1_pd(points[i].y);
+        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cx, x), _mm_mul_pd(cy, y)), d);
+        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, absMask), limit)) != 3) {
+            // Far off the device, or not a number: the rounding of wide values.
+            out[i] = POINT{LONG(Round(_mm_cvtsd_f64(v))), LONG(Round(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v))))};
+            continue;
+        }
+        const __m128i t = _mm_cvttpd_epi32(v);
+        const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(t));
+        // All-ones masks where the fraction rounds away from zero, narrowed to the two low lanes.
+        const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, minusHalf)), _MM_SHUFFLE(3, 3, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(_mm_sub_epi32(t, up), down));
+    }
+}
 
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count)
 {
     std::vector<POINT> out(count);
-    POINT* o = out.data();
-    // Apply(m, p), spelt out so the loop needs no calls.
-    const double m11 = m.m11, m12 = m.m12, m21 = m.m21, m22 = m.m22, dx = m.dx, dy = m.dy;
-    for (size_t i = 0; i < count; ++i) {
-        const double x = points[i].x, y = points[i].y;
-        o[i] = POINT{LONG(Round(m11 * x + m21 * y + dx)), LONG(Round(m12 * x + m22 * y + dy))};
-    }
+    ToDevice(m, points, count, out.data());
     return out;
+}
+
+const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count)
+{
+    if (g.devicePoints.size() < count)
+        g.devicePoints.resize(count);
+    ToDevice(m, points, count, g.devicePoints.data());
+    return g.devicePoints.data();
 }
 
 namespace {
@@ -100,26 +139,42 @@ HGDIOBJ MakeBrush(const GdiBrushKey& k)
     }
 }
 
-// Sets the device colours the hatch and pattern brushes paint with.
-void PrepareBrushColours(_GDC& g)
+// Sets the device colours the hatch and pattern brushes paint with; true when that changed the
+// background mode.
+bool PrepareBrushColours(_GDC& g)
 {
     const GdcAttributes& a = g.cur;
     if (a.fillStyle == IMA_FILL_HATCH) {
         SetBkColor(g.hdc, a.fillBackColor);
         SetBkMode(g.hdc, a.fillBkMode);
-    } else if (a.fillStyle == IMA_FILL_PATTERN) {
+        return true;
+    }
+    if (a.fillStyle == IMA_FILL_PATTERN) {
         ::SetTextColor(g.hdc, a.fillColor);
         SetBkColor(g.hdc, a.fillBackColor);
     }
+    return false;
+}
+
+// Replaces a cached pen or brush; a kept selection moves to the new object before the old one goes.
+void ReplaceCached(_GDC& g, HGDIOBJ& cached, HGDIOBJ made, HGDIOBJ& kept, int stock)
+{
+    HGDIOBJ old = cached;
+    cached = made;
+    if (!old)
+        return;
+    if (g.kept && kept == old) {
+        kept = made ? made : GetStockObject(stock);
+        SelectObject(g.hdc, kept);
+    }
+    DeleteObject(old);
 }
 
 HGDIOBJ CachedPen(_GDC& g, double scale)
 {
     GdiPenKey k = PenKey(g.cur, scale);
     if (!g.pen || !(k == g.penKey)) {
-        if (g.pen)
-            DeleteObject(g.pen);
-        g.pen = MakePen(k);
+        ReplaceCached(g, g.pen, MakePen(k), g.keptPen, NULL_PEN);
         g.penKey = std::move(k);
     }
     return g.pen;
@@ -129,33 +184,76 @@ HGDIOBJ CachedBrush(_GDC& g)
 {
     const GdiBrushKey k = BrushKey(g.cur);
     if (!g.brush || !(k == g.brushKey)) {
-        if (g.brush)
-            DeleteObject(g.brush);
-        g.brush = MakeBrush(k);
+        ReplaceCached(g, g.brush, MakeBrush(k), g.keptBrush, NULL_BRUSH);
         g.brushKey = k;
     }
     return g.brush;
 }
 
+bool KeepsSelection(const _GDC& g)
+{
+    return g.batchDepth > 0 && (g.type == IMA_GDC_WINDOW || g.type == IMA_GDC_MEMORY);
+}
+
 } // namespace
 
-GdiSelection::GdiSelection(_GDC& g, double scale, bool fill) : m_hdc(g.hdc), m_owned(false)
+void ReleaseKeptSelection(_GDC& g)
+{
+    if (!g.kept)
+        return;
+    g.kept = false;
+    SelectObject(g.hdc, g.keptOldPen);
+    SelectObject(g.hdc, g.keptOldBrush);
+}
+
+GdiSelection::GdiSelection(_GDC& g, double scale, bool fill)
+    : m_hdc(g.hdc), m_owned(false), m_kept(KeepsSelection(g)), m_resetBkMode(true)
 {
     m_pen = CachedPen(g, scale);
     m_brush = nullptr;
+    bool bkModeChanged = false;
     if (fill) {
-        PrepareBrushColours(g);
+        bkModeChanged = PrepareBrushColours(g);
         m_brush = CachedBrush(g);
     }
+    const HGDIOBJ pen = m_pen ? m_pen : GetStockObject(NULL_PEN);
+    const HGDIOBJ brush = m_brush ? m_brush : GetStockObject(NULL_BRUSH);
+    POINT org = {0, 0};
     if (m_brush) {
         const tagGPOINT o = Apply(FullMatrix(g), g.cur.fillOrg);
-        SetBrushOrgEx(m_hdc, int(std::lround(o.x)), int(std::lround(o.y)), nullptr);
+        org = POINT{int(std::lround(o.x)), int(std::lround(o.y))};
     }
-    m_oldPen = SelectObject(m_hdc, m_pen ? m_pen : GetStockObject(NULL_PEN));
-    m_oldBrush = SelectObject(m_hdc, m_brush ? m_brush : GetStockObject(NULL_BRUSH));
+    if (!m_kept) {
+        if (m_brush)
+            SetBrushOrgEx(m_hdc, org.x, org.y, nullptr);
+        m_oldPen = SelectObject(m_hdc, pen);
+        m_oldBrush = SelectObject(m_hdc, brush);
+        return;
+    }
+    // The device was left as the last primitive of the batch left it, unless it was handed out.
+    m_resetBkMode = bkModeChanged || !g.kept;
+    if (m_brush && (!g.kept || org.x != g.keptBrushOrg.x || org.y != g.keptBrushOrg.y)) {
+        SetBrushOrgEx(m_hdc, org.x, org.y, nullptr);
+        g.keptBrushOrg = org;
+    }
+    if (!g.kept) {
+        g.keptOldPen = SelectObject(m_hdc, pen);
+        g.keptOldBrush = SelectObject(m_hdc, brush);
+        g.keptPen = pen;
+        g.keptBrush = brush;
+        g.kept = true;
+        if (!m_brush)
+            g.keptBrushOrg = POINT{INT_MIN, INT_MIN};  // not set: the next brush sets it
+        return;
+    }
+    if (g.keptPen != pen)
+        SelectObject(m_hdc, g.keptPen = pen);
+    if (g.keptBrush != brush)
+        SelectObject(m_hdc, g.keptBrush = brush);
 }
 
-GdiSelection::GdiSelection(_GDC& g, COLORREF pen, COLORREF brush) : m_hdc(g.hdc), m_owned(true)
+GdiSelection::GdiSelection(_GDC& g, COLORREF pen, COLORREF brush)
+    : m_hdc(g.hdc), m_owned(true), m_kept(false), m_resetBkMode(true)
 {
     m_pen = CreatePen(PS_SOLID, 0, pen);
     m_brush = CreateSolidBrush(brush);
@@ -165,13 +263,16 @@ GdiSelection::GdiSelection(_GDC& g, COLORREF pen, COLORREF brush) : m_hdc(g.hdc)
 
 GdiSelection::~GdiSelection()
 {
-    SelectObject(m_hdc, m_oldPen);
-    SelectObject(m_hdc, m_oldBrush);
+    if (!m_kept) {
+        SelectObject(m_hdc, m_oldPen);
+        SelectObject(m_hdc, m_oldBrush);
+    }
     if (m_owned) {
         DeleteObject(m_pen);
         DeleteObject(m_brush);
     }
-    SetBkMode(m_hdc, TRANSPARENT);
+    if (m_resetBkMode)
+        SetBkMode(m_hdc, TRANSPARENT);
 }
 
 WorldTransform::WorldTransform(_GDC& g, const tagGMAT2& m, bool wanted) : m_hdc(g.hdc), m_active(false)

@@ -7,10 +7,14 @@
 
 namespace ima {
 
+void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out);
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);
+// Into the context's own buffer, valid until the next call.
+const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count);
 
 // Selects the context's pen and brush (or a null brush) and restores the device on exit.
-// The context keeps its pen and brush for the next selection.
+// The context keeps its pen and brush for the next selection. Within a batch on a screen or
+// memory device they stay selected instead, until the batch ends or the device is handed out.
 class GdiSelection {
 public:
     GdiSelection(_GDC& g, double scale, bool fill);
@@ -24,6 +28,8 @@ private:
     HDC m_hdc;
     HGDIOBJ m_oldPen, m_oldBrush, m_pen, m_brush;
     bool m_owned;  // m_pen and m_brush are the selection's own, not the context's
+    bool m_kept;   // left selected for the batch
+    bool m_resetBkMode;
 };
 
 // Sets a world transform on the device for the lifetime of the scope; when not wanted, or

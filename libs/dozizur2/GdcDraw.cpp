@@ -14,9 +14,9 @@ bool Ready(const _GDC* g)
 BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
-    std::vector<POINT> dev = ima::ToDevice(m, pts, count);
+    const POINT* dev = ima::ToDevice(g, m, pts, count);
     ima::GdiSelection sel(g, ima::LinearScale(m), true);
-    return ::Polygon(g.hdc, dev.data(), int(dev.size()));
+    return ::Polygon(g.hdc, dev, int(count));
 }
 
 // Points of the elliptic arc about c with radii rx, ry from angle a0 to a1 (radians, y down).
@@ -209,7 +209,7 @@ BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours
     }
     _GDC& g = *m_hGDC;
     const tagGMAT2 m = ima::FullMatrix(g);
-    std::vector<POINT> dev = ima::ToDevice(m, points, total);
+    const POINT* dev = ima::ToDevice(g, m, points, total);
     ima::GdiSelection sel(g, ima::LinearScale(m), true);
-    return ::PolyPolygon(g.hdc, dev.data(), icounts.data(), contours);
+    return ::PolyPolygon(g.hdc, dev, icounts.data(), contours);
 }

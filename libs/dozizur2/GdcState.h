@@ -87,6 +87,13 @@ struct _GDC {
     HGDIOBJ pen = nullptr, brush = nullptr;
     GdiPenKey penKey;
     GdiBrushKey brushKey;
+    std::vector<POINT> devicePoints;  // the device points of the primitive being drawn
+    // Open batches (see CGDC::BeginBatch). While kept, keptPen and keptBrush are selected into
+    // hdc and the device's own objects wait in keptOldPen and keptOldBrush.
+    int batchDepth = 0;
+    bool kept = false;
+    HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
+    POINT keptBrushOrg = {0, 0};
 };
 
 namespace ima {
@@ -100,5 +107,7 @@ void ApplyClip(_GDC& g);
 HDC MeasureDC(const _GDC& g);
 // Reads the device context's mapping into the state and resets the device to plain pixels.
 void AdoptDeviceMapping(_GDC& g);
+// Puts the device's own pen and brush back when a batch kept the context's selected.
+void ReleaseKeptSelection(_GDC& g);
 
 } // namespace ima

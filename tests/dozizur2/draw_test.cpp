@@ -245,3 +245,59 @@ TEST_CASE("dash lengths in page units break the line")
     c.gdc.SetLineDashes(nullptr, 0);
     CHECK(c.gdc.GetLineDashes(nullptr, 0) == 0);
 }
+
+namespace {
+
+// Shapes of changing pens and fills, some hatched on an opaque background.
+void DrawMixedShapes(CGDC& g)
+{
+    struct Shape {
+        COLORREF line, fill;
+        int lineStyle, fillStyle;
+        double width;
+    } shapes[] = {{kBlue, kRed, PS_SOLID, IMA_FILL_SOLID, 0},  {kBlue, kRed, PS_SOLID, IMA_FILL_SOLID, 0},
+                  {kRed, kBlue, PS_DASH, IMA_FILL_HATCH, 0},   {kRed, kBlue, PS_NULL, IMA_FILL_SOLID, 3},
+                  {kBlue, kRed, PS_SOLID, IMA_FILL_HOLLOW, 4}, {kRed, kRed, PS_SOLID, IMA_FILL_HATCH, 1}};
+    g.SetFillBkMode(OPAQUE);
+    g.SetFillBackColor(RGB(0, 255, 0));
+    double x = 2;
+    for (const Shape& s : shapes) {
+        g.SetLineColor(s.line);
+        g.SetFillColor(s.fill);
+        g.SetLineStyle(s.lineStyle);
+        g.SetFillStyle(s.fillStyle);
+        g.SetLineWidth(s.width);
+        const tagGPOINT p[4] = {{x, 5}, {x + 20, 8}, {x + 16, 40}, {x + 2, 30}};
+        REQUIRE(g.Polygon(p, 4));
+        x += 22;
+    }
+}
+
+} // namespace
+
+TEST_CASE("a batch draws the same pixels and hands out the device with its own pen and brush")
+{
+    Canvas plain(140, 50), batched(140, 50);
+    const HGDIOBJ pen = GetCurrentObject(batched.dc, OBJ_PEN), brush = GetCurrentObject(batched.dc, OBJ_BRUSH);
+    DrawMixedShapes(plain.gdc);
+    {
+        CGdcBatch batch(&batched.gdc);
+        DrawMixedShapes(batched.gdc);
+        CHECK(GetCurrentObject(batched.dc, OBJ_PEN) != pen);  // still the last shape's
+        HDC handed = batched.gdc.GetAssociatedDC();
+        CHECK(GetCurrentObject(handed, OBJ_PEN) == pen);
+        CHECK(GetCurrentObject(handed, OBJ_BRUSH) == brush);
+        CHECK(GetBkMode(handed) == TRANSPARENT);
+        DrawMixedShapes(batched.gdc);
+        DrawMixedShapes(plain.gdc);
+    }
+    CHECK(GetCurrentObject(batched.dc, OBJ_PEN) == pen);
+    CHECK(GetCurrentObject(batched.dc, OBJ_BRUSH) == brush);
+    CHECK(GetBkMode(batched.dc) == TRANSPARENT);
+    int differing = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 140; ++x)
+            differing += plain.Pixel(x, y) != batched.Pixel(x, y);
+    CHECK(differing == 0);
+    CHECK(batched.Count(RGB(0, 255, 0)) > 0);  // the hatches' opaque background was drawn
+}

@@ -1,6 +1,9 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
+#include "libs/dozizur2/GdcDevice.h"
 #include "libs/dozizur2/GdcMatrix.h"
+#include <cmath>
+#include <vector>
 
 TEST_CASE("matrix product applies the left matrix first")
 {
@@ -129,4 +132,23 @@ TEST_CASE("a rotated and squeezed rectangle is drawn where the matrix puts it")
     c.gdc.PopCTM();
     CHECK(c.Pixel(50, 30) == RGB(255, 0, 0));
     CHECK(c.Pixel(70, 50) == RGB(255, 255, 255));
+}
+
+TEST_CASE("device points round half away from zero, as lround of the transformed point")
+{
+    const tagGMAT2 matrices[] = {{1, 0, 0, 1, 0, 0}, {0.1, 0.02, -0.03, 0.1, 12.5, -7.25}, {-3, 0, 0, 2, 0.5, -0.5}};
+    std::vector<tagGPOINT> points = {{0.5, -0.5}, {1.5, -1.5}, {2.4999999999999996, -2.5000000000000004},
+                                     {1e9, -1e9}, {3e9, -3e9}, {1e18, 5}, {-0.0, 0.0}};
+    for (int i = -200; i <= 200; ++i)
+        points.push_back({i * 0.25 + i * 1e-9, i * -0.125});
+    for (const tagGMAT2& m : matrices) {
+        const std::vector<POINT> device = ima::ToDevice(m, points.data(), points.size());
+        for (size_t i = 0; i < points.size(); ++i) {
+            const tagGPOINT p = points[i];
+            const double x = m.m11 * p.x + m.m21 * p.y + m.dx, y = m.m12 * p.x + m.m22 * p.y + m.dy;
+            INFO("point " << i << ": " << x << ", " << y);
+            CHECK(device[i].x == LONG(std::lround(x)));
+            CHECK(device[i].y == LONG(std::lround(y)));
+        }
+    }
 }

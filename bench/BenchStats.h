@@ -1,0 +1,43 @@
+// Timing helpers of the benchmarks: run times, medians, and one result line per measured ratio.
+#pragma once
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace bench {
+
+inline std::chrono::steady_clock::time_point Now()
+{
+    return std::chrono::steady_clock::now();
+}
+
+inline double SecondsSince(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(Now() - start).count();
+}
+
+inline double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Prints the median times, their ratio, and the least and greatest ratio of one run's pair, as
+//   result <name> <ratio> <min> <max> <target> <median s> <median reference s>
+// for bench/run_all.sh, after a readable line.
+inline void ReportRatio(const char* name, const char* reference, const std::vector<double>& times,
+                        const std::vector<double>& references, double target)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.size() && i < references.size(); ++i)
+        ratios.push_back(times[i] / references[i]);
+    const double t = Median(times), r = Median(references);
+    const double lo = *std::min_element(ratios.begin(), ratios.end());
+    const double hi = *std::max_element(ratios.begin(), ratios.end());
+    printf("%-18s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %.2f)\n", name, t, reference,
+           r, t / r, lo, hi, target);
+    printf("result %s %.3f %.3f %.3f %.2f %.4f %.4f\n", name, t / r, lo, hi, target, t, r);
+}
+
+} // namespace bench

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs every benchmark of bench/ pinned to one core and prints one table of their ratios.
+# Usage: bench/run_all.sh [core]   (BUILD names the build tree, ./build by default)
+set -u
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/setup.sh"
+CORE=${1:-3}
+
+install_packages || { echo "Package installation failed"; exit 1; }
+build_tree >/dev/null || { echo "Build failed"; exit 1; }
+wine_env
+trap stop_services EXIT
+start_xvfb || { echo "Unable to start Xvfb"; exit 1; }
+start_wineserver
+
+results=$(mktemp)
+for program in "$BUILD"/bench/*_bench.exe.so; do
+  name=$(basename "$program" .exe.so)
+  echo "== $name (core $CORE)"
+  taskset -c "$CORE" /usr/lib/wine/wine64 "$program" </dev/null | tee -a "$results" | grep -v '^result '
+done
+echo
+printf '%-18s %7s %7s %7s %7s  %s\n' benchmark ratio min max target verdict
+grep '^result ' "$results" | while read -r _ name ratio lo hi target _; do
+  verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "over" }')
+  printf '%-18s %7s %7s %7s %7s  %s\n' "$name" "$ratio" "$lo" "$hi" "$target" "$verdict"
+done
+rm -f "$results"
