@@ -25,7 +25,7 @@ ALLOWED = {
     'ui/': BASE + CORE + ['document/', 'ui/'],
     'geo/': BASE + CORE + ['document/', 'ui/', 'geo/'],
     'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
-    'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'thematic/'],
+    'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'geo/', 'thematic/'],
     'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'thematic/', 'worksheet/', 'app/'],
     'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
 }

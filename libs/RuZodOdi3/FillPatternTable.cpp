@@ -64,6 +64,13 @@ int CFillPatternTable::Add(const PATITEM& item, BOOL bAlways)
     return found >= 0 ? found : m_items.Append(item, MaxCount);
 }
 
+int CFillPatternTable::AddUnnamed(const BYTE rows[8])
+{
+    PATITEM item;
+    memcpy(item.rows, rows, sizeof(item.rows));
+    return m_items.Append(item, MaxCount);
+}
+
 static BOOL AddPaletteEntry(const char* text, void* table)
 {
     const char* p = text;

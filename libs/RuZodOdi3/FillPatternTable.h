@@ -31,6 +31,8 @@ public:
     BOOL Get(int index, PATITEM& item) const { return m_items.Get(index, item); }
     // As CLineStyleTable::Add; an invalid item is refused with -1.
     int Add(const PATITEM& item, BOOL bAlways);
+    // Appends a pattern without a name (as imports add them); -1 when the table is full.
+    int AddUnnamed(const BYTE rows[8]);
     BOOL Remove(int index) { return m_items.Remove(index); }
     void RemoveAll() { m_items.RemoveAll(); }
     // With ZVC_FIND_BY_NAME the names are compared (without case), else name and rows.

@@ -1,0 +1,33 @@
+// The record bridge: each record of an object-building run becomes a map object in the import
+// context's target list, with its attributes and its PID and SID labels; layer records switch
+// the target list. Every record is checked before use: counts, identifiers, faces, names and
+// texts never make the bridge read past what the record holds.
+#pragma once
+#include <afx.h>
+#include "ImportContext.h"
+
+class DisplayObject;
+
+// Nonzero to go on, 0 to stop the filter (state -3 when an object could not be created; the
+// context's abandoned flag after an internal error).
+int OnImportRecord(ImportRecord* record, ImportContext* context);
+// The same as the filter table's record slot.
+int OnImportRecordSlot(ImportRecord* record, void* context);
+
+int ImportCurve(ImportCurveRecord* record, ImportContext* context);
+int ImportArea(ImportAreaRecord* record, ImportContext* context);
+int ImportBitmap(ImportBitmapRecord* record, ImportContext* context);
+
+// Curves need 2 vertices and areas 3 (fewer: refused silently); both must stay below the
+// vertex limit (warnings 5099 with the PID, else 5100 with the byte position). Other records pass.
+BOOL CheckImportVertexCount(long long n, const ImportRecord* record, const char* path);
+// Warning 5118 for a skipped ring, unless switched off for the file (OK switches it off).
+void WarnBadImportArea(const ImportIdentified* record, ImportContext* context);
+// The record's PID (flag 0x02) and SID (flag 0x04) as labels of the object.
+BOOL AttachImportedIds(DisplayList* list, const ImportIdentified* record, DisplayObject* object);
+
+// A record's identifier field, cut at its end when the filter left no terminator.
+CString BoundedImportId(const char (&field)[ZVI_ID_SIZE]);
+// Longest text and layer name taken from a record.
+const size_t IMPORT_MAX_TEXT = 32767;
+const size_t IMPORT_MAX_LAYER_NAME = 255;
