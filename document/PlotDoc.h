@@ -65,6 +65,7 @@ public:
     void SetLimitsValid() { m_mapSettings.flags |= MAPSET_LIMITS_VALID; }
     void ClearLimitsValid() { m_mapSettings.flags &= (WORD)~MAPSET_LIMITS_VALID; }
     BOOL HasCustomLimits() const { return (m_mapSettings.flags & MAPSET_CUSTOM_LIMITS) != 0; }
+    void SetCustomLimits() { m_mapSettings.flags |= MAPSET_CUSTOM_LIMITS; }
     void ClearCustomLimits() { m_mapSettings.flags &= (WORD)~MAPSET_CUSTOM_LIMITS; }
     // Makes it the window cursor at once; the previous one.
     HCURSOR SetCursor(HCURSOR cursor);

@@ -166,6 +166,13 @@ protected:
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
     void OnEditProperties();
+    // Layer transfer, emphasis and map limits commands (LayerCommands.cpp).
+    void OnMoveToLayer(UINT id);
+    void OnUpdateMoveToLayer(CCmdUI* pCmdUI);
+    void OnEmphasize(UINT id);
+    void OnUpdateEmphasize(CCmdUI* pCmdUI);
+    void OnMapLimits();
+    void OnUpdateMapScale(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 };

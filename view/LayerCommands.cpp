@@ -1,0 +1,41 @@
+// The map view's commands that take selected objects to another layer, emphasize them or
+// set the map limits.
+#include "PlotView.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
+#include "ui/MapLimitsDlg.h"
+#include "ui/MoveToLayerDlg.h"
+#include "ui/ScaleSelectedDlg.h"
+
+void CPlotView::OnMoveToLayer(UINT id)
+{
+    CPlotDocPin pin(GetDocument());
+    MoveSelectionToLayer(id == 1012);
+}
+
+void CPlotView::OnUpdateMoveToLayer(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanMoveSelectionToLayer(GetDocument()));
+}
+
+void CPlotView::OnEmphasize(UINT id)
+{
+    CPlotDocPin pin(GetDocument());
+    EmphasizeSelectedObjects(id == 1107);
+}
+
+void CPlotView::OnUpdateEmphasize(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanEmphasizeSelection(GetDocument()));
+}
+
+void CPlotView::OnMapLimits()
+{
+    CPlotDocPin pin(GetDocument());
+    MapLimitsCommand();
+}
+
+void CPlotView::OnUpdateMapScale(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(CanChangeMapScale(GetDocument()));
+}
