@@ -17,6 +17,7 @@
 #include "document/DocumentShell.h"
 #include "core/objects/ObjectShell.h"
 #include "document/PlotDoc.h"
+#include "geo/ImportCallbacks.h"
 #include "geo/ProjectionDlg.h"
 #include "document/SaveFilePrompt.h"
 #include "ui/FileDialog.h"
@@ -48,6 +49,13 @@ const char kSettings[] = "4\\Settings";
 const UINT IDR_MAINFRAME_MENU = 100;
 const UINT IDR_MAPTYPE = 101;
 const UINT IDR_WKSTYPE = 102;
+
+// A filter's options dialog edits a line through the Line And Fill dialog's line page.
+BOOL RunImportLineDialog(LINEBUNDLE* bundle, zvc::CLineStyleTable&)
+{
+    WORD mask = 0;
+    return RunLineFillDialog(bundle, &mask, NULL, NULL);
+}
 
 HPALETTE CurrentPalette()
 {
@@ -179,6 +187,7 @@ CMapApp::CMapApp()
     InstallDocumentShell();
     InstallThematicMaps();
     InstallAttribDialogs();
+    SetImportLineDialog(RunImportLineDialog);
     SetSaveFilePrompt(PromptForSaveFile);
     SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
@@ -192,6 +201,7 @@ CMapApp::~CMapApp()
     SetObjectShell(NULL);
     SetSaveFilePrompt(NULL);
     SetMapProjectionForm(NULL);
+    SetImportLineDialog(NULL);
     RemovePidEditListener();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
