@@ -3,6 +3,12 @@
 #include "CurrentDoc.h"
 #include "PlotDoc.h"
 #include "DisplayList.h"
+#include "Legend.h"
+#include "Scalebar.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/objects/area.h"
+#include "core/objects/curve.h"
+#include "core/objects/point.h"
 #include "core/objects/ObjectShell.h"
 #include "core/objects/ProgressReport.h"
 #include "core/objects/RelinkTable.h"
@@ -70,6 +76,28 @@ void CollectEntries(const DisplayList* list, BOOL selectedOnly, std::vector<Disp
     }
 }
 
+// Code elsewhere takes an object's class from its type code: a stored object of one of these
+// classes whose type code belongs to another is damage.
+BOOL TypeFitsClass(const DisplayObject* object)
+{
+    static const struct {
+        const CRuntimeClass* pClass;
+        UINT types;
+    } kTypes[] = {
+        {RUNTIME_CLASS(DL_Area), 1u << DO_AREA},
+        {RUNTIME_CLASS(DL_Curve), 1u << DO_CURVE},
+        {RUNTIME_CLASS(DL_Point), 1u << DO_POINT},
+        {RUNTIME_CLASS(DL_Text), (1u << DO_TEXT) | (1u << DO_PID) | (1u << DO_SID)},
+        {RUNTIME_CLASS(DL_Legend), 1u << DO_LEGEND},
+        {RUNTIME_CLASS(DL_Scale), 1u << DO_SCALEBAR},
+    };
+    const CRuntimeClass* pClass = object->GetRuntimeClass();
+    for (const auto& entry : kTypes)
+        if (entry.pClass == pClass)
+            return object->GetTypeCode() < 32 && (entry.types & (1u << object->GetTypeCode())) != 0;
+    return TRUE;
+}
+
 } // namespace
 
 CAttribTables* GetStreamContext(CArchive& ar)
@@ -124,14 +152,15 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         for (DWORD i = 0; i < n; ++i) {
             DWORD id;
             ar >> id;
-            CObject* read = ar.ReadObject(NULL);
+            // Each entry is a new object the list owns: a reference back is damage.
+            CObject* read = ar.ReadNewObject(NULL);
             DisplayObject* object = NULL;
             if (read && read->GetRuntimeClass() == displayClass) {
                 object = static_cast<DisplayObject*>(read);
             } else if ((object = dynamic_cast<DisplayObject*>(read)) != NULL) {
                 displayClass = read->GetRuntimeClass();
             }
-            if (!object) {
+            if (!object || !TypeFitsClass(object)) {
                 delete read;
                 AfxThrowArchiveException(CArchiveException::badClass);
             }

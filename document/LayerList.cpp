@@ -292,7 +292,8 @@ void LayerList::Serialize(CArchive& ar)
     m_pGraticule = NULL;
     DWORD n = ar.ReadCount();
     for (DWORD i = 0; i < n; ++i) {
-        PlotLayer* layer = (PlotLayer*)ar.ReadObject(RUNTIME_CLASS(PlotLayer));
+        // A reference to a layer read before would give the layer two owners.
+        PlotLayer* layer = (PlotLayer*)ar.ReadNewObject(RUNTIME_CLASS(PlotLayer));
         if (!layer)
             AfxThrowArchiveException(CArchiveException::badClass);
         AppendLayer(layer);

@@ -3,6 +3,7 @@
 #include "PlotDoc.h"
 #include "ThematicBlock.h"
 #include <cstring>
+#include <vector>
 
 UINT PostDataBlockSize(UINT count)
 {
@@ -43,30 +44,30 @@ PostDataBlock* SerializePostDataBlock(CArchive& ar, PostDataBlock* block)
     ar >> count;
     if (count > (0xFFFFFFFFu - sizeof(PostDataBlock)) / sizeof(PostVariable) || size != PostDataBlockSize(count))
         AfxThrowArchiveException(CArchiveException::badIndex);
-    PostDataBlock* read = NewPostDataBlock(count);
-    try {
-        for (UINT i = 0; i < count; ++i) {
-            PostVariable v;
-            memset((void*)&v, 0, sizeof v);
-            WORD reserved, position, x, y, placement;
-            LONG column, offsetX, offsetY;
-            ar >> reserved >> column >> position >> x >> y >> placement >> offsetX >> offsetY;
-            v.reserved = 0;
-            v.column = column;
-            v.position = position;
-            v.xColumn = x;
-            v.yColumn = y;
-            v.placement = placement;
-            v.offsetX = offsetX;
-            v.offsetY = offsetY;
-            LoadFontBundle(ar, v.font);
-            LoadCleanLabelFormat(ar, v.labelFormat);
-            memcpy(&read->Variables()[i], &v, sizeof v);
-        }
-    } catch (...) {
-        MemFree(read);
-        throw;
+    // Variables are gathered as they are read, so a damaged count cannot claim memory the file
+    // does not hold.
+    std::vector<PostVariable> variables;
+    for (UINT i = 0; i < count; ++i) {
+        PostVariable v;
+        memset((void*)&v, 0, sizeof v);
+        WORD reserved, position, x, y, placement;
+        LONG column, offsetX, offsetY;
+        ar >> reserved >> column >> position >> x >> y >> placement >> offsetX >> offsetY;
+        v.reserved = 0;
+        v.column = column;
+        v.position = position;
+        v.xColumn = x;
+        v.yColumn = y;
+        v.placement = placement;
+        v.offsetX = offsetX;
+        v.offsetY = offsetY;
+        LoadFontBundle(ar, v.font);
+        LoadCleanLabelFormat(ar, v.labelFormat);
+        variables.push_back(v);
     }
+    PostDataBlock* read = NewPostDataBlock(count);
+    if (count)
+        memcpy((void*)read->Variables(), variables.data(), count * sizeof(PostVariable));
     return read;
 }
 

@@ -3,6 +3,7 @@
 #include "PlotDoc.h"
 #include "core/services/error.h"
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -111,10 +112,16 @@ void Table(CArchive& ar, void** table, long long count, void (*entry)(CArchive&,
         return;
     if (size != SizeWithEntries(0, sizeof(Entry), n))
         ThrowDamaged();
+    // Entries are gathered as they are read, so a damaged count cannot claim memory the file
+    // does not hold.
+    std::vector<BYTE> entries;
+    for (UINT i = 0; i < n; ++i) {
+        entries.resize(entries.size() + sizeof(Entry));
+        entry(ar, *(Entry*)(entries.data() + i * sizeof(Entry)));
+    }
     *table = MemAlloc(size);
-    memset(*table, 0, size);
-    for (UINT i = 0; i < n; ++i)
-        entry(ar, ((Entry*)*table)[i]);
+    if (size)
+        memcpy(*table, entries.data(), size);
 }
 
 // A raw block as a DWORD size and its bytes; on loading it is read past and dropped.

@@ -322,13 +322,24 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested)
 {
+    return ReadObjectTagged(pClassRefRequested, FALSE);
+}
+
+CObject* CArchive::ReadNewObject(const CRuntimeClass* pClassRefRequested)
+{
+    return ReadObjectTagged(pClassRefRequested, TRUE);
+}
+
+CObject* CArchive::ReadObjectTagged(const CRuntimeClass* pClassRefRequested, BOOL bNewOnly)
+{
     if (!IsLoading())
         Throw(CArchiveException::writeOnly);
     UINT nSchema = 0;
     DWORD nObTag = 0;
     CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &nObTag);
     if (pClassRef == NULL) {
-        if (nObTag >= m_loadArray.size() || m_loadArray[nObTag].bClass)
+        // Index 0 is the null tag.
+        if (nObTag >= m_loadArray.size() || m_loadArray[nObTag].bClass || (bNewOnly && nObTag != 0))
             Throw(CArchiveException::badIndex);
         CObject* pOb = (CObject*)m_loadArray[nObTag].pItem;
         if (pOb != NULL && pClassRefRequested != NULL && !pOb->IsKindOf(pClassRefRequested))

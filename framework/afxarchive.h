@@ -72,6 +72,9 @@ public:
     // The object read (NULL for a null tag); CArchiveException badClass when it is not a pClassRefRequested.
     // A new object that fails while reading itself is deleted. Objects nest at most 256 deep.
     CObject* ReadObject(const CRuntimeClass* pClassRefRequested);
+    // A new object for an owner (NULL for a null tag): a reference to an object read before is
+    // damage (badIndex), so what it returns has no other owner.
+    CObject* ReadNewObject(const CRuntimeClass* pClassRefRequested);
     // Gives pOb the next index, as if it had been written or read.
     void MapObject(const CObject* pOb);
     // The stored schema of the object being read; (UINT)-1 when asked a second time.
@@ -115,6 +118,7 @@ private:
     void WriteClass(const CRuntimeClass* pClassRef);
     // The class of a new object, or NULL with *pObTag set for an object reference.
     CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag);
+    CObject* ReadObjectTagged(const CRuntimeClass* pClassRefRequested, BOOL bNewOnly);
     void FlushStoreBuffer();
 
     CFile* m_pFile;

@@ -222,9 +222,9 @@ static bool IsNameChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-BOOL RewriteSettingLine(char* line, int marker, const char* value)
+// The line with its marker and value replaced (a NULL value keeps the old one), of any length.
+static std::string RewriteLineText(std::string s, int marker, const char* value)
 {
-    std::string s = line;
     size_t i = 0;
     while (i < s.size() && IsSpace(s[i]))
         ++i;
@@ -251,6 +251,12 @@ BOOL RewriteSettingLine(char* line, int marker, const char* value)
         }
         s.replace(i, spanEnd - i, std::string(" ") + value + std::string(spanEnd - i - n - 1, ' '));
     }
+    return s;
+}
+
+BOOL RewriteSettingLine(char* line, int marker, const char* value)
+{
+    std::string s = RewriteLineText(line, marker, value);
     if (s.size() > (size_t)SETTING_LINE_SIZE - 1)
         return REPORT_ERROR(0, "Setting record too long");
     memcpy(line, s.c_str(), s.size() + 1);
@@ -272,6 +278,23 @@ static BOOL RewriteLineOf(char* line, int index)
 {
     const SettingEntry& e = g_settings[index];
     return RewriteSettingLine(line, e.flags & SETF_MARKER_MASK, e.value ? e.value : "");
+}
+
+// The line rewritten for the setting; FALSE when the value would not read back as it is (a line
+// break, a ';' outside quotes, edge spaces or more than the reader keeps).
+static bool RewriteLineFor(std::string& text, int index)
+{
+    const SettingEntry& e = g_settings[index];
+    const char* value = e.value ? e.value : "";
+    if (strpbrk(value, "\r\n"))
+        return false;
+    std::string line = RewriteLineText(text, e.flags & SETF_MARKER_MASK, value);
+    char readBack[SETTING_VALUE_SIZE];
+    ParseSettingLine(line.c_str(), NULL, NULL, readBack, NULL);
+    if (strcmp(readBack, value) != 0)
+        return false;
+    text = line;
+    return true;
 }
 
 BOOL RewriteSettingLineIfChanged(char* line)
@@ -322,26 +345,20 @@ BOOL SaveSettingsFile(const char* path)
     if (out == INVALID_HANDLE_VALUE)
         return REPORT_ERROR(5012, (LPCSTR)tempPath);
 
-    // The changed bits are cleared only once the new file is in place.
-    std::vector<int> written;
+    // The changed bits are cleared only once the new file is in place. The first line of a
+    // changed setting takes the value; one that cannot is reported and kept as it was, and the
+    // other lines are still written.
+    std::vector<int> done, written;
+    std::vector<size_t> refused;
     for (size_t i = 0; i < lines.size(); ++i) {
         std::string text = lines[i].text;
         int index = ChangedSettingOfLine(text.c_str());
-        bool first = index >= 0 && std::find(written.begin(), written.end(), index) == written.end();
-        if (first) {
-            char line[SETTING_LINE_SIZE];
-            bool ok = text.size() < sizeof(line);
-            if (ok)
-                memcpy(line, text.c_str(), text.size() + 1);
+        if (index >= 0 && std::find(done.begin(), done.end(), index) == done.end()) {
+            if (RewriteLineFor(text, index))
+                written.push_back(index);
             else
-                REPORT_ERROR(0, "Setting record too long");
-            if (!ok || !RewriteLineOf(line, index)) {
-                CloseHandle(out);
-                DeleteFileA(tempPath);
-                return REPORT_ERROR(5060, (long)(i + 1), path);
-            }
-            text = line;
-            written.push_back(index);
+                refused.push_back(i + 1);
+            done.push_back(index);
         }
         text += lines[i].eol;
         DWORD put;
@@ -361,5 +378,7 @@ BOOL SaveSettingsFile(const char* path)
     }
     for (int index : written)
         g_settings[index].flags &= ~SETF_CHANGED;
-    return TRUE;
+    for (size_t number : refused)
+        REPORT_ERROR(5060, (long)number, path);
+    return refused.empty();
 }

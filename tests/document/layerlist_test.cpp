@@ -6,6 +6,7 @@
 #include "document/LayerList.h"
 #include "LayerTestSupport.h"
 #include "document/LayerUndo.h"
+#include "document/archive.h"
 #include "core/services/Memory.h"
 #include "core/objects/area.h"
 #include "document/undo.h"
@@ -238,6 +239,33 @@ TEST_CASE("The list record", "[layerlist]")
         load(bytes);
         CHECK(list.m_pCurrent == f.Layer(2));
         CHECK(list.m_pGraticule == NULL);
+    }
+    SECTION("a layer entry that refers back to a layer read before")
+    {
+        // The list is index 1, the layer class 2, the first layer 3; the second entry follows the
+        // first's id.
+        Bytes first = StoreForDoc(f.doc.get(), [&](CArchive& ar) {
+            SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
+            ar.MapObject(&list);
+            ar << (DWORD)1 << (DWORD)0 << (DWORD)0;
+            ar.WriteCount(3);
+            ar.WriteObject(f.Layer(0));
+            ar << (DWORD)1;
+        });
+        REQUIRE(ReadAt<WORD>(bytes, first.size()) == 0x8002);
+        for (WORD tag : {(WORD)3, (WORD)1}) {
+            INFO(tag);
+            Bytes b = bytes;
+            WriteAt<WORD>(b, first.size(), tag);
+            CHECK(LoadCauseForDoc(f.doc.get(), b, [&](CArchive& ar) {
+                      list.DeleteAllLayers();
+                      list.Serialize(ar);
+                  }) == CArchiveException::badIndex);
+            REQUIRE(list.GetCount() == 1);
+            CHECK(list.GetLastLayer()->GetLayerList() == &list);
+        }
+        list.DeleteAllLayers();
+        CHECK(list.IsEmpty());
     }
     SECTION("a wrong end tag")
     {

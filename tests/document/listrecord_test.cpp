@@ -1,7 +1,9 @@
 #include "document/AttribTables.h"
 #include "DocFixture.h"
 #include "DocTestSupport.h"
+#include "IdentityLoadContext.h"
 #include "TestObjects.h"
+#include "document/Scalebar.h"
 #include <catch2/catch.hpp>
 #include <cstring>
 
@@ -186,6 +188,59 @@ TEST_CASE("Malformed object list records")
         CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == -2);
         CHECK(capture.Contains("Internal Error"));
     }
+}
+
+TEST_CASE("An entry that is not a new object of its own is damage, and nothing is freed twice")
+{
+    DocFixture f;
+    DisplayList list;
+    list.AddObject(new TestShape(DO_AREA, {1, 2, 3, 4}));
+    list.AddObject(new TestShape(DO_CURVE, {5, 6, 7, 8}));
+    Bytes good = StoreList(list, FALSE);
+    // Indices: the list 1, the class 2, the first object 3; the second entry's tag follows its number.
+    const size_t secondTag = 37 + 23 + 12 + 4;
+    REQUIRE(At<WORD>(good, secondTag) == 0x8002);
+    struct Case {
+        const char* what;
+        WORD tag;
+    } cases[] = {{"the object read before", 3}, {"the list itself", 1}, {"an index not read yet", 9}};
+    for (const Case& c : cases) {
+        INFO(c.what);
+        Bytes b = good;
+        memcpy(&b[secondTag], &c.tag, 2);
+        int destroyed = TestShape::s_destroyed;
+        {
+            DisplayList read;
+            CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == CArchiveException::badIndex);
+            REQUIRE(read.GetCount() == 1);
+            CHECK(read.GetFirstObject()->m_pOwner == &read);
+        }
+        CHECK(TestShape::s_destroyed == destroyed + 1);
+    }
+}
+
+TEST_CASE("A stored object whose type code belongs to another class is damage")
+{
+    DocFixture f;
+    IdentityLoadContext context;
+    DisplayList list;
+    DL_Scale* scale = new DL_Scale;
+    list.AddObject(scale);
+    Bytes good = StoreList(list, FALSE);
+    // The object head follows the class name "DL_Scale".
+    const size_t head = 28 + 8;
+    REQUIRE(good[head] == DO_SCALEBAR);
+    for (BYTE type : {DO_AREA, DO_TEXT, DO_LEGEND, DO_PID}) {
+        INFO((int)type);
+        Bytes b = good;
+        b[head] = type;
+        DisplayList read;
+        CHECK(ArchiveCause(b, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == CArchiveException::badClass);
+        CHECK(read.GetCount() == 0);
+    }
+    DisplayList read;
+    LoadList(good, read, FALSE);
+    CHECK(read.GetCount() == 1);
 }
 
 TEST_CASE("Writing counts objects and list entries in the stream's context")

@@ -196,6 +196,37 @@ TEST_CASE("archive objects use class tags, class references and object reference
     });
 }
 
+TEST_CASE("archive reading a new object for an owner refuses references to objects read before")
+{
+    std::unique_ptr<CTestPoint> p1(MakePoint(7));
+    Bytes bytes = StoreBytes([&](CArchive& ar) {
+        ar.WriteObject(p1.get());  // class 1, object 2
+        ar.WriteObject(nullptr);
+        ar.WriteObject(p1.get());
+    });
+    ReadObjects read;
+    LoadBytes(bytes, [&](CArchive& ar) {
+        CObject* q1 = read.Keep(ar.ReadNewObject(RUNTIME_CLASS(CTestPoint)));
+        REQUIRE(q1);
+        CHECK(((CTestPoint*)q1)->m_x == 7);
+        CHECK(ar.ReadNewObject(NULL) == nullptr);
+        int cause = -1;
+        try {
+            ar.ReadNewObject(NULL);
+        } catch (CArchiveException* e) {
+            cause = e->m_cause;
+            e->Delete();
+        }
+        CHECK(cause == CArchiveException::badIndex);
+    });
+    // A big-index reference is refused the same way.
+    Bytes big = Concat({ kPointRecord7, { 0xFF, 0x7F, 0x02, 0x00, 0x00, 0x00 } });
+    CHECK(ArchiveCause(big, [&](CArchive& ar) {
+              read.Keep(ar.ReadNewObject(NULL));
+              ar.ReadNewObject(NULL);
+          }) == CArchiveException::badIndex);
+}
+
 TEST_CASE("archive object indices beyond 0x7FFE use the big-index escape")
 {
     struct Case { int mapped; Bytes objectRef; Bytes classRef; };

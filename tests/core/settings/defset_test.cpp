@@ -394,20 +394,33 @@ TEST_CASE("Saving rewrites changed lines through a new file", "[defset]")
         if (h != INVALID_HANDLE_VALUE)
             FindClose(h);
     }
-    SECTION("a rewritten line past 255 characters fails the save and keeps the change")
+    SECTION("a line that loads is written back, past 255 characters too")
     {
-        std::string line = "legTit* = t ;" + std::string(230, 'c');
+        std::string line = "legTit* = t ;" + std::string(300, 'c');
         SettingsFile f("swPID* = 0\n" + line + "\n");
+        REQUIRE(f.loaded);
         SetSettingString(DS_legTit, std::string(40, 'x').c_str());
         SetIntSetting(DS_swPID, 1);
-        CHECK_FALSE(SaveSettingsFile(f.path.c_str()));
-        CHECK(f.reports.Has("Setting record too long"));
-        CHECK(f.reports.Has("Bad format in line 2 of file " + f.path));
-        CHECK(f.Text() == "swPID* = 0\n" + line + "\n");
-        CHECK(GetSettingEntry(DS_swPID).flags & SETF_CHANGED);   // not lost with the failed save
-        SetSettingString(DS_legTit, "u");
         REQUIRE(SaveSettingsFile(f.path.c_str()));
-        CHECK(f.Text() == "swPID* = 1 \nlegTit* = u ;" + std::string(230, 'c') + "\n");
+        CHECK(f.Text() == "swPID* = 1 \nlegTit* = " + std::string(40, 'x') + " ;" + std::string(300, 'c') + "\n");
+        CHECK_FALSE(GetSettingEntry(DS_legTit).flags & SETF_CHANGED);
+        CHECK(f.reports.Text().empty());
+    }
+    SECTION("a value that would not read back is reported by its line; the other lines are saved")
+    {
+        SettingsFile f("swPID* = 0\nlegTit* = t ; title\nswSID* = 0\n");
+        REQUIRE(f.loaded);
+        SetIntSetting(DS_swPID, 1);
+        SetSettingString(DS_legTit, "a;b");
+        SetIntSetting(DS_swSID, 2);
+        CHECK_FALSE(SaveSettingsFile(f.path.c_str()));
+        CHECK(f.reports.Has("Bad format in line 2 of file " + f.path));
+        CHECK(f.Text() == "swPID* = 1 \nlegTit* = t ; title\nswSID* = 2 \n");
+        CHECK(GetSettingEntry(DS_legTit).flags & SETF_CHANGED);   // not lost with the refused line
+        CHECK_FALSE(GetSettingEntry(DS_swPID).flags & SETF_CHANGED);
+        SetSettingString(DS_legTit, "\"a;b\"");
+        REQUIRE(SaveSettingsFile(f.path.c_str()));
+        CHECK(f.Text() == "swPID* = 1 \nlegTit* = \"a;b\" ; title\nswSID* = 2 \n");
     }
     SECTION("unknown lines are copied unchanged; a missing file reports 5015")
     {

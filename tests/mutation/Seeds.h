@@ -1,0 +1,27 @@
+// Seed files of each reader, made with the program's own writers.
+#pragma once
+#include "Mutator.h"
+#include <string>
+
+class CPlotDoc;
+
+// Sets up what every reader needs: the application object, start-up settings, the objects' host.
+void PrepareMutationProcess();
+
+// Map streams: several layers, every object class with labels and transforms, a legend and
+// scale bar, every thematic kind's block and posted data, and a new empty map.
+std::vector<SeedFile> MapStreamSeeds();
+// Single layer records and object list records of the same maps.
+std::vector<SeedFile> LayerRecordSeeds();
+std::vector<SeedFile> ListRecordSeeds();
+// The font, line style and fill pattern tables of a map header.
+std::vector<SeedFile> AttributeTableSeeds();
+// A shipped file of resources/files, as it is and with other line ends; map.set also with
+// a '*' line longer than 255 characters.
+std::vector<SeedFile> ShippedFileSeeds(const char* name);
+FileBytes ShippedFile(const char* name);
+
+// The map stream of a document, through the document's own writer (a CException on failure).
+FileBytes SaveMapStream(CPlotDoc* doc);
+// Reads a map stream into the document; FALSE on a CException.
+bool LoadMapStream(CPlotDoc* doc, const FileBytes& bytes);
