@@ -7,8 +7,11 @@
 #include "Scalebar.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
+#include "core/objects/bitmap.h"
 #include "core/objects/curve.h"
+#include "core/objects/metafile.h"
 #include "core/objects/point.h"
+#include "core/objects/solid.h"
 #include "core/objects/ObjectShell.h"
 #include "core/objects/ProgressReport.h"
 #include "core/objects/RelinkTable.h"
@@ -90,6 +93,10 @@ BOOL TypeFitsClass(const DisplayObject* object)
         {RUNTIME_CLASS(DL_Text), (1u << DO_TEXT) | (1u << DO_PID) | (1u << DO_SID)},
         {RUNTIME_CLASS(DL_Legend), 1u << DO_LEGEND},
         {RUNTIME_CLASS(DL_Scale), 1u << DO_SCALEBAR},
+        {RUNTIME_CLASS(DL_Solid),
+         (1u << DO_RECTANGLE) | (1u << DO_ROUNDRECT) | (1u << DO_SQUARE) | (1u << DO_ELLIPSE) | (1u << DO_CIRCLE)},
+        {RUNTIME_CLASS(DL_Bitmap), 1u << DO_BITMAP},
+        {RUNTIME_CLASS(DL_Metafile), 1u << DO_METAFILE},
     };
     const CRuntimeClass* pClass = object->GetRuntimeClass();
     for (const auto& entry : kTypes)

@@ -3,8 +3,11 @@
 #include "core/objects/ObjectShell.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
+#include "core/objects/bitmap.h"
 #include "core/objects/curve.h"
+#include "core/objects/metafile.h"
 #include "core/objects/point.h"
+#include "core/objects/solid.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "document/AttribTables.h"
@@ -103,6 +106,24 @@ void Turn(DisplayObject* object, double angle, double dx, double dy)
     object->Transform(&m, DOT_AFTER, 1.0, FALSE, FALSE);
 }
 
+// A packed 4-bit DIB of 8 x 4 pixels in a movable block.
+HGLOBAL SmallDib()
+{
+    const DWORD row = 4, size = sizeof(BITMAPINFOHEADER) + 16 * 4 + row * 4;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)GlobalLock(block);
+    h->biSize = sizeof *h;
+    h->biWidth = 8;
+    h->biHeight = 4;
+    h->biPlanes = 1;
+    h->biBitCount = 4;
+    BYTE* bits = (BYTE*)h + size - row * 4;
+    for (DWORD i = 0; i < row * 4; ++i)
+        bits[i] = (BYTE)(i * 0x13);
+    GlobalUnlock(block);
+    return block;
+}
+
 // Several layers holding every object class, labels and transforms.
 void FillBaseMap(CPlotDoc* doc)
 {
@@ -123,6 +144,29 @@ void FillBaseMap(CPlotDoc* doc)
     scale->m_strDescription = "Scale";
     scale->m_strUnitName = "km";
     list->AddObject(scale);
+
+    // Shapes and pictures in a layer of their own.
+    PlotLayer* pictures = layers.AddNewLayer(doc, "Pictures");
+    list = pictures->GetObjectList();
+    list->m_dwShowMask = 0xFFFF;
+    for (BYTE type = DO_RECTANGLE; type <= DO_CIRCLE; ++type) {
+        const tagGRECT r = {600.0 * type, 7000, 600.0 * type + 500, 7400};
+        DL_Solid* solid = CreateSolid(list, type, 0, 0.0, &r, &kLine, &kFill, type == DO_ELLIPSE ? 0.5 : 0.0, 0, 1);
+        if (solid && type == DO_SQUARE)
+            Label(list, solid, "S", "Square");
+    }
+    ZVBitmap image;
+    if (image.ChangeFromDIB(SmallDib())) {
+        const tagGRECT r = {100, 8000, 900, 8600};
+        CreateBitmapObject(list, image, &r, 1);
+    }
+    const tagGRECT wmfRect = {1000, 8000, 1800, 8600}, emfRect = {2000, 8000, 2800, 8600};
+    HDC dc = CreateMetaFileA(NULL);
+    Rectangle(dc, 10, 10, 90, 90);
+    CreateMetafileObject(list, CloseMetaFile(dc), &wmfRect, 1);
+    dc = CreateEnhMetaFileA(NULL, NULL, NULL, NULL);
+    Ellipse(dc, 10, 10, 90, 90);
+    CreateEnhMetafileObject(list, CloseEnhMetaFile(dc), &emfRect, 1);
 
     PlotLayer* roads = layers.AddNewLayer(doc, "Roads");
     list = roads->GetObjectList();

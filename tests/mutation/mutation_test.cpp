@@ -35,6 +35,24 @@ TEST_CASE("Every reader accepts its seeds and reads them back", "[mutation]")
     }
 }
 
+TEST_CASE("The map seeds hold every stored class and every thematic kind", "[mutation]")
+{
+    PrepareMutationProcess();
+    std::vector<SeedFile> seeds = MutationReaders()[0].makeSeeds();
+    std::string all;
+    for (const SeedFile& s : seeds)
+        all.append(s.bytes.begin(), s.bytes.end());
+    for (const char* name : {"PlotLayer", "DL_Area", "DL_Curve", "DL_Point", "DL_Text", "DL_Legend", "DL_Scale",
+                             "DL_Solid", "DL_Bitmap", "DL_Metafile"}) {
+        INFO(name);
+        CHECK(all.find(name) != std::string::npos);
+    }
+    int themes = 0;
+    for (const SeedFile& s : seeds)
+        themes += s.name.compare(0, 6, "theme ") == 0;
+    CHECK(themes == 9);
+}
+
 TEST_CASE("The same try number makes the same damaged file", "[mutation]")
 {
     PrepareMutationProcess();
