@@ -105,6 +105,37 @@ BOOL TypeFitsClass(const DisplayObject* object)
     return TRUE;
 }
 
+// After relinking: a label slot holds a label of its own kind that names the object as its owner,
+// and an ID label has an owner that holds it; other links are dropped and such labels become text.
+void DropUnmatchedLabelLinks(DisplayList* list)
+{
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        DisplayObject** slots[2] = {object->GetPIDLabelSlot(), object->GetSIDLabelSlot()};
+        for (int i = 0; i < 2; ++i) {
+            DisplayObject* label = slots[i] ? *slots[i] : NULL;
+            if (!label)
+                continue;
+            DisplayObject** back = GetLabelOwnerSlot(label);
+            BOOL kind = i == 0 ? label->IsPIDLabel() : label->IsSIDLabel();
+            if (!kind || !back || *back != object || label->m_pOwner != list)
+                *slots[i] = NULL;
+        }
+    }
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* label = list->GetNextObject(pos);
+        if (!label->IsIDLabel())
+            continue;
+        DisplayObject** back = GetLabelOwnerSlot(label);
+        DisplayObject* owner = back ? *back : NULL;
+        if (!owner || (label->IsPIDLabel() ? owner->GetPIDLabel() : owner->GetSIDLabel()) != label) {
+            if (back)
+                *back = NULL;
+            label->m_type = DO_TEXT;
+        }
+    }
+}
+
 } // namespace
 
 CAttribTables* GetStreamContext(CArchive& ar)
@@ -185,11 +216,13 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         // The objects read so far hold stored numbers in their label links: make them pointers.
         table.RelinkAll();
         table.DemoteOrphanLabels();
+        DropUnmatchedLabelLinks(this);
         m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
         throw;
     }
     table.RelinkAll();
     table.DemoteOrphanLabels();
+    DropUnmatchedLabelLinks(this);
     m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
     SerializeArchiveTag(ar, ARCHIVE_LIST_END);
 }

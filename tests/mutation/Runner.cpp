@@ -77,8 +77,10 @@ extern "C" void OnFatalSignal(int signal)
         if (n > 0 && write(g_crashFile, g_crashText, g_crashLength + n) < 0)
             g_crashFile = -1;
     }
+    // The stack follows the seed line, for whoever reproduces the seed.
     void* frames[48];
-    backtrace_symbols_fd(frames, backtrace(frames, 48), 2);
+    if (g_crashFile >= 0)
+        backtrace_symbols_fd(frames, backtrace(frames, 48), g_crashFile);
     _exit(kExitEscaped);
 }
 

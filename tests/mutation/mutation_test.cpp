@@ -53,6 +53,21 @@ TEST_CASE("The map seeds hold every stored class and every thematic kind", "[mut
     CHECK(themes == 9);
 }
 
+TEST_CASE("Tries that once crashed a reader stay sound", "[mutation]")
+{
+    PrepareMutationProcess();
+    // map archive: ID labels linked into a slot of the other kind.
+    const struct {
+        size_t reader;
+        uint64_t seed;
+    } kFound[] = {{0, 2082}, {0, 19944}};
+    for (const auto& found : kFound) {
+        const MutationReader& reader = MutationReaders()[found.reader];
+        INFO(reader.name << " seed " << found.seed);
+        CHECK(reader.attempt(MutateSeed(found.seed, reader.makeSeeds())) != TRY_UNSOUND);
+    }
+}
+
 TEST_CASE("The same try number makes the same damaged file", "[mutation]")
 {
     PrepareMutationProcess();
