@@ -25,9 +25,11 @@ ALLOWED = {
     'ui/': BASE + CORE + ['document/', 'ui/'],
     'geo/': BASE + CORE + ['document/', 'ui/', 'geo/'],
     'view/': BASE + CORE + ['document/', 'ui/', 'view/'],
-    'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'geo/', 'thematic/'],
-    'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'thematic/', 'worksheet/', 'app/'],
     'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
+    'data/': BASE + CORE + ['document/', 'ui/', 'view/', 'worksheet/', 'data/'],
+    'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'geo/', 'worksheet/', 'data/', 'thematic/'],
+    'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'worksheet/', 'data/', 'thematic/',
+             'app/'],
 }
 
 
