@@ -1,6 +1,7 @@
 // Sheet lookups and cell ranges.
 #include "WksSheets.h"
 #include "WksErrors.h"
+#include "WksStartup.h"
 
 #include <cctype>
 #include <cstring>
@@ -185,6 +186,12 @@ LPSTR GetCellText(HWND sheet, int row, int column, LPSTR* buffer, int* size, int
         return NULL;
     }
     return *buffer;
+}
+
+int SendChangedBlockNotice(HWND sheet, int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    RECT block = { firstColumn, firstRow, lastColumn + 1, lastRow + 1 };
+    return SendSheetNotification(sheet, WKSN_CELLS_CHANGED, &block);
 }
 
 BOOL SetUndoLabel(HWND sheet, UINT stringId)

@@ -29,6 +29,10 @@ BOOL IsTextRange(HWND sheet, int row, int c1, int c2);
 // grows to fit; NULL on failure (reported through ReportEngineError).
 LPSTR GetCellText(HWND sheet, int row, int column, LPSTR* buffer, int* size, int* kind);
 
+// The changed-block notice (10001) with the block as {first column, first row, last column + 1,
+// last row + 1}.
+int SendChangedBlockNotice(HWND sheet, int firstRow, int firstColumn, int lastRow, int lastColumn);
+
 // Begins an undoable engine command labelled with the string, "Changes" when it cannot be loaded.
 BOOL SetUndoLabel(HWND sheet, UINT stringId);
 // Makes the cell visible, then scrolls a line at a time until it is the top-left visible cell.

@@ -2,6 +2,7 @@
 #include "WksView.h"
 
 #include "WksDoc.h"
+#include "WksSort.h"
 #include "WksStartup.h"
 
 #include <cstring>
@@ -21,11 +22,19 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_COMMAND(ID_WKS_SORT, OnSort)
+    ON_UPDATE_COMMAND_UI(ID_WKS_SORT, OnUpdateSheetCommand)
 END_MESSAGE_MAP()
 
 namespace {
 
 const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+HWND MainWindow()
+{
+    CWnd* main = AfxGetMainWnd();
+    return main ? main->GetSafeHwnd() : NULL;
+}
 
 // Help contexts of the hit-test areas 9 to 17.
 const UINT kAreaHelp[] = { 19270, 19271, 19272, 19273, 19274, 19275, 19276, 19278, 19277 };
@@ -149,3 +158,7 @@ void CWksView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     HWND edit = FocusedEditControl();
     pCmdUI->Enable(edit && ::IsClipboardFormatAvailable(CF_TEXT) && !(::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY));
 }
+
+void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }
+
+void CWksView::OnUpdateSheetCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(Engine() != nullptr && !FocusedEditControl()); }

@@ -7,6 +7,9 @@
 
 class CWksDoc;
 
+// Commands of the worksheet view that run library commands.
+enum { ID_WKS_SORT = 19108, ID_WKS_STATISTICS = 19109 };
+
 class CWksView : public CCtrlView
 {
     DECLARE_DYNCREATE(CWksView)
@@ -25,10 +28,13 @@ public:
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
+    void OnSort();
+    void OnStatistics();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditCopyCut(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateSheetCommand(CCmdUI* pCmdUI);
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -1,0 +1,213 @@
+// The cell comparison and the row comparator.
+#include "WksRowComparator.h"
+#include "WksErrors.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+// Nonzero when the types alone decide: blanks last, numbers before texts.
+int CompareTypes(int a, int b)
+{
+    if (a == b)
+        return 0;
+    if (a == WKS_EMPTY)
+        return 1;
+    if (b == WKS_EMPTY)
+        return -1;
+    return a == WKS_NUMBER ? -1 : 1;
+}
+
+int CompareNumbers(double x, double y)
+{
+    if (std::fabs(x) * 1e-15 >= std::fabs(x - y))
+        return 0;
+    return x < y ? -1 : 1;
+}
+
+bool KnownType(int type) { return type == WKS_EMPTY || type == WKS_NUMBER || type == WKS_TEXT; }
+
+int Normalized(const SortCell& c) { return c.type == WKS_TEXT && (!c.text || !*c.text) ? WKS_EMPTY : c.type; }
+
+BOOL ReportInternal()
+{
+    WKS_HERE();
+    return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_INTERNAL);
+}
+
+BOOL ReportMemory()
+{
+    WKS_HERE();
+    return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
+}
+
+} // namespace
+
+int CompareCellValues(const SortCell& a, const SortCell& b, UINT flags, BOOL* bad)
+{
+    if (bad)
+        *bad = FALSE;
+    if (!KnownType(a.type) || !KnownType(b.type)) {
+        ReportInternal();
+        if (bad)
+            *bad = TRUE;
+        return 0;
+    }
+    int ta = Normalized(a), tb = Normalized(b);
+    if (int byType = CompareTypes(ta, tb))
+        return byType;
+    if (ta == WKS_NUMBER)
+        return CompareNumbers(a.number, b.number);
+    if (ta == WKS_TEXT)
+        return CompareStringA(LOCALE_USER_DEFAULT, (flags & WKS_SORT_IGNORE_CASE) ? NORM_IGNORECASE : 0, a.text, -1,
+                              b.text, -1) - 2;
+    return 0;
+}
+
+CRowComparator::CRowComparator(HWND sheet, int32_t* rows, int count, int key1, int key2, int key3, UINT flags)
+    : m_sheet(sheet), m_rows(rows), m_count(count), m_keys{ key1, key2, key3 }, m_flags(flags)
+{
+    // Keys stop at the first none.
+    while (m_keyCount < 3 && m_keys[m_keyCount] >= 0)
+        m_keyCount++;
+}
+
+CRowComparator::~CRowComparator() = default;
+
+BOOL CRowComparator::AddText(const char* text, uint32_t* offset)
+{
+    DWORD mapFlags = LCMAP_SORTKEY | ((m_flags & WKS_SORT_IGNORE_CASE) ? NORM_IGNORECASE : 0);
+    int size = LCMapStringA(LOCALE_USER_DEFAULT, mapFlags, text, -1, NULL, 0);
+    if (size <= 0)
+        return ReportInternal();
+    size_t at = m_texts.size();
+    m_texts.resize(at + size + 1);
+    LCMapStringA(LOCALE_USER_DEFAULT, mapFlags, text, -1, m_texts.data() + at, size);
+    m_texts[at + size] = 0;
+    *offset = (uint32_t)at;
+    return TRUE;
+}
+
+BOOL CRowComparator::LoadKeys()
+{
+    const WksFunctionTable* e = Engine();
+    if (!e)
+        return ReportInternal();
+    m_table.clear();
+    m_texts.clear();
+    if (m_count <= 0 || m_keyCount == 0)
+        return TRUE;
+    int32_t lowest = m_rows[0], highest = m_rows[0];
+    for (int i = 1; i < m_count; i++) {
+        lowest = m_rows[i] < lowest ? m_rows[i] : lowest;
+        highest = m_rows[i] > highest ? m_rows[i] : highest;
+    }
+    m_firstRow = lowest;
+    try {
+        m_table.assign((size_t)(highest - lowest + 1) * m_keyCount, Key{ WKS_EMPTY, 0, 0 });
+        std::unordered_map<std::string, uint32_t> seen;
+        std::vector<char> buffer(256);
+        for (int i = 0; i < m_count; i++) {
+            int32_t row = m_rows[i];
+            for (int k = 0; k < m_keyCount; k++) {
+                Key& key = m_table[(size_t)(row - lowest) * m_keyCount + k];
+                int kind = e->cellKind(m_sheet, row, m_keys[k]);
+                if (kind == WKS_NUMBER) {
+                    if (e->cellContent(m_sheet, row, m_keys[k], &key.number, sizeof key.number) != WKS_NUMBER)
+                        return ReportEngineError(m_sheet);
+                    key.type = WKS_NUMBER;
+                } else if (kind == WKS_TEXT) {
+                    int size = e->contentSize(m_sheet, row, m_keys[k]);
+                    if (size < 0)
+                        return ReportEngineError(m_sheet);
+                    if ((size_t)size + 1 > buffer.size())
+                        buffer.resize(size + 1);
+                    if (e->cellContent(m_sheet, row, m_keys[k], buffer.data(), size + 1) != WKS_TEXT)
+                        return ReportEngineError(m_sheet);
+                    if (!buffer[0])
+                        continue;
+                    std::string text(buffer.data());
+                    auto found = seen.find(text);
+                    if (found == seen.end()) {
+                        uint32_t offset;
+                        if (!AddText(text.c_str(), &offset))
+                            return FALSE;
+                        found = seen.emplace(std::move(text), offset).first;
+                    }
+                    key.type = WKS_TEXT;
+                    key.text = found->second;
+                } else if (kind != WKS_EMPTY) {
+                    if (kind < 0)
+                        return ReportEngineError(m_sheet);
+                    return ReportInternal();
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        m_table.clear();
+        m_texts.clear();
+        return ReportMemory();
+    }
+    return TRUE;
+}
+
+int CRowComparator::CompareKeys(const Key& a, const Key& b) const
+{
+    if (int byType = CompareTypes(a.type, b.type))
+        return byType;
+    if (a.type == WKS_NUMBER)
+        return CompareNumbers(a.number, b.number);
+    if (a.type == WKS_TEXT) {
+        int c = strcmp(m_texts.data() + a.text, m_texts.data() + b.text);
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    return 0;
+}
+
+int CRowComparator::Compare(int32_t row1, int32_t row2)
+{
+    if (row1 == row2)
+        return 0;
+    int result = 0;
+    bool descending = false;
+    if (!m_table.empty()) {
+        const Key* a = &m_table[(size_t)(row1 - m_firstRow) * m_keyCount];
+        const Key* b = &m_table[(size_t)(row2 - m_firstRow) * m_keyCount];
+        for (int k = 0; k < m_keyCount && result == 0; k++) {
+            result = CompareKeys(a[k], b[k]);
+            descending = (m_flags & (WKS_SORT_KEY1_DESCENDING << k)) != 0;
+        }
+    }
+    if (result == 0)
+        result = row1 < row2 ? -1 : 1;
+    return descending ? -result : result;
+}
+
+BOOL CRowComparator::Swap(int position1, int position2)
+{
+    int32_t held = m_rows[position1];
+    m_rows[position1] = m_rows[position2];
+    m_rows[position2] = held;
+    if (m_progress && !m_progress->Step(m_work))
+        m_cancelled = TRUE;
+    return !m_cancelled;
+}
+
+SortCell CRowComparator::KeyCell(int32_t row, int key) const
+{
+    SortCell cell = { WKS_EMPTY, 0, NULL };
+    if (key < 0 || key >= m_keyCount || m_table.empty() || row < m_firstRow)
+        return cell;
+    size_t at = (size_t)(row - m_firstRow) * m_keyCount + key;
+    if (at >= m_table.size())
+        return cell;
+    cell.type = m_table[at].type;
+    cell.number = m_table[at].number;
+    return cell;
+}
