@@ -270,8 +270,10 @@ void SerializeHatchBlock(CArchive& ar, ThematicBlock** block)
     Fields(ar, b->rangeType, b->drawType, b->width, b->numRanges, b->specialRanges);
     Bundle(ar, b->minFill);
     Bundle(ar, b->maxFill);
-    if (ar.IsLoading() && (*block)->GetSize() != SizeWithEntries(sizeof(HatchBlock), sizeof(HatchRange),
-                                                                 (long long)b->numRanges + b->specialRanges))
+    // Both counts must hold: a negative one balanced by the other would index outside the block.
+    if (ar.IsLoading() && (b->numRanges < 0 || b->specialRanges < 0 || b->specialRanges > 2 ||
+                           (*block)->GetSize() != SizeWithEntries(sizeof(HatchBlock), sizeof(HatchRange),
+                                                                  (long long)b->numRanges + b->specialRanges)))
         ThrowDamaged();
     for (int i = 0; i < b->RangeCount(); ++i) {
         HatchRange& r = b->Ranges()[i];

@@ -1,6 +1,7 @@
 // The map types and their operations: the one switch over the ten kinds. A kind's operations
 // stay NULL until its engine is built; the dispatcher then answers as for a base map.
 #include "MapTypes.h"
+#include "HatchMap.h"
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
@@ -9,7 +10,6 @@
 namespace {
 
 const MapTypeOps kBaseMap = {};
-const MapTypeOps kHatchMap = {};
 const MapTypeOps kDensityMap = {};
 const MapTypeOps kPieMap = {};
 const MapTypeOps kBarMap = {};
@@ -45,7 +45,7 @@ const MapTypeOps* GetThematicMapOps(WORD mapType)
     case MAP_BASE:
         return &kBaseMap;
     case MAP_HATCH:
-        return &kHatchMap;
+        return &kHatchMapOps;
     case MAP_DENSITY:
         return &kDensityMap;
     case MAP_PIE:

@@ -1,0 +1,458 @@
+// Hatch map classing: the range limits by equal number or equal intervals, the per-record counts,
+// the fill spectrum and the class table's records.
+#include "HatchMap.h"
+#include "HatchData.h"
+
+#include <afxwin.h>
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "core/objects/DisplayObject.h"
+#include "core/objects/ProgressReport.h"
+#include "core/services/Memory.h"
+#include "core/services/error.h"
+#include "core/settings/defset.h"
+#include "core/settings/regsettings.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "worksheet/WksUnits.h"
+
+const char kHatchRangesSection[] = "4\\Hatch Ranges";
+
+namespace {
+
+const double kStepEpsilon = 2.220446049250313e-16;
+const int kValueGrowth = 100;
+
+// Runs every area of the layer's list through f(area, index).
+template <class F>
+void ForEachArea(PlotLayer* layer, F f)
+{
+    DisplayList* list = layer ? layer->GetObjectList() : NULL;
+    if (!list)
+        return;
+    int index = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->IsArea())
+            f(object, ++index);
+    }
+}
+
+// The values that take part in classing: only the smallest and largest, or all of them sorted.
+class ValueGatherer
+{
+public:
+    ValueGatherer(BOOL sorted, BOOL limited, double lower, double upper)
+        : m_sorted(sorted), m_limited(limited), m_lower(lower), m_upper(upper)
+    {
+    }
+    ~ValueGatherer() { MemFree(m_values); }
+
+    // FALSE when the sorted array could not grow.
+    BOOL Add(double v)
+    {
+        if (m_limited && !(m_lower <= v && v <= m_upper))
+            return TRUE;
+        if (m_sorted)
+            return InsertSortedValue(&m_values, &m_capacity, kValueGrowth, &m_count, v);
+        m_min = std::min(m_min, v);
+        m_max = std::max(m_max, v);
+        ++m_count;
+        return TRUE;
+    }
+
+    int m_count = 0;
+    double m_min = DBL_MAX;
+    double m_max = -DBL_MAX;
+    double* m_values = NULL;
+
+private:
+    BOOL m_sorted, m_limited;
+    double m_lower, m_upper;
+    int m_capacity = 0;
+};
+
+BOOL GatherLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, ValueGatherer& values)
+{
+    int first, last;
+    HatchUsedRows(sheet, &first, &last);
+    const ProgressReport& report = GetProgressReport();
+    BOOL grown = TRUE;
+    ForEachArea(layer, [&](DisplayObject* area, int index) {
+        if (!grown)
+            return;
+        if (index % 10 == 0 && report.setStatusText) {
+            char text[64];
+            sprintf(text, "Computing linked data: %d", index);
+            report.setStatusText(0, text);
+        }
+        double v;
+        if (HatchObjectValue(area, sheet, pidColumn, column, &v, first, last))
+            grown = values.Add(v);
+    });
+    return grown;
+}
+
+BOOL GatherGlobalValues(QNWksDoc* sheet, int column, ValueGatherer& values)
+{
+    const HatchDataAccess& data = GetHatchDataAccess();
+    int first, last;
+    if (!data.columnRows || !data.columnRows(sheet, column, &first, &last) || last < first)
+        return FALSE;
+    const ProgressReport& report = GetProgressReport();
+    if (report.beginProgress)
+        report.beginProgress("Computing global data...");
+    const int rows = last - first + 1;
+    BOOL grown = TRUE;
+    for (int row = first; row <= last && grown; ++row) {
+        if (report.stepProgress)
+            report.stepProgress(row - first, rows, std::max(1, rows / 100));
+        double v;
+        if (data.cellNumber && data.cellNumber(sheet, row, column, &v))
+            grown = values.Add(v);
+    }
+    if (report.endProgress)
+        report.endProgress();
+    return grown;
+}
+
+void ClassEqualIntervals(HatchBlock* b, double min, double max)
+{
+    HatchRange* r = b->Ranges();
+    const int n = b->numRanges;
+    double step = (max - min) / n;
+    if (fabs(step) < fabs(min * kStepEpsilon))
+        step = 0.01;
+    double x = min;
+    for (int i = 0; i < n; ++i) {
+        r[i].minimum = x;
+        x += step;
+        r[i].maximum = x;
+    }
+    r[n - 1].maximum = max;
+}
+
+// Breaks after about c / n values each, never inside a run of equal values.
+void ClassEqualNumber(HatchBlock* b, const double* a, int c)
+{
+    HatchRange* r = b->Ranges();
+    const int n = b->numRanges;
+    const double top = a[c - 1];
+    int s = 0;
+    for (int i = 0; i < n; ++i) {
+        const int left = c - s, parts = n - i;
+        int e = s + left / parts + (left % parts ? 1 : 0);
+        if (e < c && e > 0 && a[e] == a[e - 1]) {
+            int j = e - 2;
+            while (j > s && a[j] == a[e])
+                --j;
+            // Below the range's start the run reaches back to it: keep the run together.
+            if (j < s)
+                j = s;
+            int k = e + 1;
+            while (k < c && a[k] == a[e])
+                ++k;
+            e = (j == s || k - e <= e - j) ? k : j;
+            if (e < 0)
+                e = 0;
+        }
+        r[i].minimum = s < c ? a[s] : top;
+        r[i].maximum = e < c ? a[e] : top;
+        s = e;
+    }
+}
+
+BOOL ReportNoValues(const HatchBlock* b, BOOL quiet)
+{
+    if (quiet)
+        return FALSE;
+    char letters[16];
+    ColumnToLetters(b->h.column, letters);
+    return REPORT_ERROR(5098, letters);
+}
+
+int ClassResult(int used, const HatchBlock* b, BOOL quiet)
+{
+    if (used > 0)
+        return TRUE;
+    if (used < 0)
+        return FALSE;
+    return ReportNoValues(b, quiet);
+}
+
+FILLBUNDLE SpecialFill(int kind)
+{
+    FILLBUNDLE fill;
+    zvc::InitFillBundle(fill, 0, 0xFFFFFF, 2, -1, 1.0f);
+    FILLBUNDLE stored = fill;
+    GetProfileFill(kHatchRangesSection, kind == HATCH_NO_DATA ? -1 : -2, &fill, &stored);
+    return stored;
+}
+
+// The first record of that kind, or NULL.
+const HatchRange* FindSpecial(const HatchBlock* b, int kind)
+{
+    const HatchRange* r = (const HatchRange*)(b + 1);
+    for (int i = b->numRanges; i < b->RangeCount(); ++i)
+        if (r[i].kind & kind)
+            return &r[i];
+    return NULL;
+}
+
+// The ordinary range holding v, or -1.
+int FindRange(const HatchBlock* b, double v)
+{
+    const HatchRange* r = ((HatchBlock*)b)->Ranges();
+    const int n = b->numRanges;
+    for (int i = 0; i < n; ++i)
+        if (r[i].minimum <= v && (v < r[i].maximum || (i == n - 1 && v <= r[i].maximum)))
+            return i;
+    return -1;
+}
+
+} // namespace
+
+HatchBlock* GetHatchRecord(const ThematicBlock* block)
+{
+    if (!block || block->GetMapType() != MAP_HATCH || block->GetSize() < sizeof(HatchBlock))
+        return NULL;
+    HatchBlock* b = block->Hatch();
+    if (b->numRanges < 0 || b->numRanges > HATCH_MAX_RANGES || b->specialRanges < 0 || b->specialRanges > 2)
+        return NULL;
+    if (block->GetSize() != sizeof(HatchBlock) + sizeof(HatchRange) * (size_t)b->RangeCount())
+        return NULL;
+    return b;
+}
+
+int FindHatchRecord(const HatchBlock* b, BOOL hasValue, double v)
+{
+    const HatchRange* r = ((HatchBlock*)b)->Ranges();
+    int wanted = HATCH_NO_DATA;
+    if (hasValue) {
+        int i = FindRange(b, v);
+        if (i >= 0)
+            return i;
+        wanted = HATCH_ALL_OTHERS;
+    }
+    for (int i = b->numRanges; i < b->RangeCount(); ++i)
+        if (r[i].kind & wanted)
+            return i;
+    return -1;
+}
+
+BOOL InsertSortedValue(double** values, int* capacity, int growBy, int* count, double value)
+{
+    if (*count >= *capacity) {
+        try {
+            *values = (double*)MemRealloc(*values, sizeof(double) * (size_t)(*capacity + growBy));
+        } catch (CMemoryException* e) {
+            e->Delete();
+            return FALSE;
+        }
+        *capacity += growBy;
+    }
+    double* at = std::lower_bound(*values, *values + *count, value);
+    memmove(at + 1, at, sizeof(double) * (size_t)(*values + *count - at));
+    *at = value;
+    ++*count;
+    return TRUE;
+}
+
+int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
+                        double upper, BOOL equalNumber)
+{
+    HatchBlock* b = GetHatchRecord(block);
+    if (!sheet || !b)
+        return -1;
+    const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
+    ValueGatherer values(equalNumber, limited, lower, upper);
+    BOOL gathered = (b->h.flags & HATCHF_GLOBAL_DATA) ? GatherGlobalValues(sheet, b->h.column, values)
+                                                        : GatherLinkedValues(layer, sheet, pidColumn, b->h.column, values);
+    const ProgressReport& report = GetProgressReport();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
+    if (!gathered)
+        return -1;
+    const int c = values.m_count;
+    if (c == 0 || b->numRanges == 0)
+        return c;
+    if (equalNumber) {
+        if (limited) {
+            values.m_values[0] = lower;
+            values.m_values[c - 1] = upper;
+        }
+        ClassEqualNumber(b, values.m_values, c);
+    } else {
+        ClassEqualIntervals(b, limited ? lower : values.m_min, limited ? upper : values.m_max);
+    }
+    if (limited) {
+        b->Ranges()[0].minimum = lower;
+        b->Ranges()[b->numRanges - 1].maximum = upper;
+    }
+    return c;
+}
+
+BOOL ClassHatchEqualIntervals(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block,
+                              double lower, double upper, BOOL quiet)
+{
+    int used = ComputeHatchClasses(layer, sheet, pidColumn, block, lower, upper, FALSE);
+    return ClassResult(used, block->Hatch(), quiet);
+}
+
+BOOL ClassHatchEqualNumber(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
+                           double upper, BOOL quiet)
+{
+    int used = ComputeHatchClasses(layer, sheet, pidColumn, block, lower, upper, TRUE);
+    return ClassResult(used, block->Hatch(), quiet);
+}
+
+BOOL RecomputeHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, BOOL quiet)
+{
+    HatchBlock* b = GetHatchRecord(block);
+    if (!b)
+        return FALSE;
+    CWaitCursor wait;
+    BOOL result = TRUE;
+    if (b->numRanges > 0) {
+        const double lower = b->Ranges()[0].minimum, upper = b->Ranges()[b->numRanges - 1].maximum;
+        if (b->rangeType == HATCH_EQUAL_NUMBER)
+            result = ClassHatchEqualNumber(layer, sheet, pidColumn, block, lower, upper, quiet);
+        else if (b->rangeType == HATCH_EQUAL_INTERVALS)
+            result = ClassHatchEqualIntervals(layer, sheet, pidColumn, block, lower, upper, quiet);
+    }
+    WORD total;
+    CountHatchRanges(layer, sheet, pidColumn, block, &total);
+    return result;
+}
+
+void CountHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, WORD* total)
+{
+    HatchBlock* b = GetHatchRecord(block);
+    *total = 0;
+    if (!b)
+        return;
+    *total = (WORD)b->RangeCount();
+    HatchRange* r = b->Ranges();
+    for (int i = 0; i < b->RangeCount(); ++i)
+        r[i].count = 0;
+    if (!sheet)
+        return;
+    int first, last;
+    HatchUsedRows(sheet, &first, &last);
+    long long counted = 0, noData = 0, others = 0;
+    auto bump = [](uint16_t& count) {
+        if (count < 0xFFFF)
+            ++count;
+    };
+    ForEachArea(layer, [&](DisplayObject* area, int) {
+        double v;
+        if (!HatchObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last)) {
+            ++noData;
+            return;
+        }
+        int i = FindRange(b, v);
+        if (i >= 0) {
+            bump(r[i].count);
+            ++counted;
+        } else {
+            ++others;
+        }
+    });
+    for (int i = b->numRanges; i < b->RangeCount(); ++i) {
+        long long n = (r[i].kind & HATCH_NO_DATA) ? noData : (r[i].kind & HATCH_ALL_OTHERS) ? others : 0;
+        r[i].count = (uint16_t)std::min(n, 0xFFFFLL);
+        counted += n;
+    }
+    for (int i = 0; i < b->RangeCount(); ++i)
+        r[i].share = counted ? (float)(r[i].count * 100.0 / counted) : 0.0f;
+}
+
+void ApplyHatchSpectrum(ThematicBlock* block, int k)
+{
+    HatchBlock* b = GetHatchRecord(block);
+    if (!b || b->numRanges == 0)
+        return;
+    const int n = b->numRanges;
+    HatchRange* r = b->Ranges();
+    for (int i = std::max(0, n - k); i <= n - 2; ++i)
+        BlendFillBundle(b->minFill, b->maxFill, &r[i].fill, (double)i / (n - 1));
+    if (k > 0)
+        r[n - 1].fill = b->maxFill;
+}
+
+ThematicBlock* ResizeHatchBlock(const ThematicBlock* old, int n, int noData, int others)
+{
+    const HatchBlock* from = GetHatchRecord(old);
+    if (!from || n < 0 || n > HATCH_MAX_RANGES)
+        return NULL;
+    if (noData < 0)
+        noData = FindSpecial(from, HATCH_NO_DATA) != NULL;
+    if (others < 0)
+        others = FindSpecial(from, HATCH_ALL_OTHERS) != NULL;
+    const int specials = (noData ? 1 : 0) + (others ? 1 : 0);
+    ThematicBlock* block = new ThematicBlock(MAP_HATCH, HatchBlockSize(n + specials));
+    HatchBlock* b = block->Hatch();
+    memcpy(b, from, sizeof(HatchBlock));
+    b->numRanges = n;
+    b->specialRanges = specials;
+    HatchRange* r = b->Ranges();
+    const int kept = std::min(n, from->numRanges);
+    memcpy(r, ((HatchBlock*)from)->Ranges(), sizeof(HatchRange) * (size_t)kept);
+    for (int i = kept; i < n; ++i) {
+        r[i].kind = HATCH_RANGE;
+        r[i].minimum = r[i].maximum = DBL_MAX;
+        double lo, hi;
+        if (b->rangeType == HATCH_USER_DEFINED && GetProfileMinMax(kHatchRangesSection, i, &lo, &hi)) {
+            r[i].minimum = lo;
+            r[i].maximum = hi;
+        }
+        BlendFillBundle(b->minFill, b->maxFill, &r[i].fill, (double)i / n);
+    }
+    int at = n;
+    const int kinds[] = {HATCH_NO_DATA, HATCH_ALL_OTHERS};
+    const int wanted[] = {noData, others};
+    for (int w = 0; w < 2; ++w) {
+        if (!wanted[w])
+            continue;
+        HatchRange& special = r[at++];
+        if (const HatchRange* existing = FindSpecial(from, kinds[w])) {
+            special = *existing;
+            special.kind = (uint8_t)kinds[w];
+        } else {
+            special.kind = (uint8_t)kinds[w];
+            special.minimum = special.maximum = DBL_MAX;
+            special.fill = SpecialFill(kinds[w]);
+        }
+    }
+    return block;
+}
+
+ThematicBlock* NewHatchBlock(PlotLayer* layer)
+{
+    ThematicBlock header(MAP_HATCH, sizeof(HatchBlock));
+    HatchBlock* b = header.Hatch();
+    b->h.tag = ThematicTag(MAP_HATCH);
+    int flags, rangeType, drawType, width, n, noData, others;
+    GetIntSetting(DS_hchFlags, 0, &flags, RANGE_GE_LE, 0, 3);
+    GetIntSetting(DS_hchRangeType, HATCH_EQUAL_NUMBER, &rangeType, RANGE_GE_LE, 0, 2);
+    GetIntSetting(DS_hchDrawType, HATCH_DRAW_AREA, &drawType, RANGE_GE_LE, 0, 2);
+    GetIntSetting(DS_hchWidth, 250, &width, RANGE_ANY, INT_MIN, INT_MAX);
+    GetIntSetting(DS_hchNRanges, 6, &n, RANGE_GE_LE, 1, HATCH_MAX_RANGES);
+    GetIntSetting(DS_hchNoDataRange, 0, &noData, RANGE_GE_LE, 0, 1);
+    GetIntSetting(DS_hchOtherRange, 0, &others, RANGE_GE_LE, 0, 1);
+    b->h.flags = (uint8_t)flags;
+    b->h.column = layer && layer->m_nVariables > 0 ? layer->m_variableColumns[0] : 0;
+    b->rangeType = (uint16_t)rangeType;
+    b->drawType = (uint16_t)drawType;
+    b->width = width;
+    FILLBUNDLE minFill, maxFill;
+    zvc::InitFillBundle(minFill, 0xFF0000, 0xFFFFFF, 2, -2, 1.0f);
+    zvc::InitFillBundle(maxFill, 0x0000FF, 0xFFFFFF, 2, -2, 1.0f);
+    GetFillSetting(DS_hchMinFill, &minFill, &b->minFill);
+    GetFillSetting(DS_hchMaxFill, &maxFill, &b->maxFill);
+    return ResizeHatchBlock(&header, n, noData, others);
+}
