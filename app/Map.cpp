@@ -18,6 +18,8 @@
 #include "core/objects/ObjectShell.h"
 #include "document/PlotDoc.h"
 #include "geo/ImportCallbacks.h"
+#include "geo/ImportSystem.h"
+#include "ImportShell.h"
 #include "geo/ProjectionDlg.h"
 #include "document/SaveFilePrompt.h"
 #include "ui/FileDialog.h"
@@ -188,6 +190,7 @@ CMapApp::CMapApp()
     InstallThematicMaps();
     InstallAttribDialogs();
     SetImportLineDialog(RunImportLineDialog);
+    InstallImportShell();
     SetSaveFilePrompt(PromptForSaveFile);
     SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
@@ -202,6 +205,7 @@ CMapApp::~CMapApp()
     SetSaveFilePrompt(NULL);
     SetMapProjectionForm(NULL);
     SetImportLineDialog(NULL);
+    RemoveImportShell();
     RemovePidEditListener();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);

@@ -54,16 +54,6 @@ void StopWorksheetSubsystem()
     g_worksheetResult = 0;
 }
 
-BOOL InitImportSystem()
-{
-    TraceNotAvailable("Import system");
-    return TRUE;
-}
-
-void CloseImportSystem()
-{
-}
-
 HINSTANCE LoadDataAccessDll()
 {
     TraceNotAvailable("ZV Data Access system");

@@ -1,6 +1,10 @@
 #include "mdichild.h"
 
 #include "view/CurrentDocGuard.h"
+#include "view/PlotView.h"
+#include "document/CurrentDoc.h"
+#include "geo/ImportBoundaryFile.h"
+#include "geo/ImportSystem.h"
 #include "Map.h"
 #include "MainFrm.h"
 #include "core/services/error.h"
@@ -42,6 +46,8 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_WM_MENUSELECT()
     ON_REGISTERED_MESSAGE(WM_ZV_HORZRULER, OnRulerMessage)
     ON_REGISTERED_MESSAGE(WM_ZV_VERTRULER, OnRulerMessage)
+    ON_COMMAND(ID_IMPORT_BOUNDARY_FILE, OnImportBoundaryFile)
+    ON_UPDATE_COMMAND_UI(ID_IMPORT_BOUNDARY_FILE, OnUpdateImportBoundaryFile)
 END_MESSAGE_MAP()
 
 QNMDIChildWnd::QNMDIChildWnd() = default;
@@ -165,4 +171,29 @@ void QNMDIChildWnd::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
             parent->PostMessage(WM_MENUSELECT, MAKEWPARAM(nItemID, nFlags), (LPARAM)hSysMenu);
     }
     g_systemMenuSelect = hSysMenu != NULL;
+}
+
+namespace {
+
+CPlotDoc* MapDocumentOf(CView* view)
+{
+    if (view == NULL || !view->IsKindOf(RUNTIME_CLASS(CPlotView)))
+        return NULL;
+    return static_cast<CPlotView*>(view)->GetDocument();
+}
+
+} // namespace
+
+void QNMDIChildWnd::OnImportBoundaryFile()
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL)
+        return;
+    CPlotDocPin pin(doc);
+    RunImportBoundaryFileCommand();
+}
+
+void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(MapDocumentOf(GetActiveView()) != NULL && GetImportLoader() != NULL);
 }

@@ -44,6 +44,9 @@ protected:
     void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     LRESULT OnRulerMessage(WPARAM request, LPARAM argument);
+    // Import Boundary File (1000) on the map view's document.
+    void OnImportBoundaryFile();
+    void OnUpdateImportBoundaryFile(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -11,6 +11,9 @@
 //   bitmap X0 Y0 X1 Y1                 a 2 x 2 two-colour image
 //   layer NAME
 //   raw TYPE                           a bare record of any type
+//   projection TYPE [MERIDIAN]         the header gives this projection type (and central meridian)
+//   progress FRACTION                  the progress callback; the run stops when it is told to
+//   result N                           the run's result once every line is read
 // and, for the next record only:
 //   line B G R STYLE WIDTH [DASH...]   the line block (flag 0x08)
 //   fill FB FG FR BB BG BR MODE KIND   the fill block, or a text's colours (flag 0x10)
@@ -114,10 +117,22 @@ public:
         const std::vector<std::string> lines = Lines(text);
         ImportHeaderRecord header = {};
         header.reserved = m_request->flags;
-        for (const std::string& l : lines)
+        int result = ZVI_RESULT_OK;
+        for (const std::string& l : lines) {
             if (sscanf(l.c_str(), "extents %lf %lf %lf %lf", &header.extents[0], &header.extents[1],
                        &header.extents[2], &header.extents[3]) == 4)
                 header.headerFlags |= ZVI_HDR_EXTENTS;
+            int type = 0;
+            double meridian = 0;
+            const int given = sscanf(l.c_str(), "projection %d %lf", &type, &meridian);
+            if (given >= 1) {
+                header.headerFlags |= ZVI_HDR_PROJECTION;
+                header.projection.type = type;
+                header.projection.scale = 1;
+                header.projection.centralMeridian = given == 2 ? meridian : 0;
+            }
+            sscanf(l.c_str(), "result %d", &result);
+        }
         if (!Emit(header))
             return ZVI_RESULT_STOPPED;
         for (const std::string& l : lines)
@@ -126,7 +141,7 @@ public:
         ImportRecord end = {};
         end.type = ZVI_REC_END_OF_EXTENTS;
         Emit(end);
-        return ZVI_RESULT_OK;
+        return result;
     }
 
 private:
@@ -201,6 +216,13 @@ private:
             return true;
         if (strcmp(kind, "text") == 0)
             return Text(p);
+        if (strcmp(kind, "progress") == 0) {
+            ImportProgressRecord progress = {};
+            progress.fraction = atof(p);
+            if (m_request->table->progress)
+                m_request->table->progress(0, m_request->context, 0, &progress);
+            return progress.abort != 1;
+        }
         if (strcmp(kind, "layer") == 0) {
             char name[256] = "";
             sscanf(p, " %255[^\n]", name);
