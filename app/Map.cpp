@@ -28,9 +28,10 @@
 #include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
 #include "QNDocTemplate.h"
-#include "worksheet/WksDoc.h"
+#include "DataLinkShell.h"
+#include "data/QNWksDoc.h"
+#include "data/QNWksView.h"
 #include "worksheet/WksDocTemplate.h"
-#include "worksheet/WksView.h"
 #include "view/Ruler.h"
 #include "view/Tracker.h"
 #include "SiblingLibraries.h"
@@ -194,6 +195,7 @@ CMapApp::CMapApp()
     SetSaveFilePrompt(PromptForSaveFile);
     SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
+    InstallDataLinkShell();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
 }
@@ -207,6 +209,7 @@ CMapApp::~CMapApp()
     SetImportLineDialog(NULL);
     RemoveImportShell();
     RemovePidEditListener();
+    RemoveDataLinkShell();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
     if (m_hPalette != NULL)
@@ -317,8 +320,8 @@ void CMapApp::CreateDocTemplates()
     m_pMapTemplate = new QNDocTemplate(IDR_MAPTYPE, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd),
                                        RUNTIME_CLASS(CPlotView));
     AddDocTemplate(m_pMapTemplate);
-    AddDocTemplate(new CWksDocTemplate(IDR_WKSTYPE, RUNTIME_CLASS(CWksDoc), RUNTIME_CLASS(QNMDIChildWnd),
-                                       RUNTIME_CLASS(CWksView)));
+    AddDocTemplate(new CWksDocTemplate(IDR_WKSTYPE, RUNTIME_CLASS(QNWksDoc), RUNTIME_CLASS(QNMDIChildWnd),
+                                       RUNTIME_CLASS(QNWksView)));
 }
 
 int CMapApp::ExitInstance()

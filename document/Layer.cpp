@@ -10,8 +10,10 @@
 #include "PostDataBlock.h"
 #include "UNITS.h"
 #include "UndoEntries.h"
+#include "WorksheetLinks.h"
 #include "archive.h"
 #include "undo.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/IdLabel.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/services/error.h"
@@ -48,6 +50,12 @@ void MarkModified(CPlotDoc* doc)
 {
     if (doc)
         doc->SetModifiedFlag(TRUE);
+}
+
+void ReleaseWorksheet(QNWksDoc* sheet)
+{
+    if (sheet && GetWorksheetLinks().release)
+        GetWorksheetLinks().release(sheet);
 }
 
 // An export context whose output skips the graticule and the legend.
@@ -129,6 +137,9 @@ PlotLayer::PlotLayer(const PlotLayer& source, LayerList* owner) : PlotLayer()
     }
     m_hValueTable = DuplicateGlobal(source.m_hValueTable);
     m_pObjects->CopyObjectsFrom(source.m_pObjects);
+    m_pWorksheet = source.m_pWorksheet;
+    if (m_pWorksheet && GetWorksheetLinks().addLink)
+        GetWorksheetLinks().addLink(m_pWorksheet);
 }
 
 void PlotLayer::CreateObjectList()
@@ -140,8 +151,13 @@ PlotLayer::~PlotLayer()
 {
     std::unique_ptr<CCurrentLayerGuard> guard(m_pLayerList ? new CCurrentLayerGuard(m_pLayerList, this) : NULL);
     RemoveThematicMap(this);
-    m_pWorksheet = NULL;
+    // Only the links go: the legend and posted data leave with the layer, nothing is recorded.
+    QNWksDoc* location = m_pLocationWorksheet;
+    QNWksDoc* sheet = m_pWorksheet;
     m_pLocationWorksheet = NULL;
+    m_pWorksheet = NULL;
+    ReleaseWorksheet(location);
+    ReleaseWorksheet(sheet);
     if (m_hValueTable)
         GlobalFree(m_hValueTable);
     m_hValueTable = NULL;
@@ -193,6 +209,87 @@ void PlotLayer::ResetToBaseMap()
     m_wMapType = MAP_BASE;
     MemFree(m_pPostData);
     m_pPostData = NULL;
+}
+
+namespace {
+
+// The new empty worksheet in the slot with its one link; the old one released (recorded).
+QNWksDoc* ReplaceWorksheet(PlotLayer* layer, QNWksDoc** slot, BOOL show, BOOL primary)
+{
+    const WorksheetLinks& links = GetWorksheetLinks();
+    if (QNWksDoc* old = *slot) {
+        if (primary && links.isShown && links.isShown(old))
+            show = TRUE;
+        UndoSaveDataLink(layer, slot);
+        *slot = NULL;
+        ReleaseWorksheet(old);
+        if (primary)
+            MarkModified(layer->GetDocument());
+    }
+    QNWksDoc* sheet = links.create ? links.create() : NULL;
+    if (!sheet)
+        return NULL;
+    *slot = sheet;
+    if (links.addLink)
+        links.addLink(sheet);
+    if (show && links.show)
+        links.show(sheet);
+    return sheet;
+}
+
+void TellDataBar(PlotLayer* layer)
+{
+    const DocumentListener& events = GetDocumentEvents();
+    if (CPlotDoc* doc = layer->GetDocument())
+        if (events.onDataLayerChanged)
+            events.onDataLayerChanged(doc);
+}
+
+} // namespace
+
+QNWksDoc* PlotLayer::CreatePrimaryWorksheet(BOOL show)
+{
+    QNWksDoc* sheet = ReplaceWorksheet(this, &m_pWorksheet, show, TRUE);
+    TellDataBar(this);
+    return sheet;
+}
+
+QNWksDoc* PlotLayer::CreateSecondaryWorksheet(BOOL show)
+{
+    return ReplaceWorksheet(this, &m_pLocationWorksheet, show, FALSE);
+}
+
+BOOL PlotLayer::DetachWorksheets(BOOL keepPrimary)
+{
+    QNWksDoc* location = m_pLocationWorksheet;
+    m_pLocationWorksheet = NULL;
+    ReleaseWorksheet(location);
+    if (!keepPrimary && m_pWorksheet) {
+        ResetToBaseMap();
+        QNWksDoc* sheet = m_pWorksheet;
+        m_pWorksheet = NULL;
+        TellDataBar(this);
+        ReleaseWorksheet(sheet);
+        MarkModified(GetDocument());
+    }
+    return TRUE;
+}
+
+void PlotLayer::SetDataSource(QNWksDoc* worksheet, DWORD handle1, DWORD handle2, const char* sourceName,
+                              const char* path, BOOL changed)
+{
+    if (changed)
+        UndoSaveDataLink(this, &m_pWorksheet);
+    QNWksDoc* previous = m_pWorksheet;
+    m_pWorksheet = worksheet;
+    if (previous && previous != worksheet)
+        ReleaseWorksheet(previous);
+    if (!changed)
+        return;
+    m_dbHandles[0] = handle1;
+    m_dbHandles[1] = handle2;
+    lstrcpynA(m_szDataSource, sourceName ? sourceName : "", sizeof m_szDataSource);
+    lstrcpynA(m_szDataPath, path ? path : "", sizeof m_szDataPath);
 }
 
 BOOL PlotLayer::ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused)

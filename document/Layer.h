@@ -85,6 +85,18 @@ public:
     // The theme removed, the legend deleted, map type 1080, no posted data.
     void ResetToBaseMap();
 
+    // A new empty worksheet in place of the linked one (recorded for undo), shown when asked
+    // or when the old one's window was visible; NULL when none could be made.
+    QNWksDoc* CreatePrimaryWorksheet(BOOL show);
+    QNWksDoc* CreateSecondaryWorksheet(BOOL show);
+    // The location worksheet released; unless keepPrimary the layer becomes a base map and
+    // its worksheet is released too.
+    BOOL DetachWorksheets(BOOL keepPrimary);
+    // The caller has added a link to the worksheet; the previous one is released. When
+    // changed the old link is recorded for undo and the handles, source and path are taken.
+    void SetDataSource(QNWksDoc* worksheet, DWORD handle1, DWORD handle2, const char* sourceName, const char* path,
+                       BOOL changed);
+
     // Bounds from the objects' extent; FALSE for an empty layer, whose bounds stay empty.
     BOOL ComputeExtent(BOOL visibleOnly, BOOL withLegends, BOOL withScaleBars, BOOL unused);
     void RecomputeExtent(BOOL bounds, BOOL measures, BOOL symbolExtent);

@@ -1,4 +1,5 @@
 #include "LayerUndo.h"
+#include <afxwin.h>
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "Layer.h"
@@ -12,8 +13,10 @@
 #include "core/objects/curve.h"
 #include "UndoEntries.h"
 #include "UndoRecording.h"
+#include "WorksheetLinks.h"
 #include "core/services/error.h"
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
@@ -27,6 +30,19 @@ struct LayerPlaceData {
     LayerList* list;
     PlotLayer* follower;
 };
+
+struct DataLinkData {
+    PlotLayer* layer;
+    QNWksDoc** slot;
+    char path[LAYER_PATH_SIZE];
+    char source[LAYER_SOURCE_SIZE];
+};
+
+// An unsaved sheet's default name: at most 8 characters beginning with "Sheet".
+BOOL IsDefaultSheetName(const char* path)
+{
+    return strlen(path) <= 8 && strncasecmp(path, "Sheet", 5) == 0;
+}
 
 struct DeletedLayerData {
     LayerList* list;
@@ -139,9 +155,33 @@ BOOL UndoLayerCreated(PlotLayer* layer)
     return AddUndoEntry(UNDO_CREATED_LAYER, layer, NULL, 0);
 }
 
+BOOL UndoSaveDataLink(PlotLayer* layer, QNWksDoc** slot)
+{
+    if (!layer->m_pWorksheet)
+        return TRUE;
+    const WorksheetLinks& links = GetWorksheetLinks();
+    if (links.saveModifiedPrompt)
+        links.saveModifiedPrompt(layer->m_pWorksheet, NULL, MB_YESNOCANCEL);
+    QNWksDoc* sheet = *slot ? *slot : layer->m_pWorksheet;
+    DataLinkData data = {};
+    data.layer = layer;
+    data.slot = slot;
+    if (links.getSheetPath)
+        links.getSheetPath(sheet, data.path, sizeof data.path);
+    if ((!data.path[0] || IsDefaultSheetName(data.path)) && layer->m_szDataPath[0])
+        lstrcpynA(data.path, layer->m_szDataPath, sizeof data.path);
+    if (links.getSheetName)
+        links.getSheetName(sheet, data.source, sizeof data.source);
+    if (!data.source[0])
+        lstrcpynA(data.source, layer->m_szDataSource, sizeof data.source);
+    return AddUndoEntry(UNDO_DATA_LINK, layer, &data, sizeof data);
+}
+
 BOOL DeleteLayerWithUndo(PlotLayer* layer, POSITION position)
 {
     const DocumentListener& events = GetDocumentEvents();
+    if (layer->m_pWorksheet && GetWorksheetLinks().closeFrames)
+        GetWorksheetLinks().closeFrames(layer->m_pWorksheet);
     LayerList* list = layer->GetLayerList();
     if (!list)
         THROW_ERROR(-1);
@@ -270,6 +310,28 @@ BOOL ReplayLayerUndoEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc)
         UpdateLayerDisplays(doc);
         AfterCurrentLayerChange(doc);
         InvalidateAllViews();
+        return TRUE;
+    }
+    case UNDO_DATA_LINK: {
+        DataLinkData d = ReadData<DataLinkData>(data);
+        if (!UndoSaveDataLink(d.layer, d.slot))
+            return FALSE;
+        const WorksheetLinks& links = GetWorksheetLinks();
+        QNWksDoc* sheet = *d.slot;
+        *d.slot = NULL;
+        if (sheet && links.release)
+            links.release(sheet);
+        if (links.openDataSource) {
+            CWnd* main = AfxGetApp() ? AfxGetMainWnd() : NULL;
+            SuspendUndo();
+            try {
+                links.openDataSource(d.layer, main ? main->m_hWnd : NULL, d.path, d.source, d.slot != &d.layer->m_pWorksheet);
+            } catch (...) {
+                ResumeUndo();
+                throw;
+            }
+            ResumeUndo();
+        }
         return TRUE;
     }
     case UNDO_CREATED_LAYER:

@@ -145,6 +145,37 @@ int CWksDoc::GetColumnRowRange(int column, int* firstRow, int* lastRow)
     return Engine()->columnExtent(m_sheet, column, firstRow, lastRow);
 }
 
+int CWksDoc::GetFormattedText(int row, int column, char* buffer, int size)
+{
+    if (size > 0)
+        buffer[0] = 0;
+    int n = Engine()->formattedText(m_sheet, row, column, buffer, size);
+    return n > 0 ? n : 0;
+}
+
+void CWksDoc::GetSheetFileName(char* buffer, int size)
+{
+    if (size <= 0)
+        return;
+    buffer[0] = 0;
+    Engine()->getPath(m_sheet, buffer, size);
+    buffer[size - 1] = 0;
+}
+
+void CWksDoc::SetSheetFileName(LPCSTR path) { Engine()->setPath(m_sheet, path ? path : ""); }
+
+void CWksDoc::GetWorkbookSheetName(char* buffer, int size)
+{
+    if (size <= 0)
+        return;
+    buffer[0] = 0;
+    char name[256] = "", path[MAX_PATH] = "";
+    if (!Engine()->sheetName(m_sheet, name, sizeof name) || !*name || !Engine()->getPath(m_sheet, path, sizeof path) ||
+        !*path || !CountWorkbookSheets(path, Engine()->getFormatId(m_sheet)))
+        return;
+    lstrcpynA(buffer, name, size);
+}
+
 BOOL CWksDoc::IsModified() { return m_bModified; }
 
 void CWksDoc::SetModifiedFlag(BOOL bModified)

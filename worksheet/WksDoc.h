@@ -30,6 +30,13 @@ public:
     int GetCell(int row, int column, void* buffer, int size);
     BOOL GetUsedRange(int* firstRow, int* firstColumn, int* lastRow, int* lastColumn);
     int GetColumnRowRange(int column, int* firstRow, int* lastRow);
+    // The cell's text as the grid shows it; non-zero when the cell has content.
+    int GetFormattedText(int row, int column, char* buffer, int size);
+    // The sheet's file path as the engine keeps it.
+    void GetSheetFileName(char* buffer, int size);
+    void SetSheetFileName(LPCSTR path);
+    // The sheet's name in its workbook, "" for a file of one sheet.
+    void GetWorkbookSheetName(char* buffer, int size);
 
     BOOL IsModified() override;
     void SetModifiedFlag(BOOL bModified = TRUE) override;

@@ -14,4 +14,6 @@ public:
     Confidence MatchDocType(LPCSTR lpszPathName, CDocument*& rpDocMatch) override;
     // A path opens through OpenWorksheetDocument with the default flags; NULL gives an empty sheet.
     CDocument* OpenDocumentFile(LPCSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
+    // The number the next default title follows is raised by one.
+    void CountUntitledDocument() { ++m_nUntitledCount; }
 };

@@ -1,0 +1,453 @@
+// PID linking: row lookup, object values, column ranges and link checks.
+#include "PidLinking.h"
+
+#include "core/objects/DisplayObject.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/services/error.h"
+#include "core/services/utility.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "worksheet/WksDoc.h"
+
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const int CELL_TEXT_SIZE = 256;
+const double NO_ROW = 2147483647.0;
+
+enum { SEARCH_BINARY = 1, SEARCH_LINEAR = 2 };
+
+// The PID trimmed of white space at both ends; FALSE for an empty PID.
+BOOL MakeKey(const char* pid, CString& key)
+{
+    if (!pid || !pid[0])
+        return FALSE;
+    key = pid;
+    key.TrimRight();
+    key.TrimLeft();
+    return TRUE;
+}
+
+// Compares the key with the cell; FALSE (nothing compared) for an empty cell.
+BOOL CompareCell(CWksDoc* sheet, int row, int column, const CString& key, int* order)
+{
+    char text[CELL_TEXT_SIZE];
+    if (!sheet->GetFormattedText(row, column, text, sizeof text) || !text[0])
+        return FALSE;
+    *order = CompareTrimmed(key, text);
+    return TRUE;
+}
+
+BOOL HintMatches(CWksDoc* sheet, int hint, int column, const CString& key)
+{
+    int order;
+    return hint != -1 && CompareCell(sheet, hint, column, key, &order) && order == 0;
+}
+
+int SearchBinary(CWksDoc* sheet, int column, const CString& key, int lo, int hi)
+{
+    while (lo <= hi) {
+        int mid = (int)(((long long)lo + hi) / 2);
+        int order;
+        if (!CompareCell(sheet, mid, column, key, &order))
+            lo++;
+        else if (order < 0)
+            hi = mid - 1;
+        else if (order > 0)
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return -1;
+}
+
+int SearchLinear(CWksDoc* sheet, int column, const CString& key, int first, int last)
+{
+    for (int row = first; row <= last; row++) {
+        int order;
+        if (CompareCell(sheet, row, column, key, &order) && order == 0)
+            return row;
+    }
+    return -1;
+}
+
+int Search(CWksDoc* sheet, int column, const CString& key, int first, int last, int ways)
+{
+    int row = -1;
+    if (ways & SEARCH_BINARY)
+        row = SearchBinary(sheet, column, key, first, last);
+    if (row == -1 && (ways & SEARCH_LINEAR))
+        row = SearchLinear(sheet, column, key, first, last);
+    return row;
+}
+
+typedef int (*RowFinder)(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last);
+
+int HintOf(DisplayObject* object)
+{
+    double* slot = object->GetDataRowSlot();
+    if (!slot || !(*slot <= NO_ROW))
+        return -1;
+    return DoubleToIntSaturated(*slot);
+}
+
+// The linked row of the object through the finder, remembered in its slot; -1 when none.
+int LinkedRow(DisplayObject* object, CWksDoc* sheet, int pidColumn, int first, int last, RowFinder find)
+{
+    double* slot = object->GetDataRowSlot();
+    DisplayObject* label = object->GetPIDLabel();
+    if (!slot || !label || !sheet)
+        return -1;
+    int row = find(((DL_Text*)label)->m_text, HintOf(object), pidColumn, sheet, first, last);
+    if (row != -1)
+        *slot = row;
+    return row;
+}
+
+PlotLayer* CurrentLayer()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    return doc ? doc->m_layers.m_pCurrent : NULL;
+}
+
+// The value at the object's index of the layer's value table.
+BOOL TableValue(PlotLayer* layer, double slot, int valueColumn, double* out)
+{
+    if (!layer->m_hValueTable) {
+        REPORT_ERROR(5000);
+        return FALSE;
+    }
+    int index = DoubleToIntSaturated(slot);
+    if (index == -1)
+        return FALSE;
+    SIZE_T size = GlobalSize(layer->m_hValueTable);
+    const BYTE* table = (const BYTE*)GlobalLock(layer->m_hValueTable);
+    if (!table)
+        return FALSE;
+    BOOL found = FALSE;
+    double value = 0;
+    int32_t n = 0;
+    if (size >= sizeof n)
+        memcpy(&n, table, sizeof n);
+    int position = -1;
+    if (n > 0 && (SIZE_T)n <= (size - sizeof n) / sizeof(int32_t))
+        for (int j = 0; j < n && position < 0; j++) {
+            int32_t listed;
+            memcpy(&listed, table + sizeof n + j * sizeof listed, sizeof listed);
+            if (listed == valueColumn)
+                position = j;
+        }
+    if (position >= 0 && index >= 0) {
+        SIZE_T offset = sizeof n + (SIZE_T)n * sizeof(int32_t) + ((SIZE_T)index * n + position) * sizeof(double);
+        if (offset + sizeof value <= size) {
+            memcpy(&value, table + offset, sizeof value);
+            found = TRUE;
+        }
+    }
+    GlobalUnlock(layer->m_hValueTable);
+    if (position < 0) {
+        REPORT_ERROR(5000);
+        return FALSE;
+    }
+    if (!found || value > NO_ROW)
+        return FALSE;
+    *out = value;
+    return TRUE;
+}
+
+BOOL ObjectValue(DisplayObject* object, CWksDoc* sheet, int pidColumn, int valueColumn, double* out, int first,
+                 int last, RowFinder find)
+{
+    double* slot = object->GetDataRowSlot();
+    if (!slot)
+        return FALSE;
+    PlotLayer* layer = CurrentLayer();
+    WORD flags = layer ? layer->m_wFlags : 0;
+    if (flags & LF_VALUES_IN_OBJECTS) {
+        if (*slot == DBL_MAX)
+            return FALSE;
+        *out = *slot;
+        return TRUE;
+    }
+    if (flags & LF_VALUES_IN_TABLE)
+        return TableValue(layer, *slot, valueColumn, out);
+    int row = LinkedRow(object, sheet, pidColumn, first, last, find);
+    if (row == -1)
+        return FALSE;
+    double value;
+    if (sheet->GetCell(row, valueColumn, &value, sizeof value) != 1)
+        return FALSE;
+    *out = value;
+    return TRUE;
+}
+
+} // namespace
+
+int FindRowByPid(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
+{
+    CString key;
+    if (!sheet || column < 0 || !MakeKey(pid, key))
+        return -1;
+    if (HintMatches(sheet, hint, column, key))
+        return hint;
+    if (last == -1) {
+        first = 0;
+        int c1, c2;
+        if (!sheet->GetUsedRange(&first, &c1, &last, &c2))
+            return -1;
+    }
+    return Search(sheet, column, key, first, last, SEARCH_BINARY | SEARCH_LINEAR);
+}
+
+int FindRowByPidSorted(const char* pid, int column, int first, int last, CWksDoc* sheet)
+{
+    CString key;
+    if (!sheet || column < 0 || !MakeKey(pid, key))
+        return -1;
+    return Search(sheet, column, key, first, last, SEARCH_BINARY | SEARCH_LINEAR);
+}
+
+int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
+{
+    CString key;
+    if (!sheet || !MakeKey(pid, key))
+        return -1;
+    if (HintMatches(sheet, hint, column, key))
+        return hint;
+    return Search(sheet, column, key, first, last, SEARCH_BINARY);
+}
+
+int FindRowByPidLinear(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
+{
+    CString key;
+    if (!sheet || !MakeKey(pid, key))
+        return -1;
+    if (HintMatches(sheet, hint, column, key))
+        return hint;
+    return Search(sheet, column, key, first, last, SEARCH_LINEAR);
+}
+
+int FindRowOfObject(DisplayObject* object, CWksDoc* sheet, int pidColumn, int first, int last)
+{
+    return object ? LinkedRow(object, sheet, pidColumn, first, last, FindRowByPid) : -1;
+}
+
+BOOL GetObjectValue(DisplayObject* object, CWksDoc* sheet, int pidColumn, int valueColumn, double* out, int first,
+                    int last)
+{
+    return ObjectValue(object, sheet, pidColumn, valueColumn, out, first, last, FindRowByPid);
+}
+
+BOOL GetObjectValueBinary(DisplayObject* object, CWksDoc* sheet, int pidColumn, int valueColumn, double* out,
+                          int first, int last)
+{
+    return ObjectValue(object, sheet, pidColumn, valueColumn, out, first, last, FindRowByPidBinary);
+}
+
+BOOL GetObjectValueLinear(DisplayObject* object, CWksDoc* sheet, int pidColumn, int valueColumn, double* out,
+                          int first, int last)
+{
+    return ObjectValue(object, sheet, pidColumn, valueColumn, out, first, last, FindRowByPidLinear);
+}
+
+BOOL GetObjectText(DisplayObject* object, CWksDoc* sheet, int pidColumn, int column, char* out, int first, int last)
+{
+    if (!object)
+        return FALSE;
+    int row = LinkedRow(object, sheet, pidColumn, first, last, FindRowByPid);
+    if (row == -1)
+        return FALSE;
+    char text[CELL_TEXT_SIZE];
+    if (sheet->GetCell(row, column, text, sizeof text) != 2)
+        return FALSE;
+    text[sizeof text - 1] = 0;
+    memcpy(out, text, strlen(text) + 1);
+    return TRUE;
+}
+
+namespace {
+
+// Which objects a range walk counts and how it treats negative values.
+struct RangeRule {
+    BOOL byType;
+    WORD exclude;
+    WORD negativeMode;
+};
+
+BOOL WalksObject(DisplayObject* object, const RangeRule& rule)
+{
+    if (!rule.byType)
+        return object->IsThematicTarget();
+    switch (object->GetTypeCode()) {
+    case DO_AREA:
+        return !(rule.exclude & 0x2);
+    case DO_CURVE:
+        return !(rule.exclude & 0x1);
+    case DO_POINT:
+        return (rule.exclude & 0x3) == 0;
+    default:
+        return FALSE;
+    }
+}
+
+struct RangeTally {
+    int count = 0;
+    double minimum = DBL_MAX, maximum = -DBL_MAX;
+
+    void Add(double value, const RangeRule& rule, BOOL limits, double lower, double upper)
+    {
+        if (value < 0) {
+            if (rule.negativeMode == 2)
+                value = -value;
+            else if (rule.negativeMode == 1)
+                return;
+        }
+        if (limits && !(lower <= value && value <= upper))
+            return;
+        if (count == 0) {
+            minimum = maximum = value;
+        } else {
+            if (value > maximum)
+                maximum = value;
+            if (value < minimum)
+                minimum = value;
+        }
+        count++;
+    }
+};
+
+void ShowStatus(const char* format, int count)
+{
+    const ProgressReport& report = GetProgressReport();
+    if (!report.setStatusText)
+        return;
+    char text[80];
+    snprintf(text, sizeof text, format, count);
+    report.setStatusText(0, text);
+}
+
+void RestoreSelectionText()
+{
+    const ProgressReport& report = GetProgressReport();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
+}
+
+int ComputeRange(PlotLayer* layer, CWksDoc* sheet, int pidColumn, int valueColumn, double* minimum,
+                 double* maximum, const RangeRule& rule, BOOL allRows, BOOL limits, double lower, double upper)
+{
+    *minimum = DBL_MAX;
+    *maximum = -DBL_MAX;
+    int first = 0, last = -1;
+    if (!sheet || !sheet->GetColumnRowRange(valueColumn, &first, &last))
+        return 0;
+    RangeTally tally;
+    const ProgressReport& report = GetProgressReport();
+    if (allRows) {
+        if (report.beginProgress)
+            report.beginProgress("Computing global data...");
+        int total = last - first + 1;
+        int every = total / 100;
+        for (int row = first; row <= last; row++) {
+            if (report.stepProgress)
+                report.stepProgress(row - first, total, every);
+            double value;
+            if (sheet->GetCell(row, valueColumn, &value, sizeof value) == 1)
+                tally.Add(value, rule, limits, lower, upper);
+        }
+        if (report.endProgress)
+            report.endProgress();
+    } else if (layer) {
+        DisplayList* objects = layer->GetObjectList();
+        int walked = 0;
+        for (POSITION pos = objects->GetHeadPosition(); pos;) {
+            DisplayObject* object = objects->GetNextObject(pos);
+            if (!WalksObject(object, rule))
+                continue;
+            if (++walked % 10 == 0)
+                ShowStatus("Computing linked data: %d", walked);
+            double value;
+            if (GetObjectValue(object, sheet, pidColumn, valueColumn, &value, first, last))
+                tally.Add(value, rule, limits, lower, upper);
+        }
+    }
+    if (tally.count > 0) {
+        *minimum = tally.minimum;
+        *maximum = tally.maximum;
+    }
+    if (limits) {
+        *minimum = lower;
+        *maximum = upper;
+    }
+    RestoreSelectionText();
+    return tally.count;
+}
+
+enum { WALK_AREAS, WALK_CURVES, WALK_THEMATIC };
+
+BOOL HasLinked(int valueColumn, CObList* objects, CWksDoc* sheet, int pidColumn, int walk)
+{
+    if (!sheet || !objects)
+        return FALSE;
+    int first = 0, last = -1, c1, c2;
+    if (!sheet->GetUsedRange(&first, &c1, &last, &c2) || last < first)
+        return FALSE;
+    BOOL found = FALSE;
+    for (int pass = 1; pass <= 2 && !found; pass++) {
+        const char* status = pass == 1 ? "Checking boundaries - Pass 1: %d" : "Checking boundaries - Pass 2: %d";
+        int walked = 0;
+        for (POSITION pos = objects->GetHeadPosition(); pos && !found;) {
+            DisplayObject* object = (DisplayObject*)objects->GetNext(pos);
+            BOOL wanted = walk == WALK_AREAS    ? object->IsArea()
+                        : walk == WALK_CURVES   ? object->IsCurve()
+                                                : object->IsThematicTarget();
+            if (!wanted)
+                continue;
+            if (++walked % 10 == 0)
+                ShowStatus(status, walked);
+            double value;
+            found = pass == 1 ? GetObjectValueBinary(object, sheet, pidColumn, valueColumn, &value, first, last)
+                              : GetObjectValueLinear(object, sheet, pidColumn, valueColumn, &value, first, last);
+        }
+    }
+    RestoreSelectionText();
+    return found;
+}
+
+} // namespace
+
+int ComputeColumnRange(PlotLayer* layer, CWksDoc* sheet, int pidColumn, int valueColumn, double* minimum,
+                       double* maximum, BOOL allRows, BOOL limits, double lower, double upper)
+{
+    return ComputeRange(layer, sheet, pidColumn, valueColumn, minimum, maximum, RangeRule{ FALSE, 0, 0 }, allRows,
+                        limits, lower, upper);
+}
+
+int ComputeColumnRangeEx(PlotLayer* layer, CWksDoc* sheet, int pidColumn, int valueColumn, double* minimum,
+                         double* maximum, WORD exclude, BOOL allRows, BOOL limits, double lower, double upper,
+                         WORD negativeMode)
+{
+    return ComputeRange(layer, sheet, pidColumn, valueColumn, minimum, maximum,
+                        RangeRule{ TRUE, exclude, negativeMode }, allRows, limits, lower, upper);
+}
+
+BOOL HasLinkedBoundaries(int valueColumn, CObList* objects, CWksDoc* sheet, int pidColumn)
+{
+    return HasLinked(valueColumn, objects, sheet, pidColumn, WALK_AREAS);
+}
+
+BOOL HasLinkedCurves(int valueColumn, CObList* objects, CWksDoc* sheet, int pidColumn)
+{
+    return HasLinked(valueColumn, objects, sheet, pidColumn, WALK_CURVES);
+}
+
+BOOL HasLinkedObjects(int valueColumn, CObList* objects, CWksDoc* sheet, int pidColumn)
+{
+    return HasLinked(valueColumn, objects, sheet, pidColumn, WALK_THEMATIC);
+}
