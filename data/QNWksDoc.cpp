@@ -23,6 +23,7 @@
 #include "worksheet/WksFormatList.h"
 #include "worksheet/WksLibraryState.h"
 #include "worksheet/WksSheets.h"
+#include "worksheet/WksSort.h"
 #include "worksheet/WksStartup.h"
 
 #include "afxprompt.h"
@@ -48,8 +49,6 @@ const UINT IDS_UNDO_DATA_FILE = 7365;
 const UINT IDS_WKS_DELETE = 19214;
 
 const WksFunctionTable* Engine() { return WksLibrary().engine; }
-
-SheetBlockSort g_sort;
 
 // An undo record of our own when none is open; TRUE when one was begun.
 BOOL BeginOwnUndo(UINT nameId)
@@ -137,8 +136,6 @@ void MakeBaseMapWithUndo(PlotLayer* layer)
 }
 
 } // namespace
-
-void SetSheetBlockSort(SheetBlockSort sort) { g_sort = sort; }
 
 void ForEachMapDocument(void (*fn)(CPlotDoc* doc, void* context), void* context)
 {
@@ -597,8 +594,7 @@ BOOL QNWksDoc::SortByColumn(int key)
     int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
     if (first <= r2) {
         CWaitCursor wait;
-        if (g_sort)
-            g_sort(GetSheet(), first, c1, r2, c2, key, -1, -1, 0);
+        SortSheetBlock(GetSheet(), first, c1, r2, c2, key, -1, -1, 0);
     }
     SetModifiedFlag(FALSE);
     return TRUE;

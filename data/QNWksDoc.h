@@ -97,9 +97,5 @@ CWksDocTemplate* GetWorksheetTemplate();
 void RefreshLinkedLayer(PlotLayer* layer);
 // The rows of the current layer's selected objects copied to a new worksheet below its header.
 QNWksDoc* CopySelectedRowsToNewWorksheet();
-// The worksheet front end's block sort (sheet, block, three keys, flags).
-typedef BOOL (*SheetBlockSort)(HWND sheet, int firstRow, int firstColumn, int lastRow, int lastColumn, int key1,
-                               int key2, int key3, int flags);
-void SetSheetBlockSort(SheetBlockSort sort);
 // Calls fn for every map document of the application, in template order.
 void ForEachMapDocument(void (*fn)(CPlotDoc* doc, void* context), void* context);
