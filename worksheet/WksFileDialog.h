@@ -59,7 +59,7 @@ protected:
 // "Open" for several readable files.
 class CWksMultiOpenDialog : public CWksFileDialog {
 public:
-    explicit CWksMultiOpenDialog(HWND owner);
+    explicit CWksMultiOpenDialog(HWND owner, size_t bufferSize = 65536);
     void Prepare() override;
     int Finish(BOOL ok) override;
 

@@ -44,6 +44,42 @@ void AppendSheetOption(LPCSTR sheetName, LPSTR options, int size)
     snprintf(options + used, (size_t)size - used, "%sSheet=%s", used ? ";" : "", sheetName ? sheetName : "");
 }
 
+BOOL GetImportOptions(LPCSTR path, int format, LPSTR options, int size)
+{
+    if (!options || size <= 0)
+        return FALSE;
+    *options = 0;
+    if (format == WKS_FORMAT_DELIMITED && path && FormatFromExtension(path) == WKS_NO_FORMAT)
+        ReadImportOptions(WKS_FORMAT_DELIMITED, options, size);
+    return TRUE;
+}
+
+BOOL PickWorkbookSheet(HWND, LPCSTR path, int format, LPSTR sheetName, int size)
+{
+    if (!sheetName || size <= 0)
+        return FALSE;
+    *sheetName = 0;
+    if (format != WKS_FORMAT_WORKBOOK)
+        return TRUE;
+    if (!Engine() || !path)
+        return FALSE;
+    HWND scratch = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS, 0, 0, 0, 0,
+                                   NULL, NULL, WksLibrary().instance, NULL);
+    if (!scratch)
+        return FALSE;
+    WksReadRequest request = {};
+    request.path = path;
+    request.format = format;
+    strcpy(request.options, "PickSheetAndStop=1");
+    BOOL picked = Engine()->readFile(scratch, &request) != 0;
+    if (picked)
+        CopyBounded(sheetName, request.sheetName, size);
+    else
+        ReportEngineError(scratch);
+    DestroyWindow(scratch);
+    return picked;
+}
+
 BOOL CountWorkbookSheets(LPCSTR path, int format)
 {
     if (format != WKS_FORMAT_WORKBOOK || !path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || !Engine())
