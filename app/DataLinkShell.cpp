@@ -2,8 +2,10 @@
 #include "DataLinkShell.h"
 
 #include "Map.h"
+#include "ProgressGauge.h"
 #include "data/LayerWorksheetLinks.h"
 #include "data/QNWksView.h"
+#include "data/WorksheetHost.h"
 #include "document/WorksheetLinks.h"
 
 namespace {
@@ -17,16 +19,36 @@ const ActiveViewRecord kActiveView = {
     },
 };
 
+// The worksheet library's progress in the status-bar gauge.
+class CStatusBarHostGauge : public CHostGauge
+{
+public:
+    CStatusBarHostGauge(LPCSTR caption, UINT flags, DWORD range) : m_gauge(caption, flags, range) {}
+    BOOL SetFraction(double fraction) override { return m_gauge.SetFraction(fraction); }
+    void SetCaption(LPCSTR caption) override { m_gauge.SetCaption(caption); }
+    void Restart() override { m_gauge.Restart(); }
+
+private:
+    CProgressGauge m_gauge;
+};
+
+CHostGauge* MakeHostGauge(LPCSTR caption, UINT flags, DWORD range)
+{
+    return new CStatusBarHostGauge(caption, flags, range);
+}
+
 } // namespace
 
 void InstallDataLinkShell()
 {
     SetActiveViewRecord(&kActiveView);
     InstallLayerWorksheetLinks();
+    SetHostGaugeFactory(MakeHostGauge);
 }
 
 void RemoveDataLinkShell()
 {
     SetActiveViewRecord(NULL);
     SetWorksheetLinks(NULL);
+    SetHostGaugeFactory(NULL);
 }

@@ -31,6 +31,7 @@
 #include "DataLinkShell.h"
 #include "data/QNWksDoc.h"
 #include "data/QNWksView.h"
+#include "data/WorksheetHost.h"
 #include "worksheet/WksDocTemplate.h"
 #include "view/Ruler.h"
 #include "view/Tracker.h"
@@ -270,7 +271,7 @@ BOOL CMapApp::InitInstance()
     if (!InitUtilityLibrary())
         return FALSE;
     Trace(7202, "zvwks.dll");
-    if (!StartWorksheetSubsystem())
+    if (!StartWorksheetLibrary())
         return FALSE;
     Trace(7202, "dozizur2.dll");
     if (!InitImagingLibrary())
@@ -336,8 +337,7 @@ int CMapApp::ExitInstance()
             SaveSettingsFile(settings);
         CAppSettings::SaveShutdownValues();
     }
-    Trace(7203, NULL);
-    StopWorksheetSubsystem();
+    StopWorksheetLibrary();
     if (m_bImagingStarted) {
         Trace(7205, NULL);
         StopImagingLibrary();

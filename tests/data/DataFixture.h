@@ -56,6 +56,8 @@ inline void PutCell(QNWksDoc* sheet, int row, int column, const std::string& tex
 }
 
 struct DataFixture {
+    // start FALSE: the library is left for the test to start.
+    explicit DataFixture(bool start = true) : library({}, start) { Init(); }
     StartedLibrary library;
     CWinApp app{ "DataTests" };
     CDataTestFrame* main = new CDataTestFrame;
@@ -66,7 +68,7 @@ struct DataFixture {
     std::vector<CPlotDoc*> maps;
     CPlotDocPin* pin = NULL;
 
-    DataFixture()
+    void Init()
     {
         CAppSettings::SetLogPerInch(1000);
         CAppSettings::SetMinCoord(-120000);
@@ -80,13 +82,20 @@ struct DataFixture {
         InstallDocumentShell();
         InstallLayerWorksheetLinks();
     }
-    ~DataFixture()
+    ~DataFixture() { Close(); }
+    // Every document closed and the main frame gone; the library still runs.
+    void Close()
     {
+        if (!main)
+            return;
         delete pin;
+        pin = NULL;
         for (CPlotDoc* map : maps)
             map->OnCloseDocument();
+        maps.clear();
         app.CloseAllDocuments(TRUE);
         main->DestroyWindow();
+        main = NULL;
         app.m_pMainWnd = NULL;
         SetWorksheetLinks(NULL);
         SetObjectShell(NULL);
