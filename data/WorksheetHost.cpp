@@ -1,6 +1,7 @@
 // The worksheet library host.
 #include "WorksheetHost.h"
 
+#include "DataFileRead.h"
 #include "QNWksDoc.h"
 #include "QNWksView.h"
 
@@ -86,7 +87,7 @@ BOOL IsDataChange(int code)
     case WKSN_ENGINE_CHANGE_133:
     case WKSN_CELLS_CHANGED:
     case WKSN_DATA_MANAGER_CELL:
-    case WKSN_MERGED_DATA:
+    case WKSN_DATA_MERGED:
         return TRUE;
     default:
         return FALSE;

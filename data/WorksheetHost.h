@@ -30,8 +30,5 @@ int WorksheetNotificationCallback(HWND window, int code, void* data);
 // its theme; one "Map" undo per map document that changed.
 void RelinkLayersOfWorksheet(CWksDoc* doc, HWND window);
 
-// Data-change notifications of the map side.
-enum {
-    WKSN_DATA_MANAGER_CELL = 20001,   // data: int[2] row and column
-    WKSN_MERGED_DATA = 20002
-};
+// The Object Data Manager wrote a cell; data: int[2] row and column.
+#define WKSN_DATA_MANAGER_CELL 20001

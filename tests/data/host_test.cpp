@@ -4,6 +4,7 @@
 
 #include "DataFixture.h"
 
+#include "data/DataFileRead.h"
 #include "data/WorksheetHost.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
@@ -176,7 +177,7 @@ TEST_CASE("A data change re-links the layers of every map that uses the workshee
 
     SECTION("each changed map gets one Map undo")
     {
-        int codes[] = { WKSN_END_ENTRY, 130, 133, WKSN_CELLS_CHANGED, WKSN_DATA_MANAGER_CELL, WKSN_MERGED_DATA };
+        int codes[] = { WKSN_END_ENTRY, 130, 133, WKSN_CELLS_CHANGED, WKSN_DATA_MANAGER_CELL, WKSN_DATA_MERGED };
         int n = 0;
         for (int code : codes) {
             INFO("code " << code);
