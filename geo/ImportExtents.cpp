@@ -2,6 +2,7 @@
 #include "ImportExtents.h"
 #include "ImportRecords.h"
 #include "ImportStyles.h"
+#include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
@@ -111,12 +112,49 @@ int Dispatch(ImportRecord* record, ImportContext* context)
     case ZVI_REC_BITMAP:
         AddPointsToExtents(extents, ((const ImportBitmapRecord*)record)->corners, 2);
         return 1;
+    case ZVI_REC_ARC:
+        return AddArcToExtents((const ImportArcRecord*)record, context);
+    case ZVI_REC_PIE:
+        return AddPieToExtents((const ImportArcRecord*)record, context);
+    case ZVI_REC_CHORD:
+        return AddChordToExtents((const ImportArcRecord*)record, context);
     default:
         return 1;
     }
 }
 
+// The box of the shape's points; a record that is skipped adds nothing.
+int AddArcShapeToExtents(const ImportArcRecord* record, ImportContext* context)
+{
+    const _VRMDARC arc = ImportArcOf(record);
+    if (!IsImportArcDrawable(arc))
+        return 1;
+    tagGPOINT* points = (tagGPOINT*)MemAlloc(sizeof(tagGPOINT) * IMPORT_ARC_POINTS);
+    CAutoFreeBuffer own(points);
+    if (!ImportArcPoints(record->type, arc, points))
+        return 1;
+    tagGRECT box;
+    PointsBoundingBox(&box, points, IMPORT_ARC_POINTS);
+    AddCorners(&context->extents, box);
+    return 1;
+}
+
 } // namespace
+
+int AddArcToExtents(const ImportArcRecord* record, ImportContext* context)
+{
+    return AddArcShapeToExtents(record, context);
+}
+
+int AddPieToExtents(const ImportArcRecord* record, ImportContext* context)
+{
+    return AddArcShapeToExtents(record, context);
+}
+
+int AddChordToExtents(const ImportArcRecord* record, ImportContext* context)
+{
+    return AddArcShapeToExtents(record, context);
+}
 
 void SetImportProjectionDecider(ImportProjectionDecider decider)
 {

@@ -28,3 +28,8 @@ void AddRotatedBoxToExtents(tagGRECT* box, const tagGPOINT* centre, double angle
 // measured.
 BOOL AddTextToExtents(CPlotDoc* doc, ImportExtents* extents, const ImportTextRecord* record,
                       const FONTBUNDLE* font, tagGRECT* box);
+// The box of the 300-point shape (the centre on its start or end adds nothing); 0 when no
+// memory was left (5001 reported by the pass).
+int AddArcToExtents(const ImportArcRecord* record, ImportContext* context);
+int AddPieToExtents(const ImportArcRecord* record, ImportContext* context);
+int AddChordToExtents(const ImportArcRecord* record, ImportContext* context);

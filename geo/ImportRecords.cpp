@@ -17,6 +17,7 @@
 #include "document/ImportObjects.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
+#include "libs/zvlibw/ArcCurves.h"
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -207,6 +208,12 @@ int Dispatch(ImportRecord* record, ImportContext* context)
         return ImportRectangle((ImportRectRecord*)record, context, FALSE);
     case ZVI_REC_ROUNDRECT:
         return ImportRectangle((ImportRectRecord*)record, context, TRUE);
+    case ZVI_REC_ARC:
+        return ImportArc((ImportArcRecord*)record, context);
+    case ZVI_REC_PIE:
+        return ImportPie((ImportArcRecord*)record, context);
+    case ZVI_REC_CHORD:
+        return ImportChord((ImportArcRecord*)record, context);
     case ZVI_REC_BITMAP:
         return ImportBitmap((ImportBitmapRecord*)record, context);
     case ZVI_REC_LAYER:
@@ -356,6 +363,96 @@ int ImportArea(ImportAreaRecord* record, ImportContext* context)
     ownPoints.m_bOwns = FALSE;
     DL_Area* area = CreateArea(context->target, 0, points, (UINT)n, contours, parts, &line, &fill, 1);
     return Finish(context, area, record);
+}
+
+namespace {
+
+// The arc shape's points in a new array of IMPORT_ARC_POINTS in page units; NULL when the
+// record is skipped. *n receives the count left after the conversion.
+tagGPOINT* ArcShapeToPage(const ImportArcRecord* record, int* n, int least)
+{
+    const _VRMDARC arc = ImportArcOf(record);
+    if (!IsImportArcDrawable(arc))
+        return NULL;
+    tagGPOINT* points = (tagGPOINT*)MemAlloc(sizeof(tagGPOINT) * IMPORT_ARC_POINTS);
+    CAutoFreeBuffer own(points);
+    if (!ImportArcPoints(record->type, arc, points))
+        return NULL;
+    *n = IMPORT_ARC_POINTS;
+    if (!ImportPointsToPage(points, points, n) || *n < least)
+        return NULL;
+    own.m_bOwns = FALSE;
+    return points;
+}
+
+// Pies and chords: one closed ring with line and fill.
+int ImportClosedArcShape(ImportArcRecord* record, ImportContext* context)
+{
+    int n = 0;
+    tagGPOINT* points = ArcShapeToPage(record, &n, 4);
+    if (!points)
+        return GO_ON;
+    CAutoFreeBuffer own(points);
+    CPlotDoc* doc = context->GetDocument();
+    LINEBUNDLE line;
+    FILLBUNDLE fill;
+    ImportLineToBundle(record, &record->line, &line, doc);
+    ImportFillToBundle(record, &record->fill, &fill, doc);
+    own.m_bOwns = FALSE;
+    DL_Area* area = CreateArea(context->target, 0, points, (UINT)n, NULL, 1, &line, &fill, 1);
+    return area ? GO_ON : ObjectNotCreated(context);
+}
+
+} // namespace
+
+_VRMDARC ImportArcOf(const ImportArcRecord* record)
+{
+    return _VRMDARC{{record->cornerA.x, record->cornerA.y, record->cornerB.x, record->cornerB.y}, record->start,
+                    record->end};
+}
+
+BOOL IsImportArcDrawable(const _VRMDARC& arc)
+{
+    const tagGPOINT centre = {(arc.rect.left + arc.rect.right) / 2, (arc.rect.top + arc.rect.bottom) / 2};
+    return !SamePoint(centre, arc.start) && !SamePoint(centre, arc.end);
+}
+
+BOOL ImportArcPoints(int type, const _VRMDARC& arc, tagGPOINT* points)
+{
+    switch (type) {
+    case ZVI_REC_ARC:
+        return gfVRMDArcToCurve(&arc, IMPORT_ARC_POINTS, points, NULL);
+    case ZVI_REC_PIE:
+        return gfVRMDPieToArea(&arc, IMPORT_ARC_POINTS, points, NULL);
+    case ZVI_REC_CHORD:
+        return gfVRMDChordToArea(&arc, IMPORT_ARC_POINTS, points, NULL);
+    default:
+        return FALSE;
+    }
+}
+
+int ImportArc(ImportArcRecord* record, ImportContext* context)
+{
+    int n = 0;
+    tagGPOINT* points = ArcShapeToPage(record, &n, 2);
+    if (!points)
+        return GO_ON;
+    CAutoFreeBuffer own(points);
+    LINEBUNDLE line;
+    ImportLineToBundle(record, &record->line, &line, context->GetDocument());
+    own.m_bOwns = FALSE;
+    DL_Curve* curve = CreateCurve(context->target, points, (UINT)n, &line, NULL, 1);
+    return curve ? GO_ON : ObjectNotCreated(context);
+}
+
+int ImportPie(ImportArcRecord* record, ImportContext* context)
+{
+    return ImportClosedArcShape(record, context);
+}
+
+int ImportChord(ImportArcRecord* record, ImportContext* context)
+{
+    return ImportClosedArcShape(record, context);
 }
 
 int ImportBitmap(ImportBitmapRecord* record, ImportContext* context)

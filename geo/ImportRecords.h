@@ -5,6 +5,7 @@
 #pragma once
 #include <afx.h>
 #include "ImportContext.h"
+#include "libs/zvlibw/ArcCurves.h"
 
 class DisplayObject;
 
@@ -17,6 +18,21 @@ int OnImportRecordSlot(ImportRecord* record, void* context);
 int ImportCurve(ImportCurveRecord* record, ImportContext* context);
 int ImportArea(ImportAreaRecord* record, ImportContext* context);
 int ImportBitmap(ImportBitmapRecord* record, ImportContext* context);
+// Arcs become curves, pies and chords one-ring areas, of IMPORT_ARC_POINTS points; they get no
+// ID labels. A record whose centre lies on its start or end point is skipped.
+int ImportArc(ImportArcRecord* record, ImportContext* context);
+int ImportPie(ImportArcRecord* record, ImportContext* context);
+int ImportChord(ImportArcRecord* record, ImportContext* context);
+
+// Points of an arc, pie or chord record.
+const int IMPORT_ARC_POINTS = 300;
+// The record's rectangle, start and end as the arc converters take them.
+_VRMDARC ImportArcOf(const ImportArcRecord* record);
+// FALSE when the rectangle's centre equals the start or the end point.
+BOOL IsImportArcDrawable(const _VRMDARC& arc);
+// IMPORT_ARC_POINTS points of the record type's shape (6 arc, 8 pie, 9 chord); FALSE when the
+// converter refuses the arc.
+BOOL ImportArcPoints(int type, const _VRMDARC& arc, tagGPOINT* points);
 
 // Curves need 2 vertices and areas 3 (fewer: refused silently); both must stay below the
 // vertex limit (warnings 5099 with the PID, else 5100 with the byte position). Other records pass.

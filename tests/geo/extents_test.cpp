@@ -77,6 +77,12 @@ TEST_CASE("Each record kind widens the extents by its box", "[geo][extents]")
         {"rect - - 0 0 2 2 0.7853981633974483", 1 - r, 1 + r, 1 + r, 1 - r},
         {"roundrect - - 0 0 2 2 0 0.5", 0, 2, 2, 0},
         {"bitmap 5 6 1 2", 1, 6, 5, 2},
+        // A quarter of the circle of radius 2 about the origin, from 45 to 135 degrees: the pie
+        // reaches down to the centre, the chord and the arc do not.
+        {"arc - - -2 2 2 -2 2 2 -2 2", -r, 2, r, r},
+        {"pie - - -2 2 2 -2 2 2 -2 2", -r, 2, r, 0},
+        {"chord - - 2 -2 -2 2 2 2 -2 2", -r, 2, r, r},
+        {"arc - - 0 0 2 2 1 1 0 2\npie - - 0 0 2 2 0 2 1 1\npoint - - 5 5", 5, 5, 5, 5},
         {"raw 7\npoint - - 1 1", 1, 1, 1, 1},
         {"layer L\nraw 14\nraw 16001\npoint - - 1 1", 1, 1, 1, 1},
     };

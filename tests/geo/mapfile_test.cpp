@@ -18,6 +18,9 @@ const char* const EveryKind =
     "fill 200 200 255 0 0 0 2 1\nroundrect Yard Y1 80 75 95 92 0 2\n"
     "fill 255 0 0 0 0 0 1 1\ntext 50 98 4 0 0x0201 0x17 Arial Map of {every} kind\n"
     "bitmap 60 35 68 45\n"
+    "line 0 0 255 0 0.4\narc Bend A1 50 60 70 80 70 70 50 70\n"
+    "line 0 0 0 0 0.2\nfill 0 255 255 0 0 0 2 1\npie Slice P2 70 5 90 25 90 15 80 25\n"
+    "fill 255 0 255 0 0 0 2 1\nchord Cap C2 47 42 57 52 57 47 47 47\n"
     "layer Roads\nline 0 0 0 2 0.4\ncurve Main M1 2 0 50 100 50\n";
 
 } // namespace
@@ -41,7 +44,8 @@ TEST_CASE("Every record kind imported into a new map saves and opens with its ob
     CHECK(types == Types(f.Objects()));
     CHECK(types == std::vector<int>{DO_AREA, DO_PID, DO_SID, DO_AREA, DO_PID, DO_SID, DO_CURVE, DO_PID, DO_SID,
                                     DO_POINT, DO_PID, DO_SID, DO_ELLIPSE, DO_TEXT, DO_TEXT, DO_RECTANGLE, DO_TEXT,
-                                    DO_TEXT, DO_ROUNDRECT, DO_TEXT, DO_TEXT, DO_TEXT, DO_BITMAP});
+                                    DO_TEXT, DO_ROUNDRECT, DO_TEXT, DO_TEXT, DO_TEXT, DO_BITMAP, DO_CURVE, DO_AREA,
+                                    DO_AREA});
     PlotLayer* roads = (PlotLayer*)other->m_layers.GetTail();
     CHECK(std::string((LPCSTR)roads->GetName()) == "Roads");
     CHECK(Types(f.Objects(roads->GetObjectList())) == std::vector<int>{DO_CURVE, DO_PID, DO_SID});

@@ -48,6 +48,11 @@ TEST_CASE("Each record kind becomes its object with its ID labels", "[geo][recor
         {"roundrect R2 - 0 0 10 5 0 1", {DO_ROUNDRECT, DO_TEXT}, {"R2"}},
         {"text 5 5 1 0 0x0102 0 Arial Hello", {DO_TEXT}, {"Hello"}},
         {"bitmap 10 10 0 0", {DO_BITMAP}, {}},
+        // Arcs, pies and chords get no ID labels; a centre on an end skips the record.
+        {"arc A1 S1 0 0 10 10 10 5 5 10", {DO_CURVE}, {}},
+        {"pie P1 - 0 0 10 10 10 5 5 10", {DO_AREA}, {}},
+        {"chord C1 - 0 0 10 10 10 5 5 10", {DO_AREA}, {}},
+        {"arc - - 0 0 10 10 5 5 5 10\npie - - 0 0 10 10 10 5 5 5\nchord - - 0 0 10 10 5 5 0 0", {}, {}},
         {"text 5 5 1 0 0x0102 0 Arial", {}, {}},
         {"raw 7\nraw 14\nraw 17000\npoint - - 1 1", {DO_POINT}, {}},
     };
@@ -127,6 +132,51 @@ TEST_CASE("Imported geometry lands on the page fit and keeps its attributes", "[
     char face[40];
     REQUIRE(f.doc->GetFontTable().GetName(text->m_font.face, face, sizeof face));
     CHECK(std::string(face) == "Courier");
+}
+
+TEST_CASE("Arcs, pies and chords become 300 points on the page fit with their attributes", "[geo][records]")
+{
+    ImportFixture f;
+    // A quarter circle of radius 5 about (5, 5), from the right round to the top.
+    REQUIRE(f.Import("extents 0 10 10 0\n"
+                     "line 0 0 255 1 0\narc - - 0 0 10 10 12 5 5 9\n"
+                     "line 255 0 0 0 0\nfill 0 255 0 0 0 0 2 1\npie - - 0 0 10 10 12 5 5 9\n"
+                     "fill 0 0 255 0 0 0 2 1\nchord - - 0 10 10 0 12 5 5 9\n") == ZVI_RESULT_OK);
+    std::vector<DisplayObject*> objects = f.Objects();
+    REQUIRE(Types(objects) == std::vector<int>{DO_CURVE, DO_AREA, DO_AREA});
+    tagGPOINT expected[3] = {{10, 5}, {5, 10}, {5, 5}};
+    WorldToPageDoubles(expected, expected, 3);
+
+    DL_Curve* arc = (DL_Curve*)objects[0];
+    REQUIRE(arc->m_nVertices == 300);
+    CHECK(arc->m_pVertices[0].x == Approx(expected[0].x));
+    CHECK(arc->m_pVertices[0].y == Approx(expected[0].y));
+    CHECK(arc->m_pVertices[299].x == Approx(expected[1].x));
+    CHECK(arc->m_pVertices[299].y == Approx(expected[1].y));
+    CHECK(arc->m_line.color == RGB(255, 0, 0));
+    CHECK(arc->m_line.style == 1);
+
+    // The pie runs from the centre round the arc back to the centre.
+    DL_Area* pie = AreaAt(objects, 1);
+    REQUIRE(pie->m_nVertices == 300);
+    CHECK(pie->m_pContourSizes == NULL);
+    CHECK(pie->m_pVertices[0].x == Approx(expected[2].x));
+    CHECK(pie->m_pVertices[0].y == Approx(expected[2].y));
+    CHECK(pie->m_pVertices[1].x == Approx(expected[0].x));
+    CHECK(pie->m_pVertices[298].y == Approx(expected[1].y));
+    CHECK(pie->m_pVertices[299].x == pie->m_pVertices[0].x);
+    CHECK(pie->m_line.color == RGB(0, 0, 255));
+    CHECK(pie->m_fill.fgColor == RGB(0, 255, 0));
+
+    // The chord closes the arc on its start.
+    DL_Area* chord = AreaAt(objects, 2);
+    REQUIRE(chord->m_nVertices == 300);
+    CHECK(chord->m_pVertices[0].x == Approx(expected[0].x));
+    CHECK(chord->m_pVertices[298].x == Approx(expected[1].x));
+    CHECK(chord->m_pVertices[299].x == chord->m_pVertices[0].x);
+    CHECK(chord->m_pVertices[299].y == chord->m_pVertices[0].y);
+    CHECK(chord->m_fill.fgColor == RGB(255, 0, 0));
+    CHECK(chord->m_line == f.doc->m_defLine);
 }
 
 TEST_CASE("Bad rings are skipped with one warning that OK switches off for the file", "[geo][records]")
