@@ -96,6 +96,11 @@ HGDIOBJ MakePen(const GdiPenKey& k)
                             &lb, DWORD(k.dashes.size()), k.dashes.data());
     if (k.width <= 1)
         return CreatePen(k.style, 0, k.color);
+    // Wide dots as a style of their own: the device draws only the first dot of a wide PS_DOT.
+    if (k.style == PS_DOT) {
+        const DWORD dots[2] = {DWORD(k.width), DWORD(k.width)};
+        return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT | PS_JOIN_ROUND, DWORD(k.width), &lb, 2, dots);
+    }
     return ExtCreatePen(PS_GEOMETRIC | k.style | PS_ENDCAP_ROUND | PS_JOIN_ROUND, DWORD(k.width), &lb, 0,
                         nullptr);
 }

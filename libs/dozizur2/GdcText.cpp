@@ -1,6 +1,7 @@
-// Text output and measuring of CGDC. Lines are laid out in the local text frame in page
-// units; the device draws them through a world transform (or, on Windows metafiles, with
-// the font turned by its escapement). Fonts are measured at their page height.
+// Text output and measuring of CGDC. Multi-line texts hold braces and backslashes escaped by a
+// backslash. Lines are laid out in the local text frame in page units; the device draws them
+// through a world transform (or, on Windows metafiles, with the font turned by its
+// escapement). Fonts are measured at their page height.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -18,6 +19,20 @@ struct TextLayout {
     _IMAMETRICS metrics = {};
 };
 
+// Texts of the map's text objects keep braces and backslashes escaped by a backslash; a
+// backslash before anything else stands for itself.
+std::string Unescape(const char* text, size_t n)
+{
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\\' && i + 1 < n && (text[i + 1] == '\\' || text[i + 1] == '{' || text[i + 1] == '}'))
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 std::vector<std::string> SplitLines(const char* text, int count, bool multiLine)
 {
     const size_t n = count < 0 ? std::strlen(text) : size_t(count);
@@ -32,7 +47,7 @@ std::vector<std::string> SplitLines(const char* text, int count, bool multiLine)
             size_t end = i;
             if (end > start && text[end - 1] == '\r')
                 --end;
-            lines.emplace_back(text + start, end - start);
+            lines.push_back(Unescape(text + start, end - start));
             start = i + 1;
         }
     }

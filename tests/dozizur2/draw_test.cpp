@@ -246,6 +246,26 @@ TEST_CASE("dash lengths in page units break the line")
     CHECK(c.gdc.GetLineDashes(nullptr, 0) == 0);
 }
 
+TEST_CASE("wide dotted lines are dotted along their whole length")
+{
+    for (double width : {2.0, 3.0, 6.0}) {
+        CAPTURE(width);
+        Canvas c(400, 20);
+        c.gdc.SetLineColor(kBlue);
+        c.gdc.SetLineStyle(PS_DOT);
+        c.gdc.SetLineWidth(width);
+        const tagGPOINT line[2] = {{10, 10}, {390, 10}};
+        REQUIRE(c.gdc.Polyline(line, 2));
+        const RECT ink = c.InkBox();
+        CHECK(ink.left <= 10);
+        CHECK(ink.right >= 380);
+        // About half the length is inked.
+        const int inked = c.CountNonWhite(0, 0, 400, 20);
+        CHECK(inked > 380 * width * 0.35);
+        CHECK(inked < 380 * width * 0.65);
+    }
+}
+
 namespace {
 
 // Shapes of changing pens and fills, some hatched on an opaque background.

@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
+#include <cstring>
 
 TEST_CASE("text bounds are relative to the first left baseline, y upwards")
 {
@@ -86,4 +87,39 @@ TEST_CASE("texts stay upright on mappings with y upwards")
     for (int y = ink.top; y <= ink.bottom; ++y)
         left += c.Pixel(ink.left, y) != RGB(255, 255, 255) || c.Pixel(ink.left + 1, y) != RGB(255, 255, 255);
     CHECK(left > 15);
+}
+
+TEST_CASE("multi-line texts draw escaped braces and backslashes as the characters")
+{
+    Canvas c(10, 10);
+    c.gdc.SetTextFace("Liberation Sans");
+    c.gdc.SetTextHeight(30);
+    struct Case {
+        const char* stored;
+        const char* shown;
+    } cases[] = {
+        {"a\\{b\\}\\\\c", "a{b}\\c"},
+        {"x\\{\ny\\}", "x{\ny}"},
+        {"a\\qb\\", "a\\qb\\"},   // other backslashes stand for themselves
+    };
+    for (const Case& k : cases) {
+        CAPTURE(k.stored);
+        tagGPOINT stored, shown, literal;
+        REQUIRE(c.gdc.MTXGetTextExtent(k.stored, stored));
+        REQUIRE(c.gdc.MTXGetTextExtent(k.shown, shown));
+        CHECK(stored.x == shown.x);
+        CHECK(stored.y == shown.y);
+        // The single-line output takes the text as it stands.
+        REQUIRE(c.gdc.GetTextExtent(k.stored, literal));
+        if (strcmp(k.stored, k.shown) != 0 && !strchr(k.stored, '\n'))
+            CHECK(literal.x > shown.x);
+    }
+    Canvas a(200, 60), b(200, 60);
+    a.gdc.SetTextHeight(30);
+    b.gdc.SetTextHeight(30);
+    REQUIRE(a.gdc.MTXTextOut(tagGPOINT{10, 10}, "\\{H\\}"));
+    REQUIRE(b.gdc.MTXTextOut(tagGPOINT{10, 10}, "{H}"));
+    const RECT inkA = a.InkBox(), inkB = b.InkBox();
+    CHECK(inkA.left == inkB.left);
+    CHECK(inkA.right == inkB.right);
 }
