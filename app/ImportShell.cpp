@@ -1,6 +1,10 @@
-// The import's gauge over the status bar's progress gauge.
+// The import's gauge over the status bar's progress gauge; the export progress's status text
+// and interruption.
 #include "ImportShell.h"
+#include "Map.h"
 #include "ProgressGauge.h"
+#include "mapstat.h"
+#include "geo/ExportProgress.h"
 #include "geo/ImportProgressLink.h"
 
 namespace {
@@ -26,14 +30,30 @@ ImportGauge* OpenStatusBarGauge(const char* caption)
     return new StatusBarImportGauge(caption);
 }
 
+void SetStatusMessage(const char* text)
+{
+    if (CMapStatusBar* bar = CMapStatusBar::GetGlobal())
+        bar->SetText(0, text);
+}
+
+BOOL CheckUserAbort()
+{
+    CMapApp* app = GetMapApp();
+    return app != NULL && app->CheckUserAbort();
+}
+
+const ExportProgressShell kExportShell = {SetStatusMessage, CheckUserAbort};
+
 } // namespace
 
 void InstallImportShell()
 {
     SetImportGaugeFactory(OpenStatusBarGauge);
+    SetExportProgressShell(&kExportShell);
 }
 
 void RemoveImportShell()
 {
     SetImportGaugeFactory(NULL);
+    SetExportProgressShell(NULL);
 }

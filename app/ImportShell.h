@@ -1,4 +1,5 @@
-// What the import asks of the shell: the status-bar gauge of its filter runs.
+// What the import and export callbacks ask of the shell: the status-bar gauge of the filter
+// runs, the status text and the user's interruption of an export.
 #pragma once
 
 void InstallImportShell();

@@ -2,6 +2,7 @@
 #include "FilterHarness.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -24,9 +25,19 @@ int Progress(uint32_t, void* context, int kind, ImportProgressRecord* record)
     return 0;
 }
 
-BoundaryObject CopyRecord(const ImportRecord* record)
+BoundaryObject CopyRecord(const ImportRecord* record, CollectedRun& run)
 {
     BoundaryObject o;
+    if (record->type == ZVI_REC_TEXT) {
+        const ImportTextRecord* r = (const ImportTextRecord*)record;
+        o.type = r->type;
+        o.attributeFlags = r->attributeFlags;
+        o.points = { r->position };
+        run.texts.push_back({ r->position, r->height, r->angle, std::string(r->faceName, strnlen(r->faceName, 32)),
+                              r->text ? r->text : "", r->style, r->alignment, r->attributeFlags, r->color,
+                              r->background });
+        return o;
+    }
     o.type = record->type;
     o.filePosition = record->filePosition;
     o.attributeFlags = record->attributeFlags;
@@ -62,6 +73,22 @@ BoundaryObject CopyRecord(const ImportRecord* record)
         o.points = { r->corners[0], r->corners[1] };
         break;
     }
+    case ZVI_REC_RECTANGLE:
+    case ZVI_REC_ROUNDRECT: {
+        const ImportRectRecord* r = (const ImportRectRecord*)record;
+        o.fill = r->fill;
+        o.points = { r->corners[0], r->corners[1] };
+        run.radii.back() = r->radius;
+        break;
+    }
+    case ZVI_REC_ARC:
+    case ZVI_REC_PIE:
+    case ZVI_REC_CHORD: {
+        const ImportArcRecord* r = (const ImportArcRecord*)record;
+        o.fill = r->fill;
+        o.points = { r->cornerA, r->cornerB, r->start, r->end };
+        break;
+    }
     }
     return o;
 }
@@ -77,7 +104,8 @@ int Collect(ImportRecord* record, void* context)
     } else if (record->type == ZVI_REC_END_OF_EXTENTS) {
         state.run->ended = true;
     } else {
-        state.run->objects.push_back(CopyRecord(record));
+        state.run->radii.push_back(0);
+        state.run->objects.push_back(CopyRecord(record, *state.run));
     }
     return 1;
 }

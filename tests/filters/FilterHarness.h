@@ -8,12 +8,27 @@
 #include <string>
 #include <vector>
 
+// A text record as delivered.
+struct CollectedText
+{
+    tagGPOINT position;
+    double height, angle;
+    std::string face, text;
+    int16_t style;
+    uint16_t alignment, attributeFlags;
+    ImportColor color, background;
+};
+
 struct CollectedRun
 {
     int result = 0;
     bool hasHeader = false;
     ImportHeaderRecord header = {};
     std::vector<BoundaryObject> objects;   // as delivered, with the identifiers and attributes
+    // Per object: a rounded rectangle's radius, else 0. Rectangles hold their two corners,
+    // arcs, pies and chords their two corners, start and end; texts their position.
+    std::vector<double> radii;
+    std::vector<CollectedText> texts;      // the text records, in order
     bool ended = false;
 };
 

@@ -93,7 +93,7 @@ TEST_CASE("A filter with only its library is listed with an empty extension", "[
           Nul("All Recognized Types|*.|Bare (*.)|*.|All Types (*.*)|*.*|"));
 }
 
-TEST_CASE("The program's map.ini lists the four boundary filters", "[zviload][types]")
+TEST_CASE("The program's map.ini lists the boundary filters and the metafile filter", "[zviload][types]")
 {
     LoaderFixture f;
     f.iniPath = std::string("Z:") + ORRELIN_FILES_DIR + "/map.ini";
@@ -101,10 +101,11 @@ TEST_CASE("The program's map.ini lists the four boundary filters", "[zviload][ty
     ZVLIBWTerminate();
     REQUIRE(ZVLIBWInitialize(&caller));
     std::vector<ImportFilterEntry> entries;
-    REQUIRE(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 4);
+    REQUIRE(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 6);
     CHECK(BuildImportFilterString(f.loader, entries) ==
-          Nul("All Recognized Types|*.shp;*.bna;*.bln;*.zvb|Shapefile (*.shp)|*.shp|Atlas Boundary (*.bna)|*.bna|"
-              "Boundary Files (*.bln)|*.bln|Orrelin Boundary (*.zvb)|*.zvb|All Types (*.*)|*.*|"));
+          Nul("All Recognized Types|*.shp;*.bna;*.bln;*.zvb;*.emf;*.wmf|Shapefile (*.shp)|*.shp|"
+              "Atlas Boundary (*.bna)|*.bna|Boundary Files (*.bln)|*.bln|Orrelin Boundary (*.zvb)|*.zvb|"
+              "Enhanced Metafile (*.emf)|*.emf|Windows Metafile (*.wmf)|*.wmf|All Types (*.*)|*.*|"));
     for (const ImportFilterEntry& e : entries) {
         char path[256];
         INFO(e.library);

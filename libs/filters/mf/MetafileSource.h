@@ -1,0 +1,10 @@
+// Metafile bytes as an enhanced metafile: enhanced metafiles as they stand, Windows metafiles
+// (with or without the placeable header) converted by GDI first.
+#pragma once
+
+#include <windows.h>
+#include <cstddef>
+#include <cstdint>
+
+// NULL when the bytes are neither kind or GDI refuses them. The caller deletes the handle.
+HENHMETAFILE MetafileFromBytes(const uint8_t* bytes, size_t size);
