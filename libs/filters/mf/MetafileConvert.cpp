@@ -60,6 +60,15 @@ struct DcState
     tagGPOINT position = {0, 0};   // logical
 };
 
+// A figure of a path, in logical units.
+struct Figure
+{
+    std::vector<tagGPOINT> points;
+    bool closed;
+};
+
+const int kBezierSteps = 16;
+const size_t kMaxFlattened = 1 << 22;
 const size_t kMaxObjects = 65536;
 const size_t kMaxSavedStates = 1024;
 const size_t kMaxTextChars = 32767;
@@ -188,22 +197,48 @@ private:
         case EMR_POLYPOLYGON16: return PolyPoly(f, true, true);
         case EMR_POLYPOLYLINE: return PolyPoly(f, false, false);
         case EMR_POLYPOLYLINE16: return PolyPoly(f, true, false);
-        case EMR_POLYLINETO: return PolyTo(f, false);
-        case EMR_POLYLINETO16: return PolyTo(f, true);
+        case EMR_POLYLINETO: return PolyTo(f, false, false);
+        case EMR_POLYLINETO16: return PolyTo(f, true, false);
+        case EMR_POLYBEZIER: return PolyBezier(f, false);
+        case EMR_POLYBEZIER16: return PolyBezier(f, true);
+        case EMR_POLYBEZIERTO: return PolyTo(f, false, true);
+        case EMR_POLYBEZIERTO16: return PolyTo(f, true, true);
         case EMR_MOVETOEX: {
             tagGPOINT p;
-            if (f.Point(8, p))
+            if (f.Point(8, p)) {
                 m_dc.position = p;
+                if (m_inPath)
+                    m_path.push_back(Figure{{p}, false});
+            }
             return true;
         }
         case EMR_LINETO: {
             tagGPOINT p;
             if (!f.Point(8, p))
                 return true;
-            std::vector<tagGPOINT> points = {m_dc.position, p};
-            m_dc.position = p;
-            return Curve(points);
+            return LineTo({p});
         }
+        case EMR_BEGINPATH:
+            m_inPath = true;
+            m_path.clear();
+            return true;
+        case EMR_ENDPATH:
+            m_inPath = false;
+            return true;
+        case EMR_ABORTPATH:
+        case EMR_SELECTCLIPPATH:
+            m_inPath = false;
+            m_path.clear();
+            return true;
+        case EMR_CLOSEFIGURE:
+            if (m_inPath && !m_path.empty() && !m_path.back().closed) {
+                m_path.back().closed = true;
+                m_dc.position = m_path.back().points.front();
+            }
+            return true;
+        case EMR_FILLPATH: return DrawPath(true, false);
+        case EMR_STROKEANDFILLPATH: return DrawPath(true, true);
+        case EMR_STROKEPATH: return DrawPath(false, true);
         case EMR_RECTANGLE: return Box(f, ZVI_REC_RECTANGLE);
         case EMR_ROUNDRECT: return Box(f, ZVI_REC_ROUNDRECT);
         case EMR_ELLIPSE: return Box(f, ZVI_REC_ELLIPSE);
@@ -583,13 +618,15 @@ private:
         return Deliver(record);
     }
 
-    bool Area(std::vector<tagGPOINT>& points, std::vector<int32_t>& counts)
+    bool Area(std::vector<tagGPOINT>& points, std::vector<int32_t>& counts, bool outline = true)
     {
         if (points.empty() || counts.empty())
             return true;
         ToWorld(points);
         ImportAreaRecord record = {};
         Identify(record, ZVI_REC_AREA, true);
+        if (!outline)
+            record.line.style = PS_NULL;
         FillBlock(record.fill);
         record.partCount = (int32_t)counts.size();
         record.partCounts = counts.data();
@@ -597,16 +634,39 @@ private:
         return Deliver(record);
     }
 
+    // Figures of a polygon or polyline record: added to the open path, else drawn as one area
+    // or as curves.
+    bool Figures(std::vector<Figure>& figures, bool closed)
+    {
+        if (m_inPath) {
+            for (Figure& figure : figures) {
+                figure.closed = closed;
+                m_path.push_back(std::move(figure));
+            }
+            return true;
+        }
+        if (closed) {
+            std::vector<tagGPOINT> points;
+            std::vector<int32_t> counts;
+            for (const Figure& figure : figures) {
+                points.insert(points.end(), figure.points.begin(), figure.points.end());
+                counts.push_back((int32_t)figure.points.size());
+            }
+            return Area(points, counts);
+        }
+        for (Figure& figure : figures)
+            if (!Curve(figure.points))
+                return false;
+        return true;
+    }
+
     bool Poly(RecordFields& f, bool shortPoints, bool closed)
     {
         uint32_t n;
-        std::vector<tagGPOINT> points;
-        if (!f.U32(24, n) || !f.Points(28, n, shortPoints, points))
+        std::vector<Figure> figures(1);
+        if (!f.U32(24, n) || !f.Points(28, n, shortPoints, figures[0].points) || n == 0)
             return true;
-        if (!closed)
-            return Curve(points);
-        std::vector<int32_t> counts = {(int32_t)points.size()};
-        return Area(points, counts);
+        return Figures(figures, closed);
     }
 
     bool PolyPoly(RecordFields& f, bool shortPoints, bool closed)
@@ -614,39 +674,120 @@ private:
         uint32_t parts, total;
         if (!f.U32(24, parts) || !f.U32(28, total) || (uint64_t)parts * 4 > f.Size())
             return true;
-        std::vector<int32_t> counts(parts);
+        std::vector<uint32_t> counts(parts);
         uint64_t sum = 0;
         for (uint32_t i = 0; i < parts; ++i) {
-            uint32_t c;
-            if (!f.U32(32 + 4 * (size_t)i, c) || c > total)
+            if (!f.U32(32 + 4 * (size_t)i, counts[i]) || counts[i] > total)
                 return true;
-            counts[i] = (int32_t)c;
-            sum += c;
+            sum += counts[i];
         }
         std::vector<tagGPOINT> points;
         if (sum != total || !f.Points(32 + 4 * (size_t)parts, total, shortPoints, points))
             return true;
-        if (closed)
-            return Area(points, counts);
+        std::vector<Figure> figures;
         size_t at = 0;
         for (uint32_t i = 0; i < parts; ++i) {
-            std::vector<tagGPOINT> part(points.begin() + at, points.begin() + at + counts[i]);
+            if (counts[i] > 0)
+                figures.push_back(
+                    Figure{std::vector<tagGPOINT>(points.begin() + at, points.begin() + at + counts[i]), false});
             at += counts[i];
-            if (!Curve(part))
-                return false;
         }
-        return true;
+        return Figures(figures, closed);
     }
 
-    bool PolyTo(RecordFields& f, bool shortPoints)
+    // Lines from the current position: extend the path's figure, else a curve.
+    bool LineTo(std::vector<tagGPOINT> points)
+    {
+        if (points.empty())
+            return true;
+        const tagGPOINT from = m_dc.position;
+        m_dc.position = points.back();
+        if (m_inPath) {
+            if (m_path.empty() || m_path.back().closed)
+                m_path.push_back(Figure{{from}, false});
+            std::vector<tagGPOINT>& figure = m_path.back().points;
+            figure.insert(figure.end(), points.begin(), points.end());
+            return true;
+        }
+        points.insert(points.begin(), from);
+        return Curve(points);
+    }
+
+    bool PolyTo(RecordFields& f, bool shortPoints, bool bezier)
     {
         uint32_t n;
         std::vector<tagGPOINT> points;
         if (!f.U32(24, n) || !f.Points(28, n, shortPoints, points) || points.empty())
             return true;
-        points.insert(points.begin(), m_dc.position);
-        m_dc.position = points.back();
-        return Curve(points);
+        if (bezier && !FlattenBezier(m_dc.position, points))
+            return true;
+        return LineTo(points);
+    }
+
+    bool PolyBezier(RecordFields& f, bool shortPoints)
+    {
+        uint32_t n;
+        std::vector<tagGPOINT> points;
+        if (!f.U32(24, n) || !f.Points(28, n, shortPoints, points) || points.size() < 4)
+            return true;
+        const tagGPOINT start = points[0];
+        points.erase(points.begin());
+        if (!FlattenBezier(start, points))
+            return true;
+        std::vector<Figure> figures(1);
+        figures[0].points.push_back(start);
+        figures[0].points.insert(figures[0].points.end(), points.begin(), points.end());
+        return Figures(figures, false);
+    }
+
+    // Control points (two) and end points of cubic segments after start, replaced by the
+    // segments' lines (the start itself not included); false for a count that is not 3k or an
+    // outcome above the limit.
+    static bool FlattenBezier(const tagGPOINT& start, std::vector<tagGPOINT>& points)
+    {
+        const size_t segments = points.size() / 3;
+        if (points.size() % 3 != 0 || segments * kBezierSteps > kMaxFlattened)
+            return false;
+        std::vector<tagGPOINT> out;
+        out.reserve(segments * kBezierSteps);
+        tagGPOINT p0 = start;
+        for (size_t k = 0; k < segments; ++k) {
+            const tagGPOINT &p1 = points[3 * k], &p2 = points[3 * k + 1], &p3 = points[3 * k + 2];
+            for (int i = 1; i <= kBezierSteps; ++i) {
+                const double t = (double)i / kBezierSteps, u = 1 - t;
+                const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+                out.push_back(tagGPOINT{a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                                        a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+            }
+            p0 = p3;
+        }
+        points.swap(out);
+        return true;
+    }
+
+    // The closed path: its figures as one area (fill) and, without a fill, as curves.
+    bool DrawPath(bool fill, bool stroke)
+    {
+        std::vector<Figure> figures;
+        figures.swap(m_path);
+        m_inPath = false;
+        if (fill) {
+            std::vector<tagGPOINT> points;
+            std::vector<int32_t> counts;
+            for (const Figure& figure : figures)
+                if (figure.points.size() >= 3) {
+                    points.insert(points.end(), figure.points.begin(), figure.points.end());
+                    counts.push_back((int32_t)figure.points.size());
+                }
+            return Area(points, counts, stroke);
+        }
+        for (Figure& figure : figures) {
+            if (figure.closed && figure.points.size() > 1)
+                figure.points.push_back(figure.points.front());
+            if (!Curve(figure.points))
+                return false;
+        }
+        return true;
     }
 
     // A shape's box as drawn: recorded boxes hold their right and bottom pixels, which the
@@ -663,7 +804,7 @@ private:
     bool Box(RecordFields& f, int type)
     {
         tagGPOINT a, b;
-        if (!ShapeBox(f, a, b))
+        if (m_inPath || !ShapeBox(f, a, b))
             return true;
         const tagGPOINT corners[2] = {ToWorld(a), ToWorld(b)};
         if (type == ZVI_REC_ELLIPSE) {
@@ -689,7 +830,7 @@ private:
     bool Arc(RecordFields& f, int type)
     {
         tagGPOINT a, b, start, end;
-        if (!ShapeBox(f, a, b) || !f.Point(24, start) || !f.Point(32, end))
+        if (m_inPath || !ShapeBox(f, a, b) || !f.Point(24, start) || !f.Point(32, end))
             return true;
         if (m_dc.arcDirection == AD_CLOCKWISE)
             std::swap(start, end);
@@ -717,7 +858,8 @@ private:
     {
         tagGPOINT reference;
         uint32_t chars, offset;
-        if (!f.Point(36, reference) || !f.U32(44, chars) || !f.U32(48, offset) || chars == 0 || chars > kMaxTextChars)
+        if (m_inPath || !f.Point(36, reference) || !f.U32(44, chars) || !f.U32(48, offset) || chars == 0 ||
+            chars > kMaxTextChars)
             return true;
         const uint8_t* raw;
         if (!f.Span(offset, (size_t)chars * (wide ? 2 : 1), raw))
@@ -787,6 +929,9 @@ private:
     tagGPOINT m_pixelsPerMm = {1, 1};
     DcState m_dc;
     std::vector<DcState> m_saved;
+    // The path being recorded between its begin and its fill or stroke.
+    bool m_inPath = false;
+    std::vector<Figure> m_path;
     std::map<uint32_t, GdiObject> m_objects;
 };
 

@@ -1,6 +1,7 @@
-// An enhanced metafile's drawing records as import records: polygons become areas, polylines
-// and lines curves, and texts, ellipses, rectangles, rounded rectangles, arcs, pies and chords
-// their own records, with the pen, brush, font and colours selected when they were drawn.
+// An enhanced metafile's drawing records as import records: polygons and filled paths become
+// areas, polylines, lines, Bezier curves (flattened) and stroked paths curves, and texts,
+// ellipses, rectangles, rounded rectangles, arcs, pies and chords their own records, with the
+// pen, brush, font and colours selected when they were drawn.
 // Coordinates are those of the metafile's reference device (its mapping modes and world
 // transform applied) with y turned upwards; lengths likewise.
 #pragma once

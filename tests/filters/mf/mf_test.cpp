@@ -291,3 +291,59 @@ TEST_CASE("The record callback and the user's abort stop the run; files are read
     CHECK(run.ended);
     CHECK(filter.fractions.back() == 1.0);
 }
+
+TEST_CASE("Bezier curves are flattened and paths give areas when filled, curves when stroked", "[filters][mf]")
+{
+    FilterHarness filter("zvimf.dll");
+    CollectedRun run = filter.RunMemory(Enhanced([](HDC dc) {
+        const POINT bezier[4] = {{0, 0}, {10, 30}, {30, 30}, {40, 0}};
+        PolyBezier(dc, bezier, 4);
+        // A filled path of two figures: a square and a triangle.
+        BeginPath(dc);
+        MoveToEx(dc, 100, 100, NULL);
+        LineTo(dc, 140, 100);
+        LineTo(dc, 140, 140);
+        LineTo(dc, 100, 140);
+        CloseFigure(dc);
+        const POINT triangle[3] = {{200, 100}, {240, 100}, {220, 130}};
+        Polygon(dc, triangle, 3);
+        Rectangle(dc, 0, 0, 5, 5);   // part of the path, not drawn by itself
+        EndPath(dc);
+        FillPath(dc);
+        // A stroked path: one open figure with a Bezier piece.
+        BeginPath(dc);
+        MoveToEx(dc, 0, 200, NULL);
+        LineTo(dc, 50, 200);
+        const POINT to[3] = {{60, 210}, {70, 220}, {80, 200}};
+        PolyBezierTo(dc, to, 3);
+        EndPath(dc);
+        StrokePath(dc);
+        // An aborted path draws nothing.
+        BeginPath(dc);
+        MoveToEx(dc, 0, 0, NULL);
+        LineTo(dc, 9, 9);
+        AbortPath(dc);
+    }));
+    REQUIRE(run.result == ZVI_RESULT_OK);
+    REQUIRE(Types(run) == std::vector<int>{ZVI_REC_CURVE, ZVI_REC_AREA, ZVI_REC_CURVE});
+
+    const std::vector<tagGPOINT>& bezier = run.objects[0].points;
+    REQUIRE(bezier.size() == 17);
+    CHECK(bezier.front().x == 0);
+    CHECK(bezier.back().x == 40);
+    CHECK(bezier.back().y == 0);
+    CHECK(bezier[8].x == Approx(20));
+    CHECK(bezier[8].y == Approx(-22.5));
+
+    const BoundaryObject& area = run.objects[1];
+    CHECK(area.partCounts == std::vector<int32_t>{4, 3});
+    CHECK(PointText(std::vector<tagGPOINT>(area.points.begin(), area.points.begin() + 4)) ==
+          "100,-100 140,-100 140,-140 100,-140");
+    CHECK(area.line.style == PS_NULL);   // FillPath draws no outline
+
+    const std::vector<tagGPOINT>& stroked = run.objects[2].points;
+    REQUIRE(stroked.size() == 2 + 16);
+    CHECK(stroked[1].x == 50);
+    CHECK(stroked.back().x == Approx(80));
+    CHECK(stroked.back().y == Approx(-200));
+}
