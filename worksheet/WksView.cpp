@@ -4,6 +4,7 @@
 #include "WksDoc.h"
 #include "WksSort.h"
 #include "WksStartup.h"
+#include "WksStatistics.h"
 
 #include <cstring>
 
@@ -24,6 +25,8 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
     ON_COMMAND(ID_WKS_SORT, OnSort)
     ON_UPDATE_COMMAND_UI(ID_WKS_SORT, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_STATISTICS, OnStatistics)
+    ON_UPDATE_COMMAND_UI(ID_WKS_STATISTICS, OnUpdateSheetCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -160,5 +163,7 @@ void CWksView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 }
 
 void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }
+
+void CWksView::OnStatistics() { ComputeStatistics(m_hWnd, MainWindow()); }
 
 void CWksView::OnUpdateSheetCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(Engine() != nullptr && !FocusedEditControl()); }

@@ -56,12 +56,30 @@ RECT ClientRect(const WksGrid& g)
     return rc;
 }
 
+// The last row (column) that takes room: with a default size of no pixels, the last one given
+// its own size, so that scans over the visible rows end there.
+int LastSizedRow(const WksGrid& g)
+{
+    const WksLayout& l = g.data->layout;
+    if (TwipsToPixelsY(l.defaultRowHeight) > 0)
+        return WKS_LAST_ROW;
+    return l.rowHeights.empty() ? g.topRow : std::max(l.rowHeights.rbegin()->first, g.topRow);
+}
+
+int LastSizedColumn(const WksGrid& g)
+{
+    const WksLayout& l = g.data->layout;
+    if (TwipsToPixelsX(l.defaultColumnWidth) > 0)
+        return WKS_LAST_COLUMN;
+    return l.columnWidths.empty() ? g.leftColumn : std::max(l.columnWidths.rbegin()->first, g.leftColumn);
+}
+
 // Rows and columns wholly or partly visible from the top-left cell.
 int VisibleRows(const WksGrid& g, bool partial)
 {
     RECT rc = ClientRect(g);
     int y = WksColumnHeadingHeight(g), n = 0;
-    for (int r = g.topRow; r <= WKS_LAST_ROW && y < rc.bottom; r++) {
+    for (int r = g.topRow; r <= LastSizedRow(g) && y < rc.bottom; r++) {
         y += WksRowPixels(g, r);
         if (y <= rc.bottom || partial)
             n++;
@@ -73,7 +91,7 @@ int VisibleColumns(const WksGrid& g, bool partial)
 {
     RECT rc = ClientRect(g);
     int x = WksRowHeadingWidth(g), n = 0;
-    for (int c = g.leftColumn; c <= WKS_LAST_COLUMN && x < rc.right; c++) {
+    for (int c = g.leftColumn; c <= LastSizedColumn(g) && x < rc.right; c++) {
         x += WksColumnPixels(g, c);
         if (x <= rc.right || partial)
             n++;
@@ -183,12 +201,12 @@ void Paint(WksGrid& g, HDC dc, const RECT& dirty)
 
     // Column positions of the visible columns.
     std::vector<std::pair<int, int>> cols;   // column, left x
-    for (int c = g.leftColumn, x = headW; c <= WKS_LAST_COLUMN && x < rc.right; c++) {
+    for (int c = g.leftColumn, x = headW; c <= LastSizedColumn(g) && x < rc.right; c++) {
         cols.push_back({ c, x });
         x += WksColumnPixels(g, c);
     }
     std::vector<std::pair<int, int>> rows;
-    for (int r = g.topRow, y = headH; r <= WKS_LAST_ROW && y < rc.bottom; r++) {
+    for (int r = g.topRow, y = headH; r <= LastSizedRow(g) && y < rc.bottom; r++) {
         rows.push_back({ r, y });
         y += WksRowPixels(g, r);
     }
@@ -256,11 +274,11 @@ bool CellAt(const WksGrid& g, POINT p, int& row, int& column)
     column = g.leftColumn;
     int x = headW, y = headH;
     if (p.x >= headW) {
-        while (column < WKS_LAST_COLUMN && x + WksColumnPixels(g, column) <= p.x && x < rc.right)
+        while (column < LastSizedColumn(g) && x + WksColumnPixels(g, column) <= p.x && x < rc.right)
             x += WksColumnPixels(g, column++);
     }
     if (p.y >= headH) {
-        while (row < WKS_LAST_ROW && y + WksRowPixels(g, row) <= p.y && y < rc.bottom)
+        while (row < LastSizedRow(g) && y + WksRowPixels(g, row) <= p.y && y < rc.bottom)
             y += WksRowPixels(g, row++);
     }
     return p.x >= headW && p.y >= headH;
@@ -270,7 +288,7 @@ bool CellAt(const WksGrid& g, POINT p, int& row, int& column)
 int ColumnBorderAt(const WksGrid& g, int x)
 {
     RECT rc = ClientRect(g);
-    for (int c = g.leftColumn, edge = WksRowHeadingWidth(g); c <= WKS_LAST_COLUMN && edge < rc.right; c++) {
+    for (int c = g.leftColumn, edge = WksRowHeadingWidth(g); c <= LastSizedColumn(g) && edge < rc.right; c++) {
         edge += WksColumnPixels(g, c);
         if (abs(x - edge) <= 2)
             return c;
@@ -281,7 +299,7 @@ int ColumnBorderAt(const WksGrid& g, int x)
 int RowBorderAt(const WksGrid& g, int y)
 {
     RECT rc = ClientRect(g);
-    for (int r = g.topRow, edge = WksColumnHeadingHeight(g); r <= WKS_LAST_ROW && edge < rc.bottom; r++) {
+    for (int r = g.topRow, edge = WksColumnHeadingHeight(g); r <= LastSizedRow(g) && edge < rc.bottom; r++) {
         edge += WksRowPixels(g, r);
         if (abs(y - edge) <= 2)
             return r;

@@ -235,3 +235,36 @@ TEST_CASE("A visible grid over a 100,000-row file scrolls to the last row; an en
     CHECK(g.Cell(99999, 1) == "n:149998.5");
     DeleteFileA(path.c_str());
 }
+
+TEST_CASE("With no default size only the sized rows and columns show, and painting and picking stay quick")
+{
+    VisibleGrid g;
+    const auto& e = Engine();
+    g.SetText(0, 0, "label");
+    g.SetNumber(1, 1, 2.5);
+    e.setDefaultColumnWidth(g, 0);
+    e.setDefaultRowHeight(g, 0);
+    for (int r = 0; r < 3; r++)
+        e.setRowHeight(g, r, 300);
+    for (int c = 0; c < 3; c++)
+        e.setColumnWidth(g, c, 1200);
+    DWORD start = GetTickCount();
+    RedrawWindow(g, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+    // The sized cells keep the default layout.
+    e.setDefaultColumnWidth(g, 1200);
+    e.setDefaultRowHeight(g, 300);
+    POINT cell = CellPoint(g, 1, 1);
+    e.setDefaultColumnWidth(g, 0);
+    e.setDefaultRowHeight(g, 0);
+    Click(g, cell.x, cell.y);
+    int row, column;
+    REQUIRE(e.getActiveCell(g, &row, &column));
+    CHECK((row == 1 && column == 1));
+    // Past the sized cells the pointer stays on the last one.
+    RECT client;
+    GetClientRect(g, &client);
+    Click(g, client.right - 5, client.bottom - 5);
+    REQUIRE(e.getActiveCell(g, &row, &column));
+    CHECK((row == 2 && column == 2));
+    CHECK(GetTickCount() - start < 2000);
+}

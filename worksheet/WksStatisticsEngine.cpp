@@ -1,0 +1,638 @@
+// The statistics engine.
+#include "WksStatisticsEngine.h"
+#include "WksErrors.h"
+#include "WksRowOrdering.h"
+
+#include <cfenv>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+const WksFunctionTable* Engine() { return WksLibrary().engine; }
+
+const char kNotAvailable[] = "#N/A";
+const char kDivideByZero[] = "#DIV/0!";
+
+const char* const kShortLabels[WKS_STAT_ENTRIES] = {
+    "First input row", "Last input row", "Number of values", "Number of missing values", "Sum", "Minimum",
+    "Maximum", "Range", "Mean", "Median", "First quartile", "Third quartile", "Standard error",
+    "95% confidence interval", "99% confidence interval", "Variance", "Average deviation", "Standard deviation",
+    "Coefficient of variation", "Skew", "Kurtosis", "Kolmogorov-Smirnov stat", "Critical K-S stat, alpha=.10",
+    "Critical K-S stat, alpha=.05", "Critical K-S stat, alpha=.01", "Minimum number of significant digits",
+    "Maximum number of significant digits"
+};
+
+const char* const kLongLabels[WKS_STAT_ENTRIES] = {
+    "First input row", "Last input row", "Number of values", "Number of missing values", "Sum", "Minimum",
+    "Maximum", "Range", "Mean", "Median", "First quartile (25th percentile)", "Third quartile (75th percentile)",
+    "Standard error of the mean", "95% confidence interval for the mean", "99% confidence interval for the mean",
+    "Variance", "Average deviation", "Standard deviation", "Coefficient of variation", "Coefficient of skewness",
+    "Coefficient of kurtosis", "Kolmogorov-Smirnov goodness of fit for normal distribution",
+    "Critical value of K-S statistic at 90% significance level",
+    "Critical value of K-S statistic at 95% significance level",
+    "Critical value of K-S statistic at 99% significance level", "Minimum number of significant digits",
+    "Maximum number of significant digits"
+};
+
+// A tabulated function: values at first, first + step, ..., last.
+struct Segment {
+    int first, last, count;
+    const double* values;
+};
+
+const double kKS10a[] = { 0.950, 0.776, 0.636, 0.565, 0.509, 0.468, 0.436, 0.410, 0.387, 0.369,
+                          0.352, 0.338, 0.325, 0.314, 0.304, 0.295, 0.286, 0.279, 0.271, 0.265 };
+const double kKS10b[] = { 0.253, 0.242, 0.233, 0.225, 0.218, 0.211, 0.205, 0.199, 0.194, 0.189 };
+const double kKS10c[] = { 0.179, 0.170, 0.162, 0.155, 0.149 };
+const double kKS10d[] = { 0.144, 0.135, 0.127, 0.121, 0.115 };
+const double kKS05a[] = { 0.975, 0.842, 0.708, 0.624, 0.563, 0.519, 0.483, 0.454, 0.430, 0.409,
+                          0.391, 0.375, 0.361, 0.349, 0.338, 0.327, 0.318, 0.309, 0.301, 0.294 };
+const double kKS05b[] = { 0.281, 0.269, 0.259, 0.250, 0.242, 0.234, 0.227, 0.221, 0.215, 0.210 };
+const double kKS05c[] = { 0.198, 0.188, 0.180, 0.172, 0.166 };
+const double kKS05d[] = { 0.160, 0.150, 0.141, 0.134, 0.128 };
+const double kKS01a[] = { 0.995, 0.929, 0.829, 0.734, 0.669, 0.617, 0.576, 0.542, 0.513, 0.489,
+                          0.468, 0.449, 0.432, 0.418, 0.404, 0.392, 0.381, 0.371, 0.361, 0.352 };
+const double kKS01b[] = { 0.337, 0.323, 0.311, 0.300, 0.290, 0.281, 0.273, 0.265, 0.258, 0.252 };
+const double kKS01c[] = { 0.238, 0.226, 0.216, 0.207, 0.199 };
+const double kKS01d[] = { 0.192, 0.179, 0.169, 0.161, 0.153 };
+
+const Segment kKS10[] = { { 1, 20, 20, kKS10a }, { 22, 40, 10, kKS10b }, { 45, 65, 5, kKS10c }, { 70, 110, 5, kKS10d } };
+const Segment kKS05[] = { { 1, 20, 20, kKS05a }, { 22, 40, 10, kKS05b }, { 45, 65, 5, kKS05c }, { 70, 110, 5, kKS05d } };
+const Segment kKS01[] = { { 1, 20, 20, kKS01a }, { 22, 40, 10, kKS01b }, { 45, 65, 5, kKS01c }, { 70, 110, 5, kKS01d } };
+
+const double kT95a[] = { 12.706, 4.303, 3.182, 2.776, 2.571, 2.447, 2.365, 2.306, 2.262, 2.228,
+                         2.201,  2.179, 2.160, 2.145, 2.131, 2.120, 2.110, 2.101, 2.093, 2.086,
+                         2.080,  2.074, 2.069, 2.064, 2.060, 2.056, 2.052, 2.048, 2.045, 2.042 };
+const double kT95b[] = { 2.030, 2.021, 2.014, 2.009, 2.004 };
+const double kT95c[] = { 2.000, 1.994, 1.990, 1.987, 1.984 };
+const double kT95d[] = { 1.972, 1.964, 1.962 };
+const double kT99a[] = { 63.657, 9.925, 5.841, 4.604, 4.032, 3.707, 3.499, 3.355, 3.250, 3.169,
+                         3.106,  3.055, 3.012, 2.977, 2.947, 2.921, 2.898, 2.878, 2.861, 2.845,
+                         2.831,  2.819, 2.807, 2.797, 2.787, 2.779, 2.771, 2.763, 2.756, 2.750 };
+const double kT99b[] = { 2.738, 2.728, 2.719, 2.712, 2.704 };
+const double kT99c[] = { 2.690, 2.678, 2.668, 2.660, 2.653 };
+const double kT99d[] = { 2.648, 2.639, 2.632, 2.626, 2.621 };
+const double kT99e[] = { 2.601, 2.588, 2.584, 2.582, 2.581 };
+
+const Segment kT95[] = { { 1, 30, 30, kT95a }, { 35, 55, 5, kT95b }, { 60, 100, 5, kT95c }, { 200, 1000, 3, kT95d } };
+const Segment kT99[] = { { 1, 30, 30, kT99a },
+                         { 32, 40, 5, kT99b },
+                         { 45, 65, 5, kT99c },
+                         { 70, 110, 5, kT99d },
+                         { 200, 1000, 5, kT99e } };
+
+// x from the first tabulated point to the last, linear between points and between segments.
+double Interpolate(const Segment* segments, int count, double x)
+{
+    if (x <= segments[0].first)
+        return segments[0].values[0];
+    for (int s = 0; s < count; s++) {
+        const Segment& g = segments[s];
+        if (x <= g.last) {
+            if (x < g.first) {
+                const Segment& lower = segments[s - 1];
+                double lo = lower.values[lower.count - 1], hi = g.values[0];
+                return lo + (hi - lo) * (x - lower.last) / (g.first - lower.last);
+            }
+            int step = (g.last - g.first) / (g.count - 1);
+            int i = (int)((x - g.first) / step);
+            if (i >= g.count - 1)
+                return g.values[g.count - 1];
+            return g.values[i] + (g.values[i + 1] - g.values[i]) * (x - (g.first + i * step)) / step;
+        }
+    }
+    const Segment& top = segments[count - 1];
+    return top.values[top.count - 1];
+}
+
+double Round(double x, int decimals)
+{
+    double scale = std::pow(10.0, decimals);
+    return std::floor(x * scale + 0.5) / scale;
+}
+
+// The standard normal distribution function (Abramowitz and Stegun 26.2.19).
+double NormalDistribution(double z)
+{
+    double t = std::fabs(z);
+    double q = 1 + t * (0.196854 + t * (0.115194 + t * (0.000344 + t * 0.019527)));
+    double tail = 0.5 / (q * q * q * q);
+    return z > 0 ? 1 - tail : z == 0 ? 0.5 : tail;
+}
+
+BOOL ReportInternal()
+{
+    WKS_HERE();
+    return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_INTERNAL);
+}
+
+const int kFloatingPointErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Passes the swaps of an ordering on as the steps so far plus its work share.
+class OrderingProgress : public CRowOrderProgress {
+public:
+    OrderingProgress(CStatisticsProgress* callback, long stepsSoFar, long multiplier)
+        : m_callback(callback), m_stepsSoFar(stepsSoFar), m_multiplier(multiplier)
+    {
+    }
+    BOOL Step(long work) override { return !m_callback || m_callback->Step(m_stepsSoFar + work * m_multiplier / 2); }
+
+private:
+    CStatisticsProgress* m_callback;
+    long m_stepsSoFar, m_multiplier;
+};
+
+} // namespace
+
+// ---- Shared pieces -----------------------------------------------------------------------
+
+BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits)
+{
+    // The 15-digit decimal form: mantissa digits and the decimal point's position.
+    char text[40];
+    snprintf(text, sizeof text, "%.14e", std::fabs(value));
+    char mantissa[16];
+    int length = 0;
+    for (const char* p = text; *p && *p != 'e' && length < 15; p++)
+        if (*p >= '0' && *p <= '9')
+            mantissa[length++] = *p;
+    const char* e = strchr(text, 'e');
+    int point = value == 0 ? 0 : e ? atoi(e + 1) + 1 : 1;
+    switch (format.numberType) {
+    case WKS_NUM_GENERAL:
+        if (value == 0) {
+            *digits = 0;
+            return TRUE;
+        }
+        while (length > 0 && mantissa[length - 1] == '0')
+            length--;
+        *digits = length;
+        break;
+    case WKS_NUM_FIXED:
+    case WKS_NUM_CURRENCY:
+        *digits = point < 0 && format.digits < -point ? 0 : format.digits + point;
+        break;
+    case WKS_NUM_EXPONENTIAL:
+        *digits = format.digits + 1;
+        break;
+    default:
+        *digits = 0;
+        return ReportInternal();
+    }
+    if (*digits > 15)
+        *digits = 15;
+    if (*digits < 0)
+        *digits = 0;
+    return TRUE;
+}
+
+double StudentT(int level, double d)
+{
+    if (level != 95 && level != 99) {
+        ReportInternal();
+        return 0;
+    }
+    const Segment* table = level == 95 ? kT95 : kT99;
+    int count = level == 95 ? 4 : 5;
+    if (d > 1000) {
+        double c = level == 95 ? 1.96 : 2.5758;
+        double t1000 = Interpolate(table, count, 1000);
+        return c + (t1000 - c) * 1000 / d;
+    }
+    return Interpolate(table, count, d);
+}
+
+double KSCriticalValue(int alphaPercent, double n)
+{
+    const Segment* table = alphaPercent == 10 ? kKS10 : alphaPercent == 5 ? kKS05 : alphaPercent == 1 ? kKS01 : nullptr;
+    if (!table) {
+        ReportInternal();
+        return 0;
+    }
+    double value;
+    if (n > 110) {
+        double c = alphaPercent == 10 ? 1.2239 : alphaPercent == 5 ? 1.3581 : 1.6276;
+        value = c / std::sqrt(n) - 0.16693 / n;
+    } else {
+        value = Interpolate(table, 4, n);
+    }
+    return Round(value, 3);
+}
+
+// ---- The engine ------------------------------------------------------------------------
+
+struct CStatisticsEngine::Work {
+    uint32_t flags;
+    bool population;
+    long rows;
+    long n = 0;
+    double sum = 0, mean = 0, standardDeviation = 0;
+    std::vector<int32_t> order;
+    std::unique_ptr<CRowComparator> comparator;
+    bool sorted = false;
+
+    bool Has(int bit) const { return (flags & WKS_STAT_BIT(bit)) != 0; }
+    bool Any(int first, int last) const
+    {
+        for (int b = first; b <= last; b++)
+            if (Has(b))
+                return true;
+        return false;
+    }
+};
+
+CStatisticsEngine::CStatisticsEngine(HWND sheet, int column, int firstRow, int lastRow)
+    : m_sheet(sheet), m_column(column), m_firstRow(firstRow), m_lastRow(lastRow)
+{
+    memset(m_entries, 0, sizeof m_entries);
+    for (int b = 0; b < WKS_STAT_ENTRIES; b++) {
+        m_entries[b].shortLabel = kShortLabels[b];
+        m_entries[b].longLabel = kLongLabels[b];
+    }
+}
+
+void CStatisticsEngine::SetRange(int column, int firstRow, int lastRow)
+{
+    m_column = column;
+    m_firstRow = firstRow;
+    m_lastRow = lastRow;
+}
+
+CStatisticsProgress* CStatisticsEngine::SetProgressCallback(CStatisticsProgress* callback)
+{
+    CStatisticsProgress* previous = m_progress;
+    m_progress = callback;
+    return previous;
+}
+
+uint32_t CStatisticsEngine::WithImpliedRequests(uint32_t flags)
+{
+    auto any = [&](int first, int last) {
+        for (int b = first; b <= last; b++)
+            if (flags & WKS_STAT_BIT(b))
+                return true;
+        return false;
+    };
+    if (flags & WKS_STAT_BIT(WKS_STAT_KS))
+        flags |= WKS_STAT_BIT(WKS_STAT_STANDARD_DEVIATION) | WKS_STAT_BIT(WKS_STAT_MEAN);
+    if (any(WKS_STAT_MEDIAN, WKS_STAT_THIRD_QUARTILE))
+        flags |= WKS_STAT_BIT(WKS_STAT_COUNT);
+    if (any(WKS_STAT_STANDARD_ERROR, WKS_STAT_KURTOSIS))
+        flags |= WKS_STAT_BIT(WKS_STAT_COUNT) | WKS_STAT_BIT(WKS_STAT_MEAN);
+    return flags;
+}
+
+long CStatisticsEngine::EstimateWork(uint32_t requested) const
+{
+    Work w;
+    w.flags = WithImpliedRequests(requested);
+    long r = m_lastRow - m_firstRow + 1;
+    long total = 0;
+    if (w.Any(WKS_STAT_COUNT, WKS_STAT_MEAN) || w.Any(WKS_STAT_KS_CRITICAL_10, WKS_STAT_MAX_DIGITS))
+        total += r;
+    if (w.Any(WKS_STAT_STANDARD_ERROR, WKS_STAT_KURTOSIS))
+        total += r;
+    if (w.Has(WKS_STAT_KS)) {
+        total += r * (r / 5000 + 3) / 2 + r;
+    } else {
+        for (int b = WKS_STAT_MEDIAN; b <= WKS_STAT_THIRD_QUARTILE; b++)
+            if (w.Has(b))
+                total += 3 * r / 2;
+    }
+    return total;
+}
+
+const StatisticEntry& CStatisticsEngine::GetEntry(int bit) const
+{
+    static StatisticEntry invalid = { 0, kNotAvailable, "Error!", "Error!" };
+    if (bit < 0 || bit >= WKS_STAT_ENTRIES) {
+        ReportInternal();
+        return invalid;
+    }
+    return m_entries[bit];
+}
+
+const char* CStatisticsEngine::GetStatisticLabel(int bit)
+{
+    if (bit < 0 || bit >= WKS_STAT_OFFERED) {
+        ReportInternal();
+        return "Error!";
+    }
+    return kLongLabels[bit];
+}
+
+void CStatisticsEngine::SetValue(int bit, double value)
+{
+    m_entries[bit].value = value;
+    m_entries[bit].text = nullptr;
+}
+
+void CStatisticsEngine::SetText(int bit, const char* text)
+{
+    m_entries[bit].value = 0;
+    m_entries[bit].text = text;
+}
+
+// The floating-point status since the last check: invalid operation, division by zero and
+// overflow are errors; inexact, underflow and denormal results are normal.
+BOOL CStatisticsEngine::CheckFloatingPoint()
+{
+    int raised = std::fetestexcept(kFloatingPointErrors);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    if (!raised)
+        return TRUE;
+    const char* what = (raised & FE_INVALID) ? "Invalid operation" : (raised & FE_DIVBYZERO) ? "Divide by zero" : "Overflow";
+    WKS_HERE();
+    ReportLibraryError(WKS_REPORT_ERROR, 19039, what);
+    return FALSE;
+}
+
+// Adds steps and tells the callback; the computation so far is checked first, and what the
+// callback does is not counted against it.
+BOOL CStatisticsEngine::Report(long steps)
+{
+    if (!CheckFloatingPoint())
+        return FALSE;
+    m_steps += steps;
+    BOOL go = !m_progress || m_progress->Step(m_steps);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return go;
+}
+
+BOOL CStatisticsEngine::Compute(uint32_t requested)
+{
+    const WksFunctionTable* e = Engine();
+    if (!e)
+        return ReportInternal();
+    for (int b = 0; b < WKS_STAT_ENTRIES; b++)
+        SetValue(b, 0);
+    m_steps = 0;
+    Work w;
+    w.flags = m_flags = WithImpliedRequests(requested);
+    w.population = (w.flags & WKS_STAT_POPULATION) != 0;
+    w.rows = m_lastRow - m_firstRow + 1;
+    SetValue(WKS_STAT_FIRST_ROW, m_firstRow + 1);
+    SetValue(WKS_STAT_LAST_ROW, m_lastRow + 1);
+    if (w.rows < 1)
+        return TRUE;
+
+    std::fenv_t saved;
+    std::feholdexcept(&saved);
+    BOOL ok = TRUE;
+    if (w.Any(WKS_STAT_COUNT, WKS_STAT_MEAN) || w.Any(WKS_STAT_KS_CRITICAL_10, WKS_STAT_MAX_DIGITS))
+        ok = FirstPass(w);
+    if (ok && w.Any(WKS_STAT_STANDARD_ERROR, WKS_STAT_KURTOSIS))
+        ok = SecondPass(w);
+    if (ok && (w.Any(WKS_STAT_MEDIAN, WKS_STAT_THIRD_QUARTILE) || w.Has(WKS_STAT_KS)))
+        ok = OrderStatistics(w);
+    if (ok)
+        ok = CheckFloatingPoint();
+    std::fesetenv(&saved);
+    return ok;
+}
+
+BOOL CStatisticsEngine::FirstPass(Work& w)
+{
+    const WksFunctionTable* e = Engine();
+    bool digits = w.Has(WKS_STAT_MIN_DIGITS) || w.Has(WKS_STAT_MAX_DIGITS);
+    double minimum = DBL_MAX, maximum = -DBL_MAX;
+    long missing = 0;
+    int fewest = 15, most = 0;
+    bool anyDigits = false;
+    for (int row = m_firstRow; row <= m_lastRow; row++) {
+        double x;
+        if (e->cellContent(m_sheet, row, m_column, &x, sizeof x) == WKS_NUMBER) {
+            w.n++;
+            w.sum += x;
+            if (x < minimum)
+                minimum = x;
+            if (x >= maximum)
+                maximum = x;
+            WksCellFormat format;
+            if (digits && e->getCellFormat(m_sheet, row, m_column, &format)) {
+                int count;
+                if (!SignificantDigits(x, format, &count))
+                    return FALSE;
+                fewest = count < fewest ? count : fewest;
+                most = count > most ? count : most;
+                anyDigits = true;
+            }
+        } else {
+            missing++;
+        }
+        if (!Report(1))
+            return FALSE;
+    }
+    SetValue(WKS_STAT_COUNT, (double)w.n);
+    SetValue(WKS_STAT_MISSING, (double)missing);
+    SetValue(WKS_STAT_SUM, w.sum);
+    if (w.n < 1) {
+        for (int b : { WKS_STAT_MINIMUM, WKS_STAT_MAXIMUM, WKS_STAT_RANGE, WKS_STAT_MEAN, WKS_STAT_KS_CRITICAL_10,
+                       WKS_STAT_KS_CRITICAL_05, WKS_STAT_KS_CRITICAL_01, WKS_STAT_MIN_DIGITS, WKS_STAT_MAX_DIGITS })
+            SetText(b, kNotAvailable);
+        return TRUE;
+    }
+    w.mean = w.sum / w.n;
+    SetValue(WKS_STAT_MINIMUM, minimum);
+    SetValue(WKS_STAT_MAXIMUM, maximum);
+    SetValue(WKS_STAT_RANGE, maximum - minimum);
+    SetValue(WKS_STAT_MEAN, w.mean);
+    if (anyDigits) {
+        SetValue(WKS_STAT_MIN_DIGITS, fewest);
+        SetValue(WKS_STAT_MAX_DIGITS, most);
+    } else {
+        SetText(WKS_STAT_MIN_DIGITS, kNotAvailable);
+        SetText(WKS_STAT_MAX_DIGITS, kNotAvailable);
+    }
+    if (w.Any(WKS_STAT_KS_CRITICAL_10, WKS_STAT_KS_CRITICAL_01)) {
+        SetValue(WKS_STAT_KS_CRITICAL_10, KSCriticalValue(10, (double)w.n));
+        SetValue(WKS_STAT_KS_CRITICAL_05, KSCriticalValue(5, (double)w.n));
+        SetValue(WKS_STAT_KS_CRITICAL_01, KSCriticalValue(1, (double)w.n));
+    }
+    return CheckFloatingPoint();
+}
+
+BOOL CStatisticsEngine::SecondPass(Work& w)
+{
+    const WksFunctionTable* e = Engine();
+    double n = (double)w.n;
+    double d = w.population ? n : n - 1;
+    if (d < 1) {
+        for (int b = WKS_STAT_STANDARD_ERROR; b <= WKS_STAT_KURTOSIS; b++)
+            SetText(b, kNotAvailable);
+        return Report(w.rows);
+    }
+    bool skew = w.Has(WKS_STAT_SKEW) && (w.population || w.n > 2);
+    bool kurtosis = w.Has(WKS_STAT_KURTOSIS) && (w.population || w.n >= 4);
+    double f3 = w.population ? n : (n - 2) * (n - 1) / n;
+    double f4 = n, k = 3;
+    if (kurtosis && !w.population) {
+        f4 = (n - 3) * (n - 2) * (n - 1) / (n * (n + 1));
+        k = 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
+    }
+    double s1 = 0, a = 0, s2 = 0, s3 = 0, s4 = 0;
+    for (int row = m_firstRow; row <= m_lastRow; row++) {
+        double x;
+        if (e->cellContent(m_sheet, row, m_column, &x, sizeof x) == WKS_NUMBER) {
+            double dev = x - w.mean;
+            s1 += dev;
+            a += std::fabs(dev);
+            double dev2 = dev * dev;
+            s2 += dev2;
+            if (skew || kurtosis) {
+                s3 += dev2 * dev;
+                s4 += dev2 * dev2;
+            }
+        }
+        if (!Report(1))
+            return FALSE;
+    }
+    double variance = (s2 - s1 * s1 / n) / d;
+    double s = std::sqrt(variance);
+    w.standardDeviation = s;
+    SetValue(WKS_STAT_AVERAGE_DEVIATION, a / n);
+    SetValue(WKS_STAT_VARIANCE, variance);
+    SetValue(WKS_STAT_STANDARD_DEVIATION, s);
+    if (!skew)
+        SetText(WKS_STAT_SKEW, kNotAvailable);
+    else if (variance == 0)
+        SetText(WKS_STAT_SKEW, kDivideByZero);
+    else
+        SetValue(WKS_STAT_SKEW, Round(s3 / (s * variance * f3), 3));
+    if (!kurtosis)
+        SetText(WKS_STAT_KURTOSIS, kNotAvailable);
+    else if (variance == 0)
+        SetText(WKS_STAT_KURTOSIS, kDivideByZero);
+    else
+        SetValue(WKS_STAT_KURTOSIS, Round(s4 / (variance * variance * f4) - k, 3));
+    if (w.mean == 0)
+        SetText(WKS_STAT_VARIATION, kDivideByZero);
+    else
+        SetValue(WKS_STAT_VARIATION, Round(s / w.mean, 5));
+    if (w.Any(WKS_STAT_STANDARD_ERROR, WKS_STAT_CONFIDENCE_99)) {
+        double se = s / std::sqrt(n);
+        SetValue(WKS_STAT_STANDARD_ERROR, se);
+        SetValue(WKS_STAT_CONFIDENCE_95, StudentT(95, d) * se);
+        SetValue(WKS_STAT_CONFIDENCE_99, StudentT(99, d) * se);
+    }
+    return CheckFloatingPoint();
+}
+
+BOOL CStatisticsEngine::OrderStatistics(Work& w)
+{
+    long r = w.rows;
+    bool needOrder = w.Has(WKS_STAT_KS);
+    for (int b = WKS_STAT_MEDIAN; b <= WKS_STAT_THIRD_QUARTILE && !needOrder; b++) {
+        static const int dens[] = { 2, 4, 4 };
+        needOrder = w.Has(b) && w.n >= dens[b - WKS_STAT_MEDIAN];
+    }
+    if (needOrder) {
+        try {
+            w.order.resize(r);
+        } catch (const std::bad_alloc&) {
+            WKS_HERE();
+            return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
+        }
+        for (long i = 0; i < r; i++)
+            w.order[i] = m_firstRow + (int32_t)i;
+        w.comparator.reset(new (std::nothrow) CRowComparator(m_sheet, w.order.data(), (int)r, m_column, -1, -1, 0));
+        if (!w.comparator) {
+            WKS_HERE();
+            return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
+        }
+        if (!w.comparator->LoadKeys())
+            return FALSE;
+    }
+    if (w.Has(WKS_STAT_KS)) {
+        long m = r / 5000 + 3;
+        OrderingProgress progress(m_progress, m_steps, m);
+        w.comparator->SetProgress(&progress);
+        BOOL sorted = SortRowIndex(*w.comparator, 0, (int)r);
+        w.comparator->SetProgress(nullptr);
+        if (!sorted)
+            return FALSE;
+        w.sorted = true;
+        if (!Report(r * m / 2) || !KolmogorovSmirnov(w))
+            return FALSE;
+    }
+    return Quantile(w, WKS_STAT_MEDIAN, 1, 2) && Quantile(w, WKS_STAT_FIRST_QUARTILE, 1, 4) &&
+           Quantile(w, WKS_STAT_THIRD_QUARTILE, 3, 4);
+}
+
+BOOL CStatisticsEngine::Quantile(Work& w, int bit, int num, int den)
+{
+    if (!w.Has(bit))
+        return TRUE;
+    long r = w.rows;
+    if (w.n < den) {
+        SetText(bit, kNotAvailable);
+        return w.sorted ? TRUE : Report(3 * r / 2);
+    }
+    double pos = (double)w.n * num / den - 0.5;
+    long k = (long)std::floor(pos);
+    double f = pos - k;
+    CRowComparator& c = *w.comparator;
+    auto valueAt = [&](long position, double* v) {
+        SortCell cell = c.KeyCell(c.Rows()[position], 0);
+        if (cell.type != WKS_NUMBER)
+            return ReportInternal();
+        *v = cell.number;
+        return TRUE;
+    };
+    if (!w.sorted) {
+        OrderingProgress progress(m_progress, m_steps, 3);
+        c.SetProgress(&progress);
+        BOOL found = SelectRowIndex(c, 0, (int)r, (int)k);
+        c.SetProgress(nullptr);
+        if (!found || !Report(3 * r / 2))
+            return FALSE;
+    }
+    double vk;
+    if (!valueAt(k, &vk))
+        return FALSE;
+    double result = vk;
+    if (w.n < 500 && f > 0) {
+        if (!w.sorted && !SelectRowIndex(c, (int)k + 1, (int)r, (int)k + 1))
+            return FALSE;
+        double next;
+        if (!valueAt(k + 1, &next))
+            return FALSE;
+        result = vk + (next - vk) * f;
+    }
+    SetValue(bit, result);
+    return CheckFloatingPoint();
+}
+
+BOOL CStatisticsEngine::KolmogorovSmirnov(Work& w)
+{
+    long r = w.rows;
+    const StatisticEntry& mean = m_entries[WKS_STAT_MEAN];
+    const StatisticEntry& sd = m_entries[WKS_STAT_STANDARD_DEVIATION];
+    const char* text = w.n < 1 ? kNotAvailable : mean.text ? mean.text : sd.text ? sd.text : sd.value == 0 ? kDivideByZero : nullptr;
+    if (text) {
+        SetText(WKS_STAT_KS, text);
+        return Report(r);
+    }
+    if (!Report(r - w.n))
+        return FALSE;
+    CRowComparator& c = *w.comparator;
+    double n = (double)w.n, D = 0;
+    for (long i = 1; i <= w.n; i++) {
+        SortCell cell = c.KeyCell(c.Rows()[i - 1], 0);
+        if (cell.type != WKS_NUMBER)
+            return ReportInternal();
+        double P = NormalDistribution((cell.number - w.mean) / w.standardDeviation);
+        D = std::fmax(D, std::fmax(std::fabs(P - (i - 1) / n), std::fabs(P - i / n)));
+        if (!Report(1))
+            return FALSE;
+    }
+    SetValue(WKS_STAT_KS, Round(D, 3));
+    return TRUE;
+}
