@@ -8,7 +8,6 @@
 #include "WksStartup.h"
 
 #include <new>
-#include <string>
 #include <vector>
 
 namespace {
@@ -33,95 +32,6 @@ private:
     long m_total;
     long m_steps = 0;
 };
-
-// A cell's value and own format, as read for an exchange.
-struct CellCopy {
-    int kind = WKS_EMPTY;
-    double number = 0;
-    std::string text;
-    BOOL ownFormat = FALSE;
-    WksCellFormat format = {};
-};
-
-BOOL ReadCell(HWND sheet, int row, int column, CellCopy& cell, std::vector<char>& buffer)
-{
-    const WksFunctionTable* e = Engine();
-    cell.kind = e->cellKind(sheet, row, column);
-    if (cell.kind == WKS_NUMBER) {
-        if (e->cellContent(sheet, row, column, &cell.number, sizeof cell.number) != WKS_NUMBER)
-            return ReportEngineError(sheet);
-    } else if (cell.kind == WKS_TEXT) {
-        int size = e->contentSize(sheet, row, column);
-        if (size < 0)
-            return ReportEngineError(sheet);
-        if ((size_t)size + 1 > buffer.size())
-            buffer.resize(size + 1);
-        if (e->cellContent(sheet, row, column, buffer.data(), size + 1) != WKS_TEXT)
-            return ReportEngineError(sheet);
-        cell.text.assign(buffer.data());
-    } else if (cell.kind != WKS_EMPTY) {
-        return ReportEngineError(sheet);
-    }
-    int level = e->formatLevel(sheet, row, column);
-    if (level < 0)
-        return ReportEngineError(sheet);
-    cell.ownFormat = level == WKS_LEVEL_CELL;
-    if (cell.ownFormat && !e->getCellFormat(sheet, row, column, &cell.format))
-        return ReportEngineError(sheet);
-    return TRUE;
-}
-
-BOOL WriteCell(HWND sheet, int row, int column, const CellCopy& cell)
-{
-    const WksFunctionTable* e = Engine();
-    const void* value = cell.kind == WKS_NUMBER ? (const void*)&cell.number : (const void*)cell.text.c_str();
-    if (!e->setContent(sheet, row, column, cell.kind == WKS_EMPTY ? NULL : value, cell.kind))
-        return ReportEngineError(sheet);
-    return TRUE;
-}
-
-// Exchanges the contents and own formats of rows a and b over the columns.
-BOOL ExchangeRows(HWND sheet, int a, int b, int firstColumn, int lastColumn, std::vector<char>& buffer)
-{
-    const WksFunctionTable* e = Engine();
-    CellCopy x, y;
-    for (int column = firstColumn; column <= lastColumn; column++) {
-        if (!ReadCell(sheet, a, column, x, buffer) || !ReadCell(sheet, b, column, y, buffer))
-            return FALSE;
-        if (x.kind != WKS_EMPTY || y.kind != WKS_EMPTY)
-            if (!WriteCell(sheet, a, column, y) || !WriteCell(sheet, b, column, x))
-                return FALSE;
-        if (x.ownFormat || y.ownFormat)
-            if (!e->setCellFormat(sheet, a, column, y.ownFormat ? &y.format : NULL) ||
-                !e->setCellFormat(sheet, b, column, x.ownFormat ? &x.format : NULL))
-                return ReportEngineError(sheet);
-    }
-    return TRUE;
-}
-
-// Moves the rows into the order, at most one exchange per row; FALSE stops with the rows moved
-// so far left moved.
-BOOL ApplyOrder(HWND sheet, int firstRow, int firstColumn, int lastColumn, const int32_t* order, int32_t* where,
-                int32_t* at, int n, CWksProgress& progress)
-{
-    std::vector<char> buffer(256);
-    for (int i = 0; i < n; i++) {
-        int32_t wanted = order[i] - firstRow;
-        int32_t from = where[wanted];
-        if (from != i) {
-            if (!ExchangeRows(sheet, firstRow + i, firstRow + from, firstColumn, lastColumn, buffer))
-                return FALSE;
-            int32_t displaced = at[i];
-            at[from] = displaced;
-            where[displaced] = from;
-            at[i] = wanted;
-            where[wanted] = i;
-        }
-        if ((i + 1) % kProgressStep == 0 && !progress.Advance((double)(n + i) / (2.0 * n)))
-            return FALSE;
-    }
-    return TRUE;
-}
 
 BOOL ValidBlock(int firstRow, int firstColumn, int lastRow, int lastColumn, const int keys[3])
 {
@@ -153,19 +63,15 @@ BOOL SortSheetBlock(HWND sheet, int firstRow, int firstColumn, int lastRow, int 
         return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_INTERNAL);
     }
     int n = lastRow - firstRow + 1;
-    std::vector<int32_t> order, where, at;
+    std::vector<int32_t> order;
     try {
         order.resize(n);
-        where.resize(n);
-        at.resize(n);
     } catch (const std::bad_alloc&) {
         WKS_HERE();
         return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
     }
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n; i++)
         order[i] = firstRow + i;
-        where[i] = at[i] = i;
-    }
 
     CWksProgress progress(sheet, 19238);
     progress.Start(2L * n, kProgressStep);
@@ -176,15 +82,25 @@ BOOL SortSheetBlock(HWND sheet, int firstRow, int firstColumn, int lastRow, int 
     comparator.SetProgress(&orderProgress);
     if (!SortRowIndex(comparator, 0, n))
         return FALSE;
+    bool moved = false;
+    for (int i = 0; i < n && !moved; i++)
+        moved = order[i] != firstRow + i;
+    if (!moved)
+        return TRUE;
 
+    // The rows move once each, in one engine step.
     SetUndoLabel(sheet, 19220);
     BOOL ok;
     {
         CSheetRedrawLock redraw(sheet);
-        ok = ApplyOrder(sheet, firstRow, firstColumn, lastColumn, order.data(), where.data(), at.data(), n, progress);
-        SendChangedBlockNotice(sheet, firstRow, firstColumn, lastRow, lastColumn);
+        ok = e->reorderRows(sheet, firstRow, firstColumn, lastRow, lastColumn, order.data());
+        if (!ok)
+            ReportEngineError(sheet);
+        else
+            SendChangedBlockNotice(sheet, firstRow, firstColumn, lastRow, lastColumn);
     }
     e->endCommand(sheet, ok);
+    progress.Advance(1.0);
     progress.End();
     return ok;
 }

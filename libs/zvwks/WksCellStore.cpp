@@ -222,6 +222,44 @@ void ShiftEntries(V& entries, int row, int delta, Drop drop)
 
 } // namespace
 
+namespace {
+
+// Entries of rows r1..r2 renumbered and put back in row order through a slot per row.
+template <class V>
+void ReorderEntries(V& entries, int r1, int r2, const int32_t* newRow, V& slots, std::vector<uint8_t>& used)
+{
+    auto a = LowerRow(entries, r1), b = LowerRow(entries, r2 + 1);
+    if (a == b)
+        return;
+    size_t n = (size_t)(r2 - r1 + 1);
+    slots.resize(n);
+    used.assign(n, 0);
+    for (auto it = a; it != b; ++it) {
+        size_t at = (size_t)(newRow[it->row - r1] - r1);
+        slots[at] = *it;
+        slots[at].row = r1 + (int)at;
+        used[at] = 1;
+    }
+    auto out = a;
+    for (size_t i = 0; i < n; i++)
+        if (used[i])
+            *out++ = slots[i];
+}
+
+} // namespace
+
+void WksCellStore::ReorderRows(int r1, int c1, int r2, int c2, const int32_t* newRow)
+{
+    int last = std::min(c2, (int)m_columns.size() - 1);
+    std::vector<WksCellEntry> cellSlots;
+    std::vector<WksFormatEntry> formatSlots;
+    std::vector<uint8_t> used;
+    for (int c = c1; c <= last; c++) {
+        ReorderEntries(m_columns[c].cells, r1, r2, newRow, cellSlots, used);
+        ReorderEntries(m_columns[c].formats, r1, r2, newRow, formatSlots, used);
+    }
+}
+
 void WksCellStore::ShiftRows(int row, int c1, int c2, int delta)
 {
     int last = std::min(c2, (int)m_columns.size() - 1);

@@ -89,6 +89,9 @@ public:
     // Moves: cells of rows >= row in columns c1..c2 by delta rows (delta < 0 drops the rows
     // row + delta .. row - 1 first). The caller has checked nothing falls off the sheet.
     void ShiftRows(int row, int c1, int c2, int delta);
+    // Cells and own formats of rows r1..r2 in columns c1..c2 to the rows given by newRow, indexed
+    // by row - r1; newRow must be a permutation of r1..r2.
+    void ReorderRows(int r1, int c1, int r2, int c2, const int32_t* newRow);
     // Cells of rows r1..r2 in columns >= column by delta columns (delta < 0 drops first).
     void ShiftColumns(int column, int r1, int r2, int delta);
     // Whole columns from column on by delta (delta < 0 drops column + delta .. column - 1).

@@ -373,6 +373,12 @@ int UsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2)
     return any ? 1 : 0;
 }
 
+int ReorderRows(HWND sheet, int r1, int c1, int r2, int c2, const int32_t* order)
+{
+    GRID_OR_FAIL(sheet);
+    return Guard(data, [&] { return data.ReorderRows(r1, c1, r2, c2, order); });
+}
+
 int BeginCommand(HWND sheet, const char* label)
 {
     GRID_OR_FAIL(sheet);
@@ -830,6 +836,7 @@ extern "C" int wksInitialize(const WksEngineRecord* record, WksFunctionTable* ta
     table->getDefaultRowHeight = GetDefaultRowHeight;
     table->setDefaultRowHeight = SetDefaultRowHeight;
     table->columnExtent = ColumnExtent;
+    table->reorderRows = ReorderRows;
     table->usedRange = UsedRange;
     table->beginCommand = BeginCommand;
     table->endCommand = EndCommand;

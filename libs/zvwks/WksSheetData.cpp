@@ -3,6 +3,7 @@
 #include "WksNumberText.h"
 
 #include <algorithm>
+#include <memory>
 
 void (*g_wksRepaintWindow)(HWND window);
 int (*g_wksNotify)(HWND window, int code, void* data);
@@ -172,6 +173,27 @@ bool WksSheetData::SetCellFormat(int row, int column, const WksCellFormat* forma
     cells.SetOwnFormat(row, column, format);
     Record({ [=](WksSheetData& s) { s.cells.SetOwnFormat(row, column, hadOld ? &before : nullptr); },
              [=](WksSheetData& s) { s.cells.SetOwnFormat(row, column, hasNew ? &after : nullptr); } });
+    Changed();
+    return true;
+}
+
+bool WksSheetData::ReorderRows(int r1, int c1, int r2, int c2, const int32_t* order)
+{
+    if (!ValidRows(r1, r2) || !ValidColumns(c1, c2) || !order)
+        return Fail(WKSERR_ARGUMENT);
+    size_t n = (size_t)(r2 - r1 + 1);
+    // Where each row goes, and back; anything but a permutation of the rows is refused.
+    auto forward = std::make_shared<std::vector<int32_t>>(n, -1);
+    auto backward = std::make_shared<std::vector<int32_t>>(n);
+    for (size_t i = 0; i < n; i++) {
+        if (order[i] < r1 || order[i] > r2 || (*forward)[order[i] - r1] != -1)
+            return Fail(WKSERR_ARGUMENT);
+        (*forward)[order[i] - r1] = r1 + (int32_t)i;
+        (*backward)[i] = order[i];
+    }
+    cells.ReorderRows(r1, c1, r2, c2, forward->data());
+    Record({ [=](WksSheetData& s) { s.cells.ReorderRows(r1, c1, r2, c2, backward->data()); },
+             [=](WksSheetData& s) { s.cells.ReorderRows(r1, c1, r2, c2, forward->data()); } });
     Changed();
     return true;
 }

@@ -54,6 +54,8 @@ public:
     bool SetRowHeight(int row, int twips);
     bool SetDefaultColumnWidth(int twips);
     bool SetDefaultRowHeight(int twips);
+    // order[i]: the row that moves to r1 + i, a permutation of r1..r2.
+    bool ReorderRows(int r1, int c1, int r2, int c2, const int32_t* order);
     bool InsertCells(int r1, int c1, int r2, int c2, int mode);
     bool RemoveCells(int r1, int c1, int r2, int c2, int mode);
     bool InsertRows(int first, int last);

@@ -262,7 +262,7 @@ struct WksFunctionTable {
     /* 33 */ int (*getDefaultRowHeight)(HWND sheet, int* twips);
     /* 34 */ int (*setDefaultRowHeight)(HWND sheet, int twips);
     /* 35 */ int (*columnExtent)(HWND sheet, int column, int* firstRow, int* lastRow);
-    /* 36 */ void* unused36;
+    /* 36 */ int (*reorderRows)(HWND sheet, int r1, int c1, int r2, int c2, const int32_t* order);   // order[i] moves to r1 + i
     /* 37 */ int (*usedRange)(HWND sheet, int* firstRow, int* firstColumn, int* lastRow, int* lastColumn);
     /* 38 */ int (*beginCommand)(HWND sheet, const char* label);
     /* 39 */ int (*endCommand)(HWND sheet, int result);

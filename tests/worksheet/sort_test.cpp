@@ -23,33 +23,43 @@ SortCell Number(double v) { return SortCell{ WKS_NUMBER, v, NULL }; }
 SortCell Text(const char* t) { return SortCell{ WKS_TEXT, 0, t }; }
 SortCell Blank() { return SortCell{ WKS_EMPTY, 0, NULL }; }
 
-// The engine table with setContent counted, put in for the test's lifetime.
+// The engine table with cell writes and row moves counted, put in for the test's lifetime.
 struct CountedWrites {
     static int& Count()
     {
         static int count;
         return count;
     }
-    static int (*&Real())(HWND, int, int, const void*, int)
+    static int& Moves()
     {
-        static int (*real)(HWND, int, int, const void*, int);
+        static int moves;
+        return moves;
+    }
+    static const WksFunctionTable*& Real()
+    {
+        static const WksFunctionTable* real;
         return real;
     }
     static int Counting(HWND s, int r, int c, const void* v, int k)
     {
         Count()++;
-        return Real()(s, r, c, v, k);
+        return Real()->setContent(s, r, c, v, k);
+    }
+    static int CountingMoves(HWND s, int r1, int c1, int r2, int c2, const int32_t* order)
+    {
+        Moves()++;
+        return Real()->reorderRows(s, r1, c1, r2, c2, order);
     }
     WksFunctionTable table;
-    const WksFunctionTable* saved;
-    CountedWrites() : table(*WksLibrary().engine), saved(WksLibrary().engine)
+    CountedWrites() : table(*WksLibrary().engine)
     {
-        Real() = table.setContent;
+        Real() = WksLibrary().engine;
         table.setContent = Counting;
-        Count() = 0;
+        table.reorderRows = CountingMoves;
+        Count() = Moves() = 0;
         WksLibrary().engine = &table;
     }
-    ~CountedWrites() { WksLibrary().engine = saved; }
+    ~CountedWrites() { WksLibrary().engine = Real(); }
 };
 
 // Answers at random, for the ordering routines' bounds.
@@ -217,8 +227,9 @@ TEST_CASE("The block sort moves only the block's rows and columns, with formats,
     CHECK(CellAt(sheet, 5, 1) == "outside");
     CHECK(SheetEngine().formatLevel(sheet, 2, 1) == WKS_LEVEL_CELL);
     CHECK(SheetEngine().formatLevel(sheet, 0, 1) != WKS_LEVEL_CELL);
-    // Two exchanges of two columns, two writes each.
-    CHECK(writes.Count() == 8);
+    // One move of the rows, no cell written.
+    CHECK(writes.Count() == 0);
+    CHECK(writes.Moves() == 1);
 
     char label[40] = "";
     CHECK(SheetEngine().undoLabel(sheet, label, sizeof label));
@@ -231,38 +242,40 @@ TEST_CASE("The block sort moves only the block's rows and columns, with formats,
 
     // A block already in order moves no row and leaves no undo step.
     SheetEngine().redo(sheet);
-    writes.Count() = 0;
+    writes.Moves() = 0;
     REQUIRE(SortSheetBlock(sheet, 0, 1, 3, 2, 1, -1, -1, 0));
-    CHECK(writes.Count() == 0);
+    CHECK(writes.Moves() == 0);
     SheetEngine().undo(sheet);
     CHECK(RowsAt(sheet, 0, 0, 3, 3) == rows);
     DestroyWindow(sheet);
 }
 
-TEST_CASE("A permutation takes at most n - 1 row exchanges", "[sort]")
+TEST_CASE("Shuffled blocks of any size come out in order with one move of the rows", "[sort]")
 {
     StartedLibrary library;
     HWND sheet = NewSheet();
     std::mt19937 random(7);
-    for (int n : { 2, 9, 50, 333 }) {
+    for (int n : { 2, 9, 50, 333, 5000 }) {
         INFO(n << " rows");
+        SheetEngine().emptySheet(sheet);
         std::vector<int> values(n);
         std::iota(values.begin(), values.end(), 0);
         std::shuffle(values.begin(), values.end(), random);
-        CellRows rows;
-        for (int v : values)
-            rows.push_back({ std::to_string(v) });
-        PutRows(sheet, rows);
+        for (int r = 0; r < n; r++) {
+            double v = values[r];
+            SheetEngine().setContent(sheet, r, 0, &v, WKS_NUMBER);
+            SheetEngine().setContent(sheet, r, 1, std::to_string(values[r]).c_str(), WKS_TEXT);
+        }
         CountedWrites writes;
-        REQUIRE(SortSheetBlock(sheet, 0, 0, n - 1, 0, 0, -1, -1, 0));
-        CHECK(writes.Count() <= 2 * (n - 1));
+        REQUIRE(SortSheetBlock(sheet, 0, 0, n - 1, 1, 0, -1, -1, 0));
+        CHECK(writes.Moves() == 1);
         for (int r = 0; r < n; r++)
-            REQUIRE(CellAt(sheet, r, 0) == std::to_string(r));
+            REQUIRE(CellAt(sheet, r, 1) == std::to_string(r));
     }
     DestroyWindow(sheet);
 }
 
-TEST_CASE("A cancel while ordering leaves the sheet untouched; while moving it keeps the moved rows", "[sort]")
+TEST_CASE("A cancel while ordering leaves the sheet untouched", "[sort]")
 {
     StartedLibrary library;
     WksLibrary().notifyProc = CancellingNotify;
@@ -275,25 +288,14 @@ TEST_CASE("A cancel while ordering leaves the sheet untouched; while moving it k
     g_progress = 0;
     g_cancelAfter = 2;   // the first report is the start
     CHECK_FALSE(SortSheetBlock(sheet, 0, 0, n - 1, 0, 0, -1, -1, 0));
+    CHECK(g_progress == 3);   // start, the cancelled step, end
     CHECK(RowsAt(sheet, 0, 0, n - 1, 0) == rows);
     char label[40] = "";
     SheetEngine().undoLabel(sheet, label, sizeof label);
     CHECK(std::string(label) != "Sort");
-
-    // Counting the reports of a full run tells when the rows move: the last fifteen before the end.
-    g_progress = 0;
     g_cancelAfter = -1;
     REQUIRE(SortSheetBlock(sheet, 0, 0, n - 1, 0, 0, -1, -1, 0));
-    int reports = g_progress;
-    PutRows(sheet, rows);
-    g_progress = 0;
-    g_cancelAfter = reports - 8;
-    CHECK_FALSE(SortSheetBlock(sheet, 0, 0, n - 1, 0, 0, -1, -1, 0));
-    CHECK(RowsAt(sheet, 0, 0, n - 1, 0) != rows);
     CHECK(CellAt(sheet, 0, 0) == "1");
-    CHECK(CellAt(sheet, n - 1, 0) == "3000");
-    CHECK(SheetEngine().undoLabel(sheet, label, sizeof label));
-    CHECK(std::string(label) == "Sort");
     DestroyWindow(sheet);
 }
 

@@ -415,3 +415,43 @@ TEST_CASE("A large removal asks whether to keep undo: keep, go on without, or ca
         CHECK(g_undoAsked == 1);
     }
 }
+
+TEST_CASE("Reordering rows moves values and own formats of the block's columns in one undo step")
+{
+    TestSheet s;
+    const auto& e = Engine();
+    // Rows 1 to 4 of columns 1 and 2; column 0 and row 0 stay.
+    for (int r = 0; r < 6; r++)
+        for (int c = 0; c < 3; c++)
+            if (!(r == 2 && c == 2))
+                s.SetNumber(r, c, r * 10 + c);
+    s.SetText(3, 1, "three");
+    WksCellFormat f = Fixed(3);
+    e.setCellFormat(s, 4, 2, &f);
+    const int32_t order[] = { 4, 1, 3, 2 };   // row 4 to row 1, 1 to 2, 3 to 3, 2 to 4
+    REQUIRE(e.reorderRows(s, 1, 1, 4, 2, order));
+    CHECK(s.Cell(1, 1) == "n:41");
+    CHECK(s.Cell(1, 2) == "n:42");
+    CHECK(s.Cell(2, 1) == "n:11");
+    CHECK(s.Cell(3, 1) == "t:three");
+    CHECK(s.Cell(4, 1) == "n:21");
+    CHECK(s.Cell(4, 2) == "");
+    CHECK(s.Cell(1, 0) == "n:10");
+    CHECK(s.Cell(5, 1) == "n:51");
+    CHECK(e.formatLevel(s, 1, 2) == WKS_LEVEL_CELL);
+    CHECK(e.formatLevel(s, 4, 2) != WKS_LEVEL_CELL);
+    REQUIRE(e.undo(s));
+    CHECK(s.Cell(1, 1) == "n:11");
+    CHECK(s.Cell(2, 2) == "");
+    CHECK(s.Cell(4, 2) == "n:42");
+    CHECK(e.formatLevel(s, 4, 2) == WKS_LEVEL_CELL);
+    REQUIRE(e.redo(s));
+    CHECK(s.Cell(1, 1) == "n:41");
+
+    const int32_t repeated[] = { 1, 1, 3, 2 }, outside[] = { 0, 1, 2, 3 };
+    CHECK_FALSE(e.reorderRows(s, 1, 1, 4, 2, repeated));
+    CHECK(e.lastError(s) == WKSERR_ARGUMENT);
+    CHECK_FALSE(e.reorderRows(s, 1, 1, 4, 2, outside));
+    CHECK_FALSE(e.reorderRows(s, 4, 1, 1, 2, order));
+    CHECK(s.Cell(1, 1) == "n:41");
+}
