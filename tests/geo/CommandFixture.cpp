@@ -109,3 +109,11 @@ std::vector<RECT> ObjectRects(CPlotDoc* doc)
     }
     return rects;
 }
+
+int CountType(const std::vector<DisplayObject*>& objects, int type)
+{
+    int n = 0;
+    for (DisplayObject* o : objects)
+        n += o->GetTypeCode() == type;
+    return n;
+}

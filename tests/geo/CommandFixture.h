@@ -29,3 +29,5 @@ struct CommandFixture : ListFixture {
 
 // Every object of the document's layers, as page rectangles, in order.
 std::vector<RECT> ObjectRects(CPlotDoc* doc);
+// How many of the objects have the type code.
+int CountType(const std::vector<DisplayObject*>& objects, int type);

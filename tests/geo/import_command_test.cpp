@@ -16,14 +16,6 @@ namespace {
 
 const char* const SQUARE = "area A - 1 5 0 0 0 10 10 10 10 0 0 0\n";
 
-int CountType(const std::vector<DisplayObject*>& objects, int type)
-{
-    int n = 0;
-    for (DisplayObject* o : objects)
-        n += o->GetTypeCode() == type;
-    return n;
-}
-
 DisplayObject* FirstArea(DisplayList* list, int skip = 0)
 {
     for (POSITION pos = list->GetHeadPosition(); pos;) {
@@ -276,4 +268,42 @@ TEST_CASE("Unprojectable points are dropped part by part, a part kept with 4 poi
     CHECK(counts[0] == 5);
     context.reproject = 0;
     context.table.document = NULL;
+}
+
+TEST_CASE("Undo of the first import gives the map back its projection, limits and current layer",
+          "[geo][import][undo]")
+{
+    CommandFixture f;
+    f.Write("geo_first.zts", std::string("projection 0\nextents 0 10 10 0\nlayer Roads\n") + SQUARE);
+    PlotLayer* current = f.doc->m_layers.m_pCurrent;
+    REQUIRE(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_NONE);
+    REQUIRE_FALSE(f.doc->IsLimitsValid());
+    REQUIRE(ImportInUndo(f.layer, CommandFixture::OneName(f.folder + "geo_first.zts")) == 1);
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    CHECK(f.doc->IsLimitsValid());
+    CHECK(f.doc->m_layers.m_pCurrent != current);
+    REQUIRE(Undo());
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_NONE);
+    CHECK_FALSE(f.doc->IsLimitsValid());
+    CHECK(f.doc->m_layers.m_pCurrent == current);
+    CHECK(f.doc->m_layers.CountLayers() == 1);
+    CHECK(f.list->IsEmpty());
+}
+
+TEST_CASE("Data far smaller than the map ask 5092 before they are fitted", "[geo][import][fit]")
+{
+    CommandFixture f;
+    f.Write("geo_large.zts", std::string("projection 0\nextents 0 10 10 0\n") + SQUARE);
+    REQUIRE(ImportInUndo(f.layer, CommandFixture::OneName(f.folder + "geo_large.zts")) == 1);
+    const RECT before = FirstArea(f.list)->GetBounds();
+    // 0.4 wide inside a map 10 wide: 25 times smaller.
+    f.Write("geo_small.zts", "projection 0\nextents 5 5.4 5.4 5\narea S - 1 5 5 5 5 5.4 5.4 5.4 5.4 5 5 5\n");
+    GetImportOptions().append = 1;
+    ShownReports reports;
+    reports.Answer(IDCANCEL);
+    CHECK(ImportInUndo(f.layer, CommandFixture::OneName(f.folder + "geo_small.zts")) == 0);
+    REQUIRE(reports.texts.size() == 1);
+    CHECK(reports.texts[0] == "Import objects are 25 times larger or smaller than map objects");
+    CHECK(CountType(f.Objects(), DO_AREA) == 1);
+    CHECK(EqualRect(&FirstArea(f.list)->GetBounds(), &before));
 }

@@ -1,0 +1,145 @@
+// Real boundary files written here, imported through their filters as the command imports them:
+// a UTM shapefile with its .prj appended to a longitude/latitude map, BNA, BLN and .zvb files.
+#include "CommandFixture.h"
+#include "ImportFixture.h"
+#include "geo/ImportContext.h"
+#include "geo/ProjectionForm.h"
+#include "libs/filters/shp/ShapeFiles.h"
+#include "libs/filters/zvb/ZvbFormat.h"
+#include "document/undo.h"
+#include <catch2/catch.hpp>
+
+namespace {
+
+const std::string WGS84_GEOGCS = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                                 "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+
+std::string Utm15Prj()
+{
+    return "PROJCS[\"UTM\"," + WGS84_GEOGCS +
+           ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\","
+           "0.0],PARAMETER[\"Central_Meridian\",-93],PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_"
+           "Origin\",0.0],UNIT[\"Meter\",1.0]]";
+}
+
+// NAME.shp with one square polygon per origin and a .dbf with its PID; a .prj when given.
+std::string WriteSquares(CommandFixture& f, const std::string& name, const std::vector<tagGPOINT>& origins,
+                         double size, const std::string& prj)
+{
+    const std::string path = f.folder + name + ".shp";
+    SHPHandle shp = SHPCreateLL(path.c_str(), SHPT_POLYGON, Win32ShapeHooks());
+    DBFHandle dbf = DBFCreateLL((f.folder + name + ".dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(shp);
+    REQUIRE(dbf);
+    DBFAddField(dbf, "PID", FTString, 12, 0);
+    for (size_t i = 0; i < origins.size(); ++i) {
+        const double x0 = origins[i].x, y0 = origins[i].y;
+        double x[5] = {x0, x0, x0 + size, x0 + size, x0}, y[5] = {y0, y0 + size, y0 + size, y0, y0};
+        SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, NULL);
+        const int row = SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteStringAttribute(dbf, row, 0, ("P" + std::to_string(i)).c_str());
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+    if (!prj.empty())
+        f.Write(name + ".prj", prj);
+    else
+        DeleteFileA((f.folder + name + ".prj").c_str());
+    return path;
+}
+
+int Areas(CommandFixture& f)
+{
+    int n = 0;
+    for (DisplayObject* o : f.Objects())
+        n += o->GetTypeCode() == DO_AREA;
+    return n;
+}
+
+int ImportOne(CommandFixture& f, const std::string& path)
+{
+    CUndoScope scope(IDS_UNDO_IMPORT);
+    const int result = ImportFilesIntoLayer(f.layer, CommandFixture::OneName(path).c_str());
+    scope.End(result == 1);
+    return result;
+}
+
+// The projection question answered with longitude/latitude.
+void AnswerLatLon(CPromptScript& script)
+{
+    script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND dialog) { ChooseComboCode(dialog, IDC_PROJ_TYPE, 0); });
+}
+
+} // namespace
+
+TEST_CASE("A UTM shapefile with its .prj appended to a longitude/latitude map is reprojected into it",
+          "[geo][import][files]")
+{
+    CommandFixture f;
+    const std::string base = WriteSquares(f, "geo_lonlat", {{-97, 44}, {-90, 44}}, 1, WGS84_GEOGCS);
+    REQUIRE(ImportOne(f, base) == 1);
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    REQUIRE(Areas(f) == 2);
+    // A UTM square of 50 km at about 93 W, 45 N: between the two squares of the map.
+    const std::string utm = WriteSquares(f, "geo_utm", {{475000, 4950000}}, 50000, Utm15Prj());
+    GetImportOptions().append = 1;
+    REQUIRE(ImportOne(f, utm) == 1);
+    CHECK(GetImportContext().reproject == 1);
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    REQUIRE(Areas(f) == 3);
+    std::vector<DisplayObject*> areas;
+    for (DisplayObject* o : f.Objects())
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    const RECT west = areas[0]->GetBounds(), east = areas[1]->GetBounds(), middle = areas[2]->GetBounds();
+    CHECK(middle.left > west.right);
+    CHECK(middle.right < east.left);
+    CHECK(middle.top < west.bottom);
+    CHECK(middle.bottom > west.top);
+}
+
+TEST_CASE("BNA, BLN and .zvb files import through their filters", "[geo][import][files]")
+{
+    CommandFixture f;
+    CPromptScript script;
+    SECTION("BNA")
+    {
+        AnswerLatLon(script);
+        const std::string path = f.Write("geo_file.bna", "\"County\",\"C-9\",5\r\n0,0\r\n10,0\r\n10,10\r\n0,10\r\n0,0\r\n"
+                                                         "\"Town\",\"T-1\",1\r\n5,5\r\n");
+        CHECK(ImportOne(f, path) == 1);
+        CHECK(Areas(f) == 1);
+        CHECK(CountType(f.Objects(), DO_POINT) == 1);
+    }
+    SECTION("BLN")
+    {
+        AnswerLatLon(script);
+        const std::string path = f.Write("geo_file.bln", "5 1\r\n0, 0\r\n4, 0\r\n4, 3\r\n0, 3\r\n0, 0\r\n");
+        CHECK(ImportOne(f, path) == 1);
+        CHECK(Areas(f) == 1);
+    }
+    SECTION(".zvb with its projection in the header: no question")
+    {
+        BoundaryFile file;
+        file.header.hasExtents = true;
+        const double extents[4] = {0, 10, 10, 0};
+        memcpy(file.header.extents, extents, sizeof extents);
+        file.header.hasProjection = true;
+        file.header.projection.type = 0;
+        BoundaryObject area;
+        area.type = ZVI_REC_AREA;
+        area.attributeFlags = ZVI_ATTR_PID;
+        area.pid = "Z1";
+        area.partCounts = {5};
+        area.points = {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+        file.objects.push_back(area);
+        const std::vector<uint8_t> bytes = WriteZvbFile(file);
+        const std::string path = f.Write("geo_file.zvb", std::string(bytes.begin(), bytes.end()));
+        CHECK(ImportOne(f, path) == 1);
+        CHECK(Areas(f) == 1);
+        CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    }
+    CHECK(script.GetErrors().empty());
+    CHECK(script.GetPendingCount() == 0);
+}
