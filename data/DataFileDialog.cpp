@@ -32,7 +32,7 @@ void CDataFileDialog::Prepare()
     char* name = m_fileName.data();
     char* dot = strrchr(name, '.');
     if (dot)
-        *dot = 0;
+        memset(dot, 0, strlen(dot));
 }
 
 std::string CDataFileDialog::BuildFilter()
