@@ -2,6 +2,7 @@
 // the row and cell operations of the data linkage.
 #include "QNWksDoc.h"
 
+#include "DataFileOpen.h"
 #include "PidLinking.h"
 #include "QNWksView.h"
 
@@ -22,6 +23,7 @@
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksFormatList.h"
 #include "worksheet/WksLibraryState.h"
+#include "worksheet/WksOpen.h"
 #include "worksheet/WksSheets.h"
 #include "worksheet/WksSort.h"
 #include "worksheet/WksStartup.h"
@@ -287,7 +289,19 @@ void QNWksDoc::SetTitleOrDefault(LPCSTR title)
     tmpl->CountUntitledDocument();
 }
 
-BOOL QNWksDoc::OnOpenDocument(LPCSTR lpszPathName) { return CWksDoc::OnOpenDocument(lpszPathName); }
+BOOL QNWksDoc::OnOpenDocument(LPCSTR lpszPathName)
+{
+    if (!(GetOpenFlags() & WKS_OPEN_RECENT))
+        return CWksDoc::OnOpenDocument(lpszPathName);
+    char path[LAYER_PATH_SIZE] = "";
+    if (!lpszPathName || strlen(lpszPathName) >= sizeof path)
+        return FALSE;
+    strcpy(path, lpszPathName);
+    int format = WKS_NO_FORMAT;
+    if (!ResolveFileFormat(path, &format))
+        format = WKS_NO_FORMAT;
+    return LoadDataFiles(this, NULL, path, NULL, format, FALSE);
+}
 
 void QNWksDoc::OnCloseDocument()
 {
