@@ -3,6 +3,7 @@
 
 #include "Map.h"
 #include "ProgressGauge.h"
+#include "data/DataFileOpen.h"
 #include "data/LayerWorksheetLinks.h"
 #include "data/QNWksView.h"
 #include "data/WorksheetHost.h"
@@ -44,6 +45,7 @@ void InstallDataLinkShell()
     SetActiveViewRecord(&kActiveView);
     InstallLayerWorksheetLinks();
     SetHostGaugeFactory(MakeHostGauge);
+    InstallDataFileCommands();
 }
 
 void RemoveDataLinkShell()

@@ -3,6 +3,9 @@
 #include "view/CurrentDocGuard.h"
 #include "view/PlotView.h"
 #include "document/CurrentDoc.h"
+#include "data/LayerDataSource.h"
+#include "document/LayerList.h"
+#include "document/PlotDoc.h"
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ImportSystem.h"
 #include "Map.h"
@@ -48,6 +51,8 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_REGISTERED_MESSAGE(WM_ZV_VERTRULER, OnRulerMessage)
     ON_COMMAND(ID_IMPORT_BOUNDARY_FILE, OnImportBoundaryFile)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_BOUNDARY_FILE, OnUpdateImportBoundaryFile)
+    ON_COMMAND(ID_LOAD_DATA, OnLoadData)
+    ON_COMMAND(ID_LAYER_WORKSHEET, OnLayerWorksheet)
 END_MESSAGE_MAP()
 
 QNMDIChildWnd::QNMDIChildWnd() = default;
@@ -191,6 +196,22 @@ void QNMDIChildWnd::OnImportBoundaryFile()
         return;
     CPlotDocPin pin(doc);
     RunImportBoundaryFileCommand();
+}
+
+void QNMDIChildWnd::OnLoadData()
+{
+    CView* view = GetActiveView();
+    if (MapDocumentOf(view) != NULL)
+        RunLoadDataCommand(view);
+}
+
+void QNMDIChildWnd::OnLayerWorksheet()
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL || doc->m_layers.m_pCurrent == NULL)
+        return;
+    CPlotDocPin pin(doc);
+    ShowLayerWorksheet(doc->m_layers.m_pCurrent);
 }
 
 void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)

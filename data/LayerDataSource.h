@@ -32,6 +32,8 @@ BOOL ShowLayerWorksheet(PlotLayer* layer);
 // The used cells of the source column copied to the same rows of the target column.
 BOOL CopyColumn(QNWksDoc* source, QNWksDoc* target, int sourceColumn, int targetColumn);
 
+enum { ID_LOAD_DATA = 1002, ID_LAYER_WORKSHEET = 1003 };
+
 // Command 1002 of a map view: Load Data in one "Data File" undo step.
 BOOL RunLoadDataCommand(CView* view);
 
