@@ -154,6 +154,23 @@ TEST_CASE("The projection decision on the header", "[geo][import][projection]")
         CHECK(p.centralMeridian == Approx(-93));
         CHECK(GetImportContext().reproject == 0);
     }
+    SECTION("a southern UTM header takes the zone plus 60")
+    {
+        CHECK(import(std::string("projection 4 15 0 1\nextents 0 10 10 0\n") + SQUARE) == 1);
+        const PROJPARAMS& p = f.doc->m_mapSettings.projection.m_params;
+        CHECK(p.type == 4);
+        CHECK(p.utmSouth == 1);
+        CHECK(p.centralMeridian == Approx(15));
+        CHECK(p.centralScaleFactor == Approx(0.9996));
+    }
+    SECTION("a State Plane header takes its zone's set-up")
+    {
+        CHECK(import(std::string("projection 9 0 5\nextents 0 10 10 0\n") + SQUARE) == 1);
+        const PROJPARAMS& p = f.doc->m_mapSettings.projection.m_params;
+        CHECK(p.type == 9);
+        CHECK(p.stateZone == 5);
+        CHECK(p.ellipsoid == ZVProj::ELLIPSOID_CLARKE_1866);
+    }
     SECTION("longitude/latitude extents beyond the pole ask 5126")
     {
         for (int answer : {IDCANCEL, IDOK}) {

@@ -97,6 +97,10 @@ TEST_CASE("A UTM shapefile with its .prj appended to a longitude/latitude map is
     CHECK(middle.right < east.left);
     CHECK(middle.top < west.bottom);
     CHECK(middle.bottom > west.top);
+    // Without Append image the file is fitted alone, in its own coordinates.
+    GetImportOptions().append = 0;
+    REQUIRE(ImportOne(f, utm) == 1);
+    CHECK(GetImportContext().reproject == 0);
 }
 
 TEST_CASE("BNA, BLN and .zvb files import through their filters", "[geo][import][files]")

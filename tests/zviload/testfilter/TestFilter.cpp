@@ -11,7 +11,8 @@
 //   bitmap X0 Y0 X1 Y1                 a 2 x 2 two-colour image
 //   layer NAME
 //   raw TYPE                           a bare record of any type
-//   projection TYPE [MERIDIAN]         the header gives this projection type (and central meridian)
+//   projection TYPE [MERIDIAN [ZONE [SOUTH]]]   the header's projection: type, central meridian,
+//                                      State Plane zone, UTM south flag
 //   progress FRACTION                  the progress callback; the run stops when it is told to
 //   result N                           the run's result once every line is read
 // and, for the next record only:
@@ -122,14 +123,15 @@ public:
             if (sscanf(l.c_str(), "extents %lf %lf %lf %lf", &header.extents[0], &header.extents[1],
                        &header.extents[2], &header.extents[3]) == 4)
                 header.headerFlags |= ZVI_HDR_EXTENTS;
-            int type = 0;
+            int type = 0, zone = 0, south = 0;
             double meridian = 0;
-            const int given = sscanf(l.c_str(), "projection %d %lf", &type, &meridian);
-            if (given >= 1) {
+            if (sscanf(l.c_str(), "projection %d %lf %d %d", &type, &meridian, &zone, &south) >= 1) {
                 header.headerFlags |= ZVI_HDR_PROJECTION;
                 header.projection.type = type;
                 header.projection.scale = 1;
-                header.projection.centralMeridian = given == 2 ? meridian : 0;
+                header.projection.centralMeridian = meridian;
+                header.projection.stateZone = zone;
+                header.projection.utmSouth = (uint8_t)south;
             }
             sscanf(l.c_str(), "result %d", &result);
         }
