@@ -91,7 +91,17 @@ void DrawEveryKind(HDC dc)
 TEST_CASE("Every drawing record becomes its record with the pen, brush and font it was drawn with", "[filters][mf]")
 {
     FilterHarness filter("zvimf.dll");
-    CollectedRun run = filter.RunMemory(Enhanced(DrawEveryKind));
+    const std::vector<uint8_t> bytes = Enhanced(DrawEveryKind);
+    CollectedRun run = filter.RunMemory(bytes);
+    // The metafile stays beside the test program for "./run" to import.
+    char module[MAX_PATH];
+    GetModuleFileNameA(NULL, module, sizeof module);
+    std::string beside = module;
+    beside = beside.substr(0, beside.find_last_of("\\/") + 1) + "every_kind.emf";
+    HANDLE file = CreateFileA(beside.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD written = 0;
+    CHECK(WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL));
+    CloseHandle(file);
     REQUIRE(run.result == ZVI_RESULT_OK);
     CHECK(run.hasHeader);
     CHECK((run.header.headerFlags & ZVI_HDR_EXTENTS) == 0);
