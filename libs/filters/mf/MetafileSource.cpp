@@ -1,6 +1,8 @@
 // Recognising and loading metafile bytes.
 #include "MetafileSource.h"
 
+#include "WindowsMetafile.h"
+
 #include "libs/filters/common/ByteReader.h"
 
 namespace {
@@ -16,16 +18,6 @@ bool IsEnhanced(const uint8_t* bytes, size_t size)
     return r.U32(type) && r.U32(length) && r.Seek(40) && r.U32(signature) && r.U32(version) && r.U32(bytesInFile) &&
            type == EMR_HEADER && signature == kEnhancedSignature && length >= 88 && length <= size &&
            bytesInFile >= length && bytesInFile <= size;
-}
-
-// The Windows metafile's header: type 1 or 2, a header of 9 words, the size in words that fits.
-bool IsWindowsMetafile(const uint8_t* bytes, size_t size)
-{
-    CByteReader r(bytes, size);
-    uint16_t type = 0, headerWords = 0, version = 0;
-    uint32_t words = 0;
-    return r.U16(type) && r.U16(headerWords) && r.U16(version) && r.U32(words) && (type == 1 || type == 2) &&
-           headerWords == 9 && words >= 9 && (uint64_t)words * 2 <= size;
 }
 
 } // namespace
@@ -44,9 +36,10 @@ HENHMETAFILE MetafileFromBytes(const uint8_t* bytes, size_t size)
         bytes += kPlaceableSize;
         size -= kPlaceableSize;
     }
-    if (!IsWindowsMetafile(bytes, size))
+    std::vector<uint8_t> rebuilt;
+    if (!RebuildWindowsMetafile(bytes, size, rebuilt) || rebuilt.size() > 0x7FFFFFFF)
         return NULL;
     // Logical units of the Windows metafile become the enhanced metafile's device units.
     const METAFILEPICT picture = {MM_TEXT, 0, 0, NULL};
-    return SetWinMetaFileBits((UINT)size, bytes, NULL, &picture);
+    return SetWinMetaFileBits((UINT)rebuilt.size(), rebuilt.data(), NULL, &picture);
 }

@@ -1,5 +1,6 @@
 // Metafile bytes as an enhanced metafile: enhanced metafiles as they stand, Windows metafiles
-// (with or without the placeable header) converted by GDI first.
+// (with or without the placeable header) rebuilt from their checked records and converted by
+// GDI first.
 #pragma once
 
 #include <windows.h>

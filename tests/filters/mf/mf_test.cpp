@@ -357,3 +357,25 @@ TEST_CASE("Bezier curves are flattened and paths give areas when filled, curves 
     CHECK(stroked.back().x == Approx(80));
     CHECK(stroked.back().y == Approx(-200));
 }
+
+TEST_CASE("Metafiles with any byte changed are read or refused without harm", "[filters][mf]")
+{
+    const std::vector<uint8_t> enhanced = Enhanced(DrawEveryKind);
+    const std::vector<uint8_t> windows = Windows(DrawEveryKind);
+    FilterHarness filter("zvimf.dll");
+    int read = 0, refused = 0;
+    for (const std::vector<uint8_t>* seed : {&enhanced, &windows}) {
+        for (size_t at = 0; at < seed->size(); ++at) {
+            for (uint8_t value : {(uint8_t)0x00, (uint8_t)0xFF, (uint8_t)((*seed)[at] ^ 0x40)}) {
+                std::vector<uint8_t> bytes = *seed;
+                bytes[at] = value;
+                const int result = filter.RunMemory(bytes).result;
+                INFO("byte " << at << " = " << (int)value);
+                CHECK((result == ZVI_RESULT_OK || result == ZVI_RESULT_BAD_FORMAT));
+                (result == ZVI_RESULT_OK ? read : refused)++;
+            }
+        }
+    }
+    CHECK(read > 0);
+    CHECK(refused > 0);
+}
