@@ -198,16 +198,3 @@ BOOL CRowComparator::Swap(int position1, int position2)
         m_cancelled = TRUE;
     return !m_cancelled;
 }
-
-SortCell CRowComparator::KeyCell(int32_t row, int key) const
-{
-    SortCell cell = { WKS_EMPTY, 0, NULL };
-    if (key < 0 || key >= m_keyCount || m_table.empty() || row < m_firstRow)
-        return cell;
-    size_t at = (size_t)(row - m_firstRow) * m_keyCount + key;
-    if (at >= m_table.size())
-        return cell;
-    cell.type = m_table[at].type;
-    cell.number = m_table[at].number;
-    return cell;
-}

@@ -52,8 +52,6 @@ public:
     // The ordering's work counter: 1 per partition and the length of every short run sorted.
     long& Work() { return m_work; }
     BOOL IsCancelled() const { return m_cancelled; }
-    // The key's cell as read (type and number; texts give their type only).
-    SortCell KeyCell(int32_t row, int key) const;
 
 private:
     struct Key {

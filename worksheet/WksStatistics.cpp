@@ -8,6 +8,7 @@
 #include "WksStatisticsResults.h"
 #include "WksUnits.h"
 
+#include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -28,7 +29,12 @@ public:
         if (now / kStep == m_shown / kStep)
             return !m_reporter.IsCancelled();
         m_shown = now;
-        return m_reporter.Advance((double)now / m_total);
+        // The reporter's drawing is not the computation's: its status flags do not count.
+        std::fexcept_t flags;
+        std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+        BOOL go = m_reporter.Advance((double)now / m_total);
+        std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+        return go;
     }
 
 private:
@@ -234,7 +240,7 @@ BOOL ComputeStatistics(HWND sheet, HWND owner)
         if (settings.output == WKS_STATISTICS_TO_WINDOW) {
             ShowStatisticsResults(results, owner);
         } else {
-            int row = settings.destinationRow, column = settings.destinationColumn, lastRow, lastColumn;
+            int row = settings.destinationRow, column = settings.destinationColumn, lastRow = row, lastColumn = column;
             {
                 CSheetRedrawLock redraw(sheet);
                 copied = CopyResults(results, sheet, row, column, &lastRow, &lastColumn);

@@ -1,15 +1,15 @@
 // The statistics engine.
 #include "WksStatisticsEngine.h"
 #include "WksErrors.h"
-#include "WksRowOrdering.h"
 
+#include <algorithm>
 #include <cfenv>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
 
@@ -135,45 +135,60 @@ BOOL ReportInternal()
 
 const int kFloatingPointErrors = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-// Passes the swaps of an ordering on as the steps so far plus its work share.
-class OrderingProgress : public CRowOrderProgress {
-public:
-    OrderingProgress(CStatisticsProgress* callback, long stepsSoFar, long multiplier)
-        : m_callback(callback), m_stepsSoFar(stepsSoFar), m_multiplier(multiplier)
-    {
-    }
-    BOOL Step(long work) override { return !m_callback || m_callback->Step(m_stepsSoFar + work * m_multiplier / 2); }
-
-private:
-    CStatisticsProgress* m_callback;
-    long m_stepsSoFar, m_multiplier;
-};
-
-} // namespace
+// Numbers ascending, a NaN after every number, so that any ordering stays well defined.
+bool NumberBefore(double a, double b) { return a < b || (a == a && b != b); }
 
 // ---- Shared pieces -----------------------------------------------------------------------
 
-BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits)
+// The 15-digit decimal form of |value|: its digits and the decimal point's position.
+int DecimalForm(double value, char mantissa[16])
 {
-    // The 15-digit decimal form: mantissa digits and the decimal point's position.
     char text[40];
-    snprintf(text, sizeof text, "%.14e", std::fabs(value));
-    char mantissa[16];
+    auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific, 14);
+    *written.ptr = 0;
     int length = 0;
     for (const char* p = text; *p && *p != 'e' && length < 15; p++)
         if (*p >= '0' && *p <= '9')
             mantissa[length++] = *p;
+    mantissa[length] = 0;
     const char* e = strchr(text, 'e');
-    int point = value == 0 ? 0 : e ? atoi(e + 1) + 1 : 1;
-    switch (format.numberType) {
-    case WKS_NUM_GENERAL:
-        if (value == 0) {
-            *digits = 0;
-            return TRUE;
-        }
+    return value == 0 ? 0 : e ? atoi(e + 1) + 1 : 1;
+}
+
+// The same from the shortest form that reads back as the value, when it has at most 15 digits:
+// the 15-digit form is then that one with zeros after it. FALSE when it is longer.
+BOOL ShortDecimalForm(double value, int* length, int* point)
+{
+    char text[40];
+    auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific);
+    *written.ptr = 0;
+    int n = 0;
+    const char* p = text;
+    for (; *p && *p != 'e'; p++)
+        if (*p >= '0' && *p <= '9')
+            n++;
+    if (n > 15 || *p != 'e')
+        return FALSE;
+    *length = n;
+    *point = atoi(p + 1) + 1;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits)
+{
+    int point = 0, length = 0;
+    if (value == 0 || !std::isfinite(value) || !ShortDecimalForm(value, &length, &point)) {
+        char mantissa[16];
+        point = DecimalForm(value, mantissa);
+        length = (int)strlen(mantissa);
         while (length > 0 && mantissa[length - 1] == '0')
             length--;
-        *digits = length;
+    }
+    switch (format.numberType) {
+    case WKS_NUM_GENERAL:
+        *digits = value == 0 ? 0 : length;
         break;
     case WKS_NUM_FIXED:
     case WKS_NUM_CURRENCY:
@@ -234,8 +249,8 @@ struct CStatisticsEngine::Work {
     long rows;
     long n = 0;
     double sum = 0, mean = 0, standardDeviation = 0;
-    std::vector<int32_t> order;
-    std::unique_ptr<CRowComparator> comparator;
+    std::vector<double> values;    // the numbers of the column in row order
+    std::vector<double> ordered;   // the same being ordered
     bool sorted = false;
 
     bool Has(int bit) const { return (flags & WKS_STAT_BIT(bit)) != 0; }
@@ -354,16 +369,11 @@ BOOL CStatisticsEngine::CheckFloatingPoint()
     return FALSE;
 }
 
-// Adds steps and tells the callback; the computation so far is checked first, and what the
-// callback does is not counted against it.
+// Adds steps and tells the callback.
 BOOL CStatisticsEngine::Report(long steps)
 {
-    if (!CheckFloatingPoint())
-        return FALSE;
     m_steps += steps;
-    BOOL go = !m_progress || m_progress->Step(m_steps);
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return go;
+    return !m_progress || m_progress->Step(m_steps);
 }
 
 BOOL CStatisticsEngine::Compute(uint32_t requested)
@@ -386,7 +396,14 @@ BOOL CStatisticsEngine::Compute(uint32_t requested)
     std::fenv_t saved;
     std::feholdexcept(&saved);
     BOOL ok = TRUE;
-    if (w.Any(WKS_STAT_COUNT, WKS_STAT_MEAN) || w.Any(WKS_STAT_KS_CRITICAL_10, WKS_STAT_MAX_DIGITS))
+    try {
+        w.values.reserve(w.rows);
+    } catch (const std::bad_alloc&) {
+        ok = FALSE;
+        WKS_HERE();
+        ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
+    }
+    if (ok && (w.Any(WKS_STAT_COUNT, WKS_STAT_MEAN) || w.Any(WKS_STAT_KS_CRITICAL_10, WKS_STAT_MAX_DIGITS)))
         ok = FirstPass(w);
     if (ok && w.Any(WKS_STAT_STANDARD_ERROR, WKS_STAT_KURTOSIS))
         ok = SecondPass(w);
@@ -411,6 +428,7 @@ BOOL CStatisticsEngine::FirstPass(Work& w)
         if (e->cellContent(m_sheet, row, m_column, &x, sizeof x) == WKS_NUMBER) {
             w.n++;
             w.sum += x;
+            w.values.push_back(x);
             if (x < minimum)
                 minimum = x;
             if (x >= maximum)
@@ -461,7 +479,6 @@ BOOL CStatisticsEngine::FirstPass(Work& w)
 
 BOOL CStatisticsEngine::SecondPass(Work& w)
 {
-    const WksFunctionTable* e = Engine();
     double n = (double)w.n;
     double d = w.population ? n : n - 1;
     if (d < 1) {
@@ -478,22 +495,21 @@ BOOL CStatisticsEngine::SecondPass(Work& w)
         k = 3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3));
     }
     double s1 = 0, a = 0, s2 = 0, s3 = 0, s4 = 0;
-    for (int row = m_firstRow; row <= m_lastRow; row++) {
-        double x;
-        if (e->cellContent(m_sheet, row, m_column, &x, sizeof x) == WKS_NUMBER) {
-            double dev = x - w.mean;
-            s1 += dev;
-            a += std::fabs(dev);
-            double dev2 = dev * dev;
-            s2 += dev2;
-            if (skew || kurtosis) {
-                s3 += dev2 * dev;
-                s4 += dev2 * dev2;
-            }
+    for (double x : w.values) {
+        double dev = x - w.mean;
+        s1 += dev;
+        a += std::fabs(dev);
+        double dev2 = dev * dev;
+        s2 += dev2;
+        if (skew || kurtosis) {
+            s3 += dev2 * dev;
+            s4 += dev2 * dev2;
         }
         if (!Report(1))
             return FALSE;
     }
+    if (!Report(w.rows - w.n))
+        return FALSE;
     double variance = (s2 - s1 * s1 / n) / d;
     double s = std::sqrt(variance);
     w.standardDeviation = s;
@@ -528,38 +544,16 @@ BOOL CStatisticsEngine::SecondPass(Work& w)
 BOOL CStatisticsEngine::OrderStatistics(Work& w)
 {
     long r = w.rows;
-    bool needOrder = w.Has(WKS_STAT_KS);
-    for (int b = WKS_STAT_MEDIAN; b <= WKS_STAT_THIRD_QUARTILE && !needOrder; b++) {
-        static const int dens[] = { 2, 4, 4 };
-        needOrder = w.Has(b) && w.n >= dens[b - WKS_STAT_MEDIAN];
-    }
-    if (needOrder) {
-        try {
-            w.order.resize(r);
-        } catch (const std::bad_alloc&) {
-            WKS_HERE();
-            return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
-        }
-        for (long i = 0; i < r; i++)
-            w.order[i] = m_firstRow + (int32_t)i;
-        w.comparator.reset(new (std::nothrow) CRowComparator(m_sheet, w.order.data(), (int)r, m_column, -1, -1, 0));
-        if (!w.comparator) {
-            WKS_HERE();
-            return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
-        }
-        if (!w.comparator->LoadKeys())
-            return FALSE;
+    try {
+        w.ordered = w.values;
+    } catch (const std::bad_alloc&) {
+        WKS_HERE();
+        return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
     }
     if (w.Has(WKS_STAT_KS)) {
-        long m = r / 5000 + 3;
-        OrderingProgress progress(m_progress, m_steps, m);
-        w.comparator->SetProgress(&progress);
-        BOOL sorted = SortRowIndex(*w.comparator, 0, (int)r);
-        w.comparator->SetProgress(nullptr);
-        if (!sorted)
-            return FALSE;
+        std::sort(w.ordered.begin(), w.ordered.end(), NumberBefore);
         w.sorted = true;
-        if (!Report(r * m / 2) || !KolmogorovSmirnov(w))
+        if (!Report(r * (r / 5000 + 3) / 2) || !KolmogorovSmirnov(w))
             return FALSE;
     }
     return Quantile(w, WKS_STAT_MEDIAN, 1, 2) && Quantile(w, WKS_STAT_FIRST_QUARTILE, 1, 4) &&
@@ -578,32 +572,16 @@ BOOL CStatisticsEngine::Quantile(Work& w, int bit, int num, int den)
     double pos = (double)w.n * num / den - 0.5;
     long k = (long)std::floor(pos);
     double f = pos - k;
-    CRowComparator& c = *w.comparator;
-    auto valueAt = [&](long position, double* v) {
-        SortCell cell = c.KeyCell(c.Rows()[position], 0);
-        if (cell.type != WKS_NUMBER)
-            return ReportInternal();
-        *v = cell.number;
-        return TRUE;
-    };
+    auto kth = w.ordered.begin() + k;
     if (!w.sorted) {
-        OrderingProgress progress(m_progress, m_steps, 3);
-        c.SetProgress(&progress);
-        BOOL found = SelectRowIndex(c, 0, (int)r, (int)k);
-        c.SetProgress(nullptr);
-        if (!found || !Report(3 * r / 2))
+        std::nth_element(w.ordered.begin(), kth, w.ordered.end(), NumberBefore);
+        if (!Report(3 * r / 2))
             return FALSE;
     }
-    double vk;
-    if (!valueAt(k, &vk))
-        return FALSE;
-    double result = vk;
+    double vk = *kth, result = vk;
     if (w.n < 500 && f > 0) {
-        if (!w.sorted && !SelectRowIndex(c, (int)k + 1, (int)r, (int)k + 1))
-            return FALSE;
-        double next;
-        if (!valueAt(k + 1, &next))
-            return FALSE;
+        // The next one is the least of those after the k-th.
+        double next = w.sorted ? kth[1] : *std::min_element(kth + 1, w.ordered.end(), NumberBefore);
         result = vk + (next - vk) * f;
     }
     SetValue(bit, result);
@@ -622,17 +600,14 @@ BOOL CStatisticsEngine::KolmogorovSmirnov(Work& w)
     }
     if (!Report(r - w.n))
         return FALSE;
-    CRowComparator& c = *w.comparator;
     double n = (double)w.n, D = 0;
     for (long i = 1; i <= w.n; i++) {
-        SortCell cell = c.KeyCell(c.Rows()[i - 1], 0);
-        if (cell.type != WKS_NUMBER)
-            return ReportInternal();
-        double P = NormalDistribution((cell.number - w.mean) / w.standardDeviation);
+        double x = w.ordered[i - 1];
+        double P = NormalDistribution((x - w.mean) / w.standardDeviation);
         D = std::fmax(D, std::fmax(std::fabs(P - (i - 1) / n), std::fabs(P - i / n)));
         if (!Report(1))
             return FALSE;
     }
     SetValue(WKS_STAT_KS, Round(D, 3));
-    return TRUE;
+    return CheckFloatingPoint();
 }

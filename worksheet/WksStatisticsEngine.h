@@ -40,7 +40,8 @@ enum {
 #define WKS_STAT_BIT(bit) (1u << (bit))
 #define WKS_STAT_POPULATION 0x80000000u
 
-// Told of the steps done so far; FALSE cancels.
+// Told of the steps done so far; FALSE cancels. It leaves the floating-point status flags as
+// it found them.
 class CStatisticsProgress {
 public:
     virtual ~CStatisticsProgress() = default;

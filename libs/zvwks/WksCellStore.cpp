@@ -43,8 +43,17 @@ const WksCellEntry* WksCellStore::Find(int row, int column) const
 {
     if (column < 0 || column >= (int)m_columns.size())
         return nullptr;
-    const auto& cells = m_columns[column].cells;
+    const WksColumn& c = m_columns[column];
+    const auto& cells = c.cells;
+    size_t at = c.lastFound;
+    if (at < cells.size() && cells[at].row == row)
+        return &cells[at];
+    if (at + 1 < cells.size() && cells[at + 1].row == row) {
+        c.lastFound = at + 1;
+        return &cells[at + 1];
+    }
     auto it = LowerRow(cells, row);
+    c.lastFound = (size_t)(it - cells.begin());
     return it != cells.end() && it->row == row ? &*it : nullptr;
 }
 

@@ -58,6 +58,7 @@ struct WksFormatEntry {
 struct WksColumn {
     std::vector<WksCellEntry> cells;
     std::vector<WksFormatEntry> formats;
+    mutable size_t lastFound = 0;   // where the last lookup ended: reading down a column is direct
     bool Empty() const { return cells.empty() && formats.empty(); }
 };
 

@@ -319,6 +319,27 @@ TEST_CASE("Significant digits by number format; labels", "[statistics]")
         CHECK(SignificantDigits(c.value, format, &digits));
         CHECK(digits == c.digits);
     }
+    // General digits agree with the C library's 15-digit form over many magnitudes and lengths.
+    std::mt19937_64 random(5);
+    WksCellFormat general = {};
+    for (int i = 0; i < 20000; i++) {
+        int length = 1 + (int)(random() % 17);
+        double mantissa = (double)(random() % 100000000000000000ull) / 1e17;
+        char text[64];
+        snprintf(text, sizeof text, "%.*e", length, mantissa * std::pow(10.0, (int)(random() % 60) - 30));
+        double value = strtod(text, NULL) * (i % 2 ? -1 : 1);
+        snprintf(text, sizeof text, "%.14e", std::fabs(value));
+        std::string digits15;
+        for (const char* p = text; *p && *p != 'e'; p++)
+            if (*p >= '0' && *p <= '9')
+                digits15 += *p;
+        while (!digits15.empty() && digits15.back() == '0')
+            digits15.pop_back();
+        int got = -1;
+        REQUIRE(SignificantDigits(value, general, &got));
+        INFO(text);
+        REQUIRE(got == (value == 0 ? 0 : (int)digits15.size()));
+    }
     WksCellFormat odd = {};
     odd.numberType = 9;
     int digits;
