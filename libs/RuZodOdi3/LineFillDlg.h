@@ -15,9 +15,9 @@ class CLineStyleTable;
 class CFillPatternTable;
 
 // Templates of the pages; the sheet is known to the prompt seam as IDD_LINE_FILL.
-const UINT IDD_LINE_PAGE = 536;
-const UINT IDD_FILL_PAGE = 537;
-const UINT IDD_LINE_FILL = 538;
+const UINT IDD_LINE_PAGE = 20536;
+const UINT IDD_FILL_PAGE = 20537;
+const UINT IDD_LINE_FILL = 20538;
 
 // Controls of the line page.
 enum {

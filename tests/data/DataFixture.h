@@ -94,9 +94,10 @@ struct DataFixture {
             map->OnCloseDocument();
         maps.clear();
         app.CloseAllDocuments(TRUE);
+        // Not as the main window, which would post the quit message.
+        app.m_pMainWnd = NULL;
         main->DestroyWindow();
         main = NULL;
-        app.m_pMainWnd = NULL;
         SetWorksheetLinks(NULL);
         SetObjectShell(NULL);
     }
