@@ -4,7 +4,9 @@
 #include "Map.h"
 #include "ProgressGauge.h"
 #include "data/DataFileOpen.h"
+#include "data/LayerDataSource.h"
 #include "data/LayerWorksheetLinks.h"
+#include "data/LinkColumnDialogs.h"
 #include "data/QNWksView.h"
 #include "data/WorksheetHost.h"
 #include "document/WorksheetLinks.h"
@@ -46,6 +48,7 @@ void InstallDataLinkShell()
     InstallLayerWorksheetLinks();
     SetHostGaugeFactory(MakeHostGauge);
     InstallDataFileCommands();
+    InstallLinkColumnDialogs();
 }
 
 void RemoveDataLinkShell()
@@ -53,4 +56,5 @@ void RemoveDataLinkShell()
     SetActiveViewRecord(NULL);
     SetWorksheetLinks(NULL);
     SetHostGaugeFactory(NULL);
+    SetDataColumnDialogs(NULL);
 }

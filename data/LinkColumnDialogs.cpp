@@ -2,6 +2,7 @@
 #include "LinkColumnDialogs.h"
 
 #include "ColumnPickers.h"
+#include "LayerDataSource.h"
 #include "QNWksDoc.h"
 
 #include "core/settings/defset.h"
@@ -32,7 +33,23 @@ int StoredColumn(int setting, int def)
     return value;
 }
 
+BOOL RunIdColumnDialog(HWND owner, PlotLayer* layer)
+{
+    CSelectIdColumnDlg dialog(layer, owner ? CWnd::FromHandle(owner) : NULL);
+    return dialog.DoModal() == IDOK;
+}
+
+BOOL RunLocationColumnsDialog(HWND owner, PlotLayer* layer)
+{
+    CSelectLocationColumnsDlg dialog(layer, owner ? CWnd::FromHandle(owner) : NULL);
+    return dialog.DoModal() == IDOK;
+}
+
+const DataColumnDialogs kDialogs = { RunIdColumnDialog, RunLocationColumnsDialog };
+
 } // namespace
+
+void InstallLinkColumnDialogs() { SetDataColumnDialogs(&kDialogs); }
 
 CSelectIdColumnDlg::CSelectIdColumnDlg(PlotLayer* layer, CWnd* parent)
     : CDialog(IDD_SELECT_ID_COLUMN, parent), m_pLayer(layer)

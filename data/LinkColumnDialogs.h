@@ -44,3 +44,6 @@ private:
     PlotLayer* m_pLayer;
     CComboBox m_id, m_x, m_y;
 };
+
+// The two dialogs as the layer data sources run them.
+void InstallLinkColumnDialogs();
