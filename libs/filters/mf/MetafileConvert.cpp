@@ -861,8 +861,10 @@ private:
         if (m_inPath || !f.Point(36, reference) || !f.U32(44, chars) || !f.U32(48, offset) || chars == 0 ||
             chars > kMaxTextChars)
             return true;
+        // Glyph indices of the font are no characters.
+        uint32_t options;
         const uint8_t* raw;
-        if (!f.Span(offset, (size_t)chars * (wide ? 2 : 1), raw))
+        if (!f.U32(52, options) || (options & ETO_GLYPH_INDEX) || !f.Span(offset, (size_t)chars * (wide ? 2 : 1), raw))
             return true;
         std::string text;
         if (wide) {

@@ -164,6 +164,16 @@ TEST_CASE("Every drawing record becomes its record with the pen, brush and font 
     CHECK(Same(text.background, 3, 2, 1));
 
     CHECK(PointText(run.objects[9].points) == "5,-5 15,-25");
+
+    // Texts given as glyph indices have no characters to take.
+    FilterHarness glyphs("zvimf.dll");
+    CollectedRun indexed = glyphs.RunMemory(Enhanced([](HDC dc) {
+        const WORD indices[2] = {36, 37};
+        ExtTextOutW(dc, 10, 10, ETO_GLYPH_INDEX, NULL, (LPCWSTR)indices, 2, NULL);
+        TextOutA(dc, 10, 30, "ok", 2);
+    }));
+    REQUIRE(indexed.texts.size() == 1);
+    CHECK(indexed.texts[0].text == "ok");
 }
 
 TEST_CASE("Mapping modes, world transforms and saved states place the points on the device", "[filters][mf]")
