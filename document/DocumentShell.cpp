@@ -47,6 +47,20 @@ const char* LayerName(PlotLayer* layer)
     return layer ? (const char*)layer->GetName() : "";
 }
 
+// A themed layer without a legend takes the first legend read into its list.
+BOOL AdoptLegend(PlotLayer* layer, DisplayObject* legend)
+{
+    if (!layer || layer->m_pLegend || layer->m_wMapType == MAP_BASE)
+        return FALSE;
+    layer->m_pLegend = legend;
+    return TRUE;
+}
+
+DisplayObject** LayerLegendSlot(PlotLayer* layer)
+{
+    return layer ? &layer->m_pLegend : NULL;
+}
+
 } // namespace
 
 void InstallDocumentShell()
@@ -57,5 +71,7 @@ void InstallDocumentShell()
     shell.getCurrentLayer = &CurrentLayer;
     shell.getLayerDocument = &LayerDocument;
     shell.getLayerName = &LayerName;
+    shell.adoptLegend = &AdoptLegend;
+    shell.getLayerLegendSlot = &LayerLegendSlot;
     SetObjectShell(&shell);
 }

@@ -64,6 +64,12 @@ BOOL SkipsMapElements(CGDC* dc)
     return dc->GetGDCType() == 5 && dc->GetOutputCaps(10014) != 0;
 }
 
+// What an undo record holds of a removed theme: the block pointer it owns.
+void DeleteStoredThematicBlock(void* copy)
+{
+    delete *(ThematicBlock**)copy;
+}
+
 } // namespace
 
 int RoundToInt(double value)
@@ -73,13 +79,28 @@ int RoundToInt(double value)
 
 void RemoveThematicMap(PlotLayer* layer)
 {
-    if (!layer->m_pThematic)
+    {
+        std::unique_ptr<CCurrentLayerGuard> guard(layer->m_pLayerList ? new CCurrentLayerGuard(layer->m_pLayerList, layer)
+                                                                       : NULL);
+        layer->m_dispatcher.ReleaseThematicMap(layer->m_wMapType, layer, layer->m_pThematic);
+    }
+    ThematicBlock* block = layer->m_pThematic;
+    if (!block)
         return;
-    layer->m_dispatcher.ReleaseThematicMap(layer->m_wMapType, layer, layer->m_pThematic);
-    delete layer->m_pThematic;
-    layer->m_pThematic = NULL;
-    layer->m_dispatcher.SetReady(FALSE);
     MarkModified(layer->GetDocument());
+    // The record owns the block from here; undo puts it back into the layer.
+    if (!UndoSaveCopy(&layer->m_pThematic, sizeof block, DeleteStoredThematicBlock))
+        delete block;
+    layer->m_pThematic = NULL;
+}
+
+void AttachThematicMap(PlotLayer* layer, ThematicBlock* block)
+{
+    if (layer->m_pThematic)
+        THROW_ERROR(-1);
+    // The record owns what the slot holds when undo takes it back.
+    UndoSaveCopy(&layer->m_pThematic, sizeof block, DeleteStoredThematicBlock);
+    layer->m_pThematic = block;
 }
 
 PlotLayer::PlotLayer()
@@ -150,7 +171,9 @@ void PlotLayer::CreateObjectList()
 PlotLayer::~PlotLayer()
 {
     std::unique_ptr<CCurrentLayerGuard> guard(m_pLayerList ? new CCurrentLayerGuard(m_pLayerList, this) : NULL);
-    RemoveThematicMap(this);
+    // A layer destroyed leaves nothing for undo.
+    delete m_pThematic;
+    m_pThematic = NULL;
     // Only the links go: the legend and posted data leave with the layer, nothing is recorded.
     QNWksDoc* location = m_pLocationWorksheet;
     QNWksDoc* sheet = m_pWorksheet;
@@ -206,6 +229,7 @@ void PlotLayer::ResetToBaseMap()
 {
     RemoveThematicMap(this);
     DeleteLayerLegend(this);
+    UndoSaveBytes(&m_wMapType, sizeof m_wMapType);
     m_wMapType = MAP_BASE;
     MemFree(m_pPostData);
     m_pPostData = NULL;
@@ -502,7 +526,8 @@ void PlotLayer::Serialize(CArchive& ar)
         m_dUserLimitMin = 0.0;
         m_dUserLimitMax = 0.0;
     }
-    RemoveThematicMap(this);
+    delete m_pThematic;
+    m_pThematic = NULL;
     m_pThematic = SerializeThematicBlock(ar, NULL, m_wMapType);
     MemFree(m_pPostData);
     m_pPostData = NULL;

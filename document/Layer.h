@@ -169,5 +169,10 @@ void SetPropertiesSheetRunner(BOOL (*runner)(PlotLayer* layer));
 // Half away from zero.
 int RoundToInt(double value);
 
-// The layer's theme removed: its parameter block freed and cleared, the document modified.
+// The layer's theme removed: the kind's release run with the layer current, the block handed to
+// the open undo record (freed when nothing records) and the pointer cleared, the document
+// modified. The map type stays; callers set it.
 void RemoveThematicMap(PlotLayer* layer);
+// A new block put into the layer after RemoveThematicMap (its slot must be empty), with undo:
+// Undo takes the block back into its record.
+void AttachThematicMap(PlotLayer* layer, ThematicBlock* block);

@@ -6,10 +6,12 @@
 #include "Layer.h"
 #include "LayerUndo.h"
 #include "Legend.h"
+#include "ThemeTable.h"
 #include "core/objects/ProgressReport.h"
 #include "core/objects/DocumentEvents.h"
 #include "PlotDoc.h"
 #include "archive.h"
+#include "undo.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
 #include <cstdlib>
@@ -308,19 +310,25 @@ void LayerList::Serialize(CArchive& ar)
     if (!m_pCurrent)
         m_pCurrent = GetLastLayer();
     // Each theme is rebuilt silently, its data looked for beside the map file too; a theme that
-    // cannot be rebuilt is removed, and its layer is a base map that keeps its objects.
+    // cannot be rebuilt is removed, and its layer is a base map that keeps its objects. Posted
+    // data is linked again the same way.
     const CString path = ar.GetFile() ? ar.GetFile()->GetFilePath() : CString();
     const CString mapFolder = path.Left((int)(GetFileNamePart(path) - (LPCSTR)path));
+    const ThemeTable& themes = GetThemeTable();
     for (POSITION pos = GetHeadPosition(); pos;) {
         PlotLayer* layer = GetNextLayer(pos);
         CCurrentLayerGuard guard(this, layer);
-        if ((layer->m_wMapType != MAP_BASE || layer->m_pThematic) &&
-            !layer->m_dispatcher.CreateThematicMap(layer->m_wMapType, TRUE, layer, mapFolder)) {
+        if (!layer->m_dispatcher.CreateThematicMap(layer->m_wMapType, TRUE, layer, mapFolder)) {
+            // A file being read leaves nothing to undo.
+            struct UndoPause {
+                UndoPause() { SuspendUndo(); }
+                ~UndoPause() { ResumeUndo(); }
+            } pause;
             RemoveThematicMap(layer);
             DeleteLayerLegend(layer);
             layer->m_wMapType = MAP_BASE;
         }
-        if (layer->m_pPostData) {
+        if (layer->m_pPostData && !(themes.relinkPostData && themes.relinkPostData(layer, mapFolder))) {
             MemFree(layer->m_pPostData);
             layer->m_pPostData = NULL;
         }

@@ -6,6 +6,11 @@
 #include "PlotDoc.h"
 #include "UndoEntries.h"
 #include "core/services/error.h"
+#include "core/geom/GeomRect.h"
+#include "core/objects/DocumentEvents.h"
+#include "CurrentDoc.h"
+#include "ThemeTable.h"
+#include <algorithm>
 
 IMPLEMENT_SERIAL(DL_Legend, CObject, VERSIONABLE_SCHEMA | 1)
 
@@ -29,6 +34,8 @@ void DL_Legend::Serialize(CArchive& ar)
         StoreLabelFormat(ar, m_labelFormat);
     } else {
         ar >> m_wLegendFlags >> m_wMapType >> m_nSamples;
+        // The kinds' legends divide by samples - 1.
+        m_nSamples = std::min<DWORD>(std::max<DWORD>(m_nSamples, 2), 100);
         LoadLabelFormat(ar, m_labelFormat);
     }
     if (ar.IsStoring())
@@ -63,6 +70,77 @@ BOOL DL_Legend::IsTypeVisible()
 void DL_Legend::Draw(CGDC*)
 {
     // The layer draws the part list.
+}
+
+DisplayObject* DL_Legend::GetFrame() const
+{
+    return m_pContents->GetFirstObject();
+}
+
+void DL_Legend::Recalc(BOOL all, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent)
+{
+    DisplayObject::Recalc(all, labelPoint, bounds, measures, symbolExtent);
+    UndoSaveObjectRect(this);
+    if (!all) {
+        if (DisplayObject* frame = GetFrame()) {
+            frame->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+            m_rect = frame->m_rect;
+        }
+        return;
+    }
+    RECT parts;
+    ResetBoundsRect(&parts);
+    for (POSITION pos = m_pContents->GetHeadPosition(); pos;) {
+        DisplayObject* part = m_pContents->GetNextObject(pos);
+        part->Recalc(all, labelPoint, bounds, measures, symbolExtent);
+        IncludeRect(&parts, &part->m_rect);
+    }
+    if (parts.left <= parts.right)
+        m_rect = parts;
+}
+
+BOOL DL_Legend::Edit()
+{
+    const ThemeTable& themes = GetThemeTable();
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    PlotLayer* layer = doc ? doc->m_layers.m_pCurrent : NULL;
+    if (!layer || !themes.editLayerLegend || !themes.editLayerLegend(layer))
+        return FALSE;
+    const DocumentListener& events = GetDocumentEvents();
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(doc);
+    doc->SetModifiedFlag(TRUE);
+    return TRUE;
+}
+
+BOOL DL_Legend::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
+{
+    DisplayObject* frame = GetFrame();
+    if (!frame || !frame->SetLineAttrib(source, mask))
+        return FALSE;
+    if (mask & 0x10) {
+        UndoSaveObjectRect(this);
+        m_rect = frame->m_rect;
+    }
+    return TRUE;
+}
+
+BOOL DL_Legend::GetLineAttrib(LINEBUNDLE* out)
+{
+    DisplayObject* frame = GetFrame();
+    return frame && frame->GetLineAttrib(out);
+}
+
+BOOL DL_Legend::SetFillAttrib(const FILLBUNDLE& source, UINT mask)
+{
+    DisplayObject* frame = GetFrame();
+    return frame && frame->SetFillAttrib(source, mask);
+}
+
+BOOL DL_Legend::GetFillAttrib(FILLBUNDLE* out)
+{
+    DisplayObject* frame = GetFrame();
+    return frame && frame->GetFillAttrib(out);
 }
 
 CString* DL_Legend::GetTypeName(CString* out)

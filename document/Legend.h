@@ -31,6 +31,17 @@ public:
     DisplayObject* Clone(DisplayList* target) override;
     BOOL IsTypeVisible() override;
     void Draw(CGDC* dc) override;
+    // The old rectangle saved for undo; all FALSE: the frame recalculated and taken as the
+    // rectangle; TRUE: every part recalculated, the rectangle their union.
+    void Recalc(BOOL all, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
+    // The Legend command on the current layer.
+    BOOL Edit() override;
+    // The frame's line and fill; FALSE without a frame. Mask bit 0x10 of a line change takes the
+    // frame's rectangle (saved for undo).
+    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
+    BOOL GetLineAttrib(LINEBUNDLE* out) override;
+    BOOL SetFillAttrib(const FILLBUNDLE& source, UINT mask) override;
+    BOOL GetFillAttrib(FILLBUNDLE* out) override;
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
@@ -41,10 +52,12 @@ public:
     UINT GetCapabilities() override { return 5; }
 
     DisplayList* GetContents() const { return m_pContents; }
+    // The first part, the frame; NULL for an empty legend.
+    DisplayObject* GetFrame() const;
 
     WORD m_wLegendFlags;
     WORD m_wMapType;
-    DWORD m_nSamples;
+    DWORD m_nSamples;   // 2..100; a stored value outside is clamped on loading
     LabelFormat m_labelFormat;
 
 private:

@@ -47,6 +47,10 @@ struct ThemeTable
     const MapTypeOps* (*opsOf)(WORD mapType);
     // The layer's legend built again for its theme.
     void (*rebuildLayerLegend)(PlotLayer* layer);
+    // The Legend command on the layer (its own undo step); TRUE when a legend was made.
+    BOOL (*editLayerLegend)(PlotLayer* layer);
+    // The current layer's posted data linked again after loading; FALSE drops the block.
+    BOOL (*relinkPostData)(PlotLayer* layer, LPCSTR mapFolder);
     // Every scale bar of the document recomputed; the area to redraw added to area.
     void (*updateScaleBars)(CPlotDoc* doc, RECT* area);
     void (*computeAutoGraticule)(CPlotDoc* doc);

@@ -6,10 +6,17 @@
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
 #include "core/geom/GeomRect.h"
+#include "Legend.h"
+#include "ThemeLifecycle.h"
 
 namespace {
 
-const MapTypeOps kBaseMap = {};
+BOOL CreateBaseMap(BOOL silent, PlotLayer* layer, LPCSTR)
+{
+    return ConvertToBaseMap(silent, layer);
+}
+
+const MapTypeOps kBaseMap = {CreateBaseMap};
 const MapTypeOps kDensityMap = {};
 const MapTypeOps kPieMap = {};
 const MapTypeOps kBarMap = {};
@@ -29,9 +36,23 @@ BOOL ThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out)
     return layer->m_dispatcher.GetThematicExtent(layer->m_wMapType, layer, object, out);
 }
 
+void RebuildLegend(PlotLayer* layer)
+{
+    RebuildLayerLegend(layer);
+}
+
+// Posted data after loading needs only its data source again.
+BOOL RelinkPostData(PlotLayer*, LPCSTR mapFolder)
+{
+    const ThemeServices& services = GetThemeServices();
+    return services.ensureLayerDataSource && services.ensureLayerDataSource(mapFolder);
+}
+
 const ThemeTable kThemes = {
     GetThematicMapOps,
-    NULL,   // legends are rebuilt once the legend builder exists
+    RebuildLegend,
+    EditLayerLegend,
+    RelinkPostData,
     NULL,   // scale bars
     NULL,   // automatic graticule
     ThemeSymbolExtent,

@@ -6,6 +6,8 @@
 #include "document/PlotDoc.h"
 #include "document/Projection.h"
 #include "document/ThematicBlock.h"
+#include "document/ThemeTable.h"
+#include "document/undo.h"
 
 namespace {
 
@@ -27,4 +29,27 @@ void CPlotView::OnUpdateConvertProjection(CCmdUI* pCmdUI)
 {
     CPlotDoc* doc = GetDocument();
     pCmdUI->Enable(IsProjectionDefined(&doc->m_mapSettings.projection.m_params) && !IsPrismLayer(doc));
+}
+
+void CPlotView::OnMapType(UINT id)
+{
+    CPlotDocPin pin(GetDocument());
+    if (PlotLayer* layer = GetDocument()->m_layers.m_pCurrent)
+        layer->m_dispatcher.CreateThematicMap((WORD)id, FALSE, layer, "");
+}
+
+void CPlotView::OnLegend()
+{
+    CPlotDocPin pin(GetDocument());
+    PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
+    if (!layer || !GetThemeTable().editLayerLegend)
+        return;
+    CUndoScope scope(IDS_UNDO_LEGEND);
+    scope.End(GetThemeTable().editLayerLegend(layer));
+}
+
+void CPlotView::OnUpdateLegend(CCmdUI* pCmdUI)
+{
+    PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
+    pCmdUI->Enable(layer && layer->m_wMapType != MAP_BASE);
 }

@@ -164,6 +164,10 @@ protected:
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnConvertProjection();
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
+    // The map kinds 1080..1089 and the Legend command on the current layer (MapCommands.cpp).
+    void OnMapType(UINT id);
+    void OnLegend();
+    void OnUpdateLegend(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
     void OnEditProperties();
     // Layer transfer, emphasis and map limits commands (LayerCommands.cpp).

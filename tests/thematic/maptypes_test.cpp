@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
-#include "tests/document/DocFixture.h"
+#include "tests/view/MapViewFixture.h"
 #include "thematic/MapTypes.h"
 
 TEST_CASE("Each of the ten map types has its table; no other value has one", "[thematic]")
@@ -18,7 +18,7 @@ TEST_CASE("Each of the ten map types has its table; no other value has one", "[t
 
 TEST_CASE("Installed, the engine is the table the layers' dispatchers ask", "[thematic]")
 {
-    DocFixture f;
+    MapViewFixture f;
     InstallThematicMaps();
     for (WORD type = MAP_BASE; type <= MAP_FLOW; ++type)
         CHECK(GetMapTypeOps(type) == GetThematicMapOps(type));

@@ -1,0 +1,53 @@
+// The legend of a themed layer: built from the kind's entries, placed on the page, rebuilt in
+// the same object after every change of the theme, unlinked into plain objects; the Legend
+// command and the texts every kind's entries use.
+#pragma once
+#include <afx.h>
+#include "core/settings/Attrib.h"
+#include "core/settings/labfmt.h"
+
+class DisplayList;
+class DL_Legend;
+class DL_Text;
+class PlotLayer;
+
+// What the Legend dialog edits and the builder consumes.
+struct LegendSettings
+{
+    WORD flags;
+    CString title;
+    CString subtitle;
+    FILLBUNDLE fill;    // the frame's
+    LINEBUNDLE line;
+    FONTBUNDLE font;    // its low 2 attribute bits align title and subtitle (3 as centre)
+    LabelFormat format;
+    DWORD samples;
+};
+
+// The layer's legend built anew (or its existing legend refilled, keeping the object) and placed;
+// NULL when an entry or part could not be made, the layer's legend then untouched.
+DL_Legend* BuildLayerLegend(PlotLayer* layer, WORD flags, const CString& title, const CString& subtitle,
+                            const LINEBUNDLE& line, const FILLBUNDLE& fill, const FONTBUNDLE& font,
+                            const LabelFormat& format, DWORD samples, BOOL defaultSize);
+// Where a built legend goes: the user places a new one (the view's bottom-right corner when
+// that is cancelled); a rebuilt one keeps the old centre and, unless defaultSize or another kind,
+// its scale.
+void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize);
+// TRUE without a legend; FALSE when the legend's header flags promise a missing text.
+BOOL RebuildLayerLegend(PlotLayer* layer);
+// Built with the settings, and with the unlink flag turned into plain objects at once.
+BOOL CreateOrUpdateLegend(PlotLayer* layer, const LegendSettings& settings, BOOL defaultSize);
+// The Legend command's body: the dialog, the settings stored as defaults, the legend built.
+BOOL EditLayerLegend(PlotLayer* layer);
+// From the layer's legend, else from the "leg" default settings.
+BOOL LoadLegendSettings(PlotLayer* layer, LegendSettings* out);
+// Every part of the legend moved to the end of the layer's list, with undo.
+void UnlinkLegendContents(DisplayList* layerList, DisplayList* legendParts);
+
+// A text of the legend at (x, y): the font with its low 4 attribute bits replaced by the
+// alignment (0..3). NULL when it cannot be made.
+DL_Text* AddLegendText(DisplayList* list, double x, double y, const char* text, const FONTBUNDLE* font, UINT alignment);
+// which 0: the title, 1: the subtitle; NULL when the list is shorter.
+DL_Text* GetLegendHeaderText(DL_Legend* legend, int which);
+// The first text of the legend, whose font is the legend's; NULL without one.
+DL_Text* GetLegendFont(DL_Legend* legend);

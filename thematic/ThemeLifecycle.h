@@ -1,0 +1,55 @@
+// The life cycle every map kind follows: the interactive create under one undo record "Map"
+// with its dialog's Apply steps, the common tail of an apply, the silent rebuild after loading
+// and the conversion back to a base map.
+#pragma once
+#include <afxwin.h>
+#include "ThemeServices.h"
+
+class PlotLayer;
+class ThematicBlock;
+
+const UINT IDC_THEME_APPLY = 12321;
+
+// A kind's modal dialog. It edits its own copy of the kind's block; each successful Apply
+// (12321) applies it, commits the open undo step and opens the next one.
+class CThemeDialog : public CDialog
+{
+public:
+    CThemeDialog(UINT templateId, PlotLayer* layer);
+
+    // The kind's apply: its choices stored as defaults, then ApplyThemeTail. FALSE leaves the
+    // layer's theme as it was.
+    virtual BOOL ApplyTheme() = 0;
+
+    PlotLayer* m_pLayer;
+    DWORD m_nPIDColumn;
+    ThemeDataSource m_dataSource;
+
+protected:
+    void OnApply();
+    DECLARE_MESSAGE_MAP()
+};
+
+// The interactive create or edit of a theme on the layer with the kind's dialog. hasBoundaries
+// tests the layer for the objects the kind maps (NULL: areas). Returns the command's result:
+// TRUE also for Cancel and a cancelled boundary import.
+BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer* layer) = NULL);
+
+// The tail of every apply once the kind has stored its defaults: the PID column (and "datPID"),
+// the layer's data columns, a copy of the working block with the kind's tag, the dialog's data
+// source, the old theme removed with undo and the copy attached under the kind's map type, the
+// annotations and the legend rebuilt, the document modified. FALSE (reported) when the copy
+// cannot be made; the layer is then unchanged.
+BOOL ApplyThemeTail(CThemeDialog& dialog, WORD mapType, ThematicBlock& working, WORD columnCount,
+                    const WORD* columns);
+
+// The silent create after loading: the kind's tag written, the data source linked again from the
+// map's folder; a one-variable kind records its data column. FALSE without a block or data.
+BOOL SilentThemeCreate(PlotLayer* layer, WORD mapType, LPCSTR mapFolder, BOOL oneVariable);
+
+// The Base Map command: the theme, legend and pin marks removed as one undo step "Map"; on a
+// base map it imports boundaries instead (TRUE only when that imported). Silent: TRUE.
+BOOL ConvertToBaseMap(BOOL silent, PlotLayer* layer);
+
+// The pin marks of a layer's points cleared when the base map takes over; the pin map installs it.
+void SetPinMarkClearer(void (*clearPinMarks)(PlotLayer* layer));
