@@ -37,6 +37,7 @@
 #include "view/Tracker.h"
 #include "SiblingLibraries.h"
 #include "thematic/MapTypes.h"
+#include "ThemeShell.h"
 #include "ViewShell.h"
 #include "UserAbort.h"
 #include "core/settings/defset.h"
@@ -190,6 +191,7 @@ CMapApp::CMapApp()
     InstallPlotViewShell();
     InstallDocumentShell();
     InstallThematicMaps();
+    InstallThemeServices();
     InstallAttribDialogs();
     SetImportLineDialog(RunImportLineDialog);
     InstallImportShell();

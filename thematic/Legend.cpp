@@ -23,6 +23,7 @@
 #include "view/PlotView.h"
 #include "view/ZoomView.h"
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -230,6 +231,13 @@ BOOL ReadLegendSettings(DL_Legend* legend, CPlotDoc* doc, LegendSettings* out)
         out->font = text->m_font;
     else
         out->font = doc->m_defFont;
+    // Resizing the legend scaled its texts' fonts with the frame: the settings hold the
+    // unscaled height, which the kept scale enlarges again.
+    if (const GMAT2* t = frame ? frame->GetTransform() : NULL) {
+        const double scale = std::sqrt(t->m21 * t->m21 + t->m22 * t->m22);
+        if (scale > 0)
+            out->font.height /= scale;
+    }
     out->format = legend->m_labelFormat;
     out->samples = legend->m_nSamples;
     return TRUE;
@@ -260,9 +268,10 @@ DL_Text* GetLegendHeaderText(DL_Legend* legend, int which)
 {
     const int wanted = which == 0 || !(legend->m_wLegendFlags & LEGF_TITLE) ? 1 : 2;
     DisplayList* parts = legend->GetContents();
-    if (parts->GetCount() <= wanted)
-        return NULL;
-    DisplayObject* object = parts->GetObjectAt(wanted, FALSE);
+    POSITION pos = parts->GetHeadPosition();
+    for (int i = 0; pos && i < wanted; ++i)
+        parts->GetNextObject(pos);
+    DisplayObject* object = pos ? parts->GetNextObject(pos) : NULL;
     return object && object->IsText() ? static_cast<DL_Text*>(object) : NULL;
 }
 

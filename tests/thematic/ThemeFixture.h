@@ -78,6 +78,9 @@ struct ThemeFixture : MapViewFixture {
     }
     ~ThemeFixture()
     {
+        // A failed check may leave a record open.
+        if (GetCurrentUndoRecord())
+            EndUndo(FALSE);
         SetThemeServices(NULL);
         SetThemeTable(NULL);
         layer->m_pWorksheet = NULL;
