@@ -1,11 +1,32 @@
 // The theme life cycle's services filled from the import and the data linkage.
 #include "ThemeShell.h"
+#include "data/QNWksDoc.h"
+#include "document/Layer.h"
 #include "geo/ImportBoundaryFile.h"
 #include "thematic/ThemeServices.h"
+
+namespace {
+
+BOOL IsWorksheetEmpty(QNWksDoc* worksheet)
+{
+    return worksheet->IsEmpty();
+}
+
+// The layer takes its own link on the chosen worksheet.
+void LinkDataSource(PlotLayer* layer, const ThemeDataSource& s)
+{
+    if (s.worksheet)
+        s.worksheet->AddLink();
+    layer->SetDataSource(s.worksheet, s.handles[0], s.handles[1], s.source, s.path, s.changed);
+}
+
+} // namespace
 
 void InstallThemeServices()
 {
     static ThemeServices services = {};
     services.importBoundaryFile = &ImportBoundaryFile;
+    services.isWorksheetEmpty = &IsWorksheetEmpty;
+    services.linkDataSource = &LinkDataSource;
     SetThemeServices(&services);
 }

@@ -46,7 +46,6 @@ END_MESSAGE_MAP()
 namespace {
 
 const int CELL_TEXT_SIZE = 256;
-const UINT IDS_UNDO_MAP = 7328;
 const UINT IDS_UNDO_DATA_FILE = 7365;
 const UINT IDS_WKS_DELETE = 19214;
 

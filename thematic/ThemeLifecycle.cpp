@@ -102,6 +102,17 @@ BOOL EnsureThemeData(PlotLayer* layer)
     return services.chooseAndOpenDataFile && services.chooseAndOpenDataFile(ActiveChildWindow());
 }
 
+// The layer's own source, which an apply links again unchanged.
+void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out)
+{
+    out->worksheet = layer->m_pWorksheet;
+    out->handles[0] = layer->m_dbHandles[0];
+    out->handles[1] = layer->m_dbHandles[1];
+    lstrcpynA(out->source, layer->m_szDataSource, sizeof out->source);
+    lstrcpynA(out->path, layer->m_szDataPath, sizeof out->path);
+    out->changed = 0;
+}
+
 void RebuildLegend(PlotLayer* layer)
 {
     if (GetThemeTable().rebuildLayerLegend)
@@ -152,6 +163,8 @@ BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries
             SaveThemeColumns(layer);
             if (EnsureThemeData(layer)) {
                 dialog.m_nPIDColumn = layer->m_nPIDColumn;
+                if (!dialog.m_dataSource.worksheet)
+                    TakeLayerDataSource(layer, &dialog.m_dataSource);
                 if (dialog.DoModal() == IDOK)
                     result = commit = dialog.ApplyTheme();
                 else

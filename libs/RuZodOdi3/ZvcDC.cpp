@@ -62,7 +62,7 @@ void ZvcDC::SetLineBundle(const LINEBUNDLE& line, const CLineStyleTable& table)
     SetLineWidth(ToLogical(line.width));
 }
 
-void ZvcDC::SetFillBundle(const FILLBUNDLE& fill, const CFillPatternTable& table)
+bool ZvcDC::SetFillBundle(const FILLBUNDLE& fill, const CFillPatternTable& table)
 {
     SetFillColor(fill.fgColor);
     SetFillBackColor(fill.bgColor);
@@ -81,6 +81,15 @@ void ZvcDC::SetFillBundle(const FILLBUNDLE& fill, const CFillPatternTable& table
             SetFillStyle(IMA_FILL_SOLID);
         }
     }
+    return fill.pattern != ZVC_FP_NONE;
+}
+
+void SetScreenFillVectorPatternParams(ZvcDC* dc, const FILLBUNDLE& fill, const CFillPatternTable& table,
+                                      const POINT& origin, double)
+{
+    dc->SetFillBundle(fill, table);
+    const tagGPOINT at = {(double)origin.x, (double)origin.y};
+    dc->SetFillPatternOrg(at);
 }
 
 void ZvcDC::SetFontAttributes(const FONTBUNDLE& font, const CFontTable& table, double height, UINT alignment)

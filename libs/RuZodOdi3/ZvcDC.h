@@ -20,7 +20,8 @@ public:
     void SetLineBundle(const LINEBUNDLE& line, const CLineStyleTable& table);
     // Colours, background mode and pattern: -1 no fill, -2 plain, -3 .. -8 hatches, n >= 0 a
     // table entry. The scale is kept in the bundle only.
-    void SetFillBundle(const FILLBUNDLE& fill, const CFillPatternTable& table);
+    // false when the bundle draws no fill.
+    bool SetFillBundle(const FILLBUNDLE& fill, const CFillPatternTable& table);
     // Face, pitch and family, style word, the given height (logical units), colour, and the
     // alignment from bits 0-3 of `alignment` (as in the bundle's attribute word).
     void SetFontAttributes(const FONTBUNDLE& font, const CFontTable& table, double height, UINT alignment);
@@ -28,6 +29,11 @@ public:
     void InitLineBundle(COLORREF color, int style, int width);
     void InitFillBundle(COLORREF color, COLORREF background, int mode, int pattern, float scale);
 };
+
+// The fill of an on-screen swatch: the bundle selected with its pattern anchored at the origin
+// (logical units). The patterns are device-pixel bitmaps, which the scale leaves as they are.
+void SetScreenFillVectorPatternParams(ZvcDC* dc, const FILLBUNDLE& fill, const CFillPatternTable& table,
+                                      const POINT& origin, double scale);
 
 // The text style word of a bundle's attribute bits and its face's style bits.
 DWORD FontStyleWord(UINT attributes, UINT faceStyle);

@@ -1,6 +1,8 @@
 #include <afxwin.h>
 #include <catch2/catch.hpp>
 #include "libs/RuZodOdi3/ColorButton.h"
+#include "libs/RuZodOdi3/LineButton.h"
+#include "libs/RuZodOdi3/LineStyleTable.h"
 #include "libs/RuZodOdi3/SpinCtrl.h"
 #include <string>
 #include <vector>
@@ -152,4 +154,30 @@ TEST_CASE("The colour button shows its colour and tells its parent of a pick", "
         CHECK(host.wnd.notes[0].second == zvc::CBN_COLOR_PICKED);
     }
     colour.UnsubclassWindow();
+}
+
+TEST_CASE("The line button shows its line across the middle of its face", "[linebutton]")
+{
+    SpinHost host("");
+    HWND button = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 50, 80, 21,
+                                  host.wnd.m_hWnd, (HMENU)118, AfxGetInstanceHandle(), NULL);
+    zvc::CLineButton line;
+    REQUIRE(line.SubclassWindow(button));
+    zvc::CLineStyleTable styles;
+    line.SetLine({RGB(255, 0, 0), zvc::ZVC_LS_SOLID, 30, 0}, &styles);
+    CHECK((line.GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW);
+    line.UpdateWindow();
+    HDC dc = GetDC(button);
+    const COLORREF middle = GetPixel(dc, 40, 10);
+    const COLORREF top = GetPixel(dc, 40, 3);
+    ReleaseDC(button, dc);
+    CHECK(middle == RGB(255, 0, 0));
+    CHECK(top != RGB(255, 0, 0));
+    // No line: only the face.
+    line.SetLine({RGB(255, 0, 0), zvc::ZVC_LS_NULL, 30, 0}, &styles);
+    line.UpdateWindow();
+    dc = GetDC(button);
+    CHECK(GetPixel(dc, 40, 10) != RGB(255, 0, 0));
+    ReleaseDC(button, dc);
+    line.UnsubclassWindow();
 }

@@ -129,3 +129,20 @@ TEST_CASE("font attributes: face, style word, height, colour and alignment")
         CHECK(zvc::FontAlignment(w.attributes) == w.align);
     }
 }
+
+TEST_CASE("a swatch's fill is selected with its pattern anchored at the origin")
+{
+    zvc::SetLogPerInch(1000);
+    MemoryDC m;
+    zvc::CFillPatternTable patterns;
+    const zvc::FILLBUNDLE hatch = {RGB(9, 8, 7), RGB(255, 255, 255), 2, -3, 1.0f};
+    zvc::SetScreenFillVectorPatternParams(&m.gdc, hatch, patterns, POINT{5, 6}, 1.0);
+    tagGPOINT origin;
+    m.gdc.GetFillPatternOrg(origin);
+    CHECK(origin.x == 5);
+    CHECK(origin.y == 6);
+    CHECK(m.gdc.GetFillColor() == RGB(9, 8, 7));
+    const zvc::FILLBUNDLE none = {0, 0, 2, -1, 1.0f};
+    CHECK_FALSE(m.gdc.SetFillBundle(none, patterns));
+    CHECK(m.gdc.SetFillBundle(hatch, patterns));
+}
