@@ -1,11 +1,17 @@
 // The theme life cycle's services filled from the import and the data linkage.
 #include "ThemeShell.h"
+#include "data/LayerDataSource.h"
 #include "data/QNWksDoc.h"
 #include "document/Layer.h"
 #include "geo/ImportBoundaryFile.h"
 #include "thematic/ThemeServices.h"
 
 namespace {
+
+BOOL ChooseDataFile(CWnd* owner)
+{
+    return ChooseAndOpenDataFile(owner ? owner->m_hWnd : NULL);
+}
 
 BOOL IsWorksheetEmpty(QNWksDoc* worksheet)
 {
@@ -26,6 +32,8 @@ void InstallThemeServices()
 {
     static ThemeServices services = {};
     services.importBoundaryFile = &ImportBoundaryFile;
+    services.ensureLayerDataSource = &EnsureLayerDataSource;
+    services.chooseAndOpenDataFile = &ChooseDataFile;
     services.isWorksheetEmpty = &IsWorksheetEmpty;
     services.linkDataSource = &LinkDataSource;
     SetThemeServices(&services);
