@@ -157,28 +157,33 @@ int main()
     WksReadRequest read = {};
     read.path = path.c_str();
     read.format = WKS_FORMAT_DELIMITED;
+    double check = 0;
     auto open = [&] {
         e.emptySheet(sheet);
         e.readFile(sheet, &read);
     };
+    // The default statistics with median and quartiles; the command adds the digit count.
     const uint32_t statistics = 0x20174 | WKS_STAT_BIT(WKS_STAT_MEDIAN) | WKS_STAT_BIT(WKS_STAT_FIRST_QUARTILE) |
-                                WKS_STAT_BIT(WKS_STAT_THIRD_QUARTILE) | WKS_STAT_BIT(WKS_STAT_MAX_DIGITS);
-    std::vector<double> openTimes, sortTimes, statTimes, allTimes, plainOpen, plainSort, plainStat, plainAll;
+                                WKS_STAT_BIT(WKS_STAT_THIRD_QUARTILE);
+    const uint32_t withDigits = statistics | WKS_STAT_BIT(WKS_STAT_MAX_DIGITS);
+    auto compute = [&](uint32_t flags) {
+        CStatisticsEngine engine(sheet, 0, 0, kRows - 1);
+        for (int c = 0; c < kColumns; c++) {
+            engine.SetRange(c, 0, kRows - 1);
+            engine.Compute(flags);
+            check += engine.GetEntry(WKS_STAT_MEDIAN).value;
+        }
+    };
+    std::vector<double> openTimes, sortTimes, statTimes, digitTimes, allTimes, plainOpen, plainSort, plainStat,
+        plainAll;
     PlainTable plain;
-    double check = 0;
     for (int run = 0; run < kRuns; run++) {
         openTimes.push_back(Seconds(open));
         sortTimes.push_back(Seconds([&] {
             SortSheetBlock(sheet, 0, 0, kRows - 1, kColumns - 1, 0, 1, -1, WKS_SORT_IGNORE_CASE | WKS_SORT_KEY2_DESCENDING);
         }));
-        statTimes.push_back(Seconds([&] {
-            CStatisticsEngine engine(sheet, 0, 0, kRows - 1);
-            for (int c = 0; c < kColumns; c++) {
-                engine.SetRange(c, 0, kRows - 1);
-                engine.Compute(statistics);
-                check += engine.GetEntry(WKS_STAT_MEDIAN).value;
-            }
-        }));
+        statTimes.push_back(Seconds([&] { compute(statistics); }));
+        digitTimes.push_back(Seconds([&] { compute(withDigits); }));
         allTimes.push_back(openTimes.back() + sortTimes.back() + statTimes.back());
         plainOpen.push_back(Seconds([&] { PlainRead(unixPath, plain); }));
         plainSort.push_back(Seconds([&] { check += PlainSort(plain)[0]; }));
@@ -188,6 +193,7 @@ int main()
     bench::ReportRatio("wks_open", "plain", openTimes, plainOpen, 2.0);
     bench::ReportRatio("wks_sort", "plain", sortTimes, plainSort, 2.0);
     bench::ReportRatio("wks_statistics", "plain", statTimes, plainStat, 3.0);
+    bench::ReportRatio("wks_stat_digits", "plain", digitTimes, plainStat, 3.0);
     bench::ReportRatio("wks_open_sort_stat", "plain", allTimes, plainAll, 2.5);
     printf("(check %g)\n", check);
     DestroyWindow(sheet);

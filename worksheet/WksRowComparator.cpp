@@ -2,6 +2,7 @@
 #include "WksRowComparator.h"
 #include "WksErrors.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -111,25 +112,27 @@ BOOL CRowComparator::LoadKeys()
     m_firstRow = lowest;
     try {
         m_table.assign((size_t)(highest - lowest + 1) * m_keyCount, Key{ WKS_EMPTY, 0, 0 });
-        std::unordered_map<std::string, uint32_t> seen;
+        std::unordered_map<std::string, uint32_t> seen;   // text to its number among the distinct ones
+        std::vector<uint32_t> offsets;                     // of each distinct text's collation key
         std::vector<char> buffer(256);
         for (int i = 0; i < m_count; i++) {
             int32_t row = m_rows[i];
             for (int k = 0; k < m_keyCount; k++) {
                 Key& key = m_table[(size_t)(row - lowest) * m_keyCount + k];
-                int kind = e->cellKind(m_sheet, row, m_keys[k]);
+                // One read gives the kind and, but for long texts, the value.
+                int kind = e->cellContent(m_sheet, row, m_keys[k], buffer.data(), (int)buffer.size());
                 if (kind == WKS_NUMBER) {
-                    if (e->cellContent(m_sheet, row, m_keys[k], &key.number, sizeof key.number) != WKS_NUMBER)
-                        return ReportEngineError(m_sheet);
+                    memcpy(&key.number, buffer.data(), sizeof key.number);
                     key.type = WKS_NUMBER;
                 } else if (kind == WKS_TEXT) {
-                    int size = e->contentSize(m_sheet, row, m_keys[k]);
-                    if (size < 0)
-                        return ReportEngineError(m_sheet);
-                    if ((size_t)size + 1 > buffer.size())
+                    if (strlen(buffer.data()) + 1 >= buffer.size()) {
+                        int size = e->contentSize(m_sheet, row, m_keys[k]);
+                        if (size < 0)
+                            return ReportEngineError(m_sheet);
                         buffer.resize(size + 1);
-                    if (e->cellContent(m_sheet, row, m_keys[k], buffer.data(), size + 1) != WKS_TEXT)
-                        return ReportEngineError(m_sheet);
+                        if (e->cellContent(m_sheet, row, m_keys[k], buffer.data(), size + 1) != WKS_TEXT)
+                            return ReportEngineError(m_sheet);
+                    }
                     if (!buffer[0])
                         continue;
                     std::string text(buffer.data());
@@ -138,7 +141,8 @@ BOOL CRowComparator::LoadKeys()
                         uint32_t offset;
                         if (!AddText(text.c_str(), &offset))
                             return FALSE;
-                        found = seen.emplace(std::move(text), offset).first;
+                        offsets.push_back(offset);
+                        found = seen.emplace(std::move(text), (uint32_t)offsets.size() - 1).first;
                     }
                     key.type = WKS_TEXT;
                     key.text = found->second;
@@ -149,6 +153,7 @@ BOOL CRowComparator::LoadKeys()
                 }
             }
         }
+        RankTexts(offsets);
     } catch (const std::bad_alloc&) {
         m_table.clear();
         m_texts.clear();
@@ -157,16 +162,36 @@ BOOL CRowComparator::LoadKeys()
     return TRUE;
 }
 
+// The distinct texts ordered once by their collation keys; each text key then holds its rank,
+// equal keys sharing one, so that comparing two texts compares two numbers.
+void CRowComparator::RankTexts(const std::vector<uint32_t>& offsets)
+{
+    std::vector<uint32_t> byKey(offsets.size()), rank(offsets.size());
+    for (size_t i = 0; i < byKey.size(); i++)
+        byKey[i] = (uint32_t)i;
+    const char* keys = m_texts.data();
+    std::sort(byKey.begin(), byKey.end(),
+              [&](uint32_t a, uint32_t b) { return strcmp(keys + offsets[a], keys + offsets[b]) < 0; });
+    uint32_t next = 0;
+    for (size_t i = 0; i < byKey.size(); i++) {
+        if (i > 0 && strcmp(keys + offsets[byKey[i - 1]], keys + offsets[byKey[i]]) != 0)
+            next++;
+        rank[byKey[i]] = next;
+    }
+    for (Key& key : m_table)
+        if (key.type == WKS_TEXT)
+            key.text = rank[key.text];
+    m_texts.clear();
+}
+
 int CRowComparator::CompareKeys(const Key& a, const Key& b) const
 {
     if (int byType = CompareTypes(a.type, b.type))
         return byType;
     if (a.type == WKS_NUMBER)
         return CompareNumbers(a.number, b.number);
-    if (a.type == WKS_TEXT) {
-        int c = strcmp(m_texts.data() + a.text, m_texts.data() + b.text);
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
+    if (a.type == WKS_TEXT)
+        return a.text < b.text ? -1 : a.text > b.text ? 1 : 0;
     return 0;
 }
 

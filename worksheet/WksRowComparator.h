@@ -32,8 +32,9 @@ public:
 };
 
 // Compares rows by their key cells and swaps positions of the array being ordered. The key
-// cells are read once (texts as collation keys, so one comparison is a byte comparison); ties
-// go to the row number, and the last key compared being descending reverses the result.
+// cells are read once; texts are ranked once by their collation keys, so that one comparison
+// compares two numbers. Ties go to the row number, and the last key compared being descending
+// reverses the result.
 class CRowComparator {
 public:
     // keys: column indices, -1 for none; rows: the array being ordered, count entries.
@@ -57,9 +58,10 @@ private:
     struct Key {
         uint8_t type;
         double number;    // numbers
-        uint32_t text;    // texts: offset of the collation key (ends with 0) in m_texts
+        uint32_t text;    // texts: rank among the texts by collation
     };
     BOOL AddText(const char* text, uint32_t* offset);
+    void RankTexts(const std::vector<uint32_t>& offsets);
     int CompareKeys(const Key& a, const Key& b) const;
 
     HWND m_sheet;
@@ -70,7 +72,7 @@ private:
     UINT m_flags;
     int32_t m_firstRow = 0;
     std::vector<Key> m_table;    // (row - first row) x key count
-    std::vector<char> m_texts;
+    std::vector<char> m_texts;   // collation keys while the keys are read
     CRowOrderProgress* m_progress = nullptr;
     long m_work = 0;
     BOOL m_cancelled = FALSE;

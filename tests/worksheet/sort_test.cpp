@@ -175,6 +175,11 @@ TEST_CASE("Mixed columns sort numbers, texts, blanks; descending is the exact re
         REQUIRE(SortSheetBlock(sheet, 0, 0, last, 1, 0, -1, -1, c.flags));
         CHECK(ColumnAt(sheet, 1, 0, last) == c.order);
     }
+    // Texts longer than a read buffer compare on their whole length.
+    std::string stem(400, 'q');
+    PutRows(sheet, { { stem + "b", "0" }, { stem + "c", "1" }, { stem + "a", "2" } });
+    REQUIRE(SortSheetBlock(sheet, 0, 0, 2, 1, 0, -1, -1, 0));
+    CHECK(ColumnAt(sheet, 1, 0, 2) == Strings({ "2", "0", "1" }));
     DestroyWindow(sheet);
 }
 
