@@ -73,6 +73,11 @@ BOOL CMapTypeDispatcher::RefreshThematicMap(WORD type, PlotLayer* layer, Themati
 {
     if (!IsReady())
         return FALSE;
+    // The data bar shows the current layer's values: it takes the layer again.
+    CPlotDoc* layerDoc = layer ? layer->GetDocument() : NULL;
+    const DocumentListener& events = GetDocumentEvents();
+    if (layerDoc && layerDoc->m_layers.m_pCurrent == layer && events.onDataLayerChanged)
+        events.onDataLayerChanged(layerDoc);
     const MapTypeOps* ops = IsMapType(type) ? KindOps(type) : NULL;
     const BOOL result = ops && ops->refresh ? ops->refresh(layer, block, flag) : FALSE;
     if (GetThemeTable().rebuildLayerLegend)
