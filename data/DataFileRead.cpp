@@ -139,6 +139,10 @@ BOOL ReadFilesIntoWorksheet(CWksDoc* worksheet, CDataFileDialog* dialog, LPSTR p
     CHiddenSheet stack;
     if (!stack.IsValid())
         return FALSE;
+    // The path buffer takes any of the files whole.
+    for (int n = 1; n <= dialog->GetFileCount(); n++)
+        if (dialog->GetFilePath(n).size() >= (size_t)kPathSize)
+            return FALSE;
     HWND sheet = worksheet->GetSheet();
     CWaitCursor wait;
     CSheetRedrawLock lock(sheet);
@@ -152,7 +156,7 @@ BOOL ReadFilesIntoWorksheet(CWksDoc* worksheet, CDataFileDialog* dialog, LPSTR p
         if (!StackFile(stack.GetSheet(), last.c_str(), start, &start, progress))
             return FALSE;
     }
-    CopyBounded(path, last.c_str(), kPathSize);
+    strcpy(path, last.c_str());
     progress.SetDescription("Merging Data");
     BOOL copied = CopyUsedBlock(sheet, row, column, stack.GetSheet(), &progress);
     SendSheetNotification(sheet, WKSN_DATA_MERGED, NULL);

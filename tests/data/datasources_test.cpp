@@ -9,9 +9,11 @@
 #include "core/settings/defset.h"
 #include "data/DataFileOpen.h"
 #include "data/DataFileRead.h"
+#include "data/DatabaseTableServices.h"
 #include "data/LayerDataSource.h"
 #include "resources/resource.h"
 #include "worksheet/WksFormatList.h"
+#include "worksheet/WksOpen.h"
 #include "worksheet/WksHelp.h"
 
 #include <algorithm>
@@ -444,4 +446,168 @@ TEST_CASE("Copying a column keeps rows and cell types", "[datasources]")
     CHECK(Cell(target, 0, 0) == "x");
     CHECK(CopyColumn(source, target, 9, 4));
     CHECK(Cell(target, 0, 4).empty());
+}
+
+namespace {
+
+// A dBase file of the rows written through the engine.
+std::string WriteDbf(const char* name, const std::vector<std::vector<std::string>>& rows)
+{
+    CHiddenSheet sheet;
+    for (size_t r = 0; r < rows.size(); r++)
+        for (size_t c = 0; c < rows[r].size(); c++)
+            Engine().setContent(sheet.GetSheet(), (int)r, (int)c, rows[r][c].c_str(), WKS_TEXT);
+    std::string path = ScratchPath(name);
+    WksWriteRequest request = {};
+    request.path = path.c_str();
+    request.format = WKS_FORMAT_DBASE;
+    request.endRow = (uint32_t)rows.size();
+    request.endColumn = (uint32_t)rows[0].size();
+    REQUIRE(Engine().writeFile(sheet.GetSheet(), &request));
+    return path;
+}
+
+// Database services whose tables hold one row "from the database"; closing is counted.
+struct Database {
+    static int closed;
+    static BOOL OpenTable(PlotLayer*, HWND, LPCSTR, LPSTR table, HWND sheet, BOOL, int firstRow)
+    {
+        strcpy(table, "t");
+        Engine().setContent(sheet, firstRow, 0, "from the database", WKS_TEXT);
+        return TRUE;
+    }
+    static int RowCounter() { return 0; }
+    static void Close(DWORD* connection)
+    {
+        closed++;
+        connection[0] = connection[1] = 0;
+    }
+    DatabaseTableServices services = { OpenTable, RowCounter, nullptr, nullptr, Close, nullptr };
+    Database()
+    {
+        closed = 0;
+        SetDatabaseTableServices(&services);
+    }
+    ~Database() { SetDatabaseTableServices(nullptr); }
+};
+int Database::closed = 0;
+
+} // namespace
+
+TEST_CASE("A .DBF file is a worksheet file without the data-access layer and a database table with it",
+          "[datasources][database]")
+{
+    DataFixture f;
+    std::string dbf = WriteDbf("dsd_table.DBF", { { "NAME" }, { "ann" } });
+    SECTION("without")
+    {
+        QNWksDoc* sheet = f.NewSheet({});
+        char path[256];
+        lstrcpynA(path, dbf.c_str(), sizeof path);
+        REQUIRE(LoadDataFiles(sheet, NULL, path, NULL, FormatFromExtension(path), FALSE));
+        CHECK(Cell(sheet, 1, 0) == "ann");
+        CHECK(SheetPath(sheet) == dbf);
+        CHECK(std::string(sheet->GetTitle()) == "dsd_table.DBF");
+    }
+    SECTION("with")
+    {
+        Database db;
+        QNWksDoc* sheet = f.NewSheet({});
+        char path[256];
+        lstrcpynA(path, dbf.c_str(), sizeof path);
+        REQUIRE(LoadDataFiles(sheet, NULL, path, NULL, WKS_NO_FORMAT, FALSE));
+        CHECK(Cell(sheet, 0, 0) == "from the database");
+        CHECK(SheetPath(sheet) == dbf);
+    }
+    DeleteFileA(dbf.c_str());
+}
+
+TEST_CASE("Opening several files into a worksheet stacks them; a worksheet opened by the map side reads its file",
+          "[datasources]")
+{
+    DataFixture f;
+    std::vector<std::string> files = { WriteScratch("dsk_1.csv", "ID,V\r\n1,10\r\n"), WriteScratch("dsk_2.csv", "2,20\r\n"),
+                                       WriteScratch("dsk_3.csv", "3,30\r\n") };
+    Setting last("datFile", files[0]);
+    {
+        QNWksDoc* sheet = f.NewSheet({ { "old" } });
+        Prompts prompts;
+        std::string caption;
+        prompts.ChooseFiles("\"dsk_1.csv\" \"dsk_2.csv\" \"dsk_3.csv\"", &caption);
+        REQUIRE(OpenOrMergeDataFile(sheet, NULL, FALSE));
+        CHECK(prompts.Clean());
+        CHECK(caption == "Open Data File");
+        CHECK(Cell(sheet, 0, 0) == "ID");
+        CHECK(Cell(sheet, 1, 1) == "10");
+        CHECK(Cell(sheet, 2, 1) == "20");
+        CHECK(Cell(sheet, 3, 1) == "30");
+        CHECK(lstrcmpiA(SheetPath(sheet).c_str(), files[2].c_str()) == 0);
+        CHECK(lstrcmpiA(last.Value().c_str(), files[2].c_str()) == 0);
+    }
+    {
+        QNWksDoc* sheet = CreateWorksheetDocument();
+        sheet->SetOpenFlags(WKS_OPEN_RECENT);
+        REQUIRE(sheet->OnOpenDocument(files[1].c_str()));
+        CHECK(Cell(sheet, 0, 1) == "20");
+        CHECK(SheetPath(sheet) == files[1]);
+        CHECK(std::string(sheet->GetTitle()) == "dsk_2.csv");
+        CHECK(std::string(sheet->GetPathName()) == files[1]);
+    }
+    for (const std::string& file : files)
+        DeleteFileA(file.c_str());
+}
+
+TEST_CASE("The pickers' Open Data File takes the caller's slot and closes the caller's own connection",
+          "[datasources][picker]")
+{
+    DataFixture f;
+    std::string file = WriteScratch("dsp_pick.csv", "ID,V\r\na,1\r\n");
+    Setting last("datFile", ScratchPath("dsp_nothing.csv"));
+    Database db;
+    struct Case {
+        const char* name;
+        DWORD connection, keep;
+        int closed;
+    } cases[] = {
+        { "the caller's connection is closed", 7, 0, 1 },
+        { "the layer's connection is kept", 7, 7, 0 },
+        { "no connection", 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        INFO(c.name);
+        Database::closed = 0;
+        QNWksDoc* old = NewLinkedWorksheet(FALSE);
+        old->AddLink();
+        QNWksDoc* slot = old;
+        DWORD connection[2] = { c.connection, 3 };
+        char table[128] = "stale";
+        char path[256] = "";
+        Prompts prompts;
+        prompts.ChooseFiles("dsp_pick.csv");
+        REQUIRE(OpenDataFileForPicker(NULL, path, &slot, c.keep, connection, table));
+        CHECK(prompts.Clean());
+        CHECK(slot != old);
+        CHECK(slot->GetLinkCount() == 1);
+        CHECK(old->GetLinkCount() == 1);
+        CHECK(Cell(slot, 1, 0) == "a");
+        CHECK(std::string(path) == file);
+        CHECK(last.Value() == file);
+        CHECK(Database::closed == c.closed);
+        CHECK(connection[0] == 0);
+        CHECK(std::string(table).empty());
+        slot->Release();
+        old->Release();
+    }
+    {
+        QNWksDoc* slot = NULL;
+        DWORD connection[2] = { 0, 0 };
+        char table[128] = "";
+        char path[256] = "";
+        Prompts prompts;
+        prompts.CancelFiles();
+        CHECK_FALSE(OpenDataFileForPicker(NULL, path, &slot, 0, connection, table));
+        CHECK(prompts.Clean());
+        CHECK(slot == NULL);
+    }
+    DeleteFileA(file.c_str());
 }
