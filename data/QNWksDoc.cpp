@@ -3,6 +3,7 @@
 #include "QNWksDoc.h"
 
 #include "DataFileOpen.h"
+#include "DataFileRead.h"
 #include "PidLinking.h"
 #include "QNWksView.h"
 
@@ -665,6 +666,18 @@ CView* QNWksDoc::GetActiveView()
     }
     POSITION pos = GetFirstViewPosition();
     return pos ? GetNextView(pos) : NULL;
+}
+
+BOOL QNWksDoc::ReadFile(LPCSTR path)
+{
+    char resolved[LAYER_PATH_SIZE] = "";
+    if (!path || strlen(path) >= sizeof resolved)
+        return FALSE;
+    strcpy(resolved, path);
+    int format = WKS_NO_FORMAT;
+    if (!ResolveFileFormat(resolved, &format))
+        return FALSE;
+    return ReadFileIntoWorksheet(this, resolved, NULL, format);
 }
 
 void QNWksDoc::SetWorkbookTitle(LPCSTR path, LPCSTR sheetName)

@@ -67,6 +67,9 @@ public:
     // left first column, top first row, right last column, bottom last row.
     BOOL GetUsedBlock(RECT* out);
     CView* GetActiveView();
+    // The file read into the sheet in the format its name and content give; the sheet's file
+    // name, format and title follow it.
+    BOOL ReadFile(LPCSTR path);
     // The title becomes the file name, "!" and the sheet name.
     void SetWorkbookTitle(LPCSTR path, LPCSTR sheetName);
 
