@@ -4,6 +4,7 @@
 #include "ImportStyles.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
+#include "core/services/utility.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
@@ -210,7 +211,8 @@ BOOL AddTextToExtents(CPlotDoc* doc, ImportExtents* extents, const ImportTextRec
 {
     if (!record->text || !*record->text)
         return TRUE;
-    const CString text(record->text, (int)strnlen(record->text, IMPORT_MAX_TEXT));
+    // Measured as the text object will hold it.
+    const CString text = EscapeRtfText(CString(record->text, (int)strnlen(record->text, IMPORT_MAX_TEXT)));
     zvc::ZvcDC measuring(ImaCreateScreenGDC(NULL, 0, 0));
     measuring.SetFontAttributes(*font, doc->GetFontTable(), MEASURE_HEIGHT, font->attrib);
     tagGPOINT size;

@@ -153,6 +153,12 @@ TEST_CASE("Text boxes follow the alignment; a half turn mirrors the box through 
     CHECK(turned.top == Approx(20 - 3 * h / 4));
     CHECK(turned.bottom == Approx(20 + h / 4));
 
+    // Backslashes and braces of the file's text are measured as they will be drawn.
+    text.text = "\\{}";
+    const double escaped = box(0x0101, 0).right - 10;
+    text.text = "{}";
+    CHECK(escaped > box(0x0101, 0).right - 10);
+
     // An empty text adds nothing.
     text.text = "";
     FONTBUNDLE font;
