@@ -176,6 +176,26 @@ BOOL ShortDecimalForm(double value, int* length, int* point)
 
 } // namespace
 
+bool FitsDigits(double value, int p)
+{
+    static double powers[23];
+    if (powers[0] == 0)
+        for (int i = 0; i < 23; i++)
+            powers[i] = i ? powers[i - 1] * 10 : 1;
+    double a = std::fabs(value);
+    if (!(a > 0) || !std::isfinite(a) || p < 1 || p > 15)
+        return false;
+    // n x 10^-m with n an integer of at most p digits; powers of ten to 10^22 are exact, so the
+    // one product or quotient back is the correctly rounded value of that decimal.
+    int m = p - 1 - (int)std::floor(std::log10(a));
+    if (m < -22 || m > 22)
+        return false;
+    double n = std::nearbyint(m >= 0 ? a * powers[m] : a / powers[-m]);
+    if (n >= powers[p])
+        return false;
+    return (m >= 0 ? n / powers[m] : n * powers[-m]) == a;
+}
+
 BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits)
 {
     int point = 0, length = 0;
@@ -436,6 +456,10 @@ BOOL CStatisticsEngine::FirstPass(Work& w)
             WksCellFormat format;
             if (digits && e->getCellFormat(m_sheet, row, m_column, &format)) {
                 int count;
+                // Only the largest count asked for: a value within it changes nothing.
+                if (!w.Has(WKS_STAT_MIN_DIGITS) && anyDigits && format.numberType == WKS_NUM_GENERAL &&
+                    FitsDigits(x, most))
+                    continue;
                 if (!SignificantDigits(x, format, &count))
                     return FALSE;
                 fewest = count < fewest ? count : fewest;

@@ -98,6 +98,9 @@ private:
 // Significant digits of a value under its format record (number type and decimals), at most 15;
 // FALSE (an internal error) for an unknown number type.
 BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits);
+// TRUE only when the value reads back from a decimal of at most p (1 to 15) significant digits,
+// so that its digit count under a General format is at most p; FALSE says nothing.
+bool FitsDigits(double value, int p);
 // Two-sided critical values of Student's t for d degrees of freedom at 95% or 99% (level 95, 99),
 // and the Kolmogorov-Smirnov critical value for n values at alpha 10, 5 or 1 (percent), rounded
 // to 3 decimals; a bad level reports an internal error and gives 0.

@@ -339,6 +339,13 @@ TEST_CASE("Significant digits by number format; labels", "[statistics]")
         REQUIRE(SignificantDigits(value, general, &got));
         INFO(text);
         REQUIRE(got == (value == 0 ? 0 : (int)digits15.size()));
+        // The quick bound never claims fewer digits than there are, and finds the count of a
+        // value written with at most 15.
+        int p = 1 + (int)(random() % 15);
+        if (FitsDigits(value, p))
+            REQUIRE(got <= p);
+        if (value != 0 && std::fabs(value) > 1e-7 && std::fabs(value) < 1e15 && length + 1 <= 15)
+            REQUIRE(FitsDigits(value, got));
     }
     WksCellFormat odd = {};
     odd.numberType = 9;
