@@ -3,6 +3,7 @@
 #include "IdentityLoadContext.h"
 #include "LayerTestSupport.h"
 #include "TestObjects.h"
+#include "core/objects/DocumentEvents.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/LayerList.h"
@@ -167,4 +168,30 @@ TEST_CASE("Loading rebuilds a theme silently from the map file's folder", "[disp
     CHECK(list.GetLastLayer()->m_pThematic != NULL);
     CHECK(list.GetLastLayer()->m_dispatcher.IsReady());
     FreeUndoHistory(f.doc.get());
+}
+
+TEST_CASE("A refresh of the current layer hands the data bar the layer again", "[dispatcher]")
+{
+    DocFixture f;
+    HatchTable t;
+    static int changed;
+    changed = 0;
+    DocumentListener listener = {};
+    listener.onDataLayerChanged = [](CPlotDoc*) { ++changed; };
+    AddDocumentListener(&listener);
+    PlotLayer* layer = f.doc->m_layers.GetLastLayer();
+    f.doc->m_layers.m_pCurrent = layer;
+    layer->m_dispatcher.SetReady(TRUE);
+    layer->m_dispatcher.RefreshThematicMap(MAP_HATCH, layer, NULL, TRUE);
+    CHECK(changed == 1);
+    // Another layer current: the bar shows that one.
+    f.doc->m_layers.m_pCurrent = NULL;
+    layer->m_dispatcher.RefreshThematicMap(MAP_HATCH, layer, NULL, TRUE);
+    CHECK(changed == 1);
+    // Not ready: nothing.
+    f.doc->m_layers.m_pCurrent = layer;
+    layer->m_dispatcher.SetReady(FALSE);
+    layer->m_dispatcher.RefreshThematicMap(MAP_HATCH, layer, NULL, TRUE);
+    CHECK(changed == 1);
+    RemoveDocumentListener(&listener);
 }
