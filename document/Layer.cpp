@@ -1,4 +1,5 @@
 #include "Layer.h"
+#include <afxwin.h>
 #include "DisplayList.h"
 #include "libs/dozizur2/GDC.h"
 #include "libs/dozizur2/ImaPolygon.h"
@@ -271,6 +272,21 @@ void TellDataBar(PlotLayer* layer)
 
 } // namespace
 
+void PlotLayer::RecordWorksheetSource()
+{
+    const WorksheetLinks& links = GetWorksheetLinks();
+    if (links.saveModifiedPrompt) {
+        CWnd* main = AfxGetApp() ? AfxGetMainWnd() : NULL;
+        links.saveModifiedPrompt(m_pWorksheet, main ? main->m_hWnd : NULL, MB_YESNO);
+    }
+    if (!links.getSheetPath)
+        return;
+    links.getSheetPath(m_pWorksheet, m_szDataPath, sizeof m_szDataPath);
+    m_szDataSource[0] = '\0';
+    if (links.getSheetName)
+        links.getSheetName(m_pWorksheet, m_szDataSource, sizeof m_szDataSource);
+}
+
 QNWksDoc* PlotLayer::CreatePrimaryWorksheet(BOOL show)
 {
     QNWksDoc* sheet = ReplaceWorksheet(this, &m_pWorksheet, show, TRUE);
@@ -490,6 +506,8 @@ void PlotLayer::Serialize(CArchive& ar)
         // A theme without data to rebuild it from is not kept.
         if (!m_pWorksheet && m_dbHandles[0] == 0 && (m_wMapType != MAP_BASE || m_pThematic || m_pPostData))
             ResetToBaseMap();
+        if (m_pWorksheet)
+            RecordWorksheetSource();
         ar << (DWORD)(m_pLayerList ? 1 : 0) << m_wMapType << m_strName << m_wFlags;
         ar << (LONG)m_rcBounds.left << (LONG)m_rcBounds.top << (LONG)m_rcBounds.right << (LONG)m_rcBounds.bottom;
         ar << m_dUserLimitMin << m_dUserLimitMax;

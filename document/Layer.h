@@ -143,6 +143,9 @@ public:
 
 private:
     void CreateObjectList();
+    // Before writing: the worksheet may save its changes; its file and sheet become the
+    // layer's data path and source.
+    void RecordWorksheetSource();
     BOOL DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly);
     BOOL DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly);
 };

@@ -297,3 +297,30 @@ TEST_CASE("A layer copied for another map shares the worksheet with one more lin
     CHECK(sheet->GetLinkCount() == 1);
     CHECK(IsOpenWorksheet(f.sheetTemplate, sheet));
 }
+
+TEST_CASE("Writing a linked layer records its worksheet's file and may save the worksheet first", "[links]")
+{
+    DataFixture f;
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    QNWksDoc* sheet = f.NewSheet({ { "ID" }, { "a" } });
+    sheet->SetSheetFileName("C:\\data\\moved.csv");
+    DataFixture::Link(layer, sheet);
+    strcpy(layer->m_szDataPath, "C:\\data\\old.csv");
+    strcpy(layer->m_szDataSource, "Old");
+    sheet->SetModifiedFlag(TRUE);
+    CPromptScript script;
+    script.AnswerMessageBox(IDNO);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.m_pDocument = map;
+        layer->Serialize(ar);
+    }
+    CHECK(script.GetErrors().empty());
+    REQUIRE(script.GetShown().size() == 1);
+    CHECK(script.GetShown()[0].strText == "Save changes to worksheet  C:\\data\\moved.csv ?");
+    CHECK(std::string(layer->m_szDataPath) == "C:\\data\\moved.csv");
+    CHECK(std::string(layer->m_szDataSource).empty());
+    CHECK_FALSE(sheet->IsModified());
+}
