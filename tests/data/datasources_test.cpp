@@ -611,3 +611,41 @@ TEST_CASE("The pickers' Open Data File takes the caller's slot and closes the ca
     }
     DeleteFileA(file.c_str());
 }
+
+TEST_CASE("A map saved with its data path finds the data file moved beside it without a question",
+          "[datasources][ensure]")
+{
+    DataFixture f;
+    std::string from = TempFolder() + "dsv_data\\", to = TempFolder() + "dsv_maps\\";
+    CreateDirectoryA(from.c_str(), NULL);
+    CreateDirectoryA(to.c_str(), NULL);
+    std::string data = from + "dsv_towns.csv", moved = to + "dsv_towns.csv", mapPath = to + "dsv_towns.zvm";
+    WriteFileBytes(data, "ID,V\r\na,1\r\n");
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    DataFixture::AddArea(layer, "a", 0);
+    lstrcpynA(layer->m_szDataPath, data.c_str(), sizeof layer->m_szDataPath);
+    REQUIRE(EnsureLayerDataSource(""));
+    REQUIRE(layer->m_pWorksheet != NULL);
+    REQUIRE(map->OnSaveDocument(mapPath.c_str()));
+    REQUIRE(MoveFileExA(data.c_str(), moved.c_str(), MOVEFILE_REPLACE_EXISTING));
+
+    CPlotDoc* reopened = (CPlotDoc*)f.mapTemplate->CreateNewDocument();
+    f.maps.push_back(reopened);
+    REQUIRE(reopened->OnOpenDocument(mapPath.c_str()));
+    PlotLayer* loaded = reopened->m_layers.m_pCurrent;
+    REQUIRE(loaded != NULL);
+    CHECK(std::string(loaded->m_szDataPath) == data);
+    CPlotDocPin pin(reopened);
+    Prompts prompts;
+    REQUIRE(EnsureLayerDataSource(to.c_str()));
+    CHECK(prompts.Clean());
+    CHECK(prompts.script.GetShown().empty());
+    CHECK(lstrcmpiA(loaded->m_szDataPath, moved.c_str()) == 0);
+    REQUIRE(loaded->m_pWorksheet != NULL);
+    CHECK(Cell(loaded->m_pWorksheet, 1, 0) == "a");
+    DeleteFileA(mapPath.c_str());
+    DeleteFileA(moved.c_str());
+    RemoveDirectoryA(from.c_str());
+    RemoveDirectoryA(to.c_str());
+}
