@@ -5,6 +5,7 @@
 #include "DataFixture.h"
 
 #include "data/DataFileRead.h"
+#include "core/services/error.h"
 #include "data/WorksheetHost.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
@@ -231,4 +232,37 @@ TEST_CASE("A data change re-links the layers of every map that uses the workshee
         WorksheetNotificationCallback(plain.GetSheet(), WKSN_CELLS_CHANGED, NULL);
         CHECK(CountUndo(first) == 0);
     }
+}
+
+TEST_CASE("Attaching a worksheet re-links the layer's theme in one Map undo", "[host]")
+{
+    HostFixture f;
+    ChangingTheme theme;
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    layer->m_wMapType = 1081;
+    layer->m_dispatcher.SetReady(TRUE);
+    FreeUndoHistory(map);
+    QNWksDoc* first = f.NewSheet({ { "ID" } });
+    first->AttachToLayer(layer, "C:\\data\\a.csv");
+    CHECK(layer->m_pWorksheet == first);
+    CHECK(first->GetLinkCount() == 1);
+    CHECK(layer->m_dUserLimitMin == 1);
+    REQUIRE(CountUndo(map) == 1);
+    CHECK(map->m_pUndoStack->nameId == 7328);
+    CHECK(ErrorState::IsEnabled());
+
+    // The replaced worksheet's link is recorded in the same step and released.
+    QNWksDoc* second = f.NewSheet({ { "ID" } });
+    BeginUndo(7365);
+    second->AttachToLayer(layer, "C:\\data\\b.csv");
+    EndUndo(TRUE);
+    CHECK(CountUndo(map) == 2);
+    CHECK(CountDocuments(f.sheetTemplate) == 1);
+    CHECK(std::string(layer->m_szDataPath) == "C:\\data\\b.csv");
+
+    SuspendUndo();
+    RefreshLinkedLayer(layer);
+    ResumeUndo();
+    CHECK(layer->m_dUserLimitMin == 2);
 }

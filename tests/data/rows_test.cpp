@@ -111,3 +111,26 @@ TEST_CASE("Column summaries count the numbers of a column", "[rows]")
     delete sheet;
     delete single;
 }
+
+TEST_CASE("The rows of the selected objects go to a new worksheet below the header", "[rows]")
+{
+    DataFixture f;
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    QNWksDoc* sheet = f.NewSheet({ { "PID", "POP" }, { "a", "1" }, { "b", "2" }, { "c", "3" } });
+    DataFixture::Link(layer, sheet);
+    DL_Area* c = DataFixture::AddArea(layer, "c", 0);
+    DataFixture::AddArea(layer, "b", 1);
+    DL_Area* a = DataFixture::AddArea(layer, "a", 2);
+    c->Select(FALSE, FALSE, FALSE, FALSE);
+    a->Select(FALSE, FALSE, FALSE, FALSE);
+    QNWksDoc* copy = CopySelectedRowsToNewWorksheet();
+    REQUIRE(copy != NULL);
+    CHECK(Column(copy, 0) == std::vector<std::string>{ "PID", "c", "a" });
+    CHECK(Column(copy, 1) == std::vector<std::string>{ "POP", "3", "1" });
+    CHECK(CountViews(copy) == 1);
+    copy->SetModifiedFlag(FALSE);
+    a->Deselect(FALSE, FALSE, FALSE);
+    c->Deselect(FALSE, FALSE, FALSE);
+    CHECK(CopySelectedRowsToNewWorksheet() == NULL);
+}
