@@ -163,6 +163,7 @@ BOOL StartWorksheetLibrary()
     if (strlen(module) + sizeof "subsys.hlp" <= sizeof info.engineHelpFile) {
         strcpy(info.engineHelpFile, module);
         strcat(info.engineHelpFile, "subsys.hlp");
+        strcpy(info.helpFile, info.engineHelpFile);
     }
     CWinApp* app = AfxGetApp();
     CWnd* main = app ? AfxGetMainWnd() : NULL;

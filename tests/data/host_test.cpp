@@ -115,6 +115,7 @@ TEST_CASE("The host starts the library once with its own record and stops it", "
     CHECK(WksLibrary().notifyProc == WorksheetNotificationCallback);
     CHECK(std::string(WksLibrary().title) == "DataTests");
     CHECK(WksLibrary().owner == f.main->m_hWnd);
+    CHECK(std::string(WksLibrary().helpFile) == ProgramFolder() + "subsys.hlp");
     StopWorksheetLibrary();
     CHECK_FALSE(IsWorksheetLibraryRunning());
     CHECK_FALSE(IsWorksheetLibraryStarted());
