@@ -570,3 +570,46 @@ TEST_CASE("Results in their window, and copying them as text", "[statistics][dia
     CHECK(CellAt(sheet, 0, 2) == "");
     DestroyWindow(sheet);
 }
+
+namespace {
+std::vector<UINT> g_helpContexts;
+int RecordHelpContext(const WksHelpRequest* r)
+{
+    g_helpContexts.push_back(r->context);
+    return 1;
+}
+void SetF1(bool down)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_F1] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+} // namespace
+
+TEST_CASE("Help on the statistics list names the entry under the pointer", "[statistics][dialog]")
+{
+    StartedLibrary library;
+    WksLibrary().helpProc = RecordHelpContext;
+    g_helpContexts.clear();
+    HWND sheet = NewSheet();
+    PutRows(sheet, { { "1" }, { "2" }, { "3" } });
+    SheetEngine().addRange(sheet, 0, 0, 2, 0);
+    CPromptScript script;
+    script.AnswerDialog(WKS_STATISTICS_DIALOG, [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_STATISTICS_LIST);
+        RECT item;
+        SendMessageA(list, LB_GETITEMRECT, 3, (LPARAM)&item);
+        POINT onItem = { item.left + 20, item.top + 2 };
+        ClientToScreen(list, &onItem);
+        SetF1(true);
+        HELPINFO info = { sizeof info, HELPINFO_WINDOW, IDC_STATISTICS_LIST, list, 0, onItem };
+        SendMessageA(dialog, WM_HELP, 0, (LPARAM)&info);
+        info.hItemHandle = GetDlgItem(dialog, IDC_STATISTICS_SAMPLE);
+        SendMessageA(dialog, WM_HELP, 0, (LPARAM)&info);
+        SetF1(false);
+    }, IDCANCEL);
+    CHECK_FALSE(ComputeStatistics(sheet, NULL));
+    CHECK(g_helpContexts == std::vector<UINT>{ 19363, 19161 });
+    DestroyWindow(sheet);
+}
