@@ -145,6 +145,30 @@ BOOL ClipBlockToUsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2)
     return TRUE;
 }
 
+BOOL ExpandBlockToUsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2)
+{
+    if (*r1 >= 0 && *c1 >= 0)
+        return TRUE;
+    int u1 = 0, v1 = 0, lastRow = 0, lastColumn = 0;
+    if (!Engine()->usedRange(sheet, &u1, &v1, &lastRow, &lastColumn)) {
+        int row, column;
+        if (!Engine()->getActiveCell(sheet, &row, &column))
+            return ReportEngineError(sheet);
+        *r1 = *r2 = row;
+        *c1 = *c2 = column;
+        return TRUE;
+    }
+    if (*r1 < 0) {
+        *r1 = 0;
+        *r2 = lastRow;
+    }
+    if (*c1 < 0) {
+        *c1 = 0;
+        *c2 = lastColumn;
+    }
+    return TRUE;
+}
+
 BOOL IsTextRange(HWND sheet, int row, int c1, int c2)
 {
     for (int c = c1; c <= c2; c++)

@@ -22,6 +22,9 @@ BOOL GetSingleSelectionBlock(HWND sheet, int* r1, int* c1, int* r2, int* c2);
 BOOL GetSelectionRect(HWND sheet, RECT* rect);
 // The single block with -1 starts made 0 and its ends cut to the used extent (0 when empty).
 BOOL ClipBlockToUsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2);
+// A block with -1 starts made 0 and its open ends set to the used extent; on an empty sheet the
+// active cell. An ordinary block is kept.
+BOOL ExpandBlockToUsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2);
 
 // TRUE when every cell of the row from c1 to c2 holds text (an empty range counts as text).
 BOOL IsTextRange(HWND sheet, int row, int c1, int c2);

@@ -1,6 +1,7 @@
 // Start-up and shut-down of the worksheet library.
 #include "WksStartup.h"
 #include "WksBuiltInFilters.h"
+#include "WksClipboard.h"
 #include "WksErrors.h"
 #include "WksFilterFormats.h"
 #include "WksFormatList.h"
@@ -271,6 +272,7 @@ void ExitWorksheetLibrary(int result)
 {
     StartupState& st = State();
     WksLibraryState& s = WksLibrary();
+    ShutDownSheetClipboard();
     if (s.hiddenSheet)
         DestroyWindow(s.hiddenSheet);
     s.hiddenSheet = NULL;

@@ -1,5 +1,6 @@
 // The Statistics Results window.
 #include "WksStatisticsResults.h"
+#include "WksClipboard.h"
 #include "WksDialogs.h"
 #include "WksErrors.h"
 #include "WksHelp.h"
@@ -68,7 +69,7 @@ void CopyFromGrid(HWND dialog)
     } else if (!e->usedRange(grid, &r1, &c1, &r2, &c2)) {
         return;
     }
-    CopyBlockAsText(grid, dialog, r1, c1, r2, c2);
+    CopyBlockToClipboard(grid, r1, c1, r2, c2);
 }
 
 INT_PTR CALLBACK ResultsProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
@@ -103,31 +104,6 @@ INT_PTR CALLBACK ResultsProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
 }
 
 } // namespace
-
-BOOL CopyBlockAsText(HWND sheet, HWND owner, int firstRow, int firstColumn, int lastRow, int lastColumn)
-{
-    WksWriteRequest request = {};
-    request.firstRow = firstRow;
-    request.firstColumn = firstColumn;
-    request.endRow = lastRow + 1;
-    request.endColumn = lastColumn + 1;
-    request.format = WKS_FORMAT_TEXT;
-    if (!Engine()->writeSelection(sheet, &request) || !request.memory)
-        return ReportEngineError(sheet);
-    if (!OpenClipboard(owner)) {
-        GlobalFree(request.memory);
-        WKS_HERE();
-        return ReportLibraryError(WKS_REPORT_ERROR, 19030);
-    }
-    EmptyClipboard();
-    BOOL ok = SetClipboardData(CF_TEXT, request.memory) != NULL;
-    CloseClipboard();
-    if (!ok) {
-        GlobalFree(request.memory);
-        return ReportSystemError(WKS_REPORT_ERROR, GetLastError());
-    }
-    return TRUE;
-}
 
 void ShowStatisticsResults(HWND results, HWND owner)
 {

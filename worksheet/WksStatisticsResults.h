@@ -7,7 +7,3 @@ enum { IDC_RESULTS_GRID = 100, IDC_RESULTS_COPY = 101 };
 #define WKS_STATISTICS_RESULTS_DIALOG 19162
 
 void ShowStatisticsResults(HWND results, HWND owner);
-
-// The block's formatted cells as tab-separated text lines on the clipboard; FALSE (reported)
-// when the engine or the clipboard fails.
-BOOL CopyBlockAsText(HWND sheet, HWND owner, int firstRow, int firstColumn, int lastRow, int lastColumn);

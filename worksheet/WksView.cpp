@@ -1,7 +1,10 @@
 // The worksheet view.
 #include "WksView.h"
 
+#include "WksClear.h"
+#include "WksClipboard.h"
 #include "WksDoc.h"
+#include "WksInsertDelete.h"
 #include "WksSort.h"
 #include "WksStartup.h"
 #include "WksStatistics.h"
@@ -23,6 +26,12 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_COMMAND(ID_WKS_INSERT, OnInsert)
+    ON_UPDATE_COMMAND_UI(ID_WKS_INSERT, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_DELETE, OnDelete)
+    ON_UPDATE_COMMAND_UI(ID_WKS_DELETE, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_CLEAR, OnClear)
+    ON_UPDATE_COMMAND_UI(ID_WKS_CLEAR, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_SORT, OnSort)
     ON_UPDATE_COMMAND_UI(ID_WKS_SORT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_STATISTICS, OnStatistics)
@@ -106,19 +115,31 @@ void CWksView::OnEditCopy()
 {
     if (HWND edit = FocusedEditControl())
         ::SendMessageA(edit, WM_COPY, 0, 0);
+    else if (Engine())
+        CopySelectionToClipboard(m_hWnd);
 }
 
 void CWksView::OnEditCut()
 {
     if (HWND edit = FocusedEditControl())
         ::SendMessageA(edit, WM_CUT, 0, 0);
+    else if (Engine())
+        CutSelectionToClipboard(m_hWnd);
 }
 
 void CWksView::OnEditPaste()
 {
     if (HWND edit = FocusedEditControl())
         ::SendMessageA(edit, WM_PASTE, 0, 0);
+    else if (Engine())
+        PasteSheetFromClipboard(m_hWnd);
 }
+
+void CWksView::OnInsert() { InsertCells(m_hWnd, MainWindow()); }
+
+void CWksView::OnDelete() { DeleteCells(m_hWnd, MainWindow()); }
+
+void CWksView::OnClear() { ClearSelection(m_hWnd); }
 
 void CWksView::OnUpdateEditUndo(CCmdUI* pCmdUI)
 {
@@ -146,20 +167,27 @@ void CWksView::OnUpdateEditRedo(CCmdUI* pCmdUI)
     pCmdUI->Enable(can);
 }
 
-// Copying and cutting cells belong to the grid's clipboard commands; here only the cell editor's.
+// The cell editor's selection when it has the focus, else the grid's cells.
 void CWksView::OnUpdateEditCopyCut(CCmdUI* pCmdUI)
 {
     DWORD start = 0, end = 0;
     HWND edit = FocusedEditControl();
-    if (edit)
-        ::SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
-    pCmdUI->Enable(edit && start != end);
+    if (!edit) {
+        pCmdUI->Enable(Engine() != nullptr);
+        return;
+    }
+    ::SendMessageA(edit, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+    pCmdUI->Enable(start != end);
 }
 
 void CWksView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
     HWND edit = FocusedEditControl();
-    pCmdUI->Enable(edit && ::IsClipboardFormatAvailable(CF_TEXT) && !(::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY));
+    if (!edit) {
+        pCmdUI->Enable(IsPasteAvailable());
+        return;
+    }
+    pCmdUI->Enable(::IsClipboardFormatAvailable(CF_TEXT) && !(::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY));
 }
 
 void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }

@@ -8,7 +8,7 @@
 class CWksDoc;
 
 // Commands of the worksheet view that run library commands.
-enum { ID_WKS_SORT = 19108, ID_WKS_STATISTICS = 19109 };
+enum { ID_WKS_INSERT = 19101, ID_WKS_DELETE = 19102, ID_WKS_CLEAR = 19103, ID_WKS_SORT = 19108, ID_WKS_STATISTICS = 19109 };
 
 class CWksView : public CCtrlView
 {
@@ -28,6 +28,9 @@ public:
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
+    void OnInsert();
+    void OnDelete();
+    void OnClear();
     void OnSort();
     void OnStatistics();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
