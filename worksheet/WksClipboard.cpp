@@ -3,8 +3,10 @@
 
 #include "WksCellBlock.h"
 #include "WksClear.h"
+#include "WksDialogs.h"
 #include "WksErrors.h"
 #include "WksFormatList.h"
+#include "WksHelp.h"
 #include "WksProgress.h"
 #include "WksSheets.h"
 #include "WksStartup.h"
@@ -523,4 +525,77 @@ void ShutDownSheetClipboard()
     DestroyWindow(g_owner);
     g_owner = NULL;
     g_tokenSheet = NULL;
+}
+
+namespace {
+
+struct PasteSpecialDialog {
+    const std::vector<WksPasteChoice>* choices;
+    int picked;
+};
+
+INT_PTR CALLBACK PasteSpecialProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
+{
+    PasteSpecialDialog* d = (PasteSpecialDialog*)GetWindowLongPtrA(dialog, DWLP_USER);
+    switch (message) {
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dialog, DWLP_USER, lp);
+        d = (PasteSpecialDialog*)lp;
+        PositionChildWindow(dialog, GetParent(dialog));
+        HWND list = GetDlgItem(dialog, IDC_PASTE_SPECIAL_LIST);
+        for (const WksPasteChoice& c : *d->choices)
+            SendMessageA(list, LB_ADDSTRING, 0, (LPARAM)(c.clipboardName + " [" + c.formatName + "]").c_str());
+        SendMessageA(list, LB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        bool take = LOWORD(wp) == IDOK || (LOWORD(wp) == IDC_PASTE_SPECIAL_LIST && HIWORD(wp) == LBN_DBLCLK);
+        if (take) {
+            int index = (int)SendDlgItemMessageA(dialog, IDC_PASTE_SPECIAL_LIST, LB_GETCURSEL, 0, 0);
+            if (index < 0 || index >= (int)d->choices->size()) {
+                MessageBeep(MB_ICONEXCLAMATION);
+                return TRUE;
+            }
+            d->picked = index;
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    case WM_HELP:
+        return OnDialogHelp(dialog, WKS_PASTE_SPECIAL_DIALOG, (const HELPINFO*)lp);
+    case WM_CONTEXTMENU:
+        return OnDialogContextMenu(dialog, WKS_PASTE_SPECIAL_DIALOG, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+BOOL PasteSpecialFromClipboard(HWND sheet, HWND owner)
+{
+    const WksFunctionTable* e = Engine();
+    if (!e)
+        return FALSE;
+    std::vector<WksPasteChoice> choices;
+    {
+        CClipboardScope clipboard(NULL);
+        if (!clipboard.IsOpen())
+            return FALSE;
+        choices = ListPasteChoices();
+    }
+    PasteSpecialDialog d = { &choices, -1 };
+    if (LibraryDialogBox(owner, WKS_PASTE_SPECIAL_DIALOG, PasteSpecialProc, (LPARAM)&d) != IDOK || d.picked < 0)
+        return FALSE;
+    CWaitCursorScope wait;
+    if (!SetUndoLabel(sheet, 19217))
+        return ReportEngineError(sheet);
+    BOOL ok = PasteWithFormat(sheet, choices[d.picked].clipboardFormat, choices[d.picked].format);
+    e->endCommand(sheet, ok);
+    return ok;
 }

@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#define WKS_PASTE_SPECIAL_DIALOG 19153
+enum { IDC_PASTE_SPECIAL_LIST = 101 };
+
 #include <string>
 #include <vector>
 
@@ -22,6 +25,9 @@ BOOL CopyBlockToClipboard(HWND sheet, int firstRow, int firstColumn, int lastRow
 BOOL CutSelectionToClipboard(HWND sheet);
 // One undoable command "Paste" with the format chosen in the readable formats' order.
 BOOL PasteSheetFromClipboard(HWND sheet);
+// The "Paste Special" dialog lists the readable names present as "name [format]"; Paste with
+// the one picked.
+BOOL PasteSpecialFromClipboard(HWND sheet, HWND owner);
 BOOL IsPasteAvailable();
 
 // Rendering asked for by the clipboard; for all formats the clipboard is open already and the

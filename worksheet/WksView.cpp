@@ -3,6 +3,7 @@
 
 #include "WksClear.h"
 #include "WksClipboard.h"
+#include "WksColumnWidth.h"
 #include "WksDoc.h"
 #include "WksInsertDelete.h"
 #include "WksSort.h"
@@ -26,6 +27,12 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopyCut)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_COMMAND(ID_EDIT_PASTE_SPECIAL, OnEditPasteSpecial)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE_SPECIAL, OnUpdateEditPasteSpecial)
+    ON_COMMAND(ID_WKS_ROW_HEIGHT, OnRowHeight)
+    ON_UPDATE_COMMAND_UI(ID_WKS_ROW_HEIGHT, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_COLUMN_WIDTH, OnColumnWidth)
+    ON_UPDATE_COMMAND_UI(ID_WKS_COLUMN_WIDTH, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_INSERT, OnInsert)
     ON_UPDATE_COMMAND_UI(ID_WKS_INSERT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_DELETE, OnDelete)
@@ -135,6 +142,12 @@ void CWksView::OnEditPaste()
         PasteSheetFromClipboard(m_hWnd);
 }
 
+void CWksView::OnEditPasteSpecial() { PasteSpecialFromClipboard(m_hWnd, MainWindow()); }
+
+void CWksView::OnRowHeight() { SetRowHeight(m_hWnd, MainWindow()); }
+
+void CWksView::OnColumnWidth() { SetColumnWidth(m_hWnd, MainWindow()); }
+
 void CWksView::OnInsert() { InsertCells(m_hWnd, MainWindow()); }
 
 void CWksView::OnDelete() { DeleteCells(m_hWnd, MainWindow()); }
@@ -189,6 +202,8 @@ void CWksView::OnUpdateEditPaste(CCmdUI* pCmdUI)
     }
     pCmdUI->Enable(::IsClipboardFormatAvailable(CF_TEXT) && !(::GetWindowLongA(edit, GWL_STYLE) & ES_READONLY));
 }
+
+void CWksView::OnUpdateEditPasteSpecial(CCmdUI* pCmdUI) { pCmdUI->Enable(!FocusedEditControl() && IsPasteAvailable()); }
 
 void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }
 

@@ -8,7 +8,15 @@
 class CWksDoc;
 
 // Commands of the worksheet view that run library commands.
-enum { ID_WKS_INSERT = 19101, ID_WKS_DELETE = 19102, ID_WKS_CLEAR = 19103, ID_WKS_SORT = 19108, ID_WKS_STATISTICS = 19109 };
+enum {
+    ID_WKS_INSERT = 19101,
+    ID_WKS_DELETE = 19102,
+    ID_WKS_CLEAR = 19103,
+    ID_WKS_ROW_HEIGHT = 19104,
+    ID_WKS_COLUMN_WIDTH = 19105,
+    ID_WKS_SORT = 19108,
+    ID_WKS_STATISTICS = 19109
+};
 
 class CWksView : public CCtrlView
 {
@@ -28,6 +36,9 @@ public:
     void OnEditCopy();
     void OnEditCut();
     void OnEditPaste();
+    void OnEditPasteSpecial();
+    void OnRowHeight();
+    void OnColumnWidth();
     void OnInsert();
     void OnDelete();
     void OnClear();
@@ -37,6 +48,7 @@ public:
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditCopyCut(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnUpdateEditPasteSpecial(CCmdUI* pCmdUI);
     void OnUpdateSheetCommand(CCmdUI* pCmdUI);
 
 protected:

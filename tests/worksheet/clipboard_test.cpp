@@ -12,6 +12,8 @@
 #include "worksheet/WksSelectionRegion.h"
 #include "worksheet/WksSheets.h"
 
+#include "afxprompt.h"
+
 #include <set>
 #include <tuple>
 
@@ -326,4 +328,38 @@ TEST_CASE("Cut is one undo step Delete; Clear clears every block and the active 
     CHECK(std::string(label) == "Clear");
     Notices::Log() = nullptr;
     DestroyWindow(sheet);
+}
+
+TEST_CASE("Paste Special lists the readable names present and pastes the one picked", "[clipboard][dialog]")
+{
+    StartedLibrary library;
+    HWND from = NewSheet(), to = NewSheet();
+    PutRows(from, { { "x", "1" }, { "y", "2" } });
+    SheetEngine().addRange(from, 0, 0, 1, 1);
+    REQUIRE(CopySelectionToClipboard(from));
+    std::vector<std::string> entries;
+    CPromptScript script;
+    script.AnswerDialog(WKS_PASTE_SPECIAL_DIALOG, [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_PASTE_SPECIAL_LIST);
+        for (int i = 0; i < (int)SendMessageA(list, LB_GETCOUNT, 0, 0); i++) {
+            char text[100] = "";
+            SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+            entries.push_back(text);
+        }
+        CHECK(SendMessageA(list, LB_GETCURSEL, 0, 0) == 0);
+        SendMessageA(list, LB_SETCURSEL, 1, 0);
+    }, IDOK);
+    SheetEngine().setActiveCell(to, 3, 3);
+    REQUIRE(PasteSpecialFromClipboard(to, NULL));
+    CHECK(script.GetErrors().empty());
+    CHECK(entries == std::vector<std::string>{ "Sylk [SYLK]", "Text [Text]" });
+    CHECK(RowsAt(to, 3, 3, 4, 4) == CellRows{ { "x", "1" }, { "y", "2" } });
+    // Cancel pastes nothing.
+    script.AnswerDialog(WKS_PASTE_SPECIAL_DIALOG, [](HWND) {}, IDCANCEL);
+    SheetEngine().clearSelection(to);
+    SheetEngine().setActiveCell(to, 8, 8);
+    CHECK_FALSE(PasteSpecialFromClipboard(to, NULL));
+    CHECK(CellAt(to, 8, 8) == "");
+    DestroyWindow(from);
+    DestroyWindow(to);
 }
