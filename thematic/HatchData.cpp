@@ -30,3 +30,15 @@ BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow)
     *firstRow = *lastRow = -1;
     return s_access->usedRows && sheet && s_access->usedRows(sheet, firstRow, lastRow);
 }
+
+void HatchAddLink(QNWksDoc* sheet)
+{
+    if (sheet && s_access->addLink)
+        s_access->addLink(sheet);
+}
+
+void HatchRelease(QNWksDoc* sheet)
+{
+    if (sheet && s_access->release)
+        s_access->release(sheet);
+}

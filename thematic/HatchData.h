@@ -1,8 +1,9 @@
-// What the hatch engine reads of a layer's linked worksheet: an object's value through its PID
-// link, the used rows, a column's rows and a cell's number. The data linkage installs the calls;
-// without them no object has a value and a worksheet has no rows.
+// What the hatch engine and its dialog ask of the data linkage: an object's value through its
+// PID link, the used rows, a column's rows and a cell's number, the worksheet's links, the column
+// pickers and the data file choice. The data linkage installs the calls; without them no object
+// has a value, a worksheet has no rows and the pickers stay empty.
 #pragma once
-#include <afx.h>
+#include <afxwin.h>
 
 class DisplayObject;
 class QNWksDoc;
@@ -18,6 +19,16 @@ struct HatchDataAccess
     BOOL (*columnRows)(QNWksDoc* sheet, int column, int* firstRow, int* lastRow);
     // The cell's value when it is a number.
     BOOL (*cellNumber)(QNWksDoc* sheet, int row, int column, double* out);
+    // One more or one less user of the worksheet.
+    void (*addLink)(QNWksDoc* sheet);
+    void (*release)(QNWksDoc* sheet);
+    // One item per used column.
+    void (*fillColumnCombo)(HWND combo, QNWksDoc* sheet);
+    // The "Open Data File" choice of a thematic dialog: the previous worksheet released, the new
+    // one opened (one link held) with its path, handles and source text; FALSE when cancelled.
+    BOOL (*openDataFile)(HWND owner, char* path, QNWksDoc** sheet, DWORD* handles, char* source);
+    // The current layer's data source loaded, looked for in the map's folder when it moved.
+    BOOL (*ensureLayerDataSource)(LPCSTR mapFolder);
 };
 
 const HatchDataAccess& GetHatchDataAccess();
@@ -27,3 +38,5 @@ void SetHatchDataAccess(const HatchDataAccess* access);
 BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,
                       int firstRow = -1, int lastRow = -1);
 BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow);
+void HatchAddLink(QNWksDoc* sheet);
+void HatchRelease(QNWksDoc* sheet);

@@ -35,7 +35,7 @@ BEGIN_MESSAGE_MAP(CTableCtl, CWnd)
 END_MESSAGE_MAP()
 
 CTableCtl::CTableCtl()
-    : m_rows(1), m_columns(1), m_count(0), m_selection(0), m_topRow(0), m_rowHeight(0), m_flags(0)
+    : m_rows(1), m_columns(1), m_count(0), m_selection(0), m_topRow(0), m_rowHeight(0), m_flags(0), m_headerColumn(-1)
 {
     RegisterTableClass();
 }
@@ -66,30 +66,93 @@ void CTableCtl::SetCount(int count)
     }
 }
 
+void CTableCtl::SetColumns(const int* widths, const char* const* titles)
+{
+    m_widths.clear();
+    m_titles.clear();
+    for (int i = 0; i < m_columns; i++) {
+        if (widths)
+            m_widths.push_back(std::max(widths[i], 1));
+        if (titles)
+            m_titles.push_back(titles[i] ? titles[i] : "");
+    }
+    if (m_hWnd) {
+        UpdateScroll();
+        Invalidate();
+    }
+}
+
+int CTableCtl::RowHeight() const
+{
+    if (m_rows < 0)
+        return -m_rows;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int rows = m_rows + (m_titles.empty() ? 0 : 1);
+    return std::max(1, (int)client.bottom / rows);
+}
+
+int CTableCtl::HeaderHeight() const
+{
+    return m_titles.empty() ? 0 : RowHeight();
+}
+
 int CTableCtl::VisibleRows() const
 {
     if (m_rows > 0)
         return m_rows;
     RECT client;
     ::GetClientRect(m_hWnd, &client);
-    return std::max(1, (int)(client.bottom / -m_rows));
+    return std::max(1, (int)((client.bottom - HeaderHeight()) / -m_rows));
+}
+
+void CTableCtl::ColumnEdges(int column, int* left, int* right) const
+{
+    if (m_widths.empty()) {
+        RECT client;
+        ::GetClientRect(m_hWnd, &client);
+        const int width = client.right / m_columns;
+        *left = column * width;
+        *right = *left + width;
+        return;
+    }
+    *left = 0;
+    for (int i = 0; i < column; i++)
+        *left += m_widths[i];
+    *right = *left + m_widths[column];
 }
 
 BOOL CTableCtl::GetCellRect(int cell, RECT* out) const
 {
     if (cell < 0 || cell >= m_count || !m_hWnd)
         return FALSE;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
     const int visible = VisibleRows();
-    const int height = m_rows > 0 ? client.bottom / visible : -m_rows;
-    const int width = client.right / m_columns;
+    const int height = RowHeight();
     const int row = cell / m_columns - m_topRow;
     const int column = cell % m_columns;
     if (row < 0 || row >= visible)
         return FALSE;
-    *out = {column * width, row * height, (column + 1) * width, (row + 1) * height};
+    int left, right;
+    ColumnEdges(column, &left, &right);
+    const int top = HeaderHeight() + row * height;
+    *out = {left, top, right, top + height};
     return TRUE;
+}
+
+void CTableCtl::DrawHeader(HDC dc)
+{
+    const int height = HeaderHeight();
+    HGDIOBJ font = (HGDIOBJ)::SendMessageA(m_hWnd, WM_GETFONT, 0, 0);
+    HGDIOBJ oldFont = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    for (int column = 0; column < m_columns; column++) {
+        int left, right;
+        ColumnEdges(column, &left, &right);
+        RECT r = {left, 0, right, height};
+        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+        DrawTextA(dc, m_titles[column], -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    SelectObject(dc, oldFont);
 }
 
 int CTableCtl::CellAt(CPoint point) const
@@ -135,12 +198,16 @@ void CTableCtl::OnSelChange(int) {}
 
 void CTableCtl::OnDoubleClick(int) {}
 
+void CTableCtl::OnHeaderClick(int) {}
+
 void CTableCtl::OnPaint()
 {
     CPaintDC paint(this);
     RECT client;
     GetClientRect(&client);
     FillRect(paint.m_hDC, &client, GetSysColorBrush(COLOR_WINDOW));
+    if (!m_titles.empty())
+        DrawHeader(paint.m_hDC);
     const BOOL focused = ::GetFocus() == m_hWnd;
     for (int cell = m_topRow * m_columns; cell < m_count; cell++) {
         RECT r;
@@ -178,6 +245,18 @@ void CTableCtl::Notify(int code)
 void CTableCtl::OnLButtonDown(UINT, CPoint point)
 {
     SetFocus();
+    if (point.y < HeaderHeight()) {
+        for (int column = 0; column < m_columns; column++) {
+            int left, right;
+            ColumnEdges(column, &left, &right);
+            if (point.x >= left && point.x < right) {
+                m_headerColumn = column;
+                OnHeaderClick(column);
+                Notify(TBLN_HEADERCLICK);
+            }
+        }
+        return;
+    }
     Choose(CellAt(point));
 }
 

@@ -11,6 +11,8 @@
 #include "tests/document/DocFixture.h"
 #include "thematic/HatchData.h"
 #include "thematic/HatchMap.h"
+#include "view/ImagingTable.h"
+#include "view/gdc.h"
 #include <map>
 #include <memory>
 #include <vector>
@@ -18,6 +20,8 @@
 struct HatchFixture : DocFixture {
     HatchFixture() : DocFixture(1000)
     {
+        const IMAINITINFO init = {sizeof init, IMA_VERSION};
+        ImaInit(&init, &GetImagingTable());
         InstallDrawableHost();
         layer = doc->m_layers.GetLastLayer();
         s_list = layer->GetObjectList();
