@@ -18,7 +18,7 @@
 #include "core/settings/regsettings.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-#include "worksheet/WksUnits.h"
+#include "data/ColumnLetters.h"
 
 const char kHatchRangesSection[] = "4\\Hatch Ranges";
 
@@ -170,8 +170,8 @@ BOOL ReportNoValues(const HatchBlock* b, BOOL quiet)
 {
     if (quiet)
         return FALSE;
-    char letters[16];
-    ColumnToLetters(b->h.column, letters);
+    char letters[COLUMN_LETTERS_SIZE];
+    ColumnIndexToLetters(b->h.column, letters);
     return REPORT_ERROR(5098, letters);
 }
 

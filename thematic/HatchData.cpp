@@ -1,10 +1,32 @@
-// The installed worksheet reads of the hatch engine.
+// The hatch engine's reads of the linked worksheets, by default through the data linkage.
 #include "HatchData.h"
+
+#include "data/PidLinking.h"
+#include "data/QNWksDoc.h"
 
 namespace {
 
-const HatchDataAccess kNoData = {};
-const HatchDataAccess* s_access = &kNoData;
+const HatchDataAccess kLinkage = {
+    [](DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out, int first, int last) {
+        return GetObjectValue(object, sheet, pidColumn, column, out, first, last);
+    },
+    [](QNWksDoc* sheet, int* first, int* last) {
+        int firstColumn, lastColumn;
+        return sheet->GetUsedRange(first, &firstColumn, last, &lastColumn);
+    },
+    [](QNWksDoc* sheet, int column, int* first, int* last) -> BOOL {
+        return sheet->GetColumnRowRange(column, first, last) != 0;
+    },
+    [](QNWksDoc* sheet, int row, int column, double* out) -> BOOL {
+        return sheet->GetCell(row, column, out, sizeof *out) == 1;
+    },
+    [](QNWksDoc* sheet) { sheet->AddLink(); },
+    [](QNWksDoc* sheet) { sheet->Release(); },
+    NULL,
+    NULL,
+    NULL,
+};
+const HatchDataAccess* s_access = &kLinkage;
 
 } // namespace
 
@@ -15,7 +37,7 @@ const HatchDataAccess& GetHatchDataAccess()
 
 void SetHatchDataAccess(const HatchDataAccess* access)
 {
-    s_access = access ? access : &kNoData;
+    s_access = access ? access : &kLinkage;
 }
 
 BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,

@@ -1,7 +1,7 @@
 // What the hatch engine and its dialog ask of the data linkage: an object's value through its
 // PID link, the used rows, a column's rows and a cell's number, the worksheet's links, the column
-// pickers and the data file choice. The data linkage installs the calls; without them no object
-// has a value, a worksheet has no rows and the pickers stay empty.
+// pickers and the data file choice. By default they are the data linkage's own; a missing one
+// (NULL) leaves no value, no rows or an empty picker. Tests put data of their own in place.
 #pragma once
 #include <afxwin.h>
 
@@ -32,7 +32,7 @@ struct HatchDataAccess
 };
 
 const HatchDataAccess& GetHatchDataAccess();
-// NULL restores the calls without data.
+// NULL restores the data linkage's calls.
 void SetHatchDataAccess(const HatchDataAccess* access);
 
 BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,

@@ -22,7 +22,7 @@
 #include "document/ThemeTable.h"
 #include "ui/EditValueDlg.h"
 #include "ui/dlgutil.h"
-#include "worksheet/WksUnits.h"
+#include "data/ColumnLetters.h"
 
 namespace {
 
@@ -127,8 +127,8 @@ void CHatchMapDlg::DoDataExchange(CDataExchange* pDX)
         pDX->Fail();
     b->width = width;
     if ((b->h.flags & HATCHF_GLOBAL_DATA) && !HasLinkedAreas()) {
-        char letters[16];
-        ColumnToLetters(b->h.column, letters);
+        char letters[COLUMN_LETTERS_SIZE];
+        ColumnIndexToLetters(b->h.column, letters);
         REPORT_ERROR(5098, letters);
         pDX->Fail();
     }
@@ -334,17 +334,9 @@ BOOL CHatchMapDlg::ApplyToLayer()
         e->Delete();
         return REPORT_ERROR(5001);
     }
-    if (m_bSourceChanged) {
-        layer->m_dbHandles[0] = m_dbHandles[0];
-        layer->m_dbHandles[1] = m_dbHandles[1];
-        lstrcpynA(layer->m_szDataSource, m_szSource, sizeof layer->m_szDataSource);
-        lstrcpynA(layer->m_szDataPath, m_szPath, sizeof layer->m_szDataPath);
-    }
-    if (layer->m_pWorksheet != m_pWorksheet) {
+    if (layer->m_pWorksheet != m_pWorksheet)
         HatchAddLink(m_pWorksheet);
-        HatchRelease(layer->m_pWorksheet);
-        layer->m_pWorksheet = m_pWorksheet;
-    }
+    layer->SetDataSource(m_pWorksheet, m_dbHandles[0], m_dbHandles[1], m_szSource, m_szPath, m_bSourceChanged);
     {
         CSelectionHandlesGuard handles(TRUE);
         const BOOL prism = layer->m_wMapType == MAP_PRISM;
