@@ -108,11 +108,7 @@ int main()
     char folder[MAX_PATH];
     GetTempPathA(sizeof folder, folder);
     const std::string ini = std::string(folder) + "hatch_bench.ini";
-    FILE* f = fopen(ini.c_str(), "w");
-    if (f) {
-        fputs("[Worksheet Filters]\n", f);
-        fclose(f);
-    }
+    WritePrivateProfileSectionA("Worksheet Filters", "", ini.c_str());
     WksInitInfo info;
     InitWksInitInfo(&info);
     info.instance = GetModuleHandleA(NULL);
