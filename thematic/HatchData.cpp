@@ -1,6 +1,8 @@
 // The hatch engine's reads of the linked worksheets, by default through the data linkage.
 #include "HatchData.h"
 
+#include "data/ColumnPickers.h"
+#include "data/DataFileOpen.h"
 #include "data/PidLinking.h"
 #include "data/QNWksDoc.h"
 
@@ -22,9 +24,8 @@ const HatchDataAccess kLinkage = {
     },
     [](QNWksDoc* sheet) { sheet->AddLink(); },
     [](QNWksDoc* sheet) { sheet->Release(); },
-    NULL,
-    NULL,
-    NULL,
+    [](HWND combo, QNWksDoc* sheet) { FillColumnCombo((CComboBox*)CWnd::FromHandle(combo), sheet); },
+    OpenDataFileForPicker,
 };
 const HatchDataAccess* s_access = &kLinkage;
 

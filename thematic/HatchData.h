@@ -24,11 +24,10 @@ struct HatchDataAccess
     void (*release)(QNWksDoc* sheet);
     // One item per used column.
     void (*fillColumnCombo)(HWND combo, QNWksDoc* sheet);
-    // The "Open Data File" choice of a thematic dialog: the previous worksheet released, the new
-    // one opened (one link held) with its path, handles and source text; FALSE when cancelled.
-    BOOL (*openDataFile)(HWND owner, char* path, QNWksDoc** sheet, DWORD* handles, char* source);
-    // The current layer's data source loaded, looked for in the map's folder when it moved.
-    BOOL (*ensureLayerDataSource)(LPCSTR mapFolder);
+    // The "Open Data File" choice of a thematic dialog: the new worksheet (one link held) takes
+    // the slot, the previous one released, with its path, handles and source text; the open
+    // connection is closed unless it is keep. FALSE when cancelled.
+    BOOL (*openDataFile)(HWND owner, char* path, QNWksDoc** sheet, DWORD keep, DWORD* handles, char* source);
 };
 
 const HatchDataAccess& GetHatchDataAccess();

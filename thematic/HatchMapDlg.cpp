@@ -32,7 +32,7 @@ const char* kRangeTypes[] = {"Equal Number", "Equal Intervals", "User Defined"};
 
 } // namespace
 
-BEGIN_MESSAGE_MAP(CHatchMapDlg, CDialog)
+BEGIN_MESSAGE_MAP(CHatchMapDlg, CThemeDialog)
     ON_CBN_SELCHANGE(IDC_HATCH_VARIABLE, OnVariableChange)
     ON_CBN_SELCHANGE(IDC_HATCH_PID, OnPidChange)
     ON_CBN_SELCHANGE(IDC_HATCH_DRAW_TYPE, OnDrawTypeChange)
@@ -47,20 +47,18 @@ BEGIN_MESSAGE_MAP(CHatchMapDlg, CDialog)
     ON_CONTROL(zvc::TBLN_DBLCLK, IDC_HATCH_TABLE, OnTableDoubleClick)
     ON_CONTROL(zvc::TBLN_HEADERCLICK, IDC_HATCH_TABLE, OnTableHeaderClick)
     ON_CONTROL(FNE_NOTIFY_OPEN_FILE, IDC_HATCH_SOURCE, OnSourceOpen)
-    ON_BN_CLICKED(IDC_HATCH_APPLY, OnApply)
 END_MESSAGE_MAP()
 
-CHatchMapDlg::CHatchMapDlg(CWnd* parent)
-    : CDialog(IDD_HATCH_MAP, parent), m_pFillTable(NULL), m_nPIDColumn(0), m_pLayer(NULL), m_pfnAfterApply(NULL),
-      m_pBlock(NULL), m_dLower(0), m_dUpper(0), m_bChanged(0), m_dbHandles(), m_szSource(), m_bSourceChanged(0),
-      m_szPath(), m_pWorksheet(NULL), m_bInCountChange(FALSE)
+CHatchMapDlg::CHatchMapDlg(PlotLayer* layer)
+    : CThemeDialog(IDD_HATCH_MAP, layer), m_pFillTable(NULL), m_pBlock(NULL), m_dLower(0), m_dUpper(0), m_bChanged(0),
+      m_bInCountChange(FALSE)
 {
 }
 
 CHatchMapDlg::~CHatchMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_pWorksheet);
+    HatchRelease(m_dataSource.worksheet);
 }
 
 BOOL CHatchMapDlg::OnInitDialog()
@@ -70,13 +68,14 @@ BOOL CHatchMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_bSourceChanged = FALSE;
-    m_pWorksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(m_pWorksheet);
-    m_dbHandles[0] = m_pLayer->m_dbHandles[0];
-    m_dbHandles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(m_szSource, m_pLayer->m_szDataSource, sizeof m_szSource);
-    lstrcpynA(m_szPath, m_pLayer->m_szDataPath, sizeof m_szPath);
+    ThemeDataSource& source = m_dataSource;
+    source.changed = FALSE;
+    source.worksheet = m_pLayer->m_pWorksheet;
+    HatchAddLink(source.worksheet);
+    source.handles[0] = m_pLayer->m_dbHandles[0];
+    source.handles[1] = m_pLayer->m_dbHandles[1];
+    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
+    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
     CDialog::OnInitDialog();
     m_bInCountChange = TRUE;
     FillComboBox(GetDlgItem(IDC_HATCH_DRAW_TYPE)->m_hWnd, kDrawTypes, 3, -1);
@@ -114,7 +113,7 @@ BOOL CHatchMapDlg::OnInitDialog()
 
 void CHatchMapDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_FileNameEdit(pDX, IDC_HATCH_SOURCE, m_sourceEdit, m_szPath, FNE_OPEN_FILE);
+    DDX_FileNameEdit(pDX, IDC_HATCH_SOURCE, m_sourceEdit, m_dataSource.path, FNE_OPEN_FILE);
     zvc::DDX_Spin(pDX, IDC_HATCH_RANGES_SPIN, m_rangeSpin, 1, HATCH_MAX_RANGES, 1, zvc::WRAP_STOP);
     zvc::DDX_SpinPageUnits(pDX, IDC_HATCH_WIDTH_SPIN, m_widthSpin, 0.01, 4.0, 0.01, 2, zvc::WRAP_STOP);
     if (!pDX->m_bSaveAndValidate || !m_pBlock)
@@ -232,7 +231,7 @@ BOOL CHatchMapDlg::RecomputeIfChanged(BOOL quiet)
         b->Ranges()[b->numRanges - 1].maximum = m_dUpper;
     }
     m_bChanged = FALSE;
-    BOOL result = RecomputeHatchRanges(m_pLayer, m_pWorksheet, m_nPIDColumn, m_pBlock, quiet);
+    BOOL result = RecomputeHatchRanges(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, m_pBlock, quiet);
     if (m_table.m_hWnd)
         m_table.Invalidate();
     return result;
@@ -319,37 +318,10 @@ BOOL CHatchMapDlg::ApplyToLayer()
         return FALSE;
     CWaitCursor wait;
     StoreDefaults();
-    PlotLayer* layer = m_pLayer;
-    layer->m_dUserLimitMin = m_dLower;
-    layer->m_dUserLimitMax = m_dUpper;
-    layer->m_nPIDColumn = (DWORD)m_nPIDColumn;
-    layer->m_nVariables = 1;
-    layer->m_variableColumns[0] = (WORD)m_pBlock->Hatch()->h.column;
-    SetIntSetting(DS_datPID, m_nPIDColumn);
-    m_pBlock->Hatch()->h.tag = ThematicTag(MAP_HATCH);
-    ThematicBlock* copy = NULL;
-    try {
-        copy = m_pBlock->Duplicate();
-    } catch (CMemoryException* e) {
-        e->Delete();
-        return REPORT_ERROR(5001);
-    }
-    if (layer->m_pWorksheet != m_pWorksheet)
-        HatchAddLink(m_pWorksheet);
-    layer->SetDataSource(m_pWorksheet, m_dbHandles[0], m_dbHandles[1], m_szSource, m_szPath, m_bSourceChanged);
-    {
-        CSelectionHandlesGuard handles(TRUE);
-        const BOOL prism = layer->m_wMapType == MAP_PRISM;
-        RemoveThematicMap(layer);
-        layer->m_pThematic = copy;
-        layer->m_wMapType = MAP_HATCH;
-        layer->RecalcAnnotations(prism);
-    }
-    if (GetThemeTable().rebuildLayerLegend)
-        GetThemeTable().rebuildLayerLegend(layer);
-    if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
-        doc->SetModifiedFlag(TRUE);
-    return TRUE;
+    m_pLayer->m_dUserLimitMin = m_dLower;
+    m_pLayer->m_dUserLimitMax = m_dUpper;
+    const WORD column = (WORD)m_pBlock->Hatch()->h.column;
+    return ApplyThemeTail(*this, MAP_HATCH, *m_pBlock, 1, &column);
 }
 
 void CHatchMapDlg::ReplaceBlock(ThematicBlock* block)
@@ -389,11 +361,11 @@ void CHatchMapDlg::FillColumnCombos()
     HWND pid = GetDlgItem(IDC_HATCH_PID)->m_hWnd, variable = GetDlgItem(IDC_HATCH_VARIABLE)->m_hWnd;
     ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
     ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
-    if (data.fillColumnCombo && m_pWorksheet) {
-        data.fillColumnCombo(pid, m_pWorksheet);
-        data.fillColumnCombo(variable, m_pWorksheet);
+    if (data.fillColumnCombo && m_dataSource.worksheet) {
+        data.fillColumnCombo(pid, m_dataSource.worksheet);
+        data.fillColumnCombo(variable, m_dataSource.worksheet);
     }
-    ::SendMessageA(pid, CB_SETCURSEL, m_nPIDColumn, 0);
+    ::SendMessageA(pid, CB_SETCURSEL, (WPARAM)m_nPIDColumn, 0);
     if (m_pBlock)
         ::SendMessageA(variable, CB_SETCURSEL, m_pBlock->Hatch()->h.column, 0);
 }
@@ -429,7 +401,7 @@ BOOL CHatchMapDlg::HasLinkedAreas()
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (object->IsArea() && HatchObjectValue(object, m_pWorksheet, m_nPIDColumn, column, &v))
+        if (object->IsArea() && HatchObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, column, &v))
             return TRUE;
     }
     return FALSE;
@@ -448,7 +420,7 @@ void CHatchMapDlg::OnVariableChange()
 void CHatchMapDlg::OnPidChange()
 {
     const int column = (int)SendDlgItemMessage(IDC_HATCH_PID, CB_GETCURSEL);
-    if (column < 0 || column == m_nPIDColumn)
+    if (column < 0 || column == (int)m_nPIDColumn)
         return;
     m_bChanged = TRUE;
     m_nPIDColumn = column;
@@ -622,19 +594,12 @@ void CHatchMapDlg::OnTableHeaderClick()
 void CHatchMapDlg::OnSourceOpen()
 {
     const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_szPath, &m_pWorksheet, m_dbHandles, m_szSource))
+    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
+                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
         return;
     m_bChanged = TRUE;
-    m_bSourceChanged = TRUE;
-    m_sourceEdit.SetText(m_szPath);
+    m_dataSource.changed = TRUE;
+    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     EnableRangeCount(ApplyRangeCount());
-}
-
-void CHatchMapDlg::OnApply()
-{
-    if (!UpdateData(TRUE) || !ApplyToLayer())
-        return;
-    if (m_pfnAfterApply)
-        m_pfnAfterApply(this);
 }

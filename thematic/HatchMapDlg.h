@@ -3,6 +3,7 @@
 #pragma once
 #include <afxwin.h>
 #include "HatchRangeTable.h"
+#include "ThemeLifecycle.h"
 #include "core/settings/Attrib.h"
 #include "libs/RuZodOdi3/SpinCtrl.h"
 #include "ui/FileNameEdit.h"
@@ -35,10 +36,10 @@ enum {
     IDC_HATCH_APPLY = 12321
 };
 
-class CHatchMapDlg : public CDialog
+class CHatchMapDlg : public CThemeDialog
 {
 public:
-    explicit CHatchMapDlg(CWnd* parent = NULL);
+    explicit CHatchMapDlg(PlotLayer* layer);
     ~CHatchMapDlg() override;
 
     BOOL OnInitDialog() override;
@@ -60,22 +61,14 @@ public:
     BOOL ValidateUserRanges();
     // Stores the choices as defaults and the working block into the layer.
     BOOL ApplyToLayer();
+    BOOL ApplyTheme() override { return ApplyToLayer(); }
 
     // Set by the caller before DoModal.
     CFillPatternTable* m_pFillTable;
-    int m_nPIDColumn;
-    PlotLayer* m_pLayer;
-    // Called by Apply after a successful ApplyToLayer (the undo step of the create pattern).
-    void (*m_pfnAfterApply)(CHatchMapDlg* dialog);
 
     ThematicBlock* m_pBlock;
     double m_dLower, m_dUpper;
     BYTE m_bChanged;
-    DWORD m_dbHandles[2];
-    char m_szSource[128];
-    BYTE m_bSourceChanged;
-    char m_szPath[256];
-    QNWksDoc* m_pWorksheet;
 
     void OnVariableChange();
     void OnPidChange();
@@ -90,7 +83,6 @@ public:
     void OnMaximumKillFocus();
     void OnTableDoubleClick();
     void OnTableHeaderClick();
-    void OnApply();
     void OnSourceOpen();
 
 protected:

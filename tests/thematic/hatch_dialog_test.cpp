@@ -2,6 +2,7 @@
 #include "HatchFixture.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
+#include "document/undo.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/HatchSpectrumDlg.h"
 #include "ui/EditValueDlg.h"
@@ -67,7 +68,7 @@ struct DialogFixture : HatchFixture {
     zvc::CTableCtl* table(HWND d) { return (zvc::CTableCtl*)CWnd::FromHandlePermanent(GetDlgItem(d, IDC_HATCH_TABLE)); }
 
     CPromptScript script;
-    CHatchMapDlg dialog;
+    CHatchMapDlg dialog{NULL};
 };
 
 } // namespace
@@ -209,6 +210,8 @@ TEST_CASE_METHOD(DialogFixture, "User defined ranges must be set and contiguous"
 
 TEST_CASE_METHOD(DialogFixture, "Apply stores the ranges of a User Defined map with its special fills", "[hatch][dialog]")
 {
+    // Apply closes the create pattern's undo step and opens the next.
+    REQUIRE(BeginUndo(7326));
     Run([&](HWND d) {
         SetDlgItemTextA(d, IDC_HATCH_RANGES, "2");
         SendDlgItemMessageA(d, IDC_HATCH_RANGE_TYPE, CB_SETCURSEL, HATCH_USER_DEFINED, 0);
@@ -217,6 +220,7 @@ TEST_CASE_METHOD(DialogFixture, "Apply stores the ranges of a User Defined map w
         Notify(d, IDC_HATCH_OTHERS, BN_CLICKED);
         Notify(d, IDC_HATCH_APPLY, BN_CLICKED);
     });
+    EndUndo(FALSE);
     CHECK(script.GetErrors().empty());
     REQUIRE(layer->m_wMapType == MAP_HATCH);
     CHECK(layer->m_pThematic->Hatch()->specialRanges == 1);
