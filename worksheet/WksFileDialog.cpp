@@ -119,8 +119,8 @@ int CWksFileDialog::Run()
     return finished;
 }
 
-CWksMultiOpenDialog::CWksMultiOpenDialog(HWND owner, size_t bufferSize)
-    : CWksFileDialog(TRUE, WKS_LIST_READABLE, "Open", owner, WKS_HELP_OPEN_DIALOG, bufferSize)
+CWksMultiOpenDialog::CWksMultiOpenDialog(HWND owner, size_t bufferSize, const char* title)
+    : CWksFileDialog(TRUE, WKS_LIST_READABLE, title, owner, WKS_HELP_OPEN_DIALOG, bufferSize)
 {
 }
 

@@ -56,10 +56,10 @@ protected:
     OPENFILENAMEA m_ofn = {};
 };
 
-// "Open" for several readable files.
+// "Open" (or the title given) for several readable files.
 class CWksMultiOpenDialog : public CWksFileDialog {
 public:
-    explicit CWksMultiOpenDialog(HWND owner, size_t bufferSize = 65536);
+    explicit CWksMultiOpenDialog(HWND owner, size_t bufferSize = 65536, const char* title = "Open");
     void Prepare() override;
     int Finish(BOOL ok) override;
 

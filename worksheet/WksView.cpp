@@ -6,6 +6,7 @@
 #include "WksColumnWidth.h"
 #include "WksDoc.h"
 #include "WksInsertDelete.h"
+#include "WksMerge.h"
 #include "WksSort.h"
 #include "WksStartup.h"
 #include "WksStatistics.h"
@@ -33,6 +34,8 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_WKS_ROW_HEIGHT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_COLUMN_WIDTH, OnColumnWidth)
     ON_UPDATE_COMMAND_UI(ID_WKS_COLUMN_WIDTH, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_MERGE_FILES, OnMergeFiles)
+    ON_UPDATE_COMMAND_UI(ID_WKS_MERGE_FILES, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_INSERT, OnInsert)
     ON_UPDATE_COMMAND_UI(ID_WKS_INSERT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_DELETE, OnDelete)
@@ -147,6 +150,8 @@ void CWksView::OnEditPasteSpecial() { PasteSpecialFromClipboard(m_hWnd, MainWind
 void CWksView::OnRowHeight() { SetRowHeight(m_hWnd, MainWindow()); }
 
 void CWksView::OnColumnWidth() { SetColumnWidth(m_hWnd, MainWindow()); }
+
+void CWksView::OnMergeFiles() { MergeFiles(m_hWnd, MainWindow()); }
 
 void CWksView::OnInsert() { InsertCells(m_hWnd, MainWindow()); }
 

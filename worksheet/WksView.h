@@ -7,8 +7,9 @@
 
 class CWksDoc;
 
-// Commands of the worksheet view that run library commands.
+// Commands of the worksheet view that run library commands; a derived view may take Merge over.
 enum {
+    ID_WKS_MERGE_FILES = 19100,
     ID_WKS_INSERT = 19101,
     ID_WKS_DELETE = 19102,
     ID_WKS_CLEAR = 19103,
@@ -39,6 +40,7 @@ public:
     void OnEditPasteSpecial();
     void OnRowHeight();
     void OnColumnWidth();
+    void OnMergeFiles();
     void OnInsert();
     void OnDelete();
     void OnClear();
