@@ -476,14 +476,9 @@ BOOL IsPasteAvailable()
 {
     if (!Engine())
         return FALSE;
+    // Asked on every command update: the clipboard is not opened and no data is fetched.
     UINT own = WksPrivateClipboardFormat();
-    if (own && IsClipboardFormatAvailable(own) && OpenClipboard(NULL)) {
-        bool ours = HoldsOwnSheet();
-        CloseClipboard();
-        if (ours)
-            return TRUE;
-    }
-    return !ListPasteChoices().empty();
+    return (own && IsClipboardFormatAvailable(own)) || !ListPasteChoices().empty();
 }
 
 BOOL RenderSheetClipboardFormat(UINT clipboardFormat)
