@@ -29,6 +29,7 @@ struct WksLibraryState {
     int lastRow = WKS_LAST_ROW;
     int lastColumn = WKS_LAST_COLUMN;
     int pixelsX = 96, pixelsY = 96;
+    UINT dataImportTemplate = 0;   // read from the INI file on first use
 };
 
 WksLibraryState& WksLibrary();

@@ -1,15 +1,20 @@
 // Reading a file into a sheet.
 #include "WksOpen.h"
 
+#include "WksDataImportDialog.h"
+#include "WksDialogs.h"
 #include "WksErrors.h"
 #include "WksFileTypesDialog.h"
 #include "WksFormatList.h"
 #include "WksOptions.h"
 #include "WksProgress.h"
+#include "WksSheetChoiceDialog.h"
 #include "WksSheets.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -49,12 +54,40 @@ BOOL GetImportOptions(LPCSTR path, int format, LPSTR options, int size)
     if (!options || size <= 0)
         return FALSE;
     *options = 0;
-    if (format == WKS_FORMAT_DELIMITED && path && FormatFromExtension(path) == WKS_NO_FORMAT)
-        ReadImportOptions(WKS_FORMAT_DELIMITED, options, size);
+    if (format != WKS_FORMAT_DELIMITED || !path || FormatFromExtension(path) != WKS_NO_FORMAT)
+        return TRUE;
+    char stored[WKS_OPTIONS_SIZE] = "";
+    ReadImportOptions(WKS_FORMAT_DELIMITED, stored, sizeof stored);
+    if (!RunDataImportDialog(WksLibrary().owner, path, stored, sizeof stored))
+        return FALSE;
+    WriteImportOptions(WKS_FORMAT_DELIMITED, stored);
+    CopyBounded(options, stored, size);
     return TRUE;
 }
 
-BOOL PickWorkbookSheet(HWND, LPCSTR path, int format, LPSTR sheetName, int size)
+namespace {
+
+// A workbook query on a grid of its own; FALSE (reported) when the engine cannot answer.
+BOOL QueryWorkbook(LPCSTR path, const char* options, WksReadRequest& request, bool report)
+{
+    HWND scratch = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS, 0, 0, 0, 0,
+                                   NULL, NULL, WksLibrary().instance, NULL);
+    if (!scratch)
+        return FALSE;
+    request = WksReadRequest();
+    request.path = path;
+    request.format = WKS_FORMAT_WORKBOOK;
+    CopyBounded(request.options, options, sizeof request.options);
+    BOOL ok = Engine()->readFile(scratch, &request) != 0;
+    if (!ok && report)
+        ReportEngineError(scratch);
+    DestroyWindow(scratch);
+    return ok;
+}
+
+} // namespace
+
+BOOL PickWorkbookSheet(HWND owner, LPCSTR path, int format, LPSTR sheetName, int size)
 {
     if (!sheetName || size <= 0)
         return FALSE;
@@ -63,20 +96,21 @@ BOOL PickWorkbookSheet(HWND, LPCSTR path, int format, LPSTR sheetName, int size)
         return TRUE;
     if (!Engine() || !path)
         return FALSE;
-    HWND scratch = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS, 0, 0, 0, 0,
-                                   NULL, NULL, WksLibrary().instance, NULL);
-    if (!scratch)
-        return FALSE;
-    WksReadRequest request = {};
-    request.path = path;
-    request.format = format;
-    strcpy(request.options, "PickSheetAndStop=1");
-    BOOL picked = Engine()->readFile(scratch, &request) != 0;
-    if (picked)
-        CopyBounded(sheetName, request.sheetName, size);
-    else
-        ReportEngineError(scratch);
-    DestroyWindow(scratch);
+    WksReadRequest* request = new WksReadRequest();
+    BOOL picked = QueryWorkbook(path, "PickSheetAndStop=1", *request, true);
+    if (picked && request->sheetCount <= 1) {
+        CopyBounded(sheetName, request->sheetName, size);
+    } else if (picked) {
+        std::vector<std::string> names;
+        for (int i = 0; i < request->sheetCount && picked; i++) {
+            char options[64];
+            snprintf(options, sizeof options, "PickSheetAndStop=1;SheetIndex=%d", i);
+            picked = QueryWorkbook(path, options, *request, true);
+            names.push_back(request->sheetName);
+        }
+        picked = picked && RunSheetChoiceDialog(owner ? owner : WksLibrary().owner, path, names, sheetName, size);
+    }
+    delete request;
     return picked;
 }
 
@@ -84,16 +118,9 @@ BOOL CountWorkbookSheets(LPCSTR path, int format)
 {
     if (format != WKS_FORMAT_WORKBOOK || !path || GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES || !Engine())
         return FALSE;
-    HWND scratch = CreateWindowExA(0, WKS_GRID_CLASS, NULL, WS_HSCROLL | WS_VSCROLL | WKS_GRID_STYLE_BITS, 0, 0, 0, 0,
-                                   NULL, NULL, WksLibrary().instance, NULL);
-    if (!scratch)
-        return FALSE;
-    WksReadRequest request = {};
-    request.path = path;
-    request.format = format;
-    strcpy(request.options, "CountSheetsAndStop=1");
-    BOOL several = Engine()->readFile(scratch, &request) && request.sheetCount > 1;
-    DestroyWindow(scratch);
+    WksReadRequest* request = new WksReadRequest();
+    BOOL several = QueryWorkbook(path, "CountSheetsAndStop=1", *request, false) && request->sheetCount > 1;
+    delete request;
     return several;
 }
 
@@ -112,8 +139,12 @@ BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
         }
     }
     char sheetName[256] = "";
-    if (options)
+    if (flags & WKS_OPEN_ASK) {
+        if (!PickWorkbookSheet(WksLibrary().owner, path, format, sheetName, sizeof sheetName))
+            return FALSE;
+    } else if (options) {
         GetOptionValue(options, "Sheet", sheetName, sizeof sheetName);
+    }
 
     if (flags & WKS_OPEN_REUSE) {
         HWND open = FindOtherStore(sheet, path, sheetName);
@@ -123,6 +154,13 @@ BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
 
     char opts[WKS_OPTIONS_SIZE] = "";
     CopyBounded(opts, options ? options : "", sizeof opts);
+    if (flags & WKS_OPEN_ASK) {
+        char asked[WKS_OPTIONS_SIZE] = "";
+        if (!GetImportOptions(path, format, asked, sizeof asked))
+            return FALSE;
+        if (*asked)
+            CopyBounded(opts, asked, sizeof opts);
+    }
     if (format >= WKS_FORMAT_FIRST_FILTER && !*opts)
         ReadImportOptions(format, opts, sizeof opts);
     char given[256];

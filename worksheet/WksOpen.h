@@ -15,11 +15,12 @@ enum {
 BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags);
 // Appends ";" unless empty, then "Sheet=" and the name, bounded by the size.
 void AppendSheetOption(LPCSTR sheetName, LPSTR options, int size);
-// Formats 1 to 14: a delimited file whose extension names no readable format takes the stored
-// options of format 1; every other case leaves the options empty. TRUE.
+// A delimited file (format 1) whose extension names no readable format: the Data Import Options
+// dialog on the stored options of format 1, which it stores back; Cancel gives FALSE. Every
+// other case leaves the options empty and gives TRUE.
 BOOL GetImportOptions(LPCSTR path, int format, LPSTR options, int size);
-// Format 5 only: the sheet the workbook's reader picks; other formats an empty name. FALSE when
-// the workbook cannot be read.
+// Format 5 only: the one sheet of a workbook, or the sheet the user chooses among several
+// (Cancel gives FALSE); other formats an empty name. FALSE when the workbook cannot be read.
 BOOL PickWorkbookSheet(HWND owner, LPCSTR path, int format, LPSTR sheetName, int size);
 // Format 5 and an existing file only: TRUE when the workbook holds more than one sheet.
 BOOL CountWorkbookSheets(LPCSTR path, int format);

@@ -1,5 +1,5 @@
-// Workbooks (format 5) read through FreeXL, BIFF5 and BIFF8: options Sheet (by name, else the
-// first), CountSheetsAndStop and PickSheetAndStop. FreeXL's errors become engine codes from 100.
+// Workbooks (format 5) read through FreeXL, BIFF5 and BIFF8: options Sheet (by name), SheetIndex
+// (by position, else the first), CountSheetsAndStop and PickSheetAndStop. FreeXL's errors become engine codes from 100.
 #include "WksFiles.h"
 
 #include <freexl.h>
@@ -60,7 +60,10 @@ bool WksReadXls(WksIoContext& io, const char* path)
         return io.Fail(WKSERR_NO_SHEET);
     std::string wanted;
     bool named = WksOption(io.options, "Sheet", wanted) && !wanted.empty();
-    unsigned short index = 0;
+    int position = named ? 0 : WksOptionInt(io.options, "SheetIndex", 0);
+    if (position < 0 || (unsigned)position >= sheets)
+        return io.Fail(WKSERR_NO_SHEET);
+    unsigned short index = (unsigned short)position;
     std::string name;
     bool found = !named;
     for (unsigned int i = 0; i < sheets && i < 0xFFFF; i++) {
@@ -68,8 +71,10 @@ bool WksReadXls(WksIoContext& io, const char* path)
         if (freexl_get_worksheet_name(xls.handle, (unsigned short)i, &sheetName) != FREEXL_OK)
             continue;
         std::string n = FromUtf8(sheetName);
-        if (i == 0 && !named)
+        if (i == (unsigned)position && !named) {
             name = n;
+            break;
+        }
         if (named && WksEqualNoCase(n.c_str(), wanted.c_str())) {
             index = (unsigned short)i;
             name = n;
