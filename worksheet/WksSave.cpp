@@ -3,12 +3,12 @@
 
 #include "WksErrors.h"
 #include "WksExportOptionsDialog.h"
-#include "WksFileDialog.h"
 #include "WksFileTypesDialog.h"
 #include "WksFormatList.h"
 #include "WksDialogs.h"
 #include "WksOpen.h"
 #include "WksProgress.h"
+#include "WksSaveAsDialog.h"
 #include "WksSheets.h"
 #include "WksStartup.h"
 
@@ -132,11 +132,27 @@ BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOO
     return TRUE;
 }
 
+BOOL WriteSelection(HWND sheet, WksWriteRequest* request)
+{
+    if (!Engine() || !request)
+        return FALSE;
+    if (!IsWritableFormat(request->format))
+        request->format = Engine()->getFormatId(sheet);
+    if (!IsWritableFormat(request->format)) {
+        WKS_HERE();
+        return ReportLibraryError(WKS_REPORT_ERROR, 19019);
+    }
+    request->options[sizeof request->options - 1] = 0;
+    if (!*request->options)
+        ReadExportOptions(request->format, request->options, sizeof request->options);
+    if (!Engine()->writeSelection(sheet, request))
+        return ReportEngineError(sheet);
+    return TRUE;
+}
+
 BOOL ChooseSaveFile(HWND owner, LPSTR path, int* format)
 {
-    CWksFileDialog dialog(FALSE, WKS_LIST_WRITABLE, "Save As", owner, 19253, MAX_PATH);
-    dialog.SetInitialPath(path);
-    dialog.SetFormat(*format);
+    CWksSaveAsDialog dialog(owner, path, *format);
     if (dialog.Run() != WKS_DIALOG_OK)
         return FALSE;
     CopyBounded(path, dialog.GetPath(), MAX_PATH);

@@ -15,5 +15,8 @@ BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format);
 BOOL CheckWritable(HWND sheet, LPCSTR path);
 // Formats 1 and 5: the stored export options in their dialog, stored back on OK; others empty.
 BOOL GetExportOptions(HWND owner, int format, LPSTR options, int size);
+// A block into memory (request->memory): a format that is not writable becomes the sheet's own,
+// missing options the stored export options of the format.
+BOOL WriteSelection(HWND sheet, WksWriteRequest* request);
 // Writes into a temporary file beside the target, which replaces the target only on success.
 BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOOL setPathAndFormat);
