@@ -1,7 +1,8 @@
 // Converts a map of 10,000 areas of 100 vertices (1M vertices) from longitude/latitude to
 // Lambert conformal conic through ConvertMapProjection, five times, and prints the median time
-// next to the median of one proj_trans_generic over the same coordinate arrays.
+// next to the median of one proj_trans_generic over the same coordinate arrays, with the spread.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/projection_bench.exe.so
+#include "BenchStats.h"
 #include "core/objects/area.h"
 #include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
@@ -14,8 +15,6 @@
 #include "document/UNITS.h"
 #include "libs/zvproj/ProjDefinition.h"
 #include <proj.h>
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -27,17 +26,6 @@ namespace {
 const int kAreas = 10000;
 const int kVertices = 100;
 const int kRuns = 5;
-
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 CProjection LambertConic()
 {
@@ -100,10 +88,10 @@ double RawTransform(const std::vector<tagGPOINT>& lonLat, const CProjection& pro
     }
     std::vector<tagGPOINT> points = lonLat;
     const size_t stride = sizeof(tagGPOINT);
-    auto t = std::chrono::steady_clock::now();
+    const auto t = bench::Now();
     proj_trans_generic(op, PJ_FWD, &points[0].x, stride, points.size(), &points[0].y, stride, points.size(),
                        nullptr, 0, 0, nullptr, 0, 0);
-    const double seconds = Seconds(t);
+    const double seconds = bench::SecondsSince(t);
     proj_destroy(op);
     proj_context_destroy(context);
     return seconds;
@@ -127,18 +115,15 @@ int main()
         CPlotDocPin pin(doc.get());
         CProjection chosen(target);
         BYTE applyDatum = FALSE;
-        auto t = std::chrono::steady_clock::now();
+        const auto t = bench::Now();
         if (!ConvertMapProjection(&chosen, &applyDatum)) {
             printf("conversion failed\n");
             return 1;
         }
-        convert.push_back(Seconds(t));
+        convert.push_back(bench::SecondsSince(t));
         raw.push_back(RawTransform(lonLat, target));
     }
-    const double c = Median(convert), r = Median(raw);
-    printf("%d areas, %d vertices\n", kAreas, kAreas * kVertices);
-    printf("ConvertMapProjection      %8.3f s\n", c);
-    printf("proj_trans_generic        %8.3f s\n", r);
-    printf("ratio                     %8.2f\n", c / r);
+    printf("%d areas, %d vertices, medians of %d runs\n", kAreas, kAreas * kVertices, kRuns);
+    bench::ReportRatio("projection", "proj", convert, raw, 1.3);
     return 0;
 }
