@@ -1,14 +1,20 @@
+// Rescaling a whole map to a new scale or onto its page.
 #include "MapScale.h"
 #include "CurrentDoc.h"
 #include "DisplayList.h"
 #include "Layer.h"
 #include "PlotDoc.h"
+#include "ThemeTable.h"
+#include "ThematicBlock.h"
+#include "undo.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/DocumentEvents.h"
 #include "core/objects/ProgressReport.h"
+#include "core/objects/ViewRequests.h"
 #include "core/objects/mapobj.h"
 #include "core/services/AppSettings.h"
+#include "core/services/HandleGuard.h"
 #include "core/services/utility.h"
 #include "afxprompt.h"
 #include <afxwin.h>
@@ -108,6 +114,32 @@ int RescaleMap(double sx, double sy, const RECT* from, const tagGPOINT* to)
     if (GetDocumentEvents().onDocumentChanged)
         GetDocumentEvents().onDocumentChanged(doc);
     return count;
+}
+
+BOOL ApplyMapScale(const MapScaleInfo* before, const MapScaleInfo* after, const tagGPOINT* target)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc();
+    CSelectionHandlesGuard handles(TRUE);
+    const RECT extent = doc->m_mapSettings.extent;
+    // An axis without a scale stays as it is.
+    const double sx = before->xScale != 0 ? after->xScale / before->xScale : 1.0;
+    const double sy = before->yScale != 0 ? after->yScale / before->yScale : 1.0;
+    RescaleMap(sx, sy, &extent, target);
+    if (GetThemeTable().updateScaleBars)
+        GetThemeTable().updateScaleBars(doc, NULL);
+    for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
+        PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
+        if (layer->m_wMapType == MAP_PRISM && layer->m_pThematic)
+            layer->m_pThematic->Prism()->rerender = 1;
+    }
+    SuspendUndo();
+    if (GetViewRequests().invalidateDocRect)
+        GetViewRequests().invalidateDocRect(NULL);
+    ResumeUndo();
+    doc->SetModifiedFlag(TRUE);
+    if (GetProgressReport().updateSelectionText)
+        GetProgressReport().updateSelectionText();
+    return TRUE;
 }
 
 BOOL FitMapToPage(CPlotDoc* doc)

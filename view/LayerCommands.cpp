@@ -1,9 +1,10 @@
-// The map view's commands that take selected objects to another layer, emphasize them or
-// set the map limits.
+// The map view's commands that take selected objects to another layer, emphasize them, or
+// change the map's scale and limits.
 #include "PlotView.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "ui/MapLimitsDlg.h"
+#include "ui/MapScaleDlg.h"
 #include "ui/MoveToLayerDlg.h"
 #include "ui/ScaleSelectedDlg.h"
 
@@ -27,6 +28,12 @@ void CPlotView::OnEmphasize(UINT id)
 void CPlotView::OnUpdateEmphasize(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEmphasizeSelection(GetDocument()));
+}
+
+void CPlotView::OnMapScale()
+{
+    CPlotDocPin pin(GetDocument());
+    MapScaleCommand();
 }
 
 void CPlotView::OnMapLimits()

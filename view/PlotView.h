@@ -175,6 +175,7 @@ protected:
     void OnUpdateMoveToLayer(CCmdUI* pCmdUI);
     void OnEmphasize(UINT id);
     void OnUpdateEmphasize(CCmdUI* pCmdUI);
+    void OnMapScale();
     void OnMapLimits();
     void OnUpdateMapScale(CCmdUI* pCmdUI);
 
