@@ -445,7 +445,11 @@ ThematicBlock* NewHatchBlock(PlotLayer* layer)
     GetIntSetting(DS_hchNoDataRange, 0, &noData, RANGE_GE_LE, 0, 1);
     GetIntSetting(DS_hchOtherRange, 0, &others, RANGE_GE_LE, 0, 1);
     b->h.flags = (uint8_t)flags;
-    b->h.column = layer && layer->m_nVariables > 0 ? layer->m_variableColumns[0] : 0;
+    // Without a variable yet, the first column that is not the PID column.
+    if (layer && layer->m_nVariables > 0)
+        b->h.column = layer->m_variableColumns[0];
+    else
+        b->h.column = layer && layer->m_nPIDColumn == 0 ? 1 : 0;
     b->rangeType = (uint16_t)rangeType;
     b->drawType = (uint16_t)drawType;
     b->width = width;

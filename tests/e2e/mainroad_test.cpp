@@ -1,0 +1,467 @@
+// The main road through the program as it starts up: a shapefile imported into a new map, its
+// .dbf loaded as the layer's worksheet and linked by PID, a five-class hatch map with a legend,
+// saved, closed and reopened (the theme rebuilt from the .dbf), saved again to the same bytes,
+// and printed to the cups-pdf queue, the page read back through pdftoppm.
+#include <catch2/catch.hpp>
+
+#include "app/Map.h"
+#include "app/MainFrm.h"
+#include "app/QNDocTemplate.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/settings/defset.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/LayerList.h"
+#include "document/Legend.h"
+#include "document/PlotDoc.h"
+#include "document/ThematicBlock.h"
+#include "libs/filters/shp/ShapeFiles.h"
+#include "thematic/HatchMap.h"
+#include "thematic/HatchMapDlg.h"
+#include "thematic/LegendDlg.h"
+#include "geo/ImportBoundaryFile.h"
+#include "view/PlotView.h"
+#include "resources/resource.h"
+#include "worksheet/WksHelp.h"
+#include <afxprompt.h>
+#include <afxres.h>
+#include <dlgs.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const int kColumns = 5, kRows = 2;
+const double kOriginX = -100, kOriginY = 40, kSize = 1;
+
+std::string TempFolder()
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    std::string folder = std::string(dir) + "orrelin_mainroad\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
+const char* const kProgramKey = "Software\\Corvane Software\\Orrelin\\4";
+
+// The program's files copied to a folder named as its "LocalDir", as an installation has them;
+// the name is taken back at the end, so that other programs of the tests find no map.ini.
+struct ProgramFiles {
+    explicit ProgramFiles(const std::string& folder)
+    {
+        const std::string source = std::string("Z:") + ORRELIN_FILES_DIR + "/";
+        for (const char* name : {"map.ini", "map.set", "Attrib.ini", "zvcolor.pal", "zvpat.pal", "zvline.pal"})
+            REQUIRE(CopyFileA((source + name).c_str(), (folder + name).c_str(), FALSE));
+        HKEY key;
+        REQUIRE(RegCreateKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
+                ERROR_SUCCESS);
+        RegSetValueExA(key, "LocalDir", 0, REG_SZ, (const BYTE*)folder.c_str(), (DWORD)folder.size() + 1);
+        RegCloseKey(key);
+    }
+    ~ProgramFiles()
+    {
+        HKEY key;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueA(key, "LocalDir");
+            RegCloseKey(key);
+        }
+    }
+};
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    WriteFile(h, text.data(), (DWORD)text.size(), &n, NULL);
+    CloseHandle(h);
+}
+
+// A grid of squares, column by column; the .dbf has PID "Pn" and VALUE 10 (n + 1), so that each
+// column of two squares is one of five equal-interval classes.
+std::string WriteGrid(const std::string& folder)
+{
+    const std::string path = folder + "grid.shp";
+    SHPHandle shp = SHPCreateLL(path.c_str(), SHPT_POLYGON, Win32ShapeHooks());
+    DBFHandle dbf = DBFCreateLL((folder + "grid.dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(shp);
+    REQUIRE(dbf);
+    DBFAddField(dbf, "PID", FTString, 12, 0);
+    DBFAddField(dbf, "VALUE", FTDouble, 10, 2);
+    int n = 0;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r, ++n) {
+            const double x0 = kOriginX + c * kSize, y0 = kOriginY + r * kSize;
+            double x[5] = {x0, x0, x0 + kSize, x0 + kSize, x0}, y[5] = {y0, y0 + kSize, y0 + kSize, y0, y0};
+            SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, NULL);
+            const int row = SHPWriteObject(shp, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteStringAttribute(dbf, row, 0, ("P" + std::to_string(n)).c_str());
+            DBFWriteDoubleAttribute(dbf, row, 1, 10.0 * (n + 1));
+        }
+    SHPClose(shp);
+    DBFClose(dbf);
+    WriteText(folder + "grid.prj", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                                   "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+    return path;
+}
+
+std::string Bytes(const std::string& path)
+{
+    std::string out;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, NULL) && n > 0)
+        out.append(buf, n);
+    CloseHandle(h);
+    return out;
+}
+
+void Pump(DWORD ms)
+{
+    DWORD end = GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::set<std::string> ListPdfs()
+{
+    std::set<std::string> files;
+    const char* dir = getenv("ORRELIN_PDF_DIR");
+    if (!dir)
+        return files;
+    std::string list = RunCommand(std::string("ls -1 '") + dir + "' 2>/dev/null");
+    size_t at = 0;
+    for (size_t end; (end = list.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string name = list.substr(at, end - at);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+            files.insert(std::string(dir) + "/" + name);
+    }
+    return files;
+}
+
+std::string WaitForNewPdf(const std::set<std::string>& before)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(200))
+        for (const std::string& f : ListPdfs())
+            if (!before.count(f) && RunCommand("pdfinfo '" + f + "' 2>/dev/null").find("Pages:") != std::string::npos)
+                return f;
+    return "";
+}
+
+// The first page at 72 dpi, a pixel per point.
+struct Page {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    COLORREF At(int x, int y) const
+    {
+        const unsigned char* p = &rgb[(size_t)(y * width + x) * 3];
+        return RGB(p[0], p[1], p[2]);
+    }
+    // The colour met most often in the box around (x, y), white left out.
+    COLORREF Dominant(int x, int y, int half) const
+    {
+        std::map<COLORREF, int> counts;
+        for (int v = y - half; v <= y + half; ++v)
+            for (int u = x - half; u <= x + half; ++u)
+                if (u >= 0 && v >= 0 && u < width && v < height && At(u, v) != RGB(255, 255, 255))
+                    ++counts[At(u, v)];
+        COLORREF best = RGB(255, 255, 255);
+        int most = 0;
+        for (auto& c : counts)
+            if (c.second > most)
+                best = c.first, most = c.second;
+        return best;
+    }
+    int DarkPixels(const RECT& r) const
+    {
+        int n = 0;
+        for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y)
+            for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x) {
+                COLORREF c = At(x, y);
+                n += GetRValue(c) < 96 && GetGValue(c) < 96 && GetBValue(c) < 96;
+            }
+        return n;
+    }
+};
+
+Page Render(const std::string& pdf, const std::string& keep)
+{
+    Page out;
+    RunCommand("pdftoppm -r 72 -f 1 -l 1 -singlefile '" + pdf + "' '" + keep + "'");
+    if (FILE* f = fopen((keep + ".ppm").c_str(), "rb")) {
+        int maxValue = 0;
+        if (fscanf(f, "P6 %d %d %d", &out.width, &out.height, &maxValue) == 3 && maxValue == 255) {
+            fgetc(f);
+            out.rgb.resize((size_t)out.width * out.height * 3);
+            if (fread(out.rgb.data(), 1, out.rgb.size(), f) != out.rgb.size())
+                out.rgb.clear();
+        }
+        fclose(f);
+    }
+    return out;
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 12 && std::abs(GetGValue(a) - GetGValue(b)) <= 12 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 12;
+}
+
+std::vector<std::string> LegendTexts(PlotLayer* layer)
+{
+    std::vector<std::string> texts;
+    if (!layer->m_pLegend)
+        return texts;
+    DisplayList* parts = static_cast<DL_Legend*>(layer->m_pLegend)->GetContents();
+    for (POSITION pos = parts->GetHeadPosition(); pos;) {
+        DisplayObject* o = parts->GetNextObject(pos);
+        if (o->IsText())
+            texts.push_back((LPCSTR) static_cast<DL_Text*>(o)->m_text);
+    }
+    return texts;
+}
+
+std::vector<DisplayObject*> Areas(PlotLayer* layer)
+{
+    std::vector<DisplayObject*> areas;
+    DisplayList* list = layer->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* o = list->GetNextObject(pos);
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    }
+    return areas;
+}
+
+CPlotView* ViewOf(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? static_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
+}
+
+// The column picker's item whose text ends with the column title ("Column A: PID").
+void ChooseCombo(HWND dialog, int id, const std::string& title)
+{
+    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+    int index = -1;
+    for (int i = 0; i < count && index < 0; ++i) {
+        char text[128] = "";
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
+        const std::string item = text;
+        if (item.size() >= title.size() && item.compare(item.size() - title.size(), title.size(), title) == 0)
+            index = i;
+    }
+    CAPTURE(id, title, count);
+    CHECK(index >= 0);
+    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// Escape once a placement holds the mouse: the user declines to place it.
+void CALLBACK CancelPlacement(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (HWND tracker = GetCapture()) {
+        KillTimer(NULL, id);
+        PostMessageA(tracker, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+}
+
+void CheckClean(const CPromptScript& script, const char* step)
+{
+    CAPTURE(step);
+    for (const CPromptRecord& shown : script.GetShown())
+        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+    for (const CString& e : script.GetErrors())
+        UNSCOPED_INFO((LPCSTR)e);
+    CHECK(script.GetErrors().empty());
+    CHECK(script.GetPendingCount() == 0);
+}
+
+} // namespace
+
+TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, print", "[e2e]")
+{
+    const std::string folder = TempFolder();
+    ProgramFiles files(folder);
+    const std::string shp = WriteGrid(folder);
+    const std::string mapPath = folder + "mainroad.zvm";
+    const std::string againPath = folder + "mainroad_again.zvm";
+    DeleteFileA(mapPath.c_str());
+    DeleteFileA(againPath.c_str());
+
+    // The application object lives as long as the program, as the program's own does.
+    CMapApp& app = *new CMapApp;
+    app.m_lpCmdLine = (LPSTR) "/Embedding";
+    REQUIRE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    REQUIRE(frame);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->UpdateWindow();
+
+    // A new map.
+    CPlotDoc* doc = static_cast<CPlotDoc*>(app.GetMapTemplate()->OpenDocumentFile(NULL));
+    REQUIRE(doc);
+    Pump(100);
+
+    // Map > Import Boundary File.
+    {
+        CPromptScript script;
+        StoreSettingLine("fiOptions* = 0", FALSE);
+        StoreSettingLine("fiAppend* = 0", FALSE);
+        script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, shp.c_str()))
+                SetDlgItemTextA(d, edt1, shp.c_str());
+        });
+        frame->SendMessage(WM_COMMAND, 1000);
+        Pump(100);
+        CheckClean(script, "import");
+    }
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer);
+    REQUIRE(Areas(layer).size() == kColumns * kRows);
+
+    // Map > Load Data (Ctrl+G): the .dbf as the layer's worksheet.
+    {
+        CPromptScript script;
+        const std::string dbf = folder + "grid.dbf";
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
+                SetDlgItemTextA(d, edt1, dbf.c_str());
+        });
+        frame->SendMessage(WM_COMMAND, 1002);
+        Pump(100);
+        CheckClean(script, "load data");
+    }
+    REQUIRE(layer->m_pWorksheet != NULL);
+
+    // Map > Hatch Map: linked by the PID column, five ranges of VALUE.
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+            ChooseCombo(d, IDC_HATCH_VARIABLE, ": VALUE");
+            ChooseCombo(d, IDC_HATCH_PID, ": PID");
+            SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
+        });
+        frame->SendMessage(WM_COMMAND, 1081);
+        Pump(100);
+        CheckClean(script, "hatch map");
+    }
+    REQUIRE(layer->m_wMapType == MAP_HATCH);
+    HatchBlock* hatch = GetHatchRecord(layer->m_pThematic);
+    REQUIRE(hatch);
+    REQUIRE(hatch->numRanges == 5);
+    std::vector<COLORREF> fills;
+    for (int k = 0; k < 5; ++k) {
+        CAPTURE(k, hatch->Ranges()[k].minimum, hatch->Ranges()[k].maximum);
+        CHECK(hatch->Ranges()[k].count == kRows);
+        fills.push_back(hatch->Ranges()[k].fill.fgColor);
+    }
+    CHECK(std::set<COLORREF>(fills.begin(), fills.end()).size() == 5);
+
+    // Map > Legend; its placement cancelled puts it bottom-right on the page.
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
+        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+        frame->SendMessage(WM_COMMAND, 1092);
+        Pump(200);
+        KillTimer(NULL, timer);
+        CheckClean(script, "legend");
+    }
+    REQUIRE(layer->m_pLegend != NULL);
+    const std::vector<std::string> legend = LegendTexts(layer);
+    CAPTURE(legend);
+    REQUIRE(legend.size() >= 6);
+    CHECK(legend[0] == "Value");
+
+    // Save, close, reopen: the theme comes back from the .dbf with the same legend.
+    REQUIRE(doc->OnSaveDocument(mapPath.c_str()));
+    const std::string saved = Bytes(mapPath);
+    REQUIRE(!saved.empty());
+    app.CloseAllDocuments(TRUE);
+    Pump(100);
+    {
+        CPromptScript script;
+        doc = static_cast<CPlotDoc*>(app.OpenDocumentFile(mapPath.c_str()));
+        Pump(200);
+        CheckClean(script, "reopen");
+    }
+    REQUIRE(doc);
+    layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer);
+    CHECK(layer->m_wMapType == MAP_HATCH);
+    CHECK(layer->m_pWorksheet != NULL);
+    CHECK(LegendTexts(layer) == legend);
+    hatch = GetHatchRecord(layer->m_pThematic);
+    REQUIRE(hatch);
+    for (int k = 0; k < 5; ++k)
+        CHECK(hatch->Ranges()[k].count == kRows);
+
+    // Saved again unchanged: the same bytes.
+    REQUIRE(doc->OnSaveDocument(againPath.c_str()));
+    CHECK(Bytes(againPath) == saved);
+
+    // File > Print straight to the default printer (the cups-pdf queue), on letter paper at 100 %.
+    StoreSettingLine("prReduce* = t", FALSE);
+    StoreSettingLine("prScale* = 100", FALSE);
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    const std::set<std::string> before = ListPdfs();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    const std::string pdf = WaitForNewPdf(before);
+    REQUIRE(!pdf.empty());
+    const Page page = Render(pdf, "/tmp/orrelin_mainroad_page");
+    REQUIRE(page.width > 0);
+    // Page thousandths of an inch from its top-left corner to points.
+    const RECT& sheet = doc->m_rcPage;
+    auto toX = [&](double x) { return (int)((x - sheet.left) * 72 / 1000); };
+    auto toY = [&](double y) { return (int)((y - sheet.top) * 72 / 1000); };
+    std::vector<DisplayObject*> areas = Areas(layer);
+    REQUIRE(areas.size() == kColumns * kRows);
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const RECT& r = areas[i]->m_rect;
+        const int x = toX((r.left + r.right) / 2.0), y = toY((r.top + r.bottom) / 2.0);
+        const COLORREF seen = page.Dominant(x, y, std::max(2, (int)((r.right - r.left) * 72 / 1000 / 4)));
+        CAPTURE(i, x, y, seen, fills[i / kRows]);
+        CHECK(Near(seen, fills[i / kRows]));
+    }
+    const RECT& box = layer->m_pLegend->m_rect;
+    const RECT legendBox = {toX(box.left), toY(box.top), toX(box.right), toY(box.bottom)};
+    CAPTURE(legendBox.left, legendBox.top, legendBox.right, legendBox.bottom);
+    CHECK(page.DarkPixels(legendBox) > 20);
+
+    app.CloseAllDocuments(TRUE);
+    // The frame is left to the process's end: destroyed before ExitInstance, the run's failures
+    // were lost from the exit code.
+    app.ExitInstance();
+}
