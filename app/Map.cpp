@@ -13,6 +13,8 @@
 #include "MainFrm.h"
 #include "MainWindowState.h"
 #include "MapPalette.h"
+#include "AboutDlg.h"
+#include "SplashWnd.h"
 #include "document/ConvertProjection.h"
 #include "document/DocumentShell.h"
 #include "core/objects/ObjectShell.h"
@@ -168,6 +170,7 @@ BEGIN_MESSAGE_MAP(CMapApp, CWinApp)
     ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
     ON_COMMAND(ID_HELP_USING, OnHelpUsing)
     ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 CMapApp* GetMapApp()
@@ -225,6 +228,7 @@ BOOL CMapApp::InitInstance()
     SetRegistryKey("Corvane Software");
     std::set_terminate(TerminateHandler);
     ParseCommandLine(m_cmdInfo);
+    CSplashWnd::EnableSplashScreen(m_cmdInfo.m_bShowSplash && !m_cmdInfo.m_bTrace);
 
     WORD platform = CAppSettings::DetectPlatform();
     m_pStartupGDC = NULL;
@@ -243,7 +247,7 @@ BOOL CMapApp::InitInstance()
     m_strProgramFolder = CString(module).Left((int)(GetFileNamePart(module) - module));
 
     CAppSettings::LoadStartupValues(platform, m_strMapIniPath);
-    ErrorState::LoadFlags(FALSE);
+    ErrorState::LoadFlags(m_cmdInfo.m_bTrace);
     if (ErrorState::GetLevel() > 3) {
         ReportDiagnostic(7201, module, 4, 2, 37, __DATE__);
         ReportDiagnostic(7202, (LPCSTR)m_strMapIniPath);
@@ -265,9 +269,12 @@ BOOL CMapApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
+    CSplashWnd::ShowSplashScreen(frame);
     frame->DragAcceptFiles();
     EnableShellOpen();
-    RegisterUserShellTypes(this);
+    // The associations are written only when asked for.
+    if (m_cmdInfo.m_bRegServer)
+        RegisterUserShellTypes(this);
 
     Trace(7202, "zvlibw subsystem");
     if (!InitUtilityLibrary())
@@ -295,11 +302,15 @@ BOOL CMapApp::InitInstance()
     if (!InitImportSystem())
         return FALSE;
     Trace(7202, "default value system");
-    InitDefaultSettings();
+    InitDefaultSettings(m_cmdInfo.m_bSettings && !m_cmdInfo.m_strSettingsFile.IsEmpty()
+                            ? (LPCSTR)m_cmdInfo.m_strSettingsFile
+                            : NULL);
     Trace(7202, "ZV Data Access system");
     m_hDataAccess = LoadDataAccessDll();
 
     m_pStartupGDC = new CScreenGDC();
+    if (m_cmdInfo.m_bRegServer)
+        return FALSE;
 
     if (m_cmdInfo.m_bRunEmbedded || m_cmdInfo.m_bRunAutomated) {
         Trace(7210, NULL);
@@ -374,6 +385,28 @@ void CMapApp::WinHelp(DWORD_PTR dwData, UINT nCmd)
     ::WinHelpA(main != NULL ? main->GetSafeHwnd() : NULL, m_pszHelpFilePath, nCmd, dwData);
 }
 
+int CMapApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt)
+{
+    CSplashWnd::HideSplashScreen();
+    return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
+HPALETTE CMapApp::GetPalette() const
+{
+    return CSplashWnd::IsShown() ? CSplashWnd::GetPalette() : GetPaletteInUse();
+}
+
+BOOL CMapApp::UsesPalette() const
+{
+    return !CSplashWnd::IsShown() && m_bPaletteInUse;
+}
+
+void CMapApp::OnAppAbout()
+{
+    CAboutDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
 void CMapApp::ParkViewAccelerators()
 {
     if (::GetFocus() == NULL || m_nActiveViewKind != ACTIVE_VIEW_MAP || !IsPlotView(m_pActiveView))
@@ -385,6 +418,8 @@ void CMapApp::ParkViewAccelerators()
 BOOL CMapApp::PreTranslateMessage(MSG* pMsg)
 {
     ErrorState::Enable();
+    if (CSplashWnd::PreTranslateAppMessage(pMsg))
+        return TRUE;
     ParkViewAccelerators();
     if (m_pMessageFilter != NULL) {
         BOOL goOn = TRUE;

@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include "core/settings/ProfileBool.h"
+#include "MapCommandLineInfo.h"
 
 class CPlotDoc;
 class CMainFrame;
@@ -35,18 +36,26 @@ public:
     LRESULT ProcessWndProcException(CException* e, const MSG* pMsg) override;
     // The help file must exist: a missing one is reported (5015) and nothing opens.
     void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+    // The splash window goes first.
+    int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
+    // A missing file is reported (5015); other files open by their extension.
+    CDocument* OpenDocumentFile(LPCSTR lpszFileName) override;
 
     // The palette: made by CreateAppPalette only on a palette device with room for it.
     BOOL CreateAppPalette();
     HPALETTE GetPaletteInUse() const { return m_bPaletteInUse ? m_hPalette : NULL; }
-    HPALETTE GetPalette() const { return GetPaletteInUse(); }
-    BOOL UsesPalette() const { return m_bPaletteInUse; }
+    // While the splash window is shown: its palette, and the application palette is not in use.
+    HPALETTE GetPalette() const;
+    BOOL UsesPalette() const;
 
     // Empty path: "LocalDir" of the registry key "4" when set, else the program folder. With save,
     // "DefaultPath" becomes the path. A NULL path is an internal error.
     void SetWorkingDirectory(LPCSTR path, BOOL save);
     CString GetDefaultPath();
     int GetMRUSize();
+    // 0 to 16 entries (0: no list); anything else is an internal error.
+    void SetMRUSize(int n);
+    const CMapCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
     const CString& GetProgramFolder() const { return m_strProgramFolder; }
     const CString& GetMapIniPath() const { return m_strMapIniPath; }
 
@@ -88,6 +97,8 @@ public:
     CProfileBool SimulateHatch;
 
 protected:
+    void OnFileOpen();
+    void OnAppAbout();
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -97,7 +108,7 @@ private:
 
     BOOL m_bStartupFinished;
     MapMessageFilter m_pMessageFilter;
-    CCommandLineInfo m_cmdInfo;
+    CMapCommandLineInfo m_cmdInfo;
     CDocTemplate* m_pMapTemplate;
     CView* m_pActiveView;
     BOOL m_bPaletteInUse;

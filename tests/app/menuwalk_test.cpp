@@ -113,6 +113,9 @@ void ExpectPrompts(CPromptScript& script, UINT id)
     case 1043:   // Toolbars
         script.AnswerDialog(570, nullptr, IDCANCEL);
         break;
+    case ID_APP_ABOUT:
+        script.AnswerDialog(500, nullptr, IDOK);
+        break;
     case 1004:   // Page Setup
         script.AnswerDialog(535, nullptr, IDCANCEL);
         break;

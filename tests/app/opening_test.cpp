@@ -1,0 +1,253 @@
+// Opening files by type, the command line and the length of the recent-file list.
+#include <catch2/catch.hpp>
+
+#include "AppTestSupport.h"
+#include "app/MainFrm.h"
+#include "app/MapCommandLineInfo.h"
+#include "app/PlainMapView.h"
+#include "app/QNDocTemplate.h"
+#include "app/mdichild.h"
+#include "core/services/error.h"
+#include "resources/resource.h"
+#include <afxprompt.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct OpenShell {
+    CMainFrame* frame;
+    static QNDocTemplate* Template()
+    {
+        static QNDocTemplate* tmpl = [] {
+            for (POSITION pos = TestApp().GetFirstDocTemplatePosition(); pos != NULL;) {
+                QNDocTemplate* t = dynamic_cast<QNDocTemplate*>(TestApp().GetNextDocTemplate(pos));
+                if (t != NULL)
+                    return t;
+            }
+            QNDocTemplate* t = new QNDocTemplate(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(QNMDIChildWnd),
+                                                 RUNTIME_CLASS(CPlainMapView));
+            TestApp().AddDocTemplate(t);
+            return t;
+        }();
+        return tmpl;
+    }
+    OpenShell()
+    {
+        CMapApp& app = TestApp();
+        CAppSettings::SetLogPerInch(1000);
+        CAppSettings::SetMinCoord(-120000);
+        CAppSettings::SetMaxCoord(120000);
+        Template();
+        frame = new CMainFrame;
+        REQUIRE(frame->LoadFrame(100, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+        app.m_pMainWnd = frame;
+        frame->ShowWindow(SW_SHOWNORMAL);
+    }
+    ~OpenShell()
+    {
+        Template()->CloseAllDocuments(TRUE);
+        TestApp().m_pMainWnd = NULL;
+        if (::IsWindow(frame->m_hWnd))
+            frame->DestroyWindow();
+        MSG msg;
+        while (::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+};
+
+std::string TempFile(const char* name)
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    return std::string(dir) + name;
+}
+
+void WriteBytes(const std::string& path, const std::vector<BYTE>& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD n = 0;
+    if (!bytes.empty())
+        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &n, NULL);
+    CloseHandle(h);
+}
+
+// The next error dialog's text goes to *text.
+void ExpectError(CPromptScript& script, CString* text)
+{
+    script.AnswerDialog(IDD_ERRORBOX, [text](HWND dlg) {
+        char buffer[512];
+        GetDlgItemTextA(dlg, IDC_ERRORBOX_TEXT, buffer, sizeof buffer);
+        *text = buffer;
+    });
+}
+
+CMapCommandLineInfo Parse(const char* line)
+{
+    CMapApp& app = TestApp();
+    LPSTR saved = app.m_lpCmdLine;
+    std::string copy = line;
+    app.m_lpCmdLine = &copy[0];
+    CMapCommandLineInfo info;
+    app.ParseCommandLine(info);
+    app.m_lpCmdLine = saved;
+    return info;
+}
+
+} // namespace
+
+TEST_CASE("Command lines set the program's switches and leave the rest to the framework")
+{
+    struct {
+        const char* line;
+        BOOL trace, settings, regServer, splash;
+        const char* settingsFile;
+        const char* fileName;
+        int shellCommand;
+    } cases[] = {
+        { "", FALSE, FALSE, FALSE, TRUE, "", "", CCommandLineInfo::FileNew },
+        { "plan.zvm", FALSE, FALSE, FALSE, TRUE, "", "plan.zvm", CCommandLineInfo::FileOpen },
+        { "/l plan.zvm", TRUE, FALSE, FALSE, TRUE, "", "plan.zvm", CCommandLineInfo::FileOpen },
+        { "-Log", TRUE, FALSE, FALSE, TRUE, "", "", CCommandLineInfo::FileNew },
+        { "/setmine.set", FALSE, TRUE, FALSE, TRUE, "mine.set", "", CCommandLineInfo::FileNew },
+        { "/SET mine.set plan.zvm", FALSE, TRUE, FALSE, TRUE, "mine.set", "plan.zvm", CCommandLineInfo::FileOpen },
+        { "plan.zvm /set other.set", FALSE, TRUE, FALSE, TRUE, "other.set", "plan.zvm", CCommandLineInfo::FileOpen },
+        { "/regserver", FALSE, FALSE, TRUE, FALSE, "", "", CCommandLineInfo::FileNew },
+        { "/Unregister", FALSE, FALSE, FALSE, FALSE, "", "", CCommandLineInfo::AppUnregister },
+        { "/p plan.zvm", FALSE, FALSE, FALSE, TRUE, "", "plan.zvm", CCommandLineInfo::FilePrint },
+        { "/Embedding", FALSE, FALSE, FALSE, FALSE, "", "", CCommandLineInfo::FileNew },
+        { "\"my plan.zvm\" /l", TRUE, FALSE, FALSE, TRUE, "", "my plan.zvm", CCommandLineInfo::FileOpen },
+    };
+    for (const auto& c : cases) {
+        INFO(c.line);
+        CMapCommandLineInfo info = Parse(c.line);
+        CHECK(info.m_bTrace == c.trace);
+        CHECK(info.m_bSettings == c.settings);
+        CHECK(info.m_bRegServer == c.regServer);
+        CHECK(info.m_bShowSplash == c.splash);
+        CHECK(std::string(info.m_strSettingsFile) == c.settingsFile);
+        CHECK(std::string(info.m_strFileName) == c.fileName);
+        CHECK((int)info.m_nShellCommand == c.shellCommand);
+    }
+}
+
+TEST_CASE("Files open by type: missing files, import and worksheet kinds, maps by content")
+{
+    OpenShell s;
+    CMapApp& app = TestApp();
+    CoInitialize(NULL);
+
+    SECTION("a missing file is reported with 5015 and nothing opens")
+    {
+        const std::string path = TempFile("no_such_plan.zvm");
+        DeleteFileA(path.c_str());
+        CPromptScript script;
+        CString text;
+        ExpectError(script, &text);
+        CHECK(app.OpenDocumentFile(path.c_str()) == NULL);
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(text.Find(("Unable to find " + path).c_str()) >= 0);
+        CHECK(app.GetOpenDocumentCount() == 0);
+    }
+    SECTION("import and worksheet files that this program cannot take yet say so")
+    {
+        for (const char* name : { "border.ZVB", "border.zvi", "table.csv", "table.dat" }) {
+            INFO(name);
+            const std::string path = TempFile(name);
+            WriteBytes(path, { 'a', 'b', 'c' });
+            CPromptScript script;
+            CString text;
+            ExpectError(script, &text);
+            CHECK(app.OpenDocumentFile(path.c_str()) == NULL);
+            CHECK(script.GetPendingCount() == 0);
+            CHECK(text.Find("not available") >= 0);
+            CHECK(app.GetOpenDocumentCount() == 0);
+            DeleteFileA(path.c_str());
+        }
+    }
+    SECTION("a map saved under a worksheet name still opens as a map")
+    {
+        CDocument* doc = OpenShell::Template()->OpenDocumentFile(NULL);
+        REQUIRE(doc != NULL);
+        const std::string path = TempFile("plan.dat");
+        DeleteFileA(path.c_str());
+        REQUIRE(doc->OnSaveDocument(path.c_str()));
+        OpenShell::Template()->CloseAllDocuments(TRUE);
+        CDocument* opened = app.OpenDocumentFile(path.c_str());
+        REQUIRE(opened != NULL);
+        CHECK(opened->IsKindOf(RUNTIME_CLASS(CPlotDoc)));
+        OpenShell::Template()->CloseAllDocuments(TRUE);
+        DeleteFileA(path.c_str());
+    }
+}
+
+TEST_CASE("File Open starts from foZVM and opens the chosen map")
+{
+    OpenShell s;
+    CMapApp& app = TestApp();
+    CDocument* doc = OpenShell::Template()->OpenDocumentFile(NULL);
+    REQUIRE(doc != NULL);
+    const std::string path = TempFile("open_test.zvm");
+    DeleteFileA(path.c_str());
+    REQUIRE(doc->OnSaveDocument(path.c_str()));
+    OpenShell::Template()->CloseAllDocuments(TRUE);
+
+    CPromptScript script;
+    CString filter;
+    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
+        HWND field = GetDlgItem(d, edt1);
+        if (field == NULL)
+            field = GetDlgItem(d, cmb13);
+        SetWindowTextA(field, path.c_str());
+    });
+    s.frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    CHECK(script.GetPendingCount() == 0);
+    CHECK(script.GetErrors().empty());
+    REQUIRE(app.GetOpenDocumentCount() == 1);
+    OpenShell::Template()->CloseAllDocuments(TRUE);
+    DeleteFileA(path.c_str());
+}
+
+TEST_CASE("The recent-file list takes 0 to 16 entries; 0 gives the menu item its text back")
+{
+    OpenShell s;
+    CMapApp& app = TestApp();
+    app.WriteProfileInt("4\\Settings", "MRUSize", 4);
+    app.LoadStdProfileSettings(4);
+    const std::string a = TempFile("recent_a.zvm"), b = TempFile("recent_b.zvm");
+    app.AddToRecentFileList(a.c_str());
+    app.AddToRecentFileList(b.c_str());
+
+    HMENU menu = ::GetMenu(s.frame->m_hWnd);
+    REQUIRE(menu != NULL);
+    HMENU file = ::GetSubMenu(menu, 0);
+    s.frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)file, 0);
+    char text[128] = "";
+    GetMenuStringA(menu, ID_FILE_MRU_FILE1, text, sizeof text, MF_BYCOMMAND);
+    CHECK(std::string(text).find("recent_b.zvm") != std::string::npos);
+    CHECK(GetMenuStringA(menu, ID_FILE_MRU_FILE1 + 1, text, sizeof text, MF_BYCOMMAND) > 0);
+
+    app.SetMRUSize(0);
+    CHECK(app.m_pRecentFileList == NULL);
+    CHECK(app.GetMRUSize() == 0);
+    GetMenuStringA(menu, ID_FILE_MRU_FILE1, text, sizeof text, MF_BYCOMMAND);
+    CHECK(std::string(text) == "Recent File");
+    CHECK(GetMenuStringA(menu, ID_FILE_MRU_FILE1 + 1, text, sizeof text, MF_BYCOMMAND) == 0);
+
+    app.SetMRUSize(16);
+    REQUIRE(app.m_pRecentFileList != NULL);
+    CHECK(app.m_pRecentFileList->GetSize() == 16);
+    CHECK(std::string((*app.m_pRecentFileList)[0]).find("recent_b.zvm") != std::string::npos);
+    CHECK(app.GetMRUSize() == 16);
+
+    CPromptScript script;
+    CString error;
+    ExpectError(script, &error);
+    CHECK_THROWS_AS(app.SetMRUSize(17), CUserException*);
+    CHECK(script.GetPendingCount() == 0);
+    CHECK(error.Find("Internal Error") >= 0);
+    CHECK(app.GetMRUSize() == 16);
+    app.SetMRUSize(4);
+}
