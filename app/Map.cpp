@@ -15,6 +15,7 @@
 #include "MapPalette.h"
 #include "AboutDlg.h"
 #include "SplashWnd.h"
+#include "FileAssociations.h"
 #include "document/ConvertProjection.h"
 #include "document/DocumentShell.h"
 #include "core/objects/ObjectShell.h"
@@ -126,41 +127,6 @@ void StopImagingLibrary()
     ImaTerm();
 }
 
-// The document types in the user's classes only, each extension taken only when it is free or
-// already ours.
-void RegisterUserShellTypes(CWinApp* app)
-{
-    char module[MAX_PATH];
-    DWORD n = GetModuleFileNameA(NULL, module, sizeof module);
-    if (n == 0 || n >= sizeof module)
-        return;
-    CString command = CString("\"") + module + "\" \"%1\"";
-    auto setValue = [](const CString& key, const CString& value) {
-        HKEY h;
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\" + key, 0, NULL, 0, KEY_WRITE, NULL, &h, NULL) ==
-            ERROR_SUCCESS) {
-            RegSetValueExA(h, NULL, 0, REG_SZ, (const BYTE*)(LPCSTR)value, (DWORD)value.GetLength() + 1);
-            RegCloseKey(h);
-        }
-    };
-    for (POSITION pos = app->GetFirstDocTemplatePosition(); pos != NULL;) {
-        CDocTemplate* tmpl = app->GetNextDocTemplate(pos);
-        CString typeId, typeName, ext;
-        if (!tmpl->GetDocString(typeId, CDocTemplate::regFileTypeId) || typeId.IsEmpty())
-            continue;
-        tmpl->GetDocString(typeName, CDocTemplate::regFileTypeName);
-        setValue(typeId, typeName);
-        setValue(typeId + "\\shell\\open\\command", command);
-        if (tmpl->GetDocString(ext, CDocTemplate::filterExt) && !ext.IsEmpty()) {
-            char current[256] = "";
-            LONG size = sizeof current;
-            if (RegQueryValueA(HKEY_CURRENT_USER, "Software\\Classes\\" + ext, current, &size) != ERROR_SUCCESS ||
-                current[0] == 0 || lstrcmpiA(current, typeId) == 0)
-                setValue(ext, typeId);
-        }
-    }
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CMapApp, CWinApp)
@@ -179,7 +145,7 @@ CMapApp* GetMapApp()
 }
 
 CMapApp::CMapApp()
-    : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), m_bStartupFinished(FALSE),
+    : MaxView("MaxView", TRUE), SimulateHatch("SimulateHatch", FALSE), DisableAssocDlg("DisableAssocDlg", FALSE), m_bStartupFinished(FALSE),
       m_pMessageFilter(NULL), m_pMapTemplate(NULL),
       m_pActiveView(NULL), m_bPaletteInUse(FALSE), m_hPalette(NULL), m_nActiveViewKind(ACTIVE_VIEW_NONE),
       m_pStartupGDC(NULL), m_bUtilityStarted(FALSE), m_bImagingStarted(FALSE), m_hDataAccess(NULL),
@@ -274,7 +240,7 @@ BOOL CMapApp::InitInstance()
     EnableShellOpen();
     // The associations are written only when asked for.
     if (m_cmdInfo.m_bRegServer)
-        RegisterUserShellTypes(this);
+        RegisterUserShellTypes(this, TRUE);
 
     Trace(7202, "zvlibw subsystem");
     if (!InitUtilityLibrary())
@@ -324,6 +290,7 @@ BOOL CMapApp::InitInstance()
         return FALSE;
     }
     ShowMainWindow(m_nCmdShow);
+    CheckFileAssociations();
     Trace(7210, NULL);
     m_bStartupFinished = TRUE;
     return TRUE;

@@ -55,6 +55,8 @@ public:
     int GetMRUSize();
     // 0 to 16 entries (0: no list); anything else is an internal error.
     void SetMRUSize(int n);
+    // Offers to associate the program's extensions that are not (dialog 593, "DisableAssocDlg").
+    void CheckFileAssociations();
     const CMapCommandLineInfo& GetCommandLineInfo() const { return m_cmdInfo; }
     const CString& GetProgramFolder() const { return m_strProgramFolder; }
     const CString& GetMapIniPath() const { return m_strMapIniPath; }
@@ -95,6 +97,7 @@ public:
 
     CProfileBool MaxView;
     CProfileBool SimulateHatch;
+    CProfileBool DisableAssocDlg;
 
 protected:
     void OnFileOpen();

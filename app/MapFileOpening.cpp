@@ -1,7 +1,11 @@
-// CMapApp: opening files by type, the File Open command and the length of the recent-file list.
+// CMapApp: opening files by type, the File Open command, the association check and the length of
+// the recent-file list.
 #include "Map.h"
 
+#include "FileAssocDlg.h"
+#include "FileAssociations.h"
 #include "HelpContextGuard.h"
+#include "SplashWnd.h"
 #include "MapFileSignature.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
@@ -117,4 +121,31 @@ void CMapApp::SetMRUSize(int n)
     }
     LoadStdProfileSettings((UINT)n);
     WriteProfileInt(kSettings, "MRUSize", n);
+}
+
+void CMapApp::CheckFileAssociations()
+{
+    CFileAssocDlg dialog(AfxGetMainWnd());
+    BOOL needed = FALSE;
+    for (CFileAssocDlg::Entry& e : dialog.m_entries) {
+        e.flag = !IsExtensionAssociated(e.extension);
+        needed |= e.flag;
+    }
+    if (!needed || DisableAssocDlg.Get())
+        return;
+    CSplashWnd::HideSplashScreen();
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (dialog.m_bDoNotShow)
+        DisableAssocDlg.Set(TRUE);
+    BOOL typesWritten = FALSE;
+    for (const CFileAssocDlg::Entry& e : dialog.m_entries) {
+        if (!e.flag)
+            continue;
+        if (!typesWritten) {
+            RegisterUserShellTypes(this, FALSE);
+            typesWritten = TRUE;
+        }
+        TakeExtension(e.extension);
+    }
 }

@@ -119,10 +119,16 @@ void ExpectPrompts(CPromptScript& script, UINT id)
     case 1004:   // Page Setup
         script.AnswerDialog(535, nullptr, IDCANCEL);
         break;
-    case ID_FILE_PRINT:
-        // The test display has no printer: that is told.
-        script.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK);
+    case ID_FILE_PRINT: {
+        // Without a printer that is told; with one the Print dialog is cancelled.
+        char printer[256];
+        DWORD size = sizeof printer;
+        if (GetDefaultPrinterA(printer, &size))
+            script.AnswerDialog(548, nullptr, IDCANCEL);
+        else
+            script.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK);
         break;
+    }
     case ID_HELP_INDEX:
     case 1140:
     case 1141:

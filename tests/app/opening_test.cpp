@@ -251,3 +251,119 @@ TEST_CASE("The recent-file list takes 0 to 16 entries; 0 gives the menu item its
     CHECK(app.GetMRUSize() == 16);
     app.SetMRUSize(4);
 }
+
+namespace {
+
+// The user's classes, where the program writes.
+std::string ClassValue(const char* key)
+{
+    char value[128] = "";
+    LONG size = sizeof value;
+    if (RegQueryValueA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + key).c_str(), value, &size) !=
+        ERROR_SUCCESS)
+        return "<none>";
+    return value;
+}
+
+void ForgetAssociations()
+{
+    for (const char* key : { ".zvm", ".zvb", ".zvi", "Orrelin.Map" })
+        RegDeleteTreeA(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + key).c_str());
+}
+
+std::vector<std::string> ListItems(HWND dialog)
+{
+    std::vector<std::string> items;
+    int n = (int)SendDlgItemMessageA(dialog, 100, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; ++i) {
+        char text[32] = "";
+        SendDlgItemMessageA(dialog, 100, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+        items.push_back(text);
+    }
+    return items;
+}
+
+void SelectItem(HWND dialog, const char* text)
+{
+    int i = (int)SendDlgItemMessageA(dialog, 100, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)text);
+    SendDlgItemMessageA(dialog, 100, LB_SETSEL, TRUE, i);
+}
+
+} // namespace
+
+TEST_CASE("The association check offers the missing extensions and writes only the chosen ones")
+{
+    OpenShell s;
+    CMapApp& app = TestApp();
+    ForgetAssociations();
+    app.DisableAssocDlg.Set(FALSE);
+
+    {
+        INFO("a chosen extension is associated; the others are left alone");
+        std::vector<std::string> offered;
+        CPromptScript script;
+        script.AnswerDialog(593, [&](HWND d) {
+            offered = ListItems(d);
+            SelectItem(d, ".zvb");
+        });
+        app.CheckFileAssociations();
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(offered == std::vector<std::string>{ ".zvb", ".zvi", ".zvm" });
+        CHECK(ClassValue(".zvb") == "Orrelin.Map");
+        CHECK(ClassValue(".zvi") == "<none>");
+        CHECK(ClassValue(".zvm") == "<none>");
+        CHECK(ClassValue("Orrelin.Map") == "Map Document");
+    }
+    {
+        INFO("Cancel writes nothing, not even the do-not-show option");
+        std::vector<std::string> offered;
+        CPromptScript script;
+        script.AnswerDialog(593, [&](HWND d) {
+            offered = ListItems(d);
+            SelectItem(d, ".zvm");
+            CheckDlgButton(d, 101, BST_CHECKED);
+        }, IDCANCEL);
+        app.CheckFileAssociations();
+        CHECK(offered == std::vector<std::string>{ ".zvi", ".zvm" });
+        CHECK(ClassValue(".zvm") == "<none>");
+        CHECK((int)app.GetProfileInt("4\\Settings", "DisableAssocDlg", 0) == 0);
+    }
+    {
+        INFO("another program's extension keeps its type and its keys");
+        HKEY key;
+        REQUIRE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\.zvi\\ShellNew", 0, NULL, 0, KEY_WRITE, NULL,
+                                &key, NULL) == ERROR_SUCCESS);
+        RegCloseKey(key);
+        RegSetValueA(HKEY_CURRENT_USER, "Software\\Classes\\.zvi", REG_SZ, "Other.Type", 10);
+        CPromptScript script;
+        script.AnswerDialog(593, [&](HWND d) {
+            SelectItem(d, ".zvi");
+            SelectItem(d, ".zvm");
+        });
+        app.CheckFileAssociations();
+        CHECK(ClassValue(".zvi") == "Other.Type");
+        CHECK(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Classes\\.zvi\\ShellNew", 0, KEY_READ, &key) == ERROR_SUCCESS);
+        RegCloseKey(key);
+        CHECK(ClassValue(".zvm") == "Orrelin.Map");
+    }
+    {
+        INFO("do-not-show with OK keeps the check quiet from then on");
+        CPromptScript script;
+        script.AnswerDialog(593, [&](HWND d) { CheckDlgButton(d, 101, BST_CHECKED); });
+        app.CheckFileAssociations();
+        CHECK(script.GetPendingCount() == 0);
+        CHECK((int)app.GetProfileInt("4\\Settings", "DisableAssocDlg", 0) == 1);
+        CPromptScript quiet;   // an unscripted dialog would fail
+        app.CheckFileAssociations();
+        CHECK(quiet.GetShown().empty());
+    }
+    {
+        INFO("nothing missing: no dialog");
+        app.DisableAssocDlg.Set(FALSE);
+        RegSetValueA(HKEY_CURRENT_USER, "Software\\Classes\\.zvi", REG_SZ, "Orrelin.Map", 11);
+        CPromptScript quiet;
+        app.CheckFileAssociations();
+        CHECK(quiet.GetShown().empty());
+    }
+    ForgetAssociations();
+}
