@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <vector>
 
 #include "view/AppPalette.h"
 #include "view/AttribDialogs.h"
@@ -98,6 +99,39 @@ int UtilityMessage(ZVMESSAGE* m)
     return ErrorBox(&message);
 }
 
+// A message goes up without the splash window, with the main frame's help context its own.
+std::vector<DWORD> g_savedHelpContexts;
+
+HWND SplashWindow()
+{
+    CSplashWnd* splash = CSplashWnd::GetInstance();
+    return splash != NULL ? splash->GetSafeHwnd() : NULL;
+}
+
+void BeginMessageHelp(DWORD helpContext)
+{
+    CSplashWnd::HideSplashScreen();
+    CMapApp* app = GetMapApp();
+    CMainFrame* frame = app != NULL ? app->GetMainFrame() : NULL;
+    g_savedHelpContexts.push_back(frame != NULL ? frame->m_dwPromptContext : 0);
+    if (frame != NULL)
+        frame->m_dwPromptContext = helpContext;
+}
+
+void EndMessageHelp()
+{
+    if (g_savedHelpContexts.empty())
+        return;
+    DWORD saved = g_savedHelpContexts.back();
+    g_savedHelpContexts.pop_back();
+    CMapApp* app = GetMapApp();
+    CMainFrame* frame = app != NULL ? app->GetMainFrame() : NULL;
+    if (frame != NULL)
+        frame->m_dwPromptContext = saved;
+}
+
+const MessageShell kMessageShell = { SplashWindow, BeginMessageHelp, EndMessageHelp, NULL };
+
 void TerminateHandler()
 {
     ErrorState::SetSource("Map", 151);
@@ -170,6 +204,7 @@ CMapApp::CMapApp()
     InstallDataLinkShell();
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
+    SetMessageShell(&kMessageShell);
 }
 
 CMapApp::~CMapApp()
@@ -184,6 +219,7 @@ CMapApp::~CMapApp()
     RemoveDataLinkShell();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
+    SetMessageShell(NULL);
     if (m_hPalette != NULL)
         DeleteObject(m_hPalette);
 }

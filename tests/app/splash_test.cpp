@@ -4,6 +4,8 @@
 #include "AppTestSupport.h"
 #include "app/SplashWnd.h"
 #include <afxprompt.h>
+#include "core/services/error.h"
+#include "resources/resource.h"
 
 TEST_CASE("The splash window eats the first press and goes before a message box")
 {
@@ -23,9 +25,12 @@ TEST_CASE("The splash window eats the first press and goes before a message box"
     CHECK(r.bottom - r.top == 200);
     CHECK((::GetWindowLongA(hwnd, GWL_STYLE) & WS_POPUP) != 0);
     CHECK(::IsWindowVisible(hwnd));
-    // The picture's own colours make its palette.
+    // The 8-bit picture's own colour table makes its palette (the frame blue is colour 2).
     REQUIRE(CSplashWnd::GetPalette() != NULL);
-    CHECK(::GetPaletteEntries(CSplashWnd::GetPalette(), 0, 0, NULL) == 9);
+    CHECK(::GetPaletteEntries(CSplashWnd::GetPalette(), 0, 0, NULL) >= 9);
+    PALETTEENTRY frameBlue = {};
+    ::GetPaletteEntries(CSplashWnd::GetPalette(), 2, 1, &frameBlue);
+    CHECK((frameBlue.peRed == 24 && frameBlue.peGreen == 52 && frameBlue.peBlue == 110));
     CHECK(TestApp().GetPalette() == CSplashWnd::GetPalette());
     CHECK_FALSE(TestApp().UsesPalette());
 
@@ -48,6 +53,17 @@ TEST_CASE("The splash window eats the first press and goes before a message box"
         shownDuring = CSplashWnd::IsShown();
         CHECK(script.GetPendingCount() == 0);
         CHECK_FALSE(shownDuring);
+    }
+    CSplashWnd::ShowSplashScreen(&frame.wnd);
+    REQUIRE(CSplashWnd::IsShown());
+    {
+        CPromptScript script;
+        BOOL shownDuring = TRUE;
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND) { shownDuring = CSplashWnd::IsShown(); });
+        REPORT_ERROR(5015, "plan.zvm");
+        CHECK(script.GetPendingCount() == 0);
+        CHECK_FALSE(shownDuring);
+        CHECK_FALSE(CSplashWnd::IsShown());
     }
     CSplashWnd::EnableSplashScreen(FALSE);
 }
