@@ -6,7 +6,6 @@
 #include "FileAssociations.h"
 #include "HelpContextGuard.h"
 #include "SplashWnd.h"
-#include "MapFileSignature.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
 #include "core/settings/defset.h"
@@ -30,9 +29,6 @@ const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
                            "Corvane Software Boundary (*.bln)|*.bln|"
                            "All Files (*.*)|*.*||";
 
-const char* const kWorksheetExtensions[] = { ".dat", ".slk", ".csv", ".xls", ".wk1", ".wk3", ".wk4", ".wks",
-                                             ".wrk", ".wr1", ".bna", ".bln", ".dbf", ".mdb", ".db" };
-
 BOOL IsImportFileExtension(const CString& ext)
 {
     return ext.CompareNoCase(".zvb") == 0 || ext.CompareNoCase(".zvi") == 0;
@@ -49,16 +45,6 @@ void RestoreRecentFileItems(HMENU menu, const CString& original, int oldSize)
         ::ModifyMenuA(menu, ID_FILE_MRU_FILE1, MF_BYCOMMAND | MF_STRING, ID_FILE_MRU_FILE1, original);
 }
 
-BOOL IsWorksheetFileExtension(LPCSTR extension)
-{
-    if (extension == NULL)
-        return FALSE;
-    for (const char* ext : kWorksheetExtensions)
-        if (lstrcmpiA(extension, ext) == 0)
-            return TRUE;
-    return FALSE;
-}
-
 } // namespace
 
 CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)
@@ -69,10 +55,9 @@ CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)
     }
     LPCSTR extPart = GetExtensionPart(lpszFileName);
     CString ext = extPart != NULL ? CString(extPart) : CString();
-    // Importing into a new map and the worksheet documents are not part of this program yet; a
-    // map file with a worksheet extension still opens as a map.
-    if (!ext.IsEmpty() &&
-        (IsImportFileExtension(ext) || (IsWorksheetFileExtension(ext) && !IsMapFileContent(lpszFileName)))) {
+    // Importing into a new map is not part of this program yet. Worksheet files go to the
+    // templates, where a map file with a worksheet extension still opens as a map.
+    if (!ext.IsEmpty() && IsImportFileExtension(ext)) {
         REPORT_ERROR(IDS_OPEN_NOT_AVAILABLE, (LPCSTR)ext);
         return NULL;
     }

@@ -151,9 +151,9 @@ TEST_CASE("Files open by type: missing files, import and worksheet kinds, maps b
         CHECK(text.Find(("Unable to find " + path).c_str()) >= 0);
         CHECK(app.GetOpenDocumentCount() == 0);
     }
-    SECTION("import and worksheet files that this program cannot take yet say so")
+    SECTION("boundary and interchange files, which this program cannot import yet, say so")
     {
-        for (const char* name : { "border.ZVB", "border.zvi", "table.csv", "table.dat" }) {
+        for (const char* name : { "border.ZVB", "border.zvi" }) {
             INFO(name);
             const std::string path = TempFile(name);
             WriteBytes(path, { 'a', 'b', 'c' });
