@@ -2,8 +2,10 @@
 #pragma once
 #include <windows.h>
 
-// OleInitialize for the thread, undone when the program ends; FALSE when OLE is not available.
+// OleInitialize for the thread, once; FALSE when OLE is not available.
 BOOL AfxOleInit();
+// Undoes AfxOleInit; the program's entry calls it when the application has ended.
+void AfxOleTerm();
 // Hosting OLE controls is not supported; programs call this at start-up and nothing follows from it.
 void AfxEnableControlContainer();
 // TRUE while the user, not an automation client, controls the program (the default).

@@ -2,6 +2,7 @@
 #include "afxapp.h"
 #include "afxwnd.h"
 #include "afxwinmain.h"
+#include "afxoleinit.h"
 
 int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
 {
@@ -21,5 +22,6 @@ int AfxWinMain(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, int nCmdShow)
         nReturnCode = pApp->Run();
     }
     AfxDeleteTempMaps();
+    AfxOleTerm();
     return nReturnCode;
 }

@@ -100,7 +100,7 @@ void CloseFullScreen()
 }
 
 // The prompts a command may bring up, answered.
-void ExpectPrompts(CPromptScript& script, UINT id)
+void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
 {
     switch (id) {
     case ID_FILE_OPEN:
@@ -116,6 +116,13 @@ void ExpectPrompts(CPromptScript& script, UINT id)
     case ID_APP_ABOUT:
         script.AnswerDialog(500, nullptr, IDOK);
         break;
+    case 1095: {   // Limits: only a map with objects has them
+        CDocument* active = frame->GetActiveFrame()->GetActiveDocument();
+        CPlotDoc* map = active != NULL && active->IsKindOf(RUNTIME_CLASS(CPlotDoc)) ? static_cast<CPlotDoc*>(active) : NULL;
+        if (map != NULL && map->HasObjects(FALSE))
+            script.AnswerDialog(508, nullptr, IDCANCEL);
+        break;
+    }
     case 1004:   // Page Setup
         script.AnswerDialog(535, nullptr, IDCANCEL);
         break;
@@ -159,7 +166,7 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
         if (item.id == ID_APP_EXIT || item.id == ID_FILE_CLOSE || item.id >= 0xF000)
             continue;
         CPromptScript script;
-        ExpectPrompts(script, item.id);
+        ExpectPrompts(script, item.id, frame);
         frame->SendMessage(WM_COMMAND, item.id);
         PumpFor(50);
         if (item.id == ID_ZOOM_FULL_SCREEN) {

@@ -69,6 +69,8 @@ TEST_CASE("Convert Projection on a longitude/latitude map: UTM zone 17, and the 
     TestFrame frame;
     TestDoc map;
     map.doc->m_mapSettings.projection.m_params.type = 0;
+    // A region of zone 17 in degrees (the new document's world rectangle is not one).
+    map.doc->m_mapSettings.world = tagGRECT{-84, 40, -78, 35};
     CPromptScript script;
     bool settingsShown = false, datumShown = false;
     script.AnswerDialog(IDD_MAP_PROJECTION, [&](HWND d) {

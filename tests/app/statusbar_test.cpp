@@ -53,8 +53,18 @@ TEST_CASE("The status bar has four panes sized by their samples, pane 0 stretche
         f.bar.GetPaneInfo(i, id, style, width[i]);
     f.bar.GetPaneInfo(0, id, style, width[0]);
     CHECK(style == SBPS_STRETCH);
+    // Each pane as wide as its sample text in the bar's font (7022 to 7025).
+    CClientDC dc(&f.bar);
+    HGDIOBJ old = ::SelectObject(dc.m_hDC, (HGDIOBJ)f.bar.SendMessage(WM_GETFONT));
+    for (int i = 0; i < 4; i++) {
+        CString sample;
+        REQUIRE(sample.LoadString(7022 + i));
+        SIZE size = {};
+        ::GetTextExtentPoint32A(dc.m_hDC, sample, sample.GetLength(), &size);
+        CHECK(width[i] == size.cx);
+    }
+    ::SelectObject(dc.m_hDC, old);
     CHECK(width[1] > width[2]);
-    CHECK(width[2] > width[3]);
     CHECK(width[3] > 0);
     CHECK(f.bar.IsEnabled());
     RECT message, position;
