@@ -101,6 +101,7 @@ public:
 
 protected:
     void OnFileOpen();
+    CDocument* ImportIntoNewMap(LPCSTR path);
     void OnAppAbout();
     DECLARE_MESSAGE_MAP()
 

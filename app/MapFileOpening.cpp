@@ -9,12 +9,19 @@
 #include "core/services/error.h"
 #include "core/services/utility.h"
 #include "core/settings/defset.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "geo/ImportBoundaryFile.h"
+#include "geo/ImportSystem.h"
+#include "libs/zviload/zviload.h"
 #include "ui/FileDialog.h"
+#include "view/CurrentDocGuard.h"
+
+#include <vector>
 
 namespace {
 
 const char kSettings[] = "4\\Settings";
-const UINT IDS_OPEN_NOT_AVAILABLE = 7446;
 const int SETTING_FILE_OPEN_ZVM = 0;   // "foZVM"
 
 const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
@@ -29,9 +36,18 @@ const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
                            "Corvane Software Boundary (*.bln)|*.bln|"
                            "All Files (*.*)|*.*||";
 
+// Boundary and interchange files: ".zvb", ".zvi" and every extension an import filter takes.
 BOOL IsImportFileExtension(const CString& ext)
 {
-    return ext.CompareNoCase(".zvb") == 0 || ext.CompareNoCase(".zvi") == 0;
+    if (ext.CompareNoCase(".zvb") == 0 || ext.CompareNoCase(".zvi") == 0)
+        return TRUE;
+    HZVILOAD loader = GetImportLoader();
+    if (loader == NULL || ext.GetLength() < 2)
+        return FALSE;
+    std::vector<ImportFilterEntry> filters;
+    if (ReadImportFilterTable(loader, IDS_IMPORT_FILTER_SECTION, filters) == 0)
+        return FALSE;
+    return FindFilterByExtension(loader, filters, (LPCSTR)ext + 1) >= 0;
 }
 
 // The first recent-file item gets its own text back and the items after it go.
@@ -55,13 +71,38 @@ CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)
     }
     LPCSTR extPart = GetExtensionPart(lpszFileName);
     CString ext = extPart != NULL ? CString(extPart) : CString();
-    // Importing into a new map is not part of this program yet. Worksheet files go to the
-    // templates, where a map file with a worksheet extension still opens as a map.
-    if (!ext.IsEmpty() && IsImportFileExtension(ext)) {
-        REPORT_ERROR(IDS_OPEN_NOT_AVAILABLE, (LPCSTR)ext);
-        return NULL;
-    }
+    if (!ext.IsEmpty() && IsImportFileExtension(ext))
+        return ImportIntoNewMap(lpszFileName);
     return CWinApp::OpenDocumentFile(lpszFileName);
+}
+
+// A new untitled map, the file imported into its current layer; the map stays open when the
+// import fails (the import tells why).
+CDocument* CMapApp::ImportIntoNewMap(LPCSTR path)
+{
+    CDocTemplate* tmpl = m_pMapTemplate;
+    for (POSITION pos = GetFirstDocTemplatePosition(); tmpl == NULL && pos != NULL;) {
+        CDocTemplate* t = GetNextDocTemplate(pos);
+        if (t->m_pDocClass == RUNTIME_CLASS(CPlotDoc))
+            tmpl = t;
+    }
+    if (tmpl == NULL)
+        return NULL;
+    CDocument* doc = tmpl->OpenDocumentFile(NULL, TRUE);
+    if (doc == NULL || !doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+        return doc;
+    CPlotDoc* map = static_cast<CPlotDoc*>(doc);
+    CCurrentDocGuard guard(map, NULL);
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    if (layer == NULL)
+        return map;
+    // One name followed by two terminating zeros.
+    std::vector<char> names(path, path + strlen(path));
+    names.push_back(0);
+    names.push_back(0);
+    if (ImportFilesIntoLayer(layer, names.data()) == 1)
+        map->SetModifiedFlag(TRUE);
+    return map;
 }
 
 void CMapApp::OnFileOpen()

@@ -8,6 +8,12 @@
 #include "app/QNDocTemplate.h"
 #include "app/mdichild.h"
 #include "core/services/error.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "geo/ImportSystem.h"
+#include "geo/ProjectionForm.h"
+#include "libs/zvlibw/zvlibw.h"
+#include "libs/zviload/zviload.h"
 #include "resources/resource.h"
 #include <afxprompt.h>
 
@@ -84,6 +90,32 @@ void ExpectError(CPromptScript& script, CString* text)
     });
 }
 
+// The import system over a filter list of the program's own .bna filter.
+struct ImportFilters {
+    std::string ini;
+    int savedVertexLimit = CAppSettings::GetMaxVertexCount();
+    ImportFilters()
+    {
+        CAppSettings::SetMaxVertexCount(0x40000);
+        ini = TempFile("opening_map.ini");
+        const std::string text = "[ZV Import Filters]\r\nAtlas Boundary=zvibna.dll;bna;\r\n";
+        WriteBytes(ini, std::vector<BYTE>(text.begin(), text.end()));
+        _ZVCALLERINFO caller = { GetModuleHandleA(NULL), "Orrelin", ini.c_str(), NULL, NULL };
+        ZVLIBWTerminate();
+        REQUIRE(ZVLIBWInitialize(&caller));
+        REQUIRE(InitImportSystem());
+    }
+    ~ImportFilters()
+    {
+        CAppSettings::SetMaxVertexCount(savedVertexLimit);
+        CloseImportSystem();
+        ZVLIBWTerminate();
+        DeleteFileA(ini.c_str());
+    }
+    // A file without a projection: the Map Projection form asks, and its choice is taken.
+    static void AnswerProjection(CPromptScript& script) { script.AnswerDialog(IDD_MAP_PROJECTION, nullptr, IDOK); }
+};
+
 CMapCommandLineInfo Parse(const char* line)
 {
     CMapApp& app = TestApp();
@@ -151,21 +183,44 @@ TEST_CASE("Files open by type: missing files, import and worksheet kinds, maps b
         CHECK(text.Find(("Unable to find " + path).c_str()) >= 0);
         CHECK(app.GetOpenDocumentCount() == 0);
     }
-    SECTION("boundary and interchange files, which this program cannot import yet, say so")
+    SECTION("a boundary file opens as a new untitled map with the file imported into its current layer")
     {
-        for (const char* name : { "border.ZVB", "border.zvi" }) {
-            INFO(name);
-            const std::string path = TempFile(name);
-            WriteBytes(path, { 'a', 'b', 'c' });
-            CPromptScript script;
-            CString text;
-            ExpectError(script, &text);
-            CHECK(app.OpenDocumentFile(path.c_str()) == NULL);
-            CHECK(script.GetPendingCount() == 0);
-            CHECK(text.Find("not available") >= 0);
-            CHECK(app.GetOpenDocumentCount() == 0);
-            DeleteFileA(path.c_str());
-        }
+        ImportFilters filters;
+        const std::string path = TempFile("county.BNA");
+        const std::string square = "\"County\",\"C-9\",5\r\n0,0\r\n10,0\r\n10,10\r\n0,10\r\n0,0\r\n";
+        WriteBytes(path, std::vector<BYTE>(square.begin(), square.end()));
+        CPromptScript script;
+        filters.AnswerProjection(script);
+        CDocument* doc = app.OpenDocumentFile(path.c_str());
+        REQUIRE(doc != NULL);
+        REQUIRE(doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)));
+        CPlotDoc* map = static_cast<CPlotDoc*>(doc);
+        CHECK(script.GetErrors().empty());
+        CHECK(map->GetPathName().IsEmpty());
+        CHECK(map->IsModified());
+        REQUIRE(map->m_layers.m_pCurrent != NULL);
+        DisplayList* list = map->m_layers.m_pCurrent->GetObjectList();
+        int areas = 0;
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            areas += list->GetNextObject(pos)->GetTypeCode() == DO_AREA;
+        CHECK(areas == 1);
+        CHECK(app.GetOpenDocumentCount() == 1);
+        DeleteFileA(path.c_str());
+    }
+    SECTION("an interchange file no filter takes leaves its new map open and empty")
+    {
+        ImportFilters filters;
+        const std::string path = TempFile("border.zvi");
+        WriteBytes(path, { 'a', 'b', 'c' });
+        CPromptScript script;
+        // No filter is listed for it: the type is asked for, and the choice cancelled.
+        script.AnswerDialog(IDD_ZVITYPEDLG_SCRIPT, nullptr, IDCANCEL);
+        CDocument* doc = app.OpenDocumentFile(path.c_str());
+        REQUIRE(doc != NULL);
+        CHECK(doc->IsKindOf(RUNTIME_CLASS(CPlotDoc)));
+        CHECK_FALSE(static_cast<CPlotDoc*>(doc)->HasObjects(FALSE));
+        CHECK(app.GetOpenDocumentCount() == 1);
+        DeleteFileA(path.c_str());
     }
     SECTION("a map saved under a worksheet name still opens as a map")
     {
