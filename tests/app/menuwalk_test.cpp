@@ -123,6 +123,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
             script.AnswerDialog(508, nullptr, IDCANCEL);
         break;
     }
+    case 1002:   // Load Data: the data file dialog
+        script.AnswerDialog(19252, nullptr, IDCANCEL);
+        break;
     case 1004:   // Page Setup
         script.AnswerDialog(535, nullptr, IDCANCEL);
         break;
