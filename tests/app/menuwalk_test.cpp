@@ -116,11 +116,12 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case ID_APP_ABOUT:
         script.AnswerDialog(500, nullptr, IDOK);
         break;
-    case 1095: {   // Limits: only a map with objects has them
+    case 1094:     // Scale and Limits: only a map with objects has them
+    case 1095: {
         CDocument* active = frame->GetActiveFrame()->GetActiveDocument();
         CPlotDoc* map = active != NULL && active->IsKindOf(RUNTIME_CLASS(CPlotDoc)) ? static_cast<CPlotDoc*>(active) : NULL;
         if (map != NULL && map->HasObjects(FALSE))
-            script.AnswerDialog(508, nullptr, IDCANCEL);
+            script.AnswerDialog(id == 1094 ? 559 : 508, nullptr, IDCANCEL);
         break;
     }
     case 1002:   // Load Data: the data file dialog
