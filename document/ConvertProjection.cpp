@@ -74,23 +74,6 @@ void ConvertCustomLimits(CPlotDoc* doc, CProjection* p, BOOL inverse, CDatumConv
     limits = tagGRECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }
 
-void RecomputeDocumentExtent(CPlotDoc* doc)
-{
-    SuspendUndo();
-    try {
-        for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
-            PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
-            CCurrentLayerGuard current(&doc->m_layers, layer);
-            layer->RecomputeExtent(TRUE, TRUE, TRUE);
-        }
-        doc->ComputeExtent(FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, FALSE);
-    } catch (...) {
-        ResumeUndo();
-        throw;
-    }
-    ResumeUndo();
-}
-
 // What follows a conversion that ran through.
 void FinishConversion(CPlotDoc* doc, const CProjection& dst, bool unprojectable)
 {

@@ -5,6 +5,7 @@
 #include "Layer.h"
 #include "PlotDoc.h"
 #include "WorldFit.h"
+#include "undo.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomSegment.h"
 #include "core/objects/ProgressReport.h"
@@ -504,4 +505,21 @@ void ApplyReferenceTransform(DisplayObject* object, const tagGPOINT oldPoints[2]
     m.Rotate(-angle);
     m.Translate(newPoints[0].x, newPoints[0].y);
     object->Transform(&m, DOT_AFTER, object->IsTextOrIDLabel() ? scale : 1.0, FALSE, TRUE);
+}
+
+void RecomputeDocumentExtent(CPlotDoc* doc)
+{
+    SuspendUndo();
+    try {
+        for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
+            PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
+            CCurrentLayerGuard current(&doc->m_layers, layer);
+            layer->RecomputeExtent(TRUE, TRUE, TRUE);
+        }
+        doc->ComputeExtent(FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, FALSE);
+    } catch (...) {
+        ResumeUndo();
+        throw;
+    }
+    ResumeUndo();
 }

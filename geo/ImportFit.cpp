@@ -10,6 +10,7 @@
 #include "document/LayerUndo.h"
 #include "document/PlotDoc.h"
 #include "document/ProjectMap.h"
+#include "document/ProjectMap.h"
 #include "document/UNITS.h"
 #include "document/WorldFit.h"
 #include "document/undo.h"
@@ -81,23 +82,6 @@ BOOL TransformHolds(CPlotDoc* doc, const tagGRECT& w)
     return corners[0].x > lo && corners[0].y > lo && corners[1].x < hi && corners[1].y < hi;
 }
 
-void RecomputeLayerExtents(CPlotDoc* doc)
-{
-    SuspendUndo();
-    try {
-        for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
-            PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
-            CCurrentLayerGuard current(&doc->m_layers, layer);
-            layer->RecomputeExtent(TRUE, TRUE, TRUE);
-        }
-        doc->ComputeExtent(FALSE, FALSE, FALSE, TRUE, TRUE, TRUE, FALSE);
-    } catch (...) {
-        ResumeUndo();
-        throw;
-    }
-    ResumeUndo();
-}
-
 // Every existing object moved from the present transform onto a fit of W; the coordinates
 // themselves stay in the map's projection, so the objects are remapped without a round trip
 // through longitude/latitude.
@@ -117,7 +101,7 @@ BOOL RefitExistingObjects(ImportContext* context, CPlotDoc* doc, const tagGRECT&
     if (!ProjectMap(&same, latLon, NULL, &w, count, maxVertices, &unprojectable))
         return FALSE;
     doc->ApplyPendingRescale();
-    RecomputeLayerExtents(doc);
+    RecomputeDocumentExtent(doc);
     if (unprojectable)
         AfxMessageBox(DROPPED_TEXT, MB_OK | MB_ICONINFORMATION);
     return TRUE;
