@@ -38,6 +38,13 @@ void CPlotView::OnMapType(UINT id)
         layer->m_dispatcher.CreateThematicMap((WORD)id, FALSE, layer, "");
 }
 
+// A map kind is offered only when the thematic engine builds it.
+void CPlotView::OnUpdateMapType(CCmdUI* pCmdUI)
+{
+    const MapTypeOps* ops = GetMapTypeOps((WORD)pCmdUI->m_nID);
+    pCmdUI->Enable(GetDocument()->m_layers.m_pCurrent && ops && ops->create);
+}
+
 void CPlotView::OnLegend()
 {
     CPlotDocPin pin(GetDocument());

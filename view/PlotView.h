@@ -166,6 +166,7 @@ protected:
     void OnUpdateConvertProjection(CCmdUI* pCmdUI);
     // The map kinds 1080..1089 and the Legend command on the current layer (MapCommands.cpp).
     void OnMapType(UINT id);
+    void OnUpdateMapType(CCmdUI* pCmdUI);
     void OnLegend();
     void OnUpdateLegend(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
