@@ -3,7 +3,7 @@
 #include "HatchMapDlg.h"
 #include "HatchData.h"
 #include "HatchMap.h"
-#include "HatchSpectrumDlg.h"
+#include "HatchFillEndsDlg.h"
 
 #include <afxdlgdata.h>
 #include <cfloat>
@@ -578,7 +578,7 @@ void CHatchMapDlg::OnTableHeaderClick()
     if (m_table.GetHeaderColumn() != HATCH_COL_FILL)
         return;
     HatchBlock* b = m_pBlock->Hatch();
-    CHatchSpectrumDlg spectrum(this);
+    CHatchFillEndsDlg spectrum(this);
     spectrum.m_minFill = b->minFill;
     spectrum.m_maxFill = b->maxFill;
     spectrum.m_pFillTable = m_pFillTable;

@@ -4,7 +4,7 @@
 #include "resources/resource.h"
 #include "document/undo.h"
 #include "thematic/HatchMapDlg.h"
-#include "thematic/HatchSpectrumDlg.h"
+#include "thematic/HatchFillEndsDlg.h"
 #include "ui/EditValueDlg.h"
 #include <cfloat>
 #include <functional>

@@ -8,10 +8,10 @@ const UINT IDD_FILL_SPECTRUM = 518;
 const UINT IDC_SPECTRUM_MIN = 100;
 const UINT IDC_SPECTRUM_MAX = 101;
 
-class CHatchSpectrumDlg : public CDialog
+class CHatchFillEndsDlg : public CDialog
 {
 public:
-    explicit CHatchSpectrumDlg(CWnd* parent = NULL);
+    explicit CHatchFillEndsDlg(CWnd* parent = NULL);
 
     FILLBUNDLE m_minFill;
     FILLBUNDLE m_maxFill;

@@ -1,24 +1,24 @@
 // The Fill Spectrum dialog and the one-fill editor of the hatch dialogs.
-#include "HatchSpectrumDlg.h"
+#include "HatchFillEndsDlg.h"
 
 #include "core/services/error.h"
 #include "core/settings/AttribDocument.h"
 #include "libs/RuZodOdi3/LineFillDlg.h"
 #include "view/AttribSample.h"
 
-BEGIN_MESSAGE_MAP(CHatchSpectrumDlg, CDialog)
+BEGIN_MESSAGE_MAP(CHatchFillEndsDlg, CDialog)
     ON_BN_CLICKED(IDC_SPECTRUM_MIN, OnMinimum)
     ON_BN_CLICKED(IDC_SPECTRUM_MAX, OnMaximum)
     ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
 END_MESSAGE_MAP()
 
-CHatchSpectrumDlg::CHatchSpectrumDlg(CWnd* parent)
+CHatchFillEndsDlg::CHatchFillEndsDlg(CWnd* parent)
     : CDialog(IDD_FILL_SPECTRUM, parent), m_minFill(), m_maxFill(), m_pFillTable(NULL), m_pLineTable(NULL)
 {
     zvc::InitLineBundle(m_outline, 0, 5, 0);
 }
 
-BOOL CHatchSpectrumDlg::OnInitDialog()
+BOOL CHatchFillEndsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (!m_pFillTable || !m_pLineTable) {
@@ -28,19 +28,19 @@ BOOL CHatchSpectrumDlg::OnInitDialog()
     return TRUE;
 }
 
-void CHatchSpectrumDlg::OnMinimum()
+void CHatchFillEndsDlg::OnMinimum()
 {
     if (EditFillInDoc(this, &m_minFill))
         GetDlgItem(IDC_SPECTRUM_MIN)->Invalidate();
 }
 
-void CHatchSpectrumDlg::OnMaximum()
+void CHatchFillEndsDlg::OnMaximum()
 {
     if (EditFillInDoc(this, &m_maxFill))
         GetDlgItem(IDC_SPECTRUM_MAX)->Invalidate();
 }
 
-LRESULT CHatchSpectrumDlg::OnDrawItem(WPARAM id, LPARAM item)
+LRESULT CHatchFillEndsDlg::OnDrawItem(WPARAM id, LPARAM item)
 {
     if (id != IDC_SPECTRUM_MIN && id != IDC_SPECTRUM_MAX)
         return FALSE;
