@@ -4,6 +4,7 @@
 #include "core/services/error.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
+#include "core/services/utility.h"
 #include <cstdio>
 #include <cstring>
 
@@ -31,21 +32,12 @@ BOOL CheckUserAbort()
     return s_shell.checkUserAbort ? s_shell.checkUserAbort() : FALSE;
 }
 
-const char* FileName(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
-
 CString StageText(const ExportProgressArgs& args)
 {
     const ExportProgressState& state = *args.state;
     const char* path = state.path;
     CString text;
-    text.Format("Exporting %s.  %s", FileName(CString(path, (int)strnlen(path, sizeof state.path))),
+    text.Format("Exporting %s.  %s", GetFileNamePart(CString(path, (int)strnlen(path, sizeof state.path))),
                 args.record->stage ? args.record->stage : "");
     return text;
 }

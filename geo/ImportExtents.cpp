@@ -234,19 +234,7 @@ BOOL AddTextToExtents(CPlotDoc* doc, ImportExtents* extents, const ImportTextRec
 
 int OnExtentsRecord(ImportRecord* record, ImportContext* context)
 {
-    CPlotDocPin pin(context->GetDocument());
-    try {
-        return Dispatch(record, context);
-    } catch (CException* e) {
-        if (e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
-            ERROR_SOURCE();
-            ReportError(5001);
-        } else {
-            context->abandoned = TRUE;
-        }
-        e->Delete();
-        return 0;
-    }
+    return RunRecordHandler(record, context, Dispatch);
 }
 
 int OnExtentsRecordSlot(ImportRecord* record, void* context)

@@ -1,20 +1,12 @@
 // The import's progress gauge and the filter's progress callback.
 #include "ImportProgressLink.h"
 #include "ImportContext.h"
+#include "core/services/utility.h"
 #include <cstring>
 
 namespace {
 
 ImportGaugeFactory s_gaugeFactory = NULL;
-
-const char* FileNameOf(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
 
 } // namespace
 
@@ -31,7 +23,7 @@ ImportGauge* OpenImportGauge(const char* caption)
 CString ImportGaugeCaption(const char* format, const char* path)
 {
     CString caption;
-    caption.Format(format, FileNameOf(path ? path : ""));
+    caption.Format(format, GetFileNamePart(path ? path : ""));
     return caption;
 }
 

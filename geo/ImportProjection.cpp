@@ -7,6 +7,7 @@
 #include "document/DatumConverter.h"
 #include "document/PlotDoc.h"
 #include "libs/zvproj/zvproj.h"
+#include "core/services/utility.h"
 #include <cfloat>
 
 namespace {
@@ -15,15 +16,6 @@ const char* const QUESTION_TITLE = "What projection info does the import file co
 const char* const QUESTION_NOTE2 = "Please manually assign one.";
 
 enum { UTM_TYPE = 4, STATE_PLANE_TYPE = 9, STATE_PLANE_FEET_TYPE = 10 };
-
-CString FileNameOf(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
 
 void TakeDocumentDatum(CProjection* projection, const CProjection& doc)
 {
@@ -61,7 +53,7 @@ BOOL AskImportProjection(ImportContext* context, CPlotDoc* doc)
     CPlotDocPin pin(doc);
     CProjectionDlg dialog;
     dialog.m_title = QUESTION_TITLE;
-    dialog.m_note1 = "No projection is found in " + FileNameOf(context->path) + ".";
+    dialog.m_note1 = CString("No projection is found in ") + GetFileNamePart(context->path) + ".";
     dialog.m_note2 = QUESTION_NOTE2;
     dialog.m_hideApply = TRUE;
     dialog.m_hideSettings = TRUE;
@@ -110,7 +102,7 @@ BOOL PrepareAppendConversion(ImportContext* context, CPlotDoc* doc)
     CProjection& mine = doc->m_mapSettings.projection;
     const BOOL fileKnown = IsProjectionDefined(&context->projection.m_params);
     const BOOL mapKnown = IsProjectionDefined(&mine.m_params);
-    if (fileKnown != mapKnown && REPORT_WARNING(5144, (LPCSTR)(" with " + FileNameOf(context->path))) != 1)
+    if (fileKnown != mapKnown && REPORT_WARNING(5144, (LPCSTR)(CString(" with ") + GetFileNamePart(context->path))) != 1)
         return FALSE;
     if (context->projection.m_datumType == mine.m_datumType)
         return TRUE;

@@ -468,11 +468,12 @@ int ImportBitmap(ImportBitmapRecord* record, ImportContext* context)
     return CreateBitmapObject(context->target, image, &rect, 1) ? GO_ON : 0;
 }
 
-int OnImportRecord(ImportRecord* record, ImportContext* context)
+int RunRecordHandler(ImportRecord* record, ImportContext* context,
+                     int (*handler)(ImportRecord* record, ImportContext* context))
 {
     CPlotDocPin pin(context->GetDocument());
     try {
-        return Dispatch(record, context);
+        return handler(record, context);
     } catch (CException* e) {
         if (e->IsKindOf(RUNTIME_CLASS(CMemoryException))) {
             ERROR_SOURCE();
@@ -483,6 +484,11 @@ int OnImportRecord(ImportRecord* record, ImportContext* context)
         e->Delete();
         return 0;
     }
+}
+
+int OnImportRecord(ImportRecord* record, ImportContext* context)
+{
+    return RunRecordHandler(record, context, Dispatch);
 }
 
 int OnImportRecordSlot(ImportRecord* record, void* context)

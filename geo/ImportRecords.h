@@ -14,6 +14,10 @@ class DisplayObject;
 int OnImportRecord(ImportRecord* record, ImportContext* context);
 // The same as the filter table's record slot.
 int OnImportRecordSlot(ImportRecord* record, void* context);
+// Runs a pass's record handler with the context's document current; a memory failure is
+// reported (5001), any other exception abandons the run; both stop the filter.
+int RunRecordHandler(ImportRecord* record, ImportContext* context,
+                     int (*handler)(ImportRecord* record, ImportContext* context));
 
 int ImportCurve(ImportCurveRecord* record, ImportContext* context);
 int ImportArea(ImportAreaRecord* record, ImportContext* context);

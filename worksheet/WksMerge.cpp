@@ -7,6 +7,7 @@
 #include "WksFormatList.h"
 #include "WksProgress.h"
 #include "WksSheets.h"
+#include "core/services/utility.h"
 
 #include <cderr.h>
 #include <cstdio>
@@ -14,15 +15,6 @@
 namespace {
 
 const WksFunctionTable* Engine() { return WksLibrary().engine; }
-
-const char* NameOf(LPCSTR path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
 
 } // namespace
 
@@ -40,7 +32,7 @@ BOOL MergeFile(HWND sheet, int row, int column, LPCSTR path, LPCSTR options, int
     {
         CWksProgress progress(sheet, 19243);
         char description[300];
-        snprintf(description, sizeof description, "Reading: %s", NameOf(path));
+        snprintf(description, sizeof description, "Reading: %s", GetFileNamePart(path));
         progress.SetDescription(description);
         ok = ResolveFileFormat(path, &format) && progress.Start(1, 1);
         if (ok) {

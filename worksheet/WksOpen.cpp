@@ -10,6 +10,7 @@
 #include "WksProgress.h"
 #include "WksSheetChoiceDialog.h"
 #include "WksSheets.h"
+#include "core/services/utility.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,15 +20,6 @@
 namespace {
 
 const WksFunctionTable* Engine() { return WksLibrary().engine; }
-
-const char* FileNamePart(LPCSTR path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
 
 // Another sheet than this one showing the file (and sheet), on another store.
 HWND FindOtherStore(HWND sheet, LPCSTR path, LPCSTR sheetName)
@@ -169,7 +161,7 @@ BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
 
     CWksProgress progress(sheet, 19241, !(flags & WKS_OPEN_NO_PROGRESS));
     char description[300];
-    snprintf(description, sizeof description, "Reading: %s", FileNamePart(path));
+    snprintf(description, sizeof description, "Reading: %s", GetFileNamePart(path));
     progress.SetDescription(description);
     if (!progress.Start(1, 1))
         return FALSE;

@@ -11,6 +11,7 @@
 #include "WksSaveAsDialog.h"
 #include "WksSheets.h"
 #include "WksStartup.h"
+#include "core/services/utility.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,18 +21,9 @@ namespace {
 
 const WksFunctionTable* Engine() { return WksLibrary().engine; }
 
-const char* FileNamePart(LPCSTR path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    return name;
-}
-
 std::string FolderOf(LPCSTR path)
 {
-    std::string folder(path, FileNamePart(path) - path);
+    std::string folder(path, GetFileNamePart(path) - path);
     return folder.empty() ? std::string(".\\") : folder;
 }
 
@@ -85,7 +77,7 @@ BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOO
         return FALSE;
     CWksProgress progress(sheet, 19242, TRUE);
     char description[300];
-    snprintf(description, sizeof description, "Writing: %s", FileNamePart(path));
+    snprintf(description, sizeof description, "Writing: %s", GetFileNamePart(path));
     progress.SetDescription(description);
     if (!progress.Start(1, 1))
         return FALSE;
@@ -184,7 +176,7 @@ BOOL ConfirmWorkbookOverwrite(HWND owner, LPSTR path, int* format)
         snprintf(text, sizeof text,
                  "Saving this worksheet will destroy all but one of the sheets\r\nin the existing '%s' file.\r\n\r\n"
                  "  To overwrite the file, click OK\r\n  To choose a different file name, click Cancel",
-                 *FileNamePart(path) ? FileNamePart(path) : path);
+                 *GetFileNamePart(path) ? GetFileNamePart(path) : path);
         if (LibraryMessageBox(owner, text, NULL, MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2, 19266) == IDOK)
             return TRUE;
         if (!ChooseSaveFile(owner, path, format))
