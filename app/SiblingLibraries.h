@@ -1,10 +1,10 @@
-// Start-up and shut-down entry points of the data-access library, which this program does not
-// contain yet: it traces that it is not available and lets start-up go on; database features
-// stay off.
+// Start-up and shut-down of the data-access layer: the caller record, the "ODBCInstalled"
+// probe, and the layer's messages through the program's reporter.
 #pragma once
 
 #include <windows.h>
 
-// The data-access library's handle; NULL when it is absent (database features stay off).
+// The program's instance while the data-access layer is loaded; NULL when it is not loaded or
+// ODBC is not usable (database features stay off; start-up goes on).
 HINSTANCE LoadDataAccessDll();
 void UnloadDataAccessDll(HINSTANCE library);
