@@ -78,6 +78,10 @@ void ResetDefaults()
     d.statisticsFlags = 0x20174;
     memset(d.recentEquations, 0, sizeof d.recentEquations);
     d.recentEquationsSet = FALSE;
+    d.transformDialogForm = 0;
+    d.transformFirstRow = 0;
+    d.transformLastRow = 29;
+    d.transformBlanksAsZero = FALSE;
 }
 
 BOOL LoadEngine(StartupState& st)

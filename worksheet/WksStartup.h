@@ -67,6 +67,9 @@ struct WksLibraryDefaults {
     uint32_t statisticsFlags;
     char recentEquations[500];
     BOOL recentEquationsSet;
+    int transformDialogForm;          // 0 until read from the INI file
+    int transformFirstRow, transformLastRow;
+    BOOL transformBlanksAsZero;
 };
 WksLibraryDefaults& WksDefaults();
 

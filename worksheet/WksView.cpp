@@ -10,6 +10,7 @@
 #include "WksSort.h"
 #include "WksStartup.h"
 #include "WksStatistics.h"
+#include "WksTransform.h"
 
 #include <cstring>
 
@@ -46,6 +47,8 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_WKS_SORT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_STATISTICS, OnStatistics)
     ON_UPDATE_COMMAND_UI(ID_WKS_STATISTICS, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_TRANSFORM, OnTransform)
+    ON_UPDATE_COMMAND_UI(ID_WKS_TRANSFORM, OnUpdateSheetCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -213,5 +216,7 @@ void CWksView::OnUpdateEditPasteSpecial(CCmdUI* pCmdUI) { pCmdUI->Enable(!Focuse
 void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }
 
 void CWksView::OnStatistics() { ComputeStatistics(m_hWnd, MainWindow()); }
+
+void CWksView::OnTransform() { TransformCommand(m_hWnd); }
 
 void CWksView::OnUpdateSheetCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(Engine() != nullptr && !FocusedEditControl()); }

@@ -16,7 +16,8 @@ enum {
     ID_WKS_ROW_HEIGHT = 19104,
     ID_WKS_COLUMN_WIDTH = 19105,
     ID_WKS_SORT = 19108,
-    ID_WKS_STATISTICS = 19109
+    ID_WKS_STATISTICS = 19109,
+    ID_WKS_TRANSFORM = 19110
 };
 
 class CWksView : public CCtrlView
@@ -46,6 +47,7 @@ public:
     void OnClear();
     void OnSort();
     void OnStatistics();
+    void OnTransform();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditCopyCut(CCmdUI* pCmdUI);

@@ -1,5 +1,6 @@
 // The utility library: start-up and shut-down, the ruler, gauge and bit-edit window classes,
-// the progress reporter, locating program and shared files, and placing child windows.
+// the progress reporter, locating program and shared files, placing child windows and
+// expanding dialogs.
 #pragma once
 
 #include <windows.h>
@@ -110,5 +111,9 @@ BOOL LocateAppFile(HINSTANCE instance, LPCSTR localDirValuePath, LPCSTR name, LP
 // Puts the window's centre at the given fractions of its owner (of the work area without one),
 // kept inside the work area.
 void PositionChildWindow(HWND window, HWND owner, int xNum = 1, int xDen = 2, int yNum = 1, int yDen = 2);
+// Shows (expand) or hides the part of a dialog beyond the marker control and sizes the dialog
+// to match: below the marker when it is wider than tall, right of it otherwise. The controls
+// of a hidden part are disabled as well. FALSE without the marker.
+BOOL ExpandDialog(HWND dialog, int markerId, BOOL expand);
 
 #include "ZVProgressReporter.h"
