@@ -71,6 +71,12 @@ CPlotDoc* CDrawableDocHost::GetCurrentDocument()
     return GetCurrentPlotDoc(TRUE);
 }
 
+void CDrawableDocHost::RunInDocument(CPlotDoc* doc, const std::function<void()>& run)
+{
+    CPlotDocPin pin(doc);
+    run();
+}
+
 BOOL CDrawableDocHost::GetDefaults(CPlotDoc* doc, DrawableDefaults* out)
 {
     if (!doc)

@@ -19,6 +19,7 @@ public:
     void EndUndo(BOOL commit) override;
 
     CPlotDoc* GetCurrentDocument() override;
+    void RunInDocument(CPlotDoc* doc, const std::function<void()>& run) override;
     BOOL GetDefaults(CPlotDoc* doc, DrawableDefaults* out) override;
     BOOL IsAddRegions(CPlotDoc* doc) override;
     int GetProjectionState(CPlotDoc* doc) override;

@@ -111,6 +111,7 @@ BOOL SaveTypeMeasures(DisplayObject* object)
         all = UndoSaveBytes(&a->m_perimeter, sizeof a->m_perimeter) && all;
         all = UndoSaveBytes(&a->m_area, sizeof a->m_area) && all;
         all = UndoSaveBytes(&a->m_orientation, sizeof a->m_orientation) && all;
+        all = UndoSaveBytes(&a->m_measuresPending, sizeof a->m_measuresPending) && all;
     } else if (object->IsCurve()) {
         DL_Curve* c = (DL_Curve*)object;
         all = UndoSaveBytes(&c->m_nVertices, sizeof c->m_nVertices) && all;

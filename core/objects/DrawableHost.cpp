@@ -19,6 +19,11 @@ void CDrawableHost::GetObjects(const DisplayList*, std::vector<DisplayObject*>* 
     out->clear();
 }
 
+void CDrawableHost::RunInDocument(CPlotDoc*, const std::function<void()>& run)
+{
+    run();
+}
+
 PlotLayer* CDrawableHost::GetListLayer(const DisplayList*)
 {
     return NULL;

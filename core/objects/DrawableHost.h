@@ -6,6 +6,7 @@
 #include <afx.h>
 #include "core/settings/Attrib.h"
 #include "core/geom/geometry.h"
+#include <functional>
 #include <vector>
 
 class CGDC;
@@ -54,6 +55,8 @@ public:
 
     // Documents.
     virtual CPlotDoc* GetCurrentDocument();
+    // Runs run with doc as the current document; a NULL doc leaves the current one.
+    virtual void RunInDocument(CPlotDoc* doc, const std::function<void()>& run);
     virtual BOOL GetDefaults(CPlotDoc* doc, DrawableDefaults* out);
     virtual BOOL IsAddRegions(CPlotDoc* doc);
     virtual int GetProjectionState(CPlotDoc* doc);

@@ -29,7 +29,8 @@ const int STACK_CONTOURS = 25;
 DL_Area::DL_Area()
     : CIdLabelledObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
       m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_reserved(-1), m_dataRow(DBL_MAX),
-      m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0)
+      m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0),
+      m_measuresPending(FALSE)
 {
 }
 
@@ -45,6 +46,7 @@ void DL_Area::Serialize(CArchive& ar)
 {
     DisplayObject::Serialize(ar);
     if (ar.IsStoring()) {
+        EnsureMeasures();
         ar << m_kind;
         StoreLineBundle(ar, m_line);
         StoreFillBundle(ar, m_fill);
@@ -90,10 +92,12 @@ void DL_Area::Serialize(CArchive& ar)
     LoadObjectRef(ar, &m_pPIDLabel);
     LoadObjectRef(ar, &m_pSIDLabel);
     ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area >> m_orientation;
+    m_measuresPending = FALSE;
 }
 
 DisplayObject* DL_Area::Clone(DisplayList* target)
 {
+    EnsureMeasures();
     DL_Area* copy = new DL_Area;
     CopyBaseTo(copy);
     copy->m_kind = m_kind;
@@ -222,12 +226,15 @@ int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBU
         text.Format("%d", (int)m_nVertices);
         return 0;
     case 7:
+        EnsureMeasures();
         text.Format("%.6f", projected ? host.ConvertFromMetres(host.GetDistUnits(doc), m_perimeter) : m_perimeter);
         return 0;
     case 8:
+        EnsureMeasures();
         text.Format("%.6f", projected ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), m_area) : m_area);
         return 0;
     case 9:
+        EnsureMeasures();
         text = m_orientation ? "CW" : "CCW";
         return 0;
     case 10:
@@ -281,10 +288,21 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
         GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);
         GetObjectHost().SaveBytes(&m_area, sizeof m_area);
         GetObjectHost().SaveBytes(&m_orientation, sizeof m_orientation);
-        ComputeAreaPerimeter(&m_perimeter, &m_area, &m_orientation);
+        GetObjectHost().SaveBytes(&m_measuresPending, sizeof m_measuresPending);
+        m_measuresPending = TRUE;
     }
     if (symbolExtent)
         IncludeThemeSymbolExtent(this);
+}
+
+void DL_Area::EnsureMeasures()
+{
+    if (!m_measuresPending)
+        return;
+    // Cleared first: a computation that fails or throws leaves the zeros it starts with.
+    m_measuresPending = FALSE;
+    GetDrawableHost().RunInDocument(GetDocument(),
+                                    [this] { ComputeAreaPerimeter(&m_perimeter, &m_area, &m_orientation); });
 }
 
 int DL_Area::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)

@@ -37,8 +37,16 @@ public:
     void RelinkLabels(RelinkTable* table, int* hint) override;
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return (int)m_nVertices; }
-    double GetArea() override { return m_area; }
-    double GetLength() override { return m_perimeter; }
+    double GetArea() override
+    {
+        EnsureMeasures();
+        return m_area;
+    }
+    double GetLength() override
+    {
+        EnsureMeasures();
+        return m_perimeter;
+    }
     double GetDataRow() override { return m_dataRow; }
     double* GetDataRowSlot() override { return &m_dataRow; }
     void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
@@ -65,6 +73,9 @@ public:
     // Metres on a map with a projection, lakes subtracted; FALSE when a vertex cannot be
     // unprojected (both measures 0).
     BOOL ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orientation);
+    // Computes the perimeter, area and orientation a recalculation left pending, in the area's
+    // own document; every reader of the three comes through here.
+    void EnsureMeasures();
     // The label point: the middle of the widest inside span on the middle scan line.
     void ComputeCentroid();
     static void ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds);
@@ -89,6 +100,7 @@ public:
     double m_perimeter;
     double m_area;
     BYTE m_orientation;
+    BYTE m_measuresPending;    // the three above wait for EnsureMeasures; recorded with them
 
 private:
     void DrawArea(CGDC* dc, const FILLBUNDLE& fill);

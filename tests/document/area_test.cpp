@@ -4,6 +4,7 @@
 #include "ObjectFixture.h"
 #include "document/UndoEntries.h"
 #include "core/objects/area.h"
+#include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include <cstring>
 
@@ -247,4 +248,44 @@ TEST_CASE("Areas on a projected map measure in metres: great-circle perimeters, 
     REQUIRE(holed);
     CHECK(holed->GetArea() == Approx(0.75e6).epsilon(0.01));
     CHECK(holed->GetLength() == Approx(4000 + 2000).epsilon(0.01));
+}
+
+TEST_CASE("Measures wait for their first reader, are taken in the area's own document and follow undo",
+          "[area][undo]")
+{
+    ObjectFixture f;
+    f.shell.getLayerDocument = [](PlotLayer* l) { return l->GetDocument(); };
+    f.doc->m_mapSettings.pageRef.SetRect(0, 0, 8000, 10000);
+    f.doc->m_mapSettings.world.SetRect(400000, 5300000, 480000, 5200000);
+    CProjection& p = f.doc->m_mapSettings.projection;
+    p.m_params.type = ZVProj::PROJTYPE_UTM;
+    p.SetUTMZone(10);
+    p.ReleaseHandle();
+    DisplayList* list = f.doc->m_layers.GetLastLayer()->GetObjectList();
+    tagGPOINT* v = ObjectFixture::Vertices({{4000, 5000}, {4100, 5000}, {4100, 5100}, {4000, 5100}, {4000, 5000}});
+    DL_Area* a = CreateArea(list, 0, v, 5, NULL, 1, &kLine, &kFill, 1);
+    REQUIRE(a);
+
+    // Another document current: the square still measures in its own UTM metres.
+    std::unique_ptr<CPlotDoc> other(new CPlotDoc);
+    {
+        CPlotDocPin pin(other.get());
+        CHECK(a->GetArea() == Approx(1e6).epsilon(0.01));
+        CHECK(a->GetLength() == Approx(4000).epsilon(0.01));
+    }
+
+    // Doubled under undo and undone before anything reads the new measures.
+    REQUIRE(BeginUndo(7326));
+    REQUIRE(UndoSaveBytes(a->m_pVertices, 5 * sizeof(tagGPOINT)));
+    for (UINT i = 0; i < 5; ++i)
+        a->m_pVertices[i] = {4000 + (a->m_pVertices[i].x - 4000) * 2, 5000 + (a->m_pVertices[i].y - 5000) * 2};
+    a->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+    EndUndo(TRUE);
+    REQUIRE(Undo());
+    CHECK(a->GetArea() == Approx(1e6).epsilon(0.01));
+    REQUIRE(Redo());
+    CHECK(a->GetArea() == Approx(4e6).epsilon(0.01));
+    CHECK(a->GetLength() == Approx(8000).epsilon(0.01));
+    REQUIRE(Undo());
+    CHECK(a->GetLength() == Approx(4000).epsilon(0.01));
 }
