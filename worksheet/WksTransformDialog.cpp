@@ -74,6 +74,15 @@ HFONT CreateNameFont()
     return CreateFontIndirectA(&font);
 }
 
+void ReleaseNameFont(HWND dialog, HFONT* font)
+{
+    if (!*font)
+        return;
+    SendDlgItemMessageA(dialog, IDC_TRANSFORM_FUNCTION_NAME, WM_SETFONT, 0, FALSE);
+    DeleteObject(*font);
+    *font = NULL;
+}
+
 // The text of the selected entry, or "" without one.
 std::string SelectedEntry(HWND dialog, const FunctionList& list)
 {
@@ -236,7 +245,9 @@ INT_PTR CALLBACK TransformProcedure(HWND dialog, UINT message, WPARAM wp, LPARAM
         case IDOK: ConfirmTransformDialog(dialog, *data); return TRUE;
         case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
         case IDC_TRANSFORM_FUNCTIONS: OnFunctionsButton(dialog, *data); return TRUE;
-        case IDC_TRANSFORM_INSERT: InsertIntoEquation(dialog, *data, " " + SelectedEntry(dialog, data->functions)); return TRUE;
+        case IDC_TRANSFORM_INSERT:
+            InsertIntoEquation(dialog, *data, " " + SelectedEntry(dialog, data->functions));
+            return TRUE;
         case IDC_TRANSFORM_FUNCTION_LIST:
             if (HIWORD(wp) == LBN_SELCHANGE)
                 ShowSelectedFunction(dialog, data->functions);
@@ -249,11 +260,7 @@ INT_PTR CALLBACK TransformProcedure(HWND dialog, UINT message, WPARAM wp, LPARAM
     case WM_CONTEXTMENU:
         return OnDialogContextMenu(dialog, data->helpId, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
     case WM_DESTROY:
-        if (data->nameFont) {
-            SendDlgItemMessageA(dialog, IDC_TRANSFORM_FUNCTION_NAME, WM_SETFONT, 0, FALSE);
-            DeleteObject(data->nameFont);
-            data->nameFont = NULL;
-        }
+        ReleaseNameFont(dialog, &data->nameFont);
         return FALSE;
     }
     return FALSE;
@@ -306,11 +313,7 @@ INT_PTR CALLBACK FunctionsProcedure(HWND dialog, UINT message, WPARAM wp, LPARAM
     case WM_CONTEXTMENU:
         return OnDialogContextMenu(dialog, kFunctionsHelp, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
     case WM_DESTROY:
-        if (data->nameFont) {
-            SendDlgItemMessageA(dialog, IDC_TRANSFORM_FUNCTION_NAME, WM_SETFONT, 0, FALSE);
-            DeleteObject(data->nameFont);
-            data->nameFont = NULL;
-        }
+        ReleaseNameFont(dialog, &data->nameFont);
         return FALSE;
     }
     return FALSE;

@@ -119,7 +119,10 @@ ExprToken ExprTokenizer::Scan(size_t at) const
     return t;
 }
 
-std::string ExprTokenizer::TextOf(const ExprToken& token) const { return std::string(m_text + token.start, token.length); }
+std::string ExprTokenizer::TextOf(const ExprToken& token) const
+{
+    return std::string(m_text + token.start, token.length);
+}
 
 std::string ExprTokenizer::Describe(const ExprToken& token) const
 {

@@ -222,9 +222,11 @@ TEST_CASE("Tokens of any length, long and deep texts")
     {
         CHECK(ValueOf("R = " + std::string(150, '(') + "A" + std::string(150, ')')) == 2);
         CHECK(ValueOf("R = " + std::string(150, '-') + "A") == 2);
+        std::string calls;
+        for (int i = 0; i < 5000; i++)
+            calls += "not sqrt(";
         const std::string deep[] = { std::string(5000, '(') + "1" + std::string(5000, ')'),
-                                     std::string(60000, '-') + "1", "R = 2" + std::string(5000, '^') + "2",
-                                     [] { std::string s; for (int i = 0; i < 5000; i++) s += "not sqrt("; return s; }() };
+                                     std::string(60000, '-') + "1", "R = 2" + std::string(5000, '^') + "2", calls };
         for (const std::string& text : deep) {
             ParseRefusal r = Refusal(text);
             CHECK((r.code == EXPR_ERR_TOO_DEEP || r.code == EXPR_ERR_UNEXPECTED));
@@ -297,7 +299,8 @@ TEST_CASE("Random bytes and token soup parse or fail, and evaluate or fail, neve
                              "R = ", ".", "e", "9e", "_", "\t", "$", "\xFF" };
     const int pieceCount = (int)(sizeof pieces / sizeof pieces[0]);
     // Operands and operators in turn, now and then a piece of the soup instead.
-    const char* operands[] = { "A", "b", "C", "1.5", "0", "1e300", "-A", "sqrt(b)", "(C)", "not A", "max(A,0)", "exp(C)" };
+    const char* operands[] = { "A",   "b",     "C",        "1.5",    "0",        "1e300",
+                               "-A",  "sqrt(b)", "(C)", "not A", "max(A,0)", "exp(C)" };
     const char* operators[] = { " + ", "-", "*", " / ", "^", " = ", "<>", " and ", " or ", " xor ", "<=" };
     int parsed = 0, evaluated = 0;
     for (int round = 0; round < 60000; round++) {

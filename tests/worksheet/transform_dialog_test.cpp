@@ -373,6 +373,7 @@ TEST_CASE("Rows that fail are listed in the Transform Errors dialog, which copie
     CHECK(clipboard == expected);
     CHECK_FALSE(copyEnabled);
     CHECK(closeFocused);
-    CHECK(ColumnAt(sheet, 2, 0, 4) == std::vector<std::string>{ "0.10000000000000001", "#DIV/0!", "0.29999999999999999", "#DIV/0!", "0.5" });
+    CHECK(ColumnAt(sheet, 2, 0, 4) ==
+          std::vector<std::string>{ "0.10000000000000001", "#DIV/0!", "0.29999999999999999", "#DIV/0!", "0.5" });
     DestroyWindow(sheet);
 }

@@ -107,7 +107,9 @@ TEST_CASE("Equations are rewritten over their columns and the row number", "[tra
 TEST_CASE("Refused equations keep their reason", "[transform]")
 {
     StartedLibrary library;
-    auto letters = [](int c) { return c < 26 ? std::string(1, (char)('A' + c)) : "A" + std::string(1, (char)('A' + c - 26)); };
+    auto letters = [](int c) {
+        return c < 26 ? std::string(1, (char)('A' + c)) : "A" + std::string(1, (char)('A' + c - 26));
+    };
     std::string forty = "A = B";
     for (int c = 2; c < 40; c++)
         forty += " + " + letters(c);
