@@ -1,9 +1,11 @@
 // The data-access layer's loading for the program: the layer is linked in and keeps its state
-// in its own instance, which lives here between start-up and shut-down.
+// in its own instance, which lives here between start-up and shut-down and serves the data
+// linkage's database tables.
 #include "SiblingLibraries.h"
 #include "Map.h"
 
 #include "core/services/error.h"
+#include "data/DatabaseTables.h"
 #include "libs/zvda/zvda.h"
 
 namespace {
@@ -32,6 +34,7 @@ int ReportLayerMessage(WORD level, UINT id, LPCSTR text, LPCSTR helpFile)
 
 void Unload()
 {
+    InstallDatabaseTables(NULL, NULL);
     UnloadDataAccessDll(g_dataAccess.instance, &g_dataAccess.table);
     g_dataAccess = LoadedDataAccess();
 }
@@ -42,7 +45,7 @@ HINSTANCE LoadDataAccessDll()
 {
     CMapApp* app = static_cast<CMapApp*>(AfxGetApp());
     CWnd* main = AfxGetMainWnd();
-    _ZVCALLERINFO caller = { ZVDA_VERSION, AfxGetInstanceHandle(), AfxGetAppName(),
+    ZVDACALLERINFO caller = { ZVDA_VERSION, AfxGetInstanceHandle(), AfxGetAppName(),
                              app ? (LPCSTR)app->GetMapIniPath() : "", ReportLayerMessage,
                              main ? main->GetSafeHwnd() : NULL };
     g_dataAccess.instance = LoadDataAccessDll(AfxGetInstanceHandle(), &caller, &g_dataAccess.table);
@@ -58,6 +61,7 @@ HINSTANCE LoadDataAccessDll()
         }
         settings->WriteProfileInt(kSettings, "ODBCInstalled", 1);
     }
+    InstallDatabaseTables(&g_dataAccess.table, g_dataAccess.instance);
     return AfxGetInstanceHandle();
 }
 

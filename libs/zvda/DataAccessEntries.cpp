@@ -75,7 +75,7 @@ BOOL DeliverAll(ZvdaInstance* instance, DataSource* source, RecordReader& reader
     return TRUE;
 }
 
-ZVDINSTANCE CreateInstance(const _ZVCALLERINFO* caller)
+ZVDINSTANCE CreateInstance(const ZVDACALLERINFO* caller)
 {
     if (!caller || caller->version != ZVDA_VERSION || caller->instance == NULL)
         return NULL;

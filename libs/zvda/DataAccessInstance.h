@@ -36,7 +36,7 @@ struct ZvdaInstance
         int position;   // the index of the next record the reader gives
     };
 
-    _ZVCALLERINFO caller;
+    ZVDACALLERINFO caller;
     DWORD serial;
     OdbcEnvironment odbc;
     std::map<DWORD, std::unique_ptr<DataSource>> sources;

@@ -8,7 +8,7 @@
 namespace {
 
 // Reports a loader failure at level 2 with the loader's help file.
-void ReportLoadFailure(const _ZVCALLERINFO* caller, UINT id, const std::string& suffix = std::string())
+void ReportLoadFailure(const ZVDACALLERINFO* caller, UINT id, const std::string& suffix = std::string())
 {
     if (!caller || !caller->message)
         return;
@@ -41,7 +41,7 @@ std::string CantLoadText(const ZvdaInstance& instance, const std::string& path)
     return text;
 }
 
-ZVDINSTANCE LoadDataAccessDll(HINSTANCE, const _ZVCALLERINFO* caller, DataAccessTable* table)
+ZVDINSTANCE LoadDataAccessDll(HINSTANCE, const ZVDACALLERINFO* caller, DataAccessTable* table)
 {
     if (!caller || !table)
         return NULL;

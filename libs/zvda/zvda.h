@@ -13,7 +13,8 @@ typedef struct ZvdaInstance* ZVDINSTANCE;
 // help file (NULL for none). Answers what the caller's reporter answers.
 typedef int (*ZVDMESSAGEPROC)(WORD level, UINT id, LPCSTR text, LPCSTR helpFile);
 
-struct _ZVCALLERINFO {
+// The data-access caller record (the utility library keeps its own, without a version).
+struct ZVDACALLERINFO {
     WORD version;                 // ZVDA_VERSION
     HINSTANCE instance;           // holds the message strings
     LPCSTR title;
@@ -79,7 +80,7 @@ typedef int (*ZVDBROWSEPROC)(const DatabaseFieldRecord* records, int nameWidth, 
 
 // The entries. Results are TRUE (1) for success unless said otherwise.
 struct DataAccessTable {
-    ZVDINSTANCE (*createInstance)(const _ZVCALLERINFO* caller);                                   // slot 0
+    ZVDINSTANCE (*createInstance)(const ZVDACALLERINFO* caller);                                   // slot 0
     BOOL (*closeInstance)(ZVDINSTANCE instance);                                                  // slot 4
     // TRUE when ODBC has at least one driver.
     BOOL (*isOdbcInstalled)(ZVDINSTANCE instance);                                                // slot 24
@@ -112,5 +113,5 @@ BOOL ZVD_INFO(const ZVDINFO* info, DataAccessTable* table);
 
 // Fills the table and makes the caller's instance; failures are reported through the caller
 // record's message output at level 2 and give NULL.
-ZVDINSTANCE LoadDataAccessDll(HINSTANCE instance, const _ZVCALLERINFO* caller, DataAccessTable* table);
+ZVDINSTANCE LoadDataAccessDll(HINSTANCE instance, const ZVDACALLERINFO* caller, DataAccessTable* table);
 void UnloadDataAccessDll(ZVDINSTANCE library, const DataAccessTable* table);

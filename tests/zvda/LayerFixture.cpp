@@ -106,7 +106,7 @@ bool WriteDbfFixture(const std::string& path)
 
 LoadedLayer::LoadedLayer(WORD version, HINSTANCE strings)
 {
-    _ZVCALLERINFO caller = { version, strings, "Orrelin", "map.ini", CollectMessage, NULL };
+    ZVDACALLERINFO caller = { version, strings, "Orrelin", "map.ini", CollectMessage, NULL };
     m_instance = LoadDataAccessDll(GetModuleHandleA(NULL), &caller, &m_table);
 }
 

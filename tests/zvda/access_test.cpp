@@ -289,7 +289,7 @@ TEST_CASE("The loader fills the table for this version and reports the failures 
     CHECK_FALSE(ZVD_INFO(&wrong, &table));
     ZVDINFO right = { 3, 0 };
     REQUIRE(ZVD_INFO(&right, &table));
-    _ZVCALLERINFO noInstance = { 3, NULL, "t", "i", NULL, NULL };
+    ZVDACALLERINFO noInstance = { 3, NULL, "t", "i", NULL, NULL };
     CHECK(table.createInstance(&noInstance) == NULL);
 }
 
