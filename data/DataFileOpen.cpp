@@ -265,6 +265,7 @@ BOOL LoadDatabaseFile(LoadContext& c, LPCSTR path)
             target->SetModifiedFlag(TRUE);
         } else {
             target->SetSheetFileName(path);
+            target->SetModifiedFlag(FALSE);
         }
         target->SetPathName(path, (target->GetOpenFlags() & WKS_OPEN_RECENT) != 0);
     } else {

@@ -85,7 +85,7 @@ void CheckLoadArguments(const DWORD* connection, LPCSTR table)
 }
 
 // The worksheet's default title and its sheet file: the title for an Access source (then
-// modified), else the source path.
+// modified), else the source path, whose table the worksheet then holds unchanged.
 void NameLoadedWorksheet(QNWksDoc* sheet, LPCSTR path)
 {
     sheet->SetTitleOrDefault(NULL);
@@ -94,6 +94,7 @@ void NameLoadedWorksheet(QNWksDoc* sheet, LPCSTR path)
         sheet->SetModifiedFlag(TRUE);
     } else {
         sheet->SetSheetFileName(path);
+        sheet->SetModifiedFlag(FALSE);
     }
 }
 

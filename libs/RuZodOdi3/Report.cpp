@@ -45,9 +45,16 @@ bool RegisterViewerClass()
     return registered;
 }
 
+// The run goes in at the end; its character and paragraph attributes are then set on it, so
+// that every paragraph it starts takes its tab stops.
 void AppendRun(HWND edit, const CReport::Run& run)
 {
-    SendMessageA(edit, EM_SETSEL, (WPARAM)-1, (LPARAM)-1);
+    GETTEXTLENGTHEX length = { GTL_NUMCHARS, CP_ACP };
+    LONG start = (LONG)SendMessageA(edit, EM_GETTEXTLENGTHEX, (WPARAM)&length, 0);
+    SendMessageA(edit, EM_SETSEL, start, start);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)run.text.c_str());
+    LONG end = (LONG)SendMessageA(edit, EM_GETTEXTLENGTHEX, (WPARAM)&length, 0);
+    SendMessageA(edit, EM_SETSEL, start, end);
     PARAFORMAT para = {};
     para.cbSize = sizeof para;
     para.dwMask = PFM_TABSTOPS;
@@ -63,7 +70,6 @@ void AppendRun(HWND edit, const CReport::Run& run)
     format.dwEffects = (run.attributes.bold ? CFE_BOLD : 0) | (run.attributes.italic ? CFE_ITALIC : 0);
     lstrcpynA(format.szFaceName, "Arial", LF_FACESIZE);
     SendMessageA(edit, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&format);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)run.text.c_str());
 }
 
 std::string FormatNow(bool time, const char* format)

@@ -168,9 +168,17 @@ BOOL ReadRecords(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR statement, ZVD
     if (!source || !callback)
         return FALSE;
     std::unique_ptr<RecordReader> reader = Query(instance, source, statement);
-    return reader && DeliverAll(instance, source, *reader, [&](const DatabaseFieldRecord* records, int count) {
-               return callback(records, user, count) != 0;
-           });
+    if (!reader)
+        return FALSE;
+    // The field names come first, as a header record of texts.
+    std::vector<DatabaseFieldRecord> names(std::max(1, reader->FieldCount()));
+    for (int i = 0; i < reader->FieldCount(); i++)
+        SetFieldText(names[i], DBFIELD_TEXT, reader->FieldName(i));
+    if (reader->FieldCount() > 0 && !callback(names.data(), user, reader->FieldCount()))
+        return FALSE;
+    return DeliverAll(instance, source, *reader, [&](const DatabaseFieldRecord* records, int count) {
+        return callback(records, user, count) != 0;
+    });
 }
 
 BOOL ReadRows(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR statement, ZVDROWPROC callback, void* user,

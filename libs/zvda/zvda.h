@@ -87,6 +87,7 @@ struct DataAccessTable {
     // A ".DB" (SQLite) or ".DBF" (dBase) file path, or "DSN=" and an ODBC data source name.
     BOOL (*openSource)(HWND owner, ZVDINSTANCE instance, DWORD* c1, DWORD* c2, LPCSTR path);      // slot 28
     BOOL (*closeSource)(ZVDINSTANCE instance, DWORD* c1, DWORD* c2);                              // slot 32
+    // A header record of the field names as texts first, then each record.
     BOOL (*readRecords)(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR statement, ZVDRECORDPROC callback,
                         void* user);                                                              // slot 36
     // TRUE when the whole result was delivered.

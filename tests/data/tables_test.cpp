@@ -87,18 +87,22 @@ TEST_CASE("A layer's table loads record by record into its new worksheet", "[tab
     WriteSqliteFile(path, PeopleStatements(25));
 
     REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "People", 0));
-    CHECK(GetLoadRowCounter() == 25);
+    // The field names, then 25 records.
+    CHECK(GetLoadRowCounter() == 26);
     CHECK(layer->m_dbHandles[0] != 0);
     CHECK(std::string(layer->m_szDataSource) == "People");
     QNWksDoc* sheet = layer->m_pWorksheet;
     REQUIRE(sheet != NULL);
-    CHECK(sheet->GetCellType(0, 0) == 1);
-    CHECK(Cell(sheet, 0, 1) == "P1");
-    CHECK(Cell(sheet, 1, 2) == "3");
-    CHECK(sheet->GetCellType(4, 1) == 0);   // a NULL text
-    CHECK(sheet->GetCellType(6, 2) == 0);   // a NULL number
-    CHECK(sheet->GetCellType(24, 0) == 1);
-    CHECK(sheet->GetCellType(25, 0) == 0);
+    CHECK(Cell(sheet, 0, 0) == "Id");
+    CHECK(Cell(sheet, 0, 2) == "Score");
+    CHECK(sheet->GetCellType(1, 0) == 1);
+    CHECK(Cell(sheet, 1, 1) == "P1");
+    CHECK(Cell(sheet, 2, 2) == "3");
+    CHECK(sheet->GetCellType(5, 1) == 0);   // a NULL text
+    CHECK(sheet->GetCellType(7, 2) == 0);   // a NULL number
+    CHECK(sheet->GetCellType(25, 0) == 1);
+    CHECK(sheet->GetCellType(26, 0) == 0);
+    CHECK_FALSE(sheet->IsModified());
     char file[256] = "";
     sheet->GetSheetFileName(file, sizeof file);
     CHECK(std::string(file) == path);
@@ -106,14 +110,14 @@ TEST_CASE("A layer's table loads record by record into its new worksheet", "[tab
     SECTION("reloading over the kept connection from a later row")
     {
         REQUIRE(LoadTableIntoWorksheet(layer, "People", 3));
-        CHECK(GetLoadRowCounter() == 28);
-        CHECK(Cell(layer->m_pWorksheet, 3, 1) == "P1");
+        CHECK(GetLoadRowCounter() == 29);
+        CHECK(Cell(layer->m_pWorksheet, 4, 1) == "P1");
     }
     SECTION("a table name the source does not list is not loaded")
     {
         CHECK_FALSE(LoadTableIntoWorksheet(layer, "People] ; DROP TABLE [People", 0));
         REQUIRE(LoadTableIntoWorksheet(layer, "People", 0));
-        CHECK(GetLoadRowCounter() == 25);
+        CHECK(GetLoadRowCounter() == 26);
     }
     SECTION("without a connection nothing loads")
     {
@@ -142,8 +146,8 @@ TEST_CASE("The table is taken as named, from a one-table file's name, or picked"
         CHECK(std::string(table) == "Regions");
         CHECK(layer->m_dbHandles[0] == 0);
         REQUIRE(layer->m_pLocationWorksheet != NULL);
-        CHECK(Cell(layer->m_pLocationWorksheet, 0, 0) == "North");
-        CHECK(layer->m_pLocationWorksheet->GetCellType(1, 1) == 0);
+        CHECK(Cell(layer->m_pLocationWorksheet, 1, 0) == "North");
+        CHECK(layer->m_pLocationWorksheet->GetCellType(2, 1) == 0);
     }
     SECTION("a database of several tables asks with Pick a Table")
     {
@@ -160,7 +164,7 @@ TEST_CASE("The table is taken as named, from a one-table file's name, or picked"
         CHECK(offered == std::vector<std::string>{ "msysnotes", "People" });
         CHECK(std::string(table) == "People");
         CHECK(connection[0] != 0);
-        CHECK(Cell(sheet, 3, 1) == "P4");
+        CHECK(Cell(sheet, 4, 1) == "P4");
         CHECK(sheet->GetLinkCount() == 1);
         GetDatabaseTableServices()->closeConnection(connection);
         sheet->Release();

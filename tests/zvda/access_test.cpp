@@ -148,25 +148,28 @@ void CheckFixtureSource(const std::string& path)
     {
         Collected got;
         REQUIRE(t.readRecords(in, c1, c2, "Select * from [Cities]", CollectRecord, &got));
-        REQUIRE(got.records.size() == 3);
-        const auto& first = got.records[0];
-        REQUIRE(first.size() == 4);
+        REQUIRE(got.records.size() == 4);
+        const auto& header = got.records[0];
+        REQUIRE(header.size() == 4);
+        CHECK(Text(header[0]) == "Name");
+        CHECK(Text(header[3]) == "Note");
+        const auto& first = got.records[1];
         CHECK(Text(first[0]) == "Avalon");
         CHECK(Number(first[1]) == 1250.5);
         CHECK(Number(first[2]) == 7);
         CHECK(Text(first[3]) == "coastal");
-        CHECK(got.records[1][1].indicator == DBFIELD_NULL);
-        CHECK(got.records[1][1].type == DBFIELD_NUMBER);
-        CHECK(got.records[1][3].indicator == DBFIELD_NULL);
-        CHECK(got.records[2][0].indicator == DBFIELD_NULL);
-        CHECK(got.records[2][0].value[0] == 0);
+        CHECK(got.records[2][1].indicator == DBFIELD_NULL);
+        CHECK(got.records[2][1].type == DBFIELD_NUMBER);
+        CHECK(got.records[2][3].indicator == DBFIELD_NULL);
+        CHECK(got.records[3][0].indicator == DBFIELD_NULL);
+        CHECK(got.records[3][0].value[0] == 0);
         // A text longer than the value is cut and stays terminated.
-        CHECK(Text(got.records[2][3]) == std::string(127, 'x'));
+        CHECK(Text(got.records[3][3]) == std::string(127, 'x'));
 
         Collected spaced;
         REQUIRE(t.readRecords(in, c1, c2, "SELECT * FROM [Big Table]", CollectRecord, &spaced));
-        REQUIRE(spaced.records.size() == 2);
-        CHECK(Text(spaced.records[1][1]) == "two");
+        REQUIRE(spaced.records.size() == 3);
+        CHECK(Text(spaced.records[2][1]) == "two");
     }
 
     SECTION("rows say whether the whole result came")
@@ -359,10 +362,11 @@ TEST_CASE("dBase files are one-table sources")
     CHECK(RecordCount(layer, source, "Regions") == 2);
     Collected got;
     REQUIRE(t.readRecords(layer.Instance(), source.c1, source.c2, "Select * from [Regions]", CollectRecord, &got));
-    REQUIRE(got.records.size() == 2);
-    CHECK(Text(got.records[0][0]) == "North");
-    CHECK(Number(got.records[0][1]) == 12.5);
-    CHECK(got.records[1][1].indicator == DBFIELD_NULL);
+    REQUIRE(got.records.size() == 3);
+    CHECK(Text(got.records[0][1]) == "VALUE");
+    CHECK(Text(got.records[1][0]) == "North");
+    CHECK(Number(got.records[1][1]) == 12.5);
+    CHECK(got.records[2][1].indicator == DBFIELD_NULL);
     LoadedLayer::Messages().clear();
     CHECK_FALSE(t.readRecords(layer.Instance(), source.c1, source.c2, "SELECT NAME FROM Regions", CollectRecord, &got));
     CHECK(HasMessage(17726));
