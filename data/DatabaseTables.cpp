@@ -8,7 +8,9 @@
 #include "core/services/HandleGuard.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
+#include "document/CurrentDoc.h"
 #include "document/Layer.h"
+#include "document/PlotDoc.h"
 #include "worksheet/WksLibraryState.h"
 
 #include <afxwait.h>
@@ -267,6 +269,15 @@ BOOL LoadTableWithConnection(PlotLayer* layer, DWORD* connection, LPCSTR table, 
         sheet = made->GetSheet();
     }
     return LoadInto(connection, table, sheet, firstRow);
+}
+
+BOOL ReloadCurrentLayerTable()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    PlotLayer* layer = doc ? doc->m_layers.m_pCurrent : NULL;
+    if (!IsLoaded() || !layer || layer->m_dbHandles[0] == 0)
+        return FALSE;
+    return LoadTableIntoWorksheet(layer, layer->m_szDataSource, 0);
 }
 
 int LoadRecordCallback(const DatabaseFieldRecord* records, void* sheet, int fieldCount)

@@ -29,6 +29,9 @@ BOOL LoadTableIntoWorksheet(PlotLayer* layer, LPCSTR table, int firstRow);
 QNWksDoc* LoadTableIntoNewWorksheet(DWORD* connection, LPCSTR table, int firstRow);
 BOOL LoadTableWithConnection(PlotLayer* layer, DWORD* connection, LPCSTR table, HWND sheet, BOOL primary,
                              int firstRow);
+// The current layer's table again over its connection, from row 0; FALSE without the
+// data-access layer or a connection.
+BOOL ReloadCurrentLayerTable();
 // One record into the sheet's next row; always 1.
 int LoadRecordCallback(const DatabaseFieldRecord* records, void* sheet, int fieldCount);
 int GetLoadRowCounter();

@@ -9,6 +9,8 @@
 #include "data/DatabaseTableServices.h"
 #include "data/PickTableDlg.h"
 
+#include <afxstatusbar.h>
+
 #include <cstring>
 
 namespace {
@@ -107,6 +109,19 @@ TEST_CASE("A layer's table loads record by record into its new worksheet", "[tab
     sheet->GetSheetFileName(file, sizeof file);
     CHECK(std::string(file) == path);
 
+    SECTION("the status bar counts every tenth row, and Reload loads the table again")
+    {
+        CStatusBar bar;
+        REQUIRE(bar.Create(fixture.main));
+        const UINT panes[] = { 0 };
+        bar.SetIndicators(panes, 1);
+        layer->m_pWorksheet->SetCell(30, 0, "stale", 2);
+        REQUIRE(ReloadCurrentLayerTable());
+        CHECK(bar.GetPaneText(0) == "Loading records: 20");
+        CHECK(layer->m_pWorksheet->GetCellType(30, 0) == 0);
+        CHECK(Cell(layer->m_pWorksheet, 24, 1) == "P24");
+        bar.DestroyWindow();
+    }
     SECTION("reloading over the kept connection from a later row")
     {
         REQUIRE(LoadTableIntoWorksheet(layer, "People", 3));
