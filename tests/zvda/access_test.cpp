@@ -3,6 +3,7 @@
 #include <catch2/catch.hpp>
 
 #include "LayerFixture.h"
+#include "libs/zvda/DataAccessInstance.h"
 
 #include <commctrl.h>
 
@@ -409,4 +410,17 @@ TEST_CASE("ODBC lists the SQLite driver")
 {
     LoadedLayer layer;
     CHECK(layer.Table().isOdbcInstalled(layer.Instance()));
+}
+
+TEST_CASE("The can't-load text stays under 256 characters")
+{
+    ZvdaInstance strings;
+    strings.caller = { ZVDA_VERSION, GetModuleHandleA(NULL), "Orrelin", "map.ini", NULL, NULL };
+    CHECK(CantLoadText(strings, "odbc32.dll") ==
+          "Can't load \"odbc32.dll.\nODBC DLLs may be missing from Windows system directory."
+          "\nYou won't be able to read database.");
+    std::string longer(170, 'p');
+    CHECK(CantLoadText(strings, longer) ==
+          "Can't load \"" + longer + ".\nODBC DLLs may be missing from Windows system directory.");
+    CHECK(CantLoadText(strings, std::string(250, 'p')) == "Can't load ZV Data Access DLL");
 }
