@@ -44,7 +44,10 @@ INT_PTR CALLBACK ErrorsProcedure(HWND dialog, UINT message, WPARAM wp, LPARAM lp
         SendDlgItemMessageA(dialog, IDC_TRANSFORM_ERRORS_TEXT, EM_SETTABSTOPS,
                             sizeof kErrorTabStops / sizeof kErrorTabStops[0], (LPARAM)kErrorTabStops);
         SetDlgItemTextA(dialog, IDC_TRANSFORM_ERRORS_TEXT, (const char*)lp);
-        return TRUE;
+        // The log gets the focus with nothing selected.
+        SetFocus(GetDlgItem(dialog, IDC_TRANSFORM_ERRORS_TEXT));
+        SendDlgItemMessageA(dialog, IDC_TRANSFORM_ERRORS_TEXT, EM_SETSEL, 0, 0);
+        return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wp)) {
         case IDC_TRANSFORM_ERRORS_COPY: {

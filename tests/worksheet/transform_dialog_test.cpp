@@ -353,9 +353,12 @@ TEST_CASE("Rows that fail are listed in the Transform Errors dialog, which copie
     CPromptScript script;
     script.AnswerDialog(IDD_TRANSFORM_EXPANDING, [&](HWND dialog) { Fill(dialog, "1", "5", "C = A / B"); });
     std::string log, clipboard;
-    bool copyEnabled = true, closeFocused = false;
+    bool copyEnabled = true, closeFocused = false, nothingSelected = false;
     script.AnswerDialog(IDD_TRANSFORM_ERRORS, [&](HWND dialog) {
         log = TextOf(dialog, IDC_TRANSFORM_ERRORS_TEXT);
+        DWORD start = 1, end = 2;
+        SendDlgItemMessageA(dialog, IDC_TRANSFORM_ERRORS_TEXT, EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        nothingSelected = start == end && GetFocus() == GetDlgItem(dialog, IDC_TRANSFORM_ERRORS_TEXT);
         Click(dialog, IDC_TRANSFORM_ERRORS_COPY);
         copyEnabled = IsWindowEnabled(GetDlgItem(dialog, IDC_TRANSFORM_ERRORS_COPY)) != FALSE;
         closeFocused = GetFocus() == GetDlgItem(dialog, IDOK);
@@ -371,6 +374,7 @@ TEST_CASE("Rows that fail are listed in the Transform Errors dialog, which copie
                                  "Row 4:\tDivision by zero in '/' at position 7\r\n";
     CHECK(log == expected);
     CHECK(clipboard == expected);
+    CHECK(nothingSelected);
     CHECK_FALSE(copyEnabled);
     CHECK(closeFocused);
     CHECK(ColumnAt(sheet, 2, 0, 4) ==
