@@ -6,6 +6,8 @@
 #include "mapstat.h"
 #include "geo/ExportProgress.h"
 #include "geo/ImportProgressLink.h"
+#include "geo/MetafileBreakApart.h"
+#include "view/Clipboard.h"
 
 namespace {
 
@@ -44,16 +46,25 @@ BOOL CheckUserAbort()
 
 const ExportProgressShell kExportShell = {SetStatusMessage, CheckUserAbort};
 
+// Paste Special's break-apart of a clipboard metafile, through the import filters.
+BOOL BreakPastedMetafile(HANDLE metafile, BYTE enhanced, DisplayList* target)
+{
+    ImportProgressLink link;
+    return BreakApartMetafile(&link, metafile, enhanced, target);
+}
+
 } // namespace
 
 void InstallImportShell()
 {
     SetImportGaugeFactory(OpenStatusBarGauge);
     SetExportProgressShell(&kExportShell);
+    SetMetafileBreaker(BreakPastedMetafile);
 }
 
 void RemoveImportShell()
 {
     SetImportGaugeFactory(NULL);
     SetExportProgressShell(NULL);
+    SetMetafileBreaker(NULL);
 }

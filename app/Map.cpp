@@ -6,6 +6,7 @@
 
 #include "view/AppPalette.h"
 #include "view/AttribDialogs.h"
+#include "view/Clipboard.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/Attrib.h"
 #include "view/CurrentDocGuard.h"
@@ -301,6 +302,7 @@ BOOL CMapApp::InitInstance()
     InstallRulers();
     InstallShapeTracker();
     InstallSelectTool();
+    RegisterPrivateClipboardFormat();
     if (!InitImportSystem())
         return FALSE;
     Trace(7202, "default value system");

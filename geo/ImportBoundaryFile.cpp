@@ -13,6 +13,7 @@
 #include "core/services/error.h"
 #include "core/settings/defset.h"
 #include "document/CurrentDoc.h"
+#include "document/DocumentMerge.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/LayerUndo.h"
@@ -26,8 +27,6 @@
 #include <vector>
 
 namespace {
-
-MapDocumentMerger s_merger = NULL;
 
 const char* const DIALOG_TITLE = "Import Boundary File";
 const char* const EXTENTS_CAPTION = "Calculating image extents of %s...";
@@ -143,11 +142,6 @@ void SetCheck(HWND hook, int id, int value)
 }
 
 } // namespace
-
-void SetMapDocumentMerger(MapDocumentMerger merger)
-{
-    s_merger = merger;
-}
 
 UINT_PTR CALLBACK ImportFilesDlgHook(HWND hook, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -378,7 +372,8 @@ int MergeMapFile(CPlotDoc* doc, const char* path, BYTE append)
     EnablePropertyUpdates(FALSE);
     try {
         CPlotDocPin pin(doc);
-        result = s_merger ? s_merger(doc, source, append) : REPORT_ERROR(5016, path);
+        SavePasteUndoState(doc);
+        result = MergeMapDocument(doc, source, append);
     } catch (...) {
         EnablePropertyUpdates(TRUE);
         SuspendUndo();

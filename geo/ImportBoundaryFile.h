@@ -44,11 +44,8 @@ int ImportFileViaFilters(ImportProgressLink* link, PlotLayer* layer, UINT sectio
 // same run when the header carried the extents.
 int OnFirstImportRecord(ImportRecord* record, ImportContext* context);
 
-// Merging one map document into another, as the Paste Documents command does; 1 merged, 0
-// failed, -1 declined by the user. Until one is installed a map file cannot be merged.
-typedef int (*MapDocumentMerger)(CPlotDoc* target, CPlotDoc* source, BYTE append);
-void SetMapDocumentMerger(MapDocumentMerger merger);
-// Opens the map file apart from any window and merges it into doc; -1 when it does not open.
+// Opens the map file apart from any window and merges it into doc as the Paste Documents
+// command does: 1 merged, 0 failed, -1 when it does not open or the user declined.
 int MergeMapFile(CPlotDoc* doc, const char* path, BYTE append);
 
 // The hook of the open dialog's child template 525.

@@ -1,83 +1,192 @@
-// The paste placement loop: an inverted outline that follows the mouse until a click, Enter or Esc.
+// The paste placement loop: a dotted inverted outline that the user presses, drags and releases
+// where the pasted content is to go.
 #include "PastePlacement.h"
-#include "ZoomView.h"
+#include "PlotView.h"
+#include "PlotViewHooks.h"
+#include "PlotViewShell.h"
+#include "core/services/utility.h"
+#include "document/PlotDoc.h"
 #include <algorithm>
 
 namespace {
 
-// The page rectangle centred on the cursor's logical position.
-RECT RectAtCursor(HWND view, HDC dc, int width, int height)
-{
-    POINT p;
-    GetCursorPos(&p);
-    ScreenToClient(view, &p);
-    DPtoLP(dc, &p, 1);
-    return {p.x - width / 2, p.y - height / 2, p.x - width / 2 + width, p.y - height / 2 + height};
-}
+BOOL (*s_isQuiet)() = NULL;
 
-void InvertOutline(HDC dc, const RECT& r)
+class CPlacementLoop
 {
-    const int rop = SetROP2(dc, R2_NOT);
-    HGDIOBJ brush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    HGDIOBJ pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-    SelectObject(dc, pen);
-    SelectObject(dc, brush);
-    SetROP2(dc, rop);
-}
+public:
+    CPlacementLoop(HWND view, int width, int height) : m_hView(view), m_width(width), m_height(height)
+    {
+        m_pView = dynamic_cast<CPlotView*>(CWnd::FromHandlePermanent(view));
+        m_pDoc = m_pView ? m_pView->GetDocument() : NULL;
+    }
+
+    BOOL Run(RECT* out)
+    {
+        SetCapture(m_hView);
+        HCURSOR cross = LoadCursor(NULL, IDC_CROSS);
+        HCURSOR previous = m_pDoc ? m_pDoc->SetCursor(cross) : ::SetCursor(cross);
+        m_dc = CZoomView::GetPreparedDC(m_hView);
+        SetBkMode(m_dc, TRANSPARENT);
+        HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+        HGDIOBJ oldPen = SelectObject(m_dc, pen);
+        HGDIOBJ oldBrush = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
+        const int oldRop = SetROP2(m_dc, R2_NOT);
+
+        const int result = Loop();
+
+        if (m_shown)
+            DrawOutline();
+        SetROP2(m_dc, oldRop);
+        SelectObject(m_dc, oldBrush);
+        SelectObject(m_dc, oldPen);
+        DeleteObject(pen);
+        ReleaseDC(m_hView, m_dc);
+        if (m_pDoc)
+            m_pDoc->SetCursor(previous);
+        else
+            ::SetCursor(previous);
+        if (GetCapture() == m_hView)
+            ReleaseCapture();
+        if (result == 1)
+            *out = m_rect;
+        return result == 1;
+    }
+
+private:
+    // 1 placed, 0 cancelled.
+    int Loop()
+    {
+        MSG msg;
+        for (;;) {
+            if (!GetMessageA(&msg, NULL, 0, 0)) {
+                PostQuitMessage((int)msg.wParam);
+                return 0;
+            }
+            switch (msg.message) {
+            case WM_LBUTTONDOWN: {
+                POINT p = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+                if (msg.hwnd != m_hView)
+                    MapWindowPoints(msg.hwnd, m_hView, &p, 1);
+                RECT client;
+                GetClientRect(m_hView, &client);
+                if (!PtInRect(&client, p))
+                    return 0;
+                if (m_shown)
+                    DrawOutline();
+                PlaceAt(p);
+                DrawOutline();
+                if (GetPlotViewShell().showExtent)
+                    GetPlotViewShell().showExtent(&m_rect);
+                m_dragging = true;
+                break;
+            }
+            case WM_MOUSEMOVE:
+                if (m_dragging)
+                    Drag();
+                break;
+            case WM_LBUTTONUP:
+                if (m_dragging)
+                    return 1;
+                break;
+            case WM_KEYDOWN:
+                if (msg.wParam == VK_RETURN) {
+                    POINT p;
+                    GetCursorPos(&p);
+                    ScreenToClient(m_hView, &p);
+                    if (m_shown)
+                        DrawOutline();
+                    PlaceAt(p);
+                    return 1;
+                }
+                if (msg.wParam == VK_ESCAPE)
+                    return 0;
+                KeyboardMouseHook(m_hView, msg.message, msg.wParam, msg.lParam);
+                break;
+            case WM_KEYUP:
+            case WM_CHAR:
+                KeyboardMouseHook(m_hView, msg.message, msg.wParam, msg.lParam);
+                break;
+            case WM_TIMER:
+                // Timers keep running (their callbacks among them); nothing else is dispatched.
+                DispatchMessageA(&msg);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void Drag()
+    {
+        DrawOutline();
+        POINT p;
+        GetCursorPos(&p);
+        ScreenToClient(m_hView, &p);
+        RECT client;
+        GetClientRect(m_hView, &client);
+        if (m_pView && !PtInRect(&client, p))
+            m_pView->AutoScrollToPoint(m_dc, &p, true);
+        POINT logical = p;
+        DPtoLP(m_dc, &logical, 1);
+        if (GetPlotViewShell().showCursorPosition)
+            GetPlotViewShell().showCursorPosition(logical.x, logical.y);
+        PlaceAt(p);
+        if (m_pView && m_pView->m_bRulersVisible && GetPlotViewHooks().moveRulerMarks)
+            GetPlotViewHooks().moveRulerMarks(m_rect.left, m_rect.top);
+        DrawOutline();
+    }
+
+    // The rectangle centred on a client point, its top-left snapped to the rulers.
+    void PlaceAt(POINT client)
+    {
+        POINT p = client;
+        DPtoLP(m_dc, &p, 1);
+        POINT topLeft = {p.x - m_width / 2, p.y - m_height / 2};
+        if (GetPlotViewHooks().snapToRuler)
+            GetPlotViewHooks().snapToRuler(&topLeft);
+        m_rect = {topLeft.x, topLeft.y, topLeft.x + m_width, topLeft.y + m_height};
+    }
+
+    void DrawOutline()
+    {
+        Rectangle(m_dc, m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
+        m_shown = !m_shown;
+    }
+
+    HWND m_hView;
+    int m_width;
+    int m_height;
+    CPlotView* m_pView = NULL;
+    CPlotDoc* m_pDoc = NULL;
+    HDC m_dc = NULL;
+    RECT m_rect = {};
+    bool m_shown = false;
+    bool m_dragging = false;
+};
 
 } // namespace
+
+void SetPastePlacementQuietQuery(BOOL (*isQuiet)())
+{
+    s_isQuiet = isQuiet;
+}
 
 BOOL TrackPastePlacement(HWND view, int width, int height, RECT* out)
 {
     if (!IsWindow(view))
         return FALSE;
-    HDC dc = CZoomView::GetPreparedDC(view);
-    SetCapture(view);
-    RECT shown = RectAtCursor(view, dc, width, height);
-    InvertOutline(dc, shown);
-    int result = -1;
-    MSG msg;
-    while (result < 0 && GetMessageA(&msg, NULL, 0, 0)) {
-        switch (msg.message) {
-        case WM_MOUSEMOVE: {
-            const RECT next = RectAtCursor(view, dc, width, height);
-            if (!EqualRect(&next, &shown)) {
-                InvertOutline(dc, shown);
-                shown = next;
-                InvertOutline(dc, shown);
-            }
-            continue;
-        }
-        case WM_LBUTTONDOWN:
-            result = 1;
-            continue;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_RETURN)
-                result = 1;
-            else if (msg.wParam == VK_ESCAPE)
-                result = 0;
-            continue;
-        case WM_RBUTTONDOWN:
-        case WM_CANCELMODE:
-            result = 0;
-            continue;
-        default:
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-        if (GetCapture() != view)
-            result = 0;
+    if (s_isQuiet && s_isQuiet()) {
+        RECT client;
+        GetClientRect(view, &client);
+        HDC dc = CZoomView::GetPreparedDC(view);
+        DPtoLP(dc, (POINT*)&client, 2);
+        ReleaseDC(view, dc);
+        const LONG left = (client.left + client.right - width) / 2;
+        const LONG top = (std::min(client.top, client.bottom) + std::max(client.top, client.bottom) - height) / 2;
+        *out = {left, top, left + width, top + height};
+        return TRUE;
     }
-    if (msg.message == WM_QUIT)
-        PostQuitMessage((int)msg.wParam);
-    InvertOutline(dc, shown);
-    ReleaseCapture();
-    ReleaseDC(view, dc);
-    if (result == 1) {
-        *out = {std::min(shown.left, shown.right), std::min(shown.top, shown.bottom),
-                std::max(shown.left, shown.right), std::max(shown.top, shown.bottom)};
-    }
-    return result == 1;
+    CPlacementLoop loop(view, width, height);
+    return loop.Run(out);
 }

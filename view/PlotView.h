@@ -33,6 +33,12 @@ enum {
     ID_ZOOM_TO_PAGE_INITIAL = 1201
 };
 
+// Copying all layers and pasting other map documents.
+enum {
+    ID_COPY_ENTIRE_MAP = 1010,
+    ID_PASTE_DOCUMENTS = 1022
+};
+
 // The view activation message of the document windows: WPARAM the deactivated frame's view,
 // LPARAM the activated one's.
 const UINT WM_PLOTVIEW_ACTIVATE = 0x800F;
@@ -179,6 +185,20 @@ protected:
     void OnMapScale();
     void OnMapLimits();
     void OnUpdateMapScale(CCmdUI* pCmdUI);
+    // Clipboard commands and messages (ClipboardCommands.cpp).
+    void OnEditCut();
+    void OnEditCopy();
+    void OnUpdateEditCopyCut(CCmdUI* pCmdUI);
+    void OnEditPaste();
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    void OnEditPasteSpecial();
+    void OnUpdateEditPasteSpecial(CCmdUI* pCmdUI);
+    void OnCopyEntireMap();
+    void OnUpdateCopyEntireMap(CCmdUI* pCmdUI);
+    void OnPasteDocuments();
+    LRESULT OnRenderFormat(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRenderAllFormats(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDestroyClipboard(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

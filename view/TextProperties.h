@@ -10,7 +10,7 @@
 #include <vector>
 
 const UINT IDD_TEXT_PROPERTIES = 530;
-const UINT IDD_TEXT_PAGE = 533;
+const UINT IDD_TEXT_PAGE = 589;
 
 enum {
     IDC_TEXT_FACE = 1078,

@@ -124,6 +124,12 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
             script.AnswerDialog(id == 1094 ? 559 : 508, nullptr, IDCANCEL);
         break;
     }
+    case ID_EDIT_PASTE:   // the placement of what the clipboard holds, cancelled
+        ::PostMessageA(frame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0);
+        break;
+    case ID_EDIT_PASTE_SPECIAL:
+        script.AnswerDialog(533, nullptr, IDCANCEL);
+        break;
     case 1002:   // Load Data: the data file dialog
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;

@@ -307,6 +307,44 @@ TEST_CASE("Undo of the first import gives the map back its projection, limits an
     CHECK(f.list->IsEmpty());
 }
 
+TEST_CASE("A map file is merged into the map as Paste Documents does, and undone in one step",
+          "[geo][import][zvm]")
+{
+    CommandFixture f;
+    f.Write("geo_merged.zts", std::string("projection 0\nextents 0 10 10 0\nlayer Roads\n") + SQUARE);
+    REQUIRE(ImportInUndo(f.layer, CommandFixture::OneName(f.folder + "geo_merged.zts")) == 1);
+    const std::vector<RECT> rects = ObjectRects(f.doc.get());
+    const int layers = f.doc->m_layers.CountLayers();
+    const std::string path = f.folder + "geo_merged.zvm";
+    REQUIRE(f.doc->OnSaveDocument(path.c_str()));
+    REQUIRE(Undo());
+    REQUIRE(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_NONE);
+    PlotLayer* current = f.doc->m_layers.m_pCurrent;
+
+    REQUIRE(ImportInUndo(f.layer, CommandFixture::OneName(path)) == 1);
+    CHECK(f.doc->m_layers.CountLayers() == 1 + layers);
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    CHECK(f.doc->IsLimitsValid());
+    CHECK(ObjectRects(f.doc.get()).size() == rects.size());
+    REQUIRE(Undo());
+    CHECK(f.doc->m_layers.CountLayers() == 1);
+    CHECK(f.doc->m_layers.m_pCurrent == current);
+    CHECK(f.doc->m_mapSettings.projection.m_params.type == PROJ_TYPE_NONE);
+    CHECK_FALSE(f.doc->IsLimitsValid());
+    CHECK(ObjectRects(f.doc.get()).empty());
+
+    SECTION("a map file that does not open is told and passed over")
+    {
+        const std::string broken = f.Write("geo_broken.zvm", "not a map");
+        ShownReports reports;
+        reports.Answer(IDOK);
+        CHECK(ImportInUndo(f.layer, CommandFixture::OneName(broken)) != 1);
+        CHECK(reports.script.GetErrors().empty());
+        CHECK(reports.texts.size() == 1);
+        CHECK(f.doc->m_layers.CountLayers() == 1);
+    }
+}
+
 TEST_CASE("Data far smaller than the map ask 5092 before they are fitted", "[geo][import][fit]")
 {
     CommandFixture f;
