@@ -1,8 +1,9 @@
-// The map view's commands that take selected objects to another layer, emphasize them, or
-// change the map's scale and limits.
+// The map view's commands that edit the layers, take selected objects to another layer,
+// emphasize them, or change the map's scale and limits.
 #include "PlotView.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
+#include "ui/LayerDlg.h"
 #include "ui/MapLimitsDlg.h"
 #include "ui/MapScaleDlg.h"
 #include "ui/MoveToLayerDlg.h"
@@ -28,6 +29,12 @@ void CPlotView::OnEmphasize(UINT id)
 void CPlotView::OnUpdateEmphasize(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEmphasizeSelection(GetDocument()));
+}
+
+void CPlotView::OnLayers()
+{
+    CPlotDocPin pin(GetDocument());
+    LayersCommand();
 }
 
 void CPlotView::OnMapScale()

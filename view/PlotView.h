@@ -183,6 +183,7 @@ protected:
     void OnEmphasize(UINT id);
     void OnUpdateEmphasize(CCmdUI* pCmdUI);
     void OnMapScale();
+    void OnLayers();
     void OnMapLimits();
     void OnUpdateMapScale(CCmdUI* pCmdUI);
     // Clipboard commands and messages (ClipboardCommands.cpp).
