@@ -40,6 +40,7 @@
 #include "worksheet/WksDocTemplate.h"
 #include "view/Ruler.h"
 #include "view/Tracker.h"
+#include "view/PolylineInput.h"
 #include "SiblingLibraries.h"
 #include "thematic/MapTypes.h"
 #include "ThemeShell.h"
@@ -301,6 +302,7 @@ BOOL CMapApp::InitInstance()
     InstallSelectionHandles();
     InstallRulers();
     InstallShapeTracker();
+    InstallPolylineInput();
     InstallSelectTool();
     RegisterPrivateClipboardFormat();
     if (!InitImportSystem())

@@ -90,6 +90,22 @@ const PlotViewShell kShell = {
             for (int pane = STATUS_PANE_MESSAGE; pane <= STATUS_PANE_LAYER; ++pane)
                 bar->ClearPane(pane);
     },
+    [](double distance, WORD unit) {
+        if (CMapStatusBar* bar = StatusBar())
+            bar->SetDistance(distance, unit);
+    },
+    [](double degrees) {
+        if (CMapStatusBar* bar = StatusBar())
+            bar->SetAngle(degrees);
+    },
+    [](int pane) {
+        if (CMapStatusBar* bar = StatusBar())
+            bar->ClearPane(pane);
+    },
+    [](int pane, LPCSTR text) {
+        if (CMapStatusBar* bar = StatusBar())
+            bar->SetText(pane, text);
+    },
 };
 
 } // namespace

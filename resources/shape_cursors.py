@@ -43,7 +43,12 @@ def shape_pixels(kind):
 
 
 def cursor(kind):
-    black = shape_pixels(kind)
+    return cursor_from_pixels(shape_pixels(kind))
+
+
+def cursor_from_pixels(black):
+    """A cross-hair cursor with the given black pixels added."""
+    black = set(black)
     for d in range(-7, 8):
         if abs(d) > 1:
             black.add((HOT + d, HOT))

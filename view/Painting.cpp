@@ -119,7 +119,7 @@ void CPlotView::PaintView()
             m_bDrawingOverlays = 1;
             const PlotViewHooks& hooks = GetPlotViewHooks();
             if (hooks.redrawPolylineFeedback)
-                hooks.redrawPolylineFeedback();
+                hooks.redrawPolylineFeedback(dc);
             if (m_handles.nCount >= 1) {
                 if (hooks.drawSelectionHandles)
                     hooks.drawSelectionHandles(dc);

@@ -22,7 +22,7 @@ struct PlotViewHooks
     void (*snapToRuler)(POINT* point);
     void (*moveRulerMarks)(int x, int y);
     // Polyline input feedback drawn again after a paint.
-    void (*redrawPolylineFeedback)();
+    void (*redrawPolylineFeedback)(HDC dc);
     // Modal rubber-band tracking from a device point; non-zero with the logical rectangle.
     int (*trackShape)(HWND view, int x, int y, RECT* out, int mode, int penStyle, double* size);
     // The object context menu of the current layer's selection at a screen point.

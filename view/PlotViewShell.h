@@ -32,6 +32,11 @@ struct PlotViewShell
     void (*showSelection)();
     void (*showLayerName)();
     void (*clearStatus)();
+    // Pane 2: a distance in the unit, an angle in degrees; a pane emptied; a pane's text.
+    void (*showDistance)(double distance, WORD unit);
+    void (*showAngle)(double degrees);
+    void (*clearPane)(int pane);
+    void (*setPaneText)(int pane, LPCSTR text);
 };
 
 // The installed calls (all NULL until the shell installs its own).
