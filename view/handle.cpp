@@ -160,15 +160,24 @@ void ComputeSelectionHandles()
     CPlotView* view = CurrentView();
     if (view == NULL)
         return;
-    SelectionHandleRecord& h = view->m_handles;
     DisplayList* list = CurrentObjects();
     RECT extent;
-    if (list == NULL || list->GetSelectedCount() == 0 || !list->GetExtent(&extent, TRUE, FALSE, TRUE, TRUE)) {
+    const BOOL any = list != NULL && list->GetSelectedCount() > 0 && list->GetExtent(&extent, TRUE, FALSE, TRUE, TRUE);
+    ComputeHandlesAroundRect(any ? &extent : NULL);
+}
+
+void ComputeHandlesAroundRect(const RECT* extent)
+{
+    CPlotView* view = CurrentView();
+    if (view == NULL)
+        return;
+    SelectionHandleRecord& h = view->m_handles;
+    if (extent == NULL) {
         h.nCount = 0;
         ::SetRectEmpty(&h.rcBounds);
         return;
     }
-    const RECT r = ToClientPixels(view, extent);
+    const RECT r = ToClientPixels(view, *extent);
     const int w = g_inner.cx, ht = g_inner.cy;
     const int L = r.left, T = r.top, R = r.right, B = r.bottom;
     const int midX = (L + R - w) / 2, midY = (T + B - ht) / 2;

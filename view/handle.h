@@ -43,6 +43,8 @@ SIZE GetOuterHandleSize();
 
 // The current view's handles around the current layer's selection: 0 or 8.
 void ComputeSelectionHandles();
+// The handles around a logical rectangle instead; NULL removes them.
+void ComputeHandlesAroundRect(const RECT* extent);
 // 0 to 7 for the first handle containing the client point (edges included), else -1.
 int HitTestSelectionHandle(int x, int y);
 // Inverts the handles (and, with several objects selected, their outlines); a given context
