@@ -153,6 +153,17 @@ protected:
     void OnFilePrintMap();
     void OnFilePrintMapDirect();
 
+    // Area, curve, point, text, measure and region-by-area tools (DrawCommands.cpp).
+    void OnDrawTool(UINT id);
+    void OnUpdateDrawTool(CCmdUI* pCmdUI);
+    // Block select, move/size all layers, rotate and align (ArrangeCommands.cpp).
+    void OnBlockSelect();
+    void OnUpdateBlockSelect(CCmdUI* pCmdUI);
+    void OnMoveSizeAllLayers();
+    void OnRotate(UINT id);
+    void OnUpdateRotate(CCmdUI* pCmdUI);
+    void OnAlignObjects();
+    void OnUpdateAlignObjects(CCmdUI* pCmdUI);
     // Shape, break and connect commands (ObjectCommands.cpp).
     void OnDrawSolid(UINT id);
     void OnUpdateRegionTool(CCmdUI* pCmdUI);
