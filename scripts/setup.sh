@@ -6,7 +6,7 @@ PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cma
           libproj-dev proj-data proj-bin
           libpolyclipping-dev x11-utils imagemagick fonts-wine python3 libfreexl-dev libshp-dev
           cups printer-driver-cups-pdf poppler-utils libosmesa6 libgl1-mesa-dri libgeos-dev
-          unixodbc libsqliteodbc sqlite3 postgresql odbc-postgresql"
+          unixodbc libsqliteodbc sqlite3 postgresql odbc-postgresql xclip xdotool"
 
 install_packages() {
   local missing=()

@@ -185,12 +185,23 @@ std::string RunPeer(const char* mode)
     return text.str();
 }
 
+// A map with the two labelled boxes beside the test program, for "./run" to show.
+std::string SaveBesideProgram(CPlotDoc* doc, const char* name)
+{
+    char module[MAX_PATH];
+    GetModuleFileNameA(NULL, module, sizeof module);
+    std::string path = module;
+    path = path.substr(0, path.find_last_of("\\/") + 1) + name;
+    return doc->OnSaveDocument(path.c_str()) ? path : std::string();
+}
+
 } // namespace
 
 TEST_CASE("The native stream carries a selection with its label between two documents", "[clipboard]")
 {
     ClipboardFixture f;
     f.AddLabelledSelection();
+    CHECK_FALSE(SaveBesideProgram(f.source.doc, "clipboard_boxes.zvm").empty());
     {
         CPlotDocPin pin(f.source.doc);
         REQUIRE(CopySelection(f.source.hwnd));
