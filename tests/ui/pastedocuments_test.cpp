@@ -57,6 +57,8 @@ TEST_CASE("Paste Documents merges the chosen documents in one undo step", "[past
     CPlotDoc* target = t.docs[0];
     AddBox(t.docs[1], 0, 0, 1000, 1000);
     AddBox(t.docs[2], 2000, 0, 3000, 1000);
+    t.docs[1]->m_mapSettings.projection.m_params.type = PROJ_TYPE_LATLON;
+    t.docs[1]->m_mapSettings.graticule.lon.start = -40;
     CPlotDocPin pin(target);
     std::vector<std::string> titles;
     CPromptScript script;
@@ -80,12 +82,18 @@ TEST_CASE("Paste Documents merges the chosen documents in one undo step", "[past
     CHECK(dialog.m_bAppend == 0);
     REQUIRE(target->m_layers.GetCount() == 3);
     CHECK(target->IsModified());
+    // The empty target took the first source's frame.
+    CHECK(target->m_mapSettings.projection.m_params.type == PROJ_TYPE_LATLON);
+    CHECK(target->m_mapSettings.graticule.lon.start == -40);
+    CHECK(target->m_layers.m_pCurrent == target->m_layers.GetLastLayer());
     char text[UNDO_MENU_TEXT_SIZE];
     REQUIRE(GetUndoMenuText(text, FALSE));
     CHECK(std::string(text).find("Paste Document") != std::string::npos);
     REQUIRE(Undo());
     CHECK(target->m_layers.GetCount() == 1);
     CHECK(target->m_layers.m_pCurrent == target->m_layers.GetLastLayer());
+    CHECK(target->m_mapSettings.projection.m_params.type == PROJ_TYPE_NONE);
+    CHECK(target->m_mapSettings.graticule.lon.start != -40);
 }
 
 TEST_CASE("Paste Documents with no other document keeps the dialog open on OK", "[pastedocs]")

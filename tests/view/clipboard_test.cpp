@@ -9,6 +9,7 @@
 #include "core/objects/area.h"
 #include "core/objects/bitmap.h"
 #include "core/objects/metafile.h"
+#include "core/objects/solid.h"
 #include "core/services/Memory.h"
 #include "core/settings/defset.h"
 #include "document/DisplayList.h"
@@ -663,4 +664,77 @@ TEST_CASE("clipboard peer", "[.peer]")
         CloseClipboard();
     }
     DestroyWindow(window);
+}
+
+namespace {
+
+// What the stand-in break-apart makes of any metafile: boxes with hairlines.
+int s_breakMode = 0;
+const LINEBUNDLE kHairline = {RGB(0, 0, 0), 0, 0, 0};
+
+BOOL FakeBreakApart(HANDLE, BYTE, DisplayList* target)
+{
+    const tagGRECT boxes[2] = {{0, 0, 10, 10}, {10, 10, 20, 20}};
+    switch (s_breakMode) {
+    case 0:
+        return TRUE;
+    case 1: {
+        DL_Solid* s = CreateSolid(target, DO_RECTANGLE, 0, 0.0, &boxes[0], &kHairline, &kFill, 0.0, 0, 1);
+        s->m_rect = {10, 0, 0, 10};
+        return TRUE;
+    }
+    case 2:
+        for (const tagGRECT& r : boxes)
+            CreateSolid(target, DO_RECTANGLE, 0, 0.0, &r, &kHairline, &kFill, 0.0, 0, 1);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace
+
+TEST_CASE("A metafile broken apart: no objects, no extent, and the objects scaled into the placed box",
+          "[clipboard]")
+{
+    ClipboardFixture f;
+    CPlotDocPin pin(f.source.doc);
+    DisplayList* list = CurrentList(f.source.doc);
+    SetMetafileBreaker(FakeBreakApart);
+    SetPastePlacementQuietQuery([]() -> BOOL { return TRUE; });
+    const RECT frame = {0, 0, 2540, 2540};
+    HDC dc = CreateEnhMetaFileA(NULL, NULL, &frame, NULL);
+    Rectangle(dc, 0, 0, 20, 20);
+    PutOnClipboard(f.source.hwnd, CF_ENHMETAFILE, CloseEnhMetaFile(dc));
+    struct Case {
+        int mode;
+        BOOL pasted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, FALSE, "File contains no known objects"},
+        {1, FALSE, "The pasted metafile has no width or height"},
+        {3, FALSE, NULL},
+        {2, TRUE, NULL},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.mode);
+        s_breakMode = c.mode;
+        ReportLog log;
+        CHECK(PasteInUndo(f.source.hwnd, PASTE_ENHMETAFILE_APART) == c.pasted);
+        if (c.message)
+            CHECK(log.Count(c.message) == 1);
+    }
+    SetPastePlacementQuietQuery(NULL);
+    SetMetafileBreaker(NULL);
+    // The two boxes fill the placed inch square, one in each corner.
+    REQUIRE(CountType(list, DO_RECTANGLE) == 2);
+    RECT extent;
+    REQUIRE(list->GetExtent(&extent, TRUE, FALSE, TRUE, TRUE));
+    CHECK(std::abs(extent.right - extent.left - 1000) <= 30);
+    CHECK(std::abs(extent.bottom - extent.top - 1000) <= 30);
+    const RECT& first = list->GetFirstObject()->m_rect;
+    CHECK(std::abs(first.right - first.left - 500) <= 30);
+    REQUIRE(Undo());
+    CHECK(list->IsEmpty());
 }
