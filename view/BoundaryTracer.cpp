@@ -9,7 +9,7 @@
 #include "document/DisplayList.h"
 #include <algorithm>
 #include <cstring>
-#include <functional>
+#include <cstdint>
 
 namespace {
 
@@ -53,17 +53,30 @@ const tagGPOINT* DoubleVertices(DisplayObject* object, int* n, std::vector<tagGP
     return buffer->data();
 }
 
-} // namespace
-
-size_t CBoundaryTracer::KeyHash::operator()(const Key& k) const
+size_t HashPoint(LONG x, LONG y)
 {
-    // Equal doubles hash equally; 0.0 and -0.0 compare equal, so both hash as 0.
-    const double x = k.x == 0 ? 0.0 : k.x, y = k.y == 0 ? 0.0 : k.y;
-    return std::hash<double>()(x) * 31u ^ std::hash<double>()(y);
+    // The mixing steps of splitmix64.
+    uint64_t h = ((uint64_t)(uint32_t)x << 32 | (uint32_t)y) ^ 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return (size_t)(h ^ (h >> 31));
 }
 
+// Vertex k of the object through its transform, rounded.
+POINT PageVertex(DisplayObject* object, int k)
+{
+    tagGPOINT* v = NULL;
+    object->GetVertices(&v);
+    tagGPOINT q = v[k];
+    if (const GMAT2* m = object->GetTransform())
+        q = m->TransformPoint(q);
+    return {RoundToCoord(q.x), RoundToCoord(q.y)};
+}
+
+} // namespace
+
 CBoundaryTracer::CBoundaryTracer(DisplayList* list)
-    : m_list(list), m_snapped(NULL), m_snappedIndex(0), m_snappedPoint{0, 0}, m_indexed(false)
+    : m_list(list), m_snapped(NULL), m_snappedIndex(0), m_snappedPoint{0, 0}, m_indexed(false), m_mask(0), m_stamp(0)
 {
 }
 
@@ -122,66 +135,85 @@ void CBoundaryTracer::BuildIndex()
     m_indexed = true;
     if (!m_list)
         return;
-    std::vector<tagGPOINT> buffer;
+    size_t total = 0;
     for (POSITION pos = m_list->GetHeadPosition(); pos;) {
         DisplayObject* o = m_list->GetNextObject(pos);
-        if (!IsTraceable(o))
-            continue;
-        const int id = (int)m_objects.size();
-        m_objects.push_back(o);
-        m_order[o] = id;
-        int n = 0;
-        const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
-        for (int i = 0; i < n; ++i)
-            m_vertexObjects.emplace(Key{v[i].x, v[i].y}, id);
+        if (IsTraceable(o)) {
+            m_objects.push_back(o);
+            total += (size_t)std::max(0, o->GetVertexCount());
+        }
     }
+    size_t slots = 16;
+    while (slots < 2 * total)
+        slots *= 2;
+    m_mask = slots - 1;
+    m_slots.assign(slots, -1);
+    m_adjacentMark.assign(m_objects.size(), 0);
+    m_occurrences.reserve(total);
+    for (int id = 0; id < (int)m_objects.size(); ++id) {
+        int n = 0;
+        const tagGPOINT* v = DoubleVertices(m_objects[id], &n, &m_buffer);
+        for (int i = 0; i < n; ++i) {
+            const LONG px = RoundToCoord(v[i].x), py = RoundToCoord(v[i].y);
+            int& slot = m_slots[HashPoint(px, py) & m_mask];
+            m_occurrences.push_back({v[i].x, v[i].y, px, py, id, i, slot});
+            slot = (int)m_occurrences.size() - 1;
+        }
+    }
+}
+
+int CBoundaryTracer::FirstOccurrence(LONG x, LONG y) const
+{
+    return m_slots.empty() ? -1 : m_slots[HashPoint(x, y) & m_mask];
 }
 
 void CBoundaryTracer::CollectAdjacentObjects()
 {
     m_adjacent.clear();
+    ++m_stamp;
     if (!m_snapped)
         return;
     if (!m_indexed)
         BuildIndex();
-    auto self = m_order.find(m_snapped);
-    const int selfId = self != m_order.end() ? self->second : -1;
     const RECT& bounds = m_snapped->GetBounds();
-    std::vector<tagGPOINT> buffer;
     int n = 0;
-    const tagGPOINT* v = DoubleVertices(m_snapped, &n, &buffer);
-    std::vector<int> ids;
+    const tagGPOINT* v = DoubleVertices(m_snapped, &n, &m_buffer);
+    m_found.clear();
     for (int i = 0; i < n; ++i) {
-        auto range = m_vertexObjects.equal_range(Key{v[i].x, v[i].y});
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second != selfId && RectsOverlap(m_objects[it->second]->GetBounds(), bounds))
-                ids.push_back(it->second);
+        for (int k = FirstOccurrence(RoundToCoord(v[i].x), RoundToCoord(v[i].y)); k >= 0; k = m_occurrences[k].next) {
+            const Occurrence& o = m_occurrences[k];
+            if (o.x == v[i].x && o.y == v[i].y && m_objects[o.object] != m_snapped &&
+                RectsOverlap(m_objects[o.object]->GetBounds(), bounds))
+                m_found.push_back(o.object);
+        }
     }
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if ((int)ids.size() > MAX_ADJACENT_OBJECTS) {
-        ids.resize(MAX_ADJACENT_OBJECTS);
+    std::sort(m_found.begin(), m_found.end());
+    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
+    if ((int)m_found.size() > MAX_ADJACENT_OBJECTS) {
+        m_found.resize(MAX_ADJACENT_OBJECTS);
         ReportError(5115);
     }
-    for (int id : ids)
+    for (int id : m_found) {
         m_adjacent.push_back(m_objects[id]);
+        m_adjacentMark[id] = m_stamp;
+    }
 }
 
-bool CBoundaryTracer::OfferNeighbours(DisplayObject* object, const POINT* vertices, int n, int i, POINT p,
-                                      double* best)
+bool CBoundaryTracer::OfferNeighbours(DisplayObject* object, int i, POINT p, double* best)
 {
     bool taken = false;
     int before, after;
     GetOutlineNeighbours(object, i, &before, &after);
     for (int k : {before, after}) {
-        if (k < 0 || k >= n)
+        if (k < 0)
             continue;
-        const double d = SquaredDistance(p, vertices[k]);
+        const POINT q = PageVertex(object, k);
+        const double d = SquaredDistance(p, q);
         if (d < *best) {
             *best = d;
             m_snapped = object;
             m_snappedIndex = k;
-            m_snappedPoint = vertices[k];
+            m_snappedPoint = q;
             taken = true;
         }
     }
@@ -195,20 +227,25 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
     const POINT current = m_snappedPoint;
     double best = SquaredDistance(p, current);
     bool found = false;
-    DisplayObject* start = m_snapped;
-    int n = GetPageVertices(start, &m_scratch);
-    if (m_snappedIndex < n)
-        found = OfferNeighbours(start, m_scratch.data(), n, m_snappedIndex, p, &best);
-    for (DisplayObject* o : m_adjacent) {
-        n = GetPageVertices(o, &m_scratch);
-        for (int i = 0; i < n; ++i) {
-            if (m_scratch[i].x != current.x || m_scratch[i].y != current.y)
-                continue;
-            if (OfferNeighbours(o, m_scratch.data(), n, i, p, &best))
-                found = true;
-            if (o->IsArea() && i == 0)
-                break;
-        }
+    if (m_snappedIndex < m_snapped->GetVertexCount())
+        found = OfferNeighbours(m_snapped, m_snappedIndex, p, &best);
+    // The adjacent objects' vertices at the point, in list order and ascending within each.
+    m_candidates.clear();
+    for (int k = FirstOccurrence(current.x, current.y); k >= 0; k = m_occurrences[k].next) {
+        const Occurrence& o = m_occurrences[k];
+        if (o.px == current.x && o.py == current.y && m_adjacentMark[o.object] == m_stamp)
+            m_candidates.push_back({o.object, o.index});
+    }
+    std::sort(m_candidates.begin(), m_candidates.end());
+    int skipObject = -1;
+    for (const std::pair<int, int>& c : m_candidates) {
+        if (c.first == skipObject)
+            continue;
+        DisplayObject* o = m_objects[c.first];
+        if (OfferNeighbours(o, c.second, p, &best))
+            found = true;
+        if (o->IsArea() && c.second == 0)
+            skipObject = c.first;
     }
     return found;
 }

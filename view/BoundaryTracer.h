@@ -3,7 +3,7 @@
 // the neighbouring vertex along a shared boundary nearest the cursor.
 #pragma once
 #include <windows.h>
-#include <unordered_map>
+#include "libs/zvgeom/GeomRecords.h"
 #include <vector>
 
 class DisplayList;
@@ -35,15 +35,17 @@ public:
     int GetAdjacentCount() const { return (int)m_adjacent.size(); }
 
 private:
-    struct Key {
-        double x, y;
-        bool operator==(const Key& o) const { return x == o.x && y == o.y; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
+    // One vertex occurrence in the index: a chain per hash slot.
+    struct Occurrence {
+        double x, y;    // after the transform
+        LONG px, py;    // rounded
+        int object;
+        int index;
+        int next;
     };
     void BuildIndex();
-    bool OfferNeighbours(DisplayObject* object, const POINT* vertices, int n, int i, POINT p, double* best);
+    int FirstOccurrence(LONG x, LONG y) const;
+    bool OfferNeighbours(DisplayObject* object, int i, POINT p, double* best);
 
     DisplayList* m_list;
     DisplayObject* m_snapped;
@@ -53,9 +55,14 @@ private:
     // Every area and curve of the list in order, and where each vertex occurs.
     bool m_indexed;
     std::vector<DisplayObject*> m_objects;
-    std::unordered_map<DisplayObject*, int> m_order;
-    std::unordered_multimap<Key, int, KeyHash> m_vertexObjects;
-    std::vector<POINT> m_scratch;
+    std::vector<Occurrence> m_occurrences;
+    std::vector<int> m_slots;          // first occurrence per slot, -1 none
+    size_t m_mask;
+    std::vector<int> m_found;
+    std::vector<unsigned> m_adjacentMark;   // per object: m_stamp while it is adjacent
+    unsigned m_stamp;
+    std::vector<std::pair<int, int>> m_candidates;
+    std::vector<tagGPOINT> m_buffer;
 };
 
 // The neighbours of vertex i along the object's outline (-1 where there is none): a curve's
