@@ -738,3 +738,41 @@ TEST_CASE("A metafile broken apart: no objects, no extent, and the objects scale
     REQUIRE(Undo());
     CHECK(list->IsEmpty());
 }
+
+TEST_CASE("Paste Special with the break-apart box pastes a picture as objects", "[clipboard]")
+{
+    ClipboardFixture f;
+    CPlotDocPin pin(f.source.doc);
+    HDC dc = CreateMetaFileA(NULL);
+    Rectangle(dc, 0, 0, 20, 20);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(METAFILEPICT));
+    METAFILEPICT* p = (METAFILEPICT*)GlobalLock(block);
+    *p = {MM_ANISOTROPIC, 2540, 2540, CloseMetaFile(dc)};
+    GlobalUnlock(block);
+    PutOnClipboard(f.source.hwnd, CF_METAFILEPICT, block);
+    StoreSettingLine("PasteFmt* = picture", FALSE);
+    StoreSettingLine("PasteBreak* = y", FALSE);
+    SetMetafileBreaker(FakeBreakApart);
+    s_breakMode = 2;
+    SetPastePlacementQuietQuery([]() -> BOOL { return TRUE; });
+    std::string selected;
+    BOOL checked = FALSE, enabled = FALSE;
+    CPromptScript script;
+    script.AnswerDialog(IDD_CLIPBOARD_FORMATS, [&](HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_CLIPBOARD_FORMAT_LIST);
+        char text[64] = "";
+        SendMessageA(list, LB_GETTEXT, SendMessageA(list, LB_GETCURSEL, 0, 0), (LPARAM)text);
+        selected = text;
+        checked = IsDlgButtonChecked(dialog, IDC_CLIPBOARD_BREAK_APART) == BST_CHECKED;
+        enabled = IsWindowEnabled(GetDlgItem(dialog, IDC_CLIPBOARD_BREAK_APART));
+    });
+    CHECK(RunPasteSpecial(f.source.hwnd));
+    SetPastePlacementQuietQuery(NULL);
+    SetMetafileBreaker(NULL);
+    CHECK(script.GetErrors().empty());
+    CHECK(selected == "Picture");
+    CHECK(checked);
+    CHECK(enabled);
+    CHECK(CountType(CurrentList(f.source.doc), DO_RECTANGLE) == 2);
+    CHECK(CountType(CurrentList(f.source.doc), DO_METAFILE) == 0);
+}
