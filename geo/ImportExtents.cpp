@@ -5,10 +5,10 @@
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
+#include "core/objects/TEXTOBJ.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
-#include "libs/dozizur2/GdcCreate.h"
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -213,7 +213,7 @@ BOOL AddTextToExtents(CPlotDoc* doc, ImportExtents* extents, const ImportTextRec
         return TRUE;
     // Measured as the text object will hold it.
     const CString text = EscapeRtfText(CString(record->text, (int)strnlen(record->text, IMPORT_MAX_TEXT)));
-    zvc::ZvcDC measuring(ImaCreateScreenGDC(NULL, 0, 0));
+    zvc::ZvcDC& measuring = GetTextMeasuringContext();
     measuring.SetFontAttributes(*font, doc->GetFontTable(), MEASURE_HEIGHT, font->attrib);
     tagGPOINT size;
     if (!measuring.MTXGetTextExtent(text, size))

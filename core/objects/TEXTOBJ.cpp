@@ -278,13 +278,22 @@ BOOL DL_Text::GetFontAttrib(FONTBUNDLE* out)
     return TRUE;
 }
 
+zvc::ZvcDC& GetTextMeasuringContext()
+{
+    // Kept for the program's life: a context made per text costs a round trip to the display.
+    static zvc::ZvcDC* context = new zvc::ZvcDC(ImaCreateScreenGDC(NULL, 0, 0));
+    if (!context->GetHGDC())
+        context->SetHGDC(ImaCreateScreenGDC(NULL, 0, 0));
+    return *context;
+}
+
 void DL_Text::MeasureText()
 {
     m_width = 0;
     m_box = tagGRECT{0, 0, 0, 0};
     if (m_font.height == 0.0)
         return;
-    zvc::ZvcDC measuring(ImaCreateScreenGDC(NULL, 0, 0));
+    zvc::ZvcDC& measuring = GetTextMeasuringContext();
     measuring.SetFontAttributes(m_font, GetCurrentAttribDocument().GetFontTable(), GetScaledFontHeight(),
                                 m_font.attrib);
     tagGPOINT size;

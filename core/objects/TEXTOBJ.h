@@ -3,6 +3,10 @@
 #pragma once
 #include "DisplayObject.h"
 
+namespace zvc {
+class ZvcDC;
+}
+
 // Label flags.
 enum {
     TLF_MIRRORED = 0x0001,        // the vertical offsets of the layout run the other way
@@ -74,3 +78,7 @@ DL_Text* CreateText(DisplayList* list, BYTE type, const tagGPOINT* anchor, doubl
 
 // Lets the object model reach a label's owner member and label flags.
 void InstallTextLabelAccess();
+
+// The program's one context for measuring texts, memory-backed like the screen; whoever measures
+// sets the font first.
+zvc::ZvcDC& GetTextMeasuringContext();
