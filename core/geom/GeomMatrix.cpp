@@ -406,6 +406,16 @@ tagGPOINT3 GMAT3::Apply(double x, double y, double z) const
 
 void GMAT3::Transform(const tagGPOINT* in, tagGPOINT* out, int n) const
 {
+    // Affine: Apply's w is exactly 1 (or its results are not finite either way), so the same
+    // sums without the division give the same values.
+    if (m[0][3] == 0 && m[1][3] == 0 && m[2][3] == 0 && m[3][3] == 1) {
+        for (int i = 0; i < n; i++) {
+            const double x = in[i].x, y = in[i].y;
+            out[i] = GPOINT(x * m[0][0] + y * m[1][0] + 0 * m[2][0] + m[3][0],
+                            x * m[0][1] + y * m[1][1] + 0 * m[2][1] + m[3][1]);
+        }
+        return;
+    }
     for (int i = 0; i < n; i++) {
         const tagGPOINT3 p = Apply(in[i].x, in[i].y, 0);
         out[i] = GPOINT(p.x, p.y);
