@@ -14,6 +14,9 @@ const double kSingularOffset = 0.0001;
 // Latitudes and meridians some projections cannot take, moved in place.
 void ClampForForward(const PROJPARAMS& p, PROJPOINT* points, int n)
 {
+    if (p.type != PROJTYPE_MERCATOR && p.type != PROJTYPE_STEREOGRAPHIC && p.type != PROJTYPE_MOLLWEIDE &&
+        p.type != PROJTYPE_VAN_DER_GRINTEN)
+        return;
     for (int i = 0; i < n; ++i) {
         PROJPOINT& pt = points[i];
         switch (p.type) {

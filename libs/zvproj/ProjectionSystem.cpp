@@ -39,11 +39,13 @@ bool Convert(PROJHANDLE h, PROJPOINT* points, int count, PJ_DIRECTION direction)
     h->lastFailed = false;
     if (!h->operation || count == 0)
         return true;
+    // A scale of 1 leaves the coordinates as they are.
+    const bool scaled = h->scale != 1.0;
     for (int i = 0; i < count; ++i) {
         PROJPOINT& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x == DBL_MAX || p.y == DBL_MAX) {
             p.x = p.y = HUGE_VAL;
-        } else if (direction == PJ_INV) {
+        } else if (direction == PJ_INV && scaled) {
             p.x /= h->scale;
             p.y /= h->scale;
         }
@@ -57,7 +59,7 @@ bool Convert(PROJHANDLE h, PROJPOINT* points, int count, PJ_DIRECTION direction)
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             p.x = p.y = DBL_MAX;
             h->lastFailed = true;
-        } else if (direction == PJ_FWD) {
+        } else if (direction == PJ_FWD && scaled) {
             p.x *= h->scale;
             p.y *= h->scale;
         }
