@@ -168,9 +168,23 @@ void GRECT::GetCorners(tagGPOINT out[4]) const
 
 void GRECT::SetBounds(const tagGPOINT* pts, int n)
 {
-    SetEmpty();
-    for (int i = 0; i < n; i++)
-        Include(pts[i]);
+    // As SetEmpty and Include at every point, in locals that the loop need not store.
+    double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
+    for (int i = 0; i < n; i++) {
+        const double x = pts[i].x, y = pts[i].y;
+        if (x < l)
+            l = x;
+        if (x > r)
+            r = x;
+        if (y < t)
+            t = y;
+        if (y > b)
+            b = y;
+    }
+    left = l;
+    top = t;
+    right = r;
+    bottom = b;
 }
 
 void GRECT::SetBoundsYUp(const tagGPOINT* pts, int n)
