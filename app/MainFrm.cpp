@@ -88,6 +88,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         !CreateManagerBar(m_wndObjDataBar, "Object Data Manager", 174, CSize(150, 300), kObjDataSection) ||
         !CreateManagerBar(m_wndLayerBar, "Layer Manager", 170, CSize(150, 100), kLayerSection))
         return -1;
+    InstallObjectDataBar(&m_wndObjDataBar);
 
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndPidBar, AFX_IDW_DOCKBAR_TOP);
@@ -161,7 +162,7 @@ void CMainFrame::ToggleBar(CControlBar& bar)
 
 void CMainFrame::OnToggleObjectDataBar()
 {
-    ToggleBar(m_wndObjDataBar);
+    m_wndObjDataBar.ShowBar(!m_wndObjDataBar.IsBarVisible());
 }
 
 void CMainFrame::OnToggleObjectPropertyBar()

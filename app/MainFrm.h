@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include "DockToolBar.h"
 #include "PidToolBar.h"
+#include "data/ObjectDataBar.h"
 #include "mapstat.h"
 
 class CPlotDoc;
@@ -22,7 +23,7 @@ public:
     // In the order Main, Data, Drawings, Maps, Accessories, Properties (the Toolbars dialog's).
     CDockToolBar* GetToolBar(int index);
     CSizingControlBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
-    CSizingControlBar& GetObjectDataBar() { return m_wndObjDataBar; }
+    CObjectDataBar& GetObjectDataBar() { return m_wndObjDataBar; }
     CSizingControlBar& GetLayerManagerBar() { return m_wndLayerBar; }
     // The focus is where typed keys belong to a control and not to the map view's shortcuts:
     // the PID boxes and the Object Property and Object Data Managers.
@@ -70,7 +71,7 @@ private:
     CDockToolBar m_wndDrawingsBar;
     CDockToolBar m_wndAccessoriesBar;
     CSizingControlBar m_wndObjPropBar;
-    CSizingControlBar m_wndObjDataBar;
+    CObjectDataBar m_wndObjDataBar;
     CSizingControlBar m_wndLayerBar;
     CPidToolBar m_wndPidBar;
     CMapStatusBar m_wndStatusBar;

@@ -1,5 +1,7 @@
 #include "QNDocTemplate.h"
 
+#include "MainFrm.h"
+#include "Map.h"
 #include "MapFileSignature.h"
 
 IMPLEMENT_DYNAMIC(QNDocTemplate, CMultiDocTemplate)
@@ -17,4 +19,13 @@ CDocTemplate::Confidence QNDocTemplate::MatchDocType(LPCSTR lpszPathName, CDocum
         return match;
     rpDocMatch = NULL;
     return IsMapFileContent(lpszPathName) ? yesAttemptNative : noAttempt;
+}
+
+void QNDocTemplate::RemoveDocument(CDocument* pDoc)
+{
+    CMapApp* app = GetMapApp();
+    CMainFrame* frame = app != NULL ? app->GetMainFrame() : NULL;
+    if (frame != NULL)
+        frame->GetObjectDataBar().DetachDocument((CPlotDoc*)pDoc);
+    CMultiDocTemplate::RemoveDocument(pDoc);
 }

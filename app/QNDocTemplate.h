@@ -11,4 +11,6 @@ public:
 
     // Already open, else attempt native for a map file (see IsMapFileContent), else no attempt.
     Confidence MatchDocType(LPCSTR lpszPathName, CDocument*& rpDocMatch) override;
+    // A map document going away leaves the Object Data Manager.
+    void RemoveDocument(CDocument* pDoc) override;
 };

@@ -4,6 +4,7 @@
 #include "MainFrm.h"
 #include "Map.h"
 #include "mapstat.h"
+#include "document/PlotDoc.h"
 #include "view/PlotViewShell.h"
 
 namespace {
@@ -46,8 +47,14 @@ CView* FrameActiveView()
 const PlotViewShell kShell = {
     [] { return GetMapApp() ? GetMapApp()->GetActiveView() : (CView*)NULL; },
     [](CView* view) {
-        if (CMapApp* app = GetMapApp())
-            app->SetActiveView(view, ACTIVE_VIEW_MAP);
+        CMapApp* app = GetMapApp();
+        if (app == NULL)
+            return;
+        app->SetActiveView(view, ACTIVE_VIEW_MAP);
+        CMainFrame* frame = app->GetMainFrame();
+        CPlotDoc* doc = view != NULL ? dynamic_cast<CPlotDoc*>(view->GetDocument()) : NULL;
+        if (frame != NULL && doc != NULL)
+            frame->GetObjectDataBar().AttachDocument(doc, doc->m_layers.m_pCurrent);
     },
     FrameActiveView,
     [] { return GetMapApp()->PumpMessages(); },

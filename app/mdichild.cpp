@@ -3,6 +3,7 @@
 #include "view/CurrentDocGuard.h"
 #include "view/PlotView.h"
 #include "document/CurrentDoc.h"
+#include "data/DataCommands.h"
 #include "data/LayerDataSource.h"
 #include "document/LayerList.h"
 #include "document/PlotDoc.h"
@@ -53,6 +54,15 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_BOUNDARY_FILE, OnUpdateImportBoundaryFile)
     ON_COMMAND(ID_LOAD_DATA, OnLoadData)
     ON_COMMAND(ID_LAYER_WORKSHEET, OnLayerWorksheet)
+    ON_COMMAND_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnDataCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnUpdateDataCommand)
+    ON_COMMAND_RANGE(ID_REPORT_CENTROIDS, ID_REPORT_MAP, OnDataCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_REPORT_CENTROIDS, ID_REPORT_MAP, OnUpdateDataCommand)
+    ON_COMMAND_RANGE(ID_BROWSE_DATABASE, ID_BROWSE_DATABASE, OnDataCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_BROWSE_DATABASE, ID_BROWSE_DATABASE, OnUpdateDataCommand)
+    ON_COMMAND_RANGE(ID_RELOAD_DATABASE, ID_RELOAD_DATABASE, OnDataCommand)
+    ON_COMMAND_RANGE(ID_DISTANCE_OF_TRAVEL, ID_DISTANCE_OF_TRAVEL, OnDataCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_DISTANCE_OF_TRAVEL, ID_DISTANCE_OF_TRAVEL, OnUpdateDataCommand)
 END_MESSAGE_MAP()
 
 QNMDIChildWnd::QNMDIChildWnd() = default;
@@ -212,6 +222,26 @@ void QNMDIChildWnd::OnLayerWorksheet()
         return;
     CPlotDocPin pin(doc);
     ShowLayerWorksheet(doc->m_layers.m_pCurrent);
+}
+
+void QNMDIChildWnd::OnDataCommand(UINT id)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL)
+        return;
+    CPlotDocPin pin(doc);
+    RunDataCommand(id, GetActiveView());
+}
+
+void QNMDIChildWnd::OnUpdateDataCommand(CCmdUI* pCmdUI)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CPlotDocPin pin(doc);
+    pCmdUI->Enable(IsDataCommandEnabled(pCmdUI->m_nID));
 }
 
 void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)

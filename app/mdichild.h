@@ -50,6 +50,9 @@ protected:
     // Load Data (1002) and the current layer's worksheet (1003) of the map view.
     void OnLoadData();
     void OnLayerWorksheet();
+    // The data, analysis and report commands the data linkage carries out.
+    void OnDataCommand(UINT id);
+    void OnUpdateDataCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

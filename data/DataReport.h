@@ -5,6 +5,10 @@
 #include <afxwin.h>
 
 class CDataReportWnd;
+class CPlotDoc;
+class PlotLayer;
+struct DATUMPARAMS;
+struct PROJPARAMS;
 
 class CDataReport
 {
@@ -19,6 +23,25 @@ public:
     // Every non-empty line of the list, one per report line.
     void ReportListBox(CListBox* list);
 
+    // The Map Report of the current map document (command 1046) and its parts.
+    void ReportMap();
+    void MapReport();
+    void WriteDatumParams(DATUMPARAMS datum);
+    // The Boundary Centroid Report of the current layer (command 1045): dialog 557, then the
+    // report in table or BNA form, units 3 longitude/latitude or 4 metres.
+    void ReportBoundaryCentroids();
+    void BoundaryCentroidReport(BYTE bnaForm, int units);
+
     // The window written into; set by the report commands.
     CDataReportWnd* m_pReport = nullptr;
+
+private:
+    void WriteProjectionSection(CPlotDoc* doc);
+    void WriteProjectionTypeLines(const PROJPARAMS& p);
+    void WriteLayerSection(PlotLayer* layer);
 };
+
+// The rows of the layer's primary worksheet linked to none of its objects, at most maxRows:
+// a heading line (PID column, then the theme's data columns) and one line per row; the widths
+// end up cumulative, one per column.
+void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths, int maxRows);

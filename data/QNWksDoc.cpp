@@ -1,6 +1,7 @@
 // The map side's worksheet document: counted links, release, close and destruction rules, and
 // the row and cell operations of the data linkage.
 #include "QNWksDoc.h"
+#include "ObjectDataBar.h"
 
 #include "DataFileOpen.h"
 #include "DataFileRead.h"
@@ -189,6 +190,7 @@ QNWksDoc::QNWksDoc() : m_nLinks(0) {}
 
 QNWksDoc::~QNWksDoc()
 {
+    TellObjectDataBarWorksheetChanged(this, TRUE);
     if (m_nLinks > 0)
         DetachFromLayers();
 }

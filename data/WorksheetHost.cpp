@@ -2,6 +2,7 @@
 #include "WorksheetHost.h"
 
 #include "DataFileRead.h"
+#include "ObjectDataBar.h"
 #include "QNWksDoc.h"
 #include "QNWksView.h"
 
@@ -201,8 +202,10 @@ int WorksheetNotificationCallback(HWND window, int code, void* data)
         return OnProgress((ZVPROGRESS*)data);
     if (IsDataChange(code)) {
         CWksDoc* doc = GetSheetDocument(window, FALSE);
-        if (doc && doc->IsKindOf(RUNTIME_CLASS(QNWksDoc)))
+        if (doc && doc->IsKindOf(RUNTIME_CLASS(QNWksDoc))) {
             RelinkLayersOfWorksheet(doc, window);
+            TellObjectDataBarWorksheetChanged(doc, FALSE);
+        }
     }
     return AfxSheetNotification(window, code, data);
 }

@@ -1,0 +1,94 @@
+// The data commands of the map window.
+#include "DataCommands.h"
+
+#include "BrowseDatabaseDlg.h"
+#include "DataReport.h"
+#include "DatabaseTables.h"
+#include "DistanceOfTravelDlg.h"
+#include "ObjectDataBar.h"
+
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "document/ThematicBlock.h"
+
+namespace {
+
+PlotLayer* CurrentLayer()
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    return doc ? doc->m_layers.m_pCurrent : NULL;
+}
+
+BOOL CurrentLayerHasConnection()
+{
+    PlotLayer* layer = CurrentLayer();
+    return GetDataAccessTable() != NULL && layer != NULL && layer->m_dbHandles[0] != 0;
+}
+
+// Some object of the current layer can carry a PID.
+BOOL CurrentLayerHasIdObjects()
+{
+    PlotLayer* layer = CurrentLayer();
+    DisplayList* objects = layer ? layer->GetObjectList() : NULL;
+    return objects && objects->HasIDCapableObjects();
+}
+
+BOOL CurrentLayerIsPrism()
+{
+    PlotLayer* layer = CurrentLayer();
+    return layer && layer->m_wMapType == MAP_PRISM;
+}
+
+} // namespace
+
+BOOL RunDataCommand(UINT id, CWnd* owner)
+{
+    switch (id) {
+    case ID_REPORT_OBJECT_DATA:
+        if (CObjectDataBar* bar = GetObjectDataBar())
+            if (bar->GetList().m_hWnd)
+                bar->GetList().ReportObjectData();
+        return TRUE;
+    case ID_REPORT_CENTROIDS: {
+        CDataReport report;
+        report.ReportBoundaryCentroids();
+        return TRUE;
+    }
+    case ID_REPORT_MAP: {
+        CDataReport report;
+        report.ReportMap();
+        return TRUE;
+    }
+    case ID_BROWSE_DATABASE:
+        BrowseDatabaseRecords(owner);
+        return TRUE;
+    case ID_RELOAD_DATABASE:
+        ReloadCurrentLayerTable();
+        return TRUE;
+    case ID_DISTANCE_OF_TRAVEL:
+        RunDistanceOfTravel(owner);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL IsDataCommandEnabled(UINT id)
+{
+    switch (id) {
+    case ID_REPORT_OBJECT_DATA: {
+        CObjectDataBar* bar = GetObjectDataBar();
+        return bar && bar->IsBarVisible() && bar->GetList().m_hWnd && bar->GetList().GetItemCount() > 0;
+    }
+    case ID_BROWSE_DATABASE:
+        return CurrentLayerHasConnection();
+    case ID_REPORT_CENTROIDS:
+        return CurrentLayerHasIdObjects();
+    case ID_DISTANCE_OF_TRAVEL:
+        return CurrentLayerHasIdObjects() && !CurrentLayerIsPrism();
+    default:
+        return TRUE;
+    }
+}

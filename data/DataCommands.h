@@ -1,0 +1,18 @@
+// The map window's data, analysis and report commands that the data linkage carries out:
+// what each runs and when it is enabled.
+#pragma once
+
+#include <afxwin.h>
+
+enum : UINT {
+    ID_REPORT_OBJECT_DATA = 1023,
+    ID_REPORT_CENTROIDS = 1045,
+    ID_REPORT_MAP = 1046,
+    ID_BROWSE_DATABASE = 1133,
+    ID_DISTANCE_OF_TRAVEL = 1135,
+    ID_RELOAD_DATABASE = 1155,
+};
+
+// FALSE for a command this file does not carry.
+BOOL RunDataCommand(UINT id, CWnd* owner);
+BOOL IsDataCommandEnabled(UINT id);
