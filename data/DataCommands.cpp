@@ -6,6 +6,8 @@
 #include "DatabaseTables.h"
 #include "DistanceOfTravelDlg.h"
 #include "ObjectDataBar.h"
+#include "RegionRecordsDlg.h"
+#include "RegionSet.h"
 
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
@@ -70,6 +72,18 @@ BOOL RunDataCommand(UINT id, CWnd* owner)
     case ID_DISTANCE_OF_TRAVEL:
         RunDistanceOfTravel(owner);
         return TRUE;
+    case ID_RECORDS_IN_REGIONS: {
+        CRegionRecordsDlg dialog(owner);
+        dialog.DoModal();
+        return TRUE;
+    }
+    case ID_ADD_REGIONS:
+        if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
+            doc->m_bAddRegions = !doc->m_bAddRegions;
+        return TRUE;
+    case ID_CLEAR_REGIONS:
+        ClearDataRegions();
+        return TRUE;
     default:
         return FALSE;
     }
@@ -88,7 +102,18 @@ BOOL IsDataCommandEnabled(UINT id)
         return CurrentLayerHasIdObjects();
     case ID_DISTANCE_OF_TRAVEL:
         return CurrentLayerHasIdObjects() && !CurrentLayerIsPrism();
+    case ID_RECORDS_IN_REGIONS:
+    case ID_CLEAR_REGIONS:
+        return CurrentLayer() && CurrentLayer()->GetObjectList()->GetLastRegionObject() != NULL;
+    case ID_ADD_REGIONS:
+        return !CurrentLayerIsPrism();
     default:
         return TRUE;
     }
+}
+
+BOOL IsDataCommandChecked(UINT id)
+{
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    return id == ID_ADD_REGIONS && doc && doc->m_bAddRegions;
 }

@@ -8,6 +8,9 @@ enum : UINT {
     ID_REPORT_OBJECT_DATA = 1023,
     ID_REPORT_CENTROIDS = 1045,
     ID_REPORT_MAP = 1046,
+    ID_RECORDS_IN_REGIONS = 1129,
+    ID_ADD_REGIONS = 1130,
+    ID_CLEAR_REGIONS = 1131,
     ID_BROWSE_DATABASE = 1133,
     ID_DISTANCE_OF_TRAVEL = 1135,
     ID_RELOAD_DATABASE = 1155,
@@ -16,3 +19,4 @@ enum : UINT {
 // FALSE for a command this file does not carry.
 BOOL RunDataCommand(UINT id, CWnd* owner);
 BOOL IsDataCommandEnabled(UINT id);
+BOOL IsDataCommandChecked(UINT id);

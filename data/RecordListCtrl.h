@@ -38,6 +38,8 @@ public:
     BOOL WriteValue(int line, const char* text);
 
     DisplayObject* GetShownObject() const { return m_pObject; }
+    // The object whose row a caller fills the list from (the region records' own choice).
+    void SetShownObject(DisplayObject* object) { m_pObject = object; }
     PlotLayer* GetLayer() const { return m_pLayer; }
     // The sheet column of a line.
     int LineColumn(int line) const { return m_nFirstColumn + line; }

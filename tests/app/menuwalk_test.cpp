@@ -136,6 +136,15 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1100:   // Layers
         script.AnswerDialog(534, nullptr, IDCANCEL);
         break;
+    case 1045:   // Boundary Centroids: the report's options
+        script.AnswerDialog(557, nullptr, IDCANCEL);
+        break;
+    case 1129:   // Records in Regions
+        script.AnswerDialog(510, nullptr, IDCANCEL);
+        break;
+    case 1135:   // Distance of Travel
+        script.AnswerDialog(514, nullptr, IDOK);
+        break;
     case 1004:   // Page Setup
         script.AnswerDialog(535, nullptr, IDCANCEL);
         break;
