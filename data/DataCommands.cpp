@@ -4,6 +4,7 @@
 #include "BrowseDatabaseDlg.h"
 #include "DataReport.h"
 #include "DatabaseTables.h"
+#include "DefineRegionsDlg.h"
 #include "DistanceOfTravelDlg.h"
 #include "ObjectDataBar.h"
 #include "RegionRecordsDlg.h"
@@ -72,6 +73,11 @@ BOOL RunDataCommand(UINT id, CWnd* owner)
     case ID_DISTANCE_OF_TRAVEL:
         RunDistanceOfTravel(owner);
         return TRUE;
+    case ID_REGIONS_BY_PIDS: {
+        CDefineRegionsByPIDDlg dialog(owner);
+        dialog.DoModal();
+        return TRUE;
+    }
     case ID_RECORDS_IN_REGIONS: {
         CRegionRecordsDlg dialog(owner);
         dialog.DoModal();
@@ -107,6 +113,8 @@ BOOL IsDataCommandEnabled(UINT id)
         return CurrentLayer() && CurrentLayer()->GetObjectList()->GetLastRegionObject() != NULL;
     case ID_ADD_REGIONS:
         return !CurrentLayerIsPrism();
+    case ID_REGIONS_BY_PIDS:
+        return CurrentLayer() && !CurrentLayerIsPrism() && CurrentLayer()->GetObjectList()->HasRegionShapes();
     default:
         return TRUE;
     }

@@ -220,7 +220,7 @@ int ComputeRegionStatistics(int column, const char* name, CString* text, int* wi
     return n;
 }
 
-void ClearDataRegions()
+void DeleteCurrentLayerRegions()
 {
     PlotLayer* layer = CurrentLayer();
     if (!layer)
@@ -232,11 +232,17 @@ void ClearDataRegions()
         if (object->IsRegionObject() && !object->IsIDLabel())
             regions.push_back(object);
     }
-    if (regions.empty())
-        return;
-    CUndoScope scope(IDS_UNDO_DELETION);
     CDrawableHost& host = GetDrawableHost();
     for (DisplayObject* region : regions)
         host.DeleteWithUndo(region, NULL);
+}
+
+void ClearDataRegions()
+{
+    PlotLayer* layer = CurrentLayer();
+    if (!layer || !layer->GetObjectList()->GetLastRegionObject())
+        return;
+    CUndoScope scope(IDS_UNDO_DELETION);
+    DeleteCurrentLayerRegions();
     scope.End(TRUE);
 }

@@ -23,5 +23,7 @@ DisplayObject* FindObjectByPid(const char* pid);
 // The statistics text of the column over the current layer's objects in its regions; the
 // number of values. width is always 15.
 int ComputeRegionStatistics(int column, const char* name, CString* text, int* width);
-// The current layer's region objects deleted in one "Deletion" undo.
+// The current layer's region objects deleted, recorded in the open undo record.
+void DeleteCurrentLayerRegions();
+// The same in one "Deletion" undo.
 void ClearDataRegions();

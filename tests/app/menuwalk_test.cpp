@@ -139,6 +139,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1045:   // Boundary Centroids: the report's options
         script.AnswerDialog(557, nullptr, IDCANCEL);
         break;
+    case 1128:   // Define Regions by PIDs
+        script.AnswerDialog(564, nullptr, IDCANCEL);
+        break;
     case 1129:   // Records in Regions
         script.AnswerDialog(510, nullptr, IDCANCEL);
         break;

@@ -4,6 +4,7 @@
 
 #include "DataFixture.h"
 
+#include "data/DefineRegionsDlg.h"
 #include "data/RegionRecordsDlg.h"
 #include "data/RegionSet.h"
 
@@ -162,4 +163,52 @@ TEST_CASE("The Data Records in Region dialog", "[regions]")
         CHECK(std::string(stats) == "Unable to compute (Note)");
         dialog.DestroyWindow();
     }
+}
+
+TEST_CASE("Regions defined by PIDs", "[regions]")
+{
+    RegionFixture f;
+    DL_Area* first = f.Polygon(RegionFixture::Box(0, 0, 50, 50), false, "d");
+    f.Polygon(RegionFixture::Box(100, 0, 150, 50), false, "d");
+    f.Curve({ { 0, 0 }, { 10, 10 } }, "curve");
+    DL_Area* old = f.Polygon(RegionFixture::Box(300, 300, 310, 310), true);
+    f.map->m_bAddRegions = 0;
+    const int undo = CountUndo(f.map);
+    CDefineRegionsByPIDDlg dialog(f.main);
+    REQUIRE(dialog.Create(CDefineRegionsByPIDDlg::IDD, f.main));
+    REQUIRE(dialog.SendDlgItemMessage(100, LB_GETCOUNT) == 2);
+
+    auto regions = [&f] {
+        std::vector<DL_Area*> out;
+        for (POSITION pos = f.list()->GetHeadPosition(); pos;) {
+            DisplayObject* object = f.list()->GetNextObject(pos);
+            if (object->IsRegionObject() && object->IsArea())
+                out.push_back((DL_Area*)object);
+        }
+        return out;
+    };
+    SECTION("duplicate PIDs copy the first boundary, once per line")
+    {
+        dialog.SendDlgItemMessage(100, LB_SETSEL, TRUE, -1);
+        dialog.OnOK();
+        std::vector<DL_Area*> made = regions();
+        REQUIRE(made.size() == 2);
+        for (DL_Area* region : made) {
+            CHECK(region != old);
+            REQUIRE(region->m_nVertices == first->m_nVertices);
+            CHECK(memcmp(region->m_pVertices, first->m_pVertices, first->m_nVertices * sizeof(tagGPOINT)) == 0);
+            CHECK(region->GetPIDLabel() == NULL);
+        }
+    }
+    SECTION("nothing selected still clears the regions and sets the switch, in one undo")
+    {
+        dialog.OnOK();
+        CHECK(regions().empty());
+        CHECK(f.map->m_bAddRegions == 1);
+        CHECK(CountUndo(f.map) == undo + 1);
+        REQUIRE(Undo());
+        CHECK(f.map->m_bAddRegions == 0);
+        CHECK(regions().size() == 1);
+    }
+    dialog.DestroyWindow();
 }
