@@ -1,6 +1,7 @@
 // The worksheet document and the services that open worksheet documents and route the
 // sheet notifications.
 #include "WksDoc.h"
+#include "WksPrint.h"
 
 #include "WksErrors.h"
 #include "WksFileDialog.h"
@@ -60,13 +61,38 @@ CWksDoc::CWksDoc() : m_sheet(CreateSheetWindow()), m_saveFormat(WKS_NO_FORMAT), 
 {
     if (!m_sheet)
         AfxThrowResourceException();
+    SetPageSetupValues(m_pageSetup);
     ::SetWindowLongPtrA(m_sheet, GWLP_USERDATA, (LONG_PTR)this);
 }
 
 CWksDoc::~CWksDoc()
 {
+    FreePageSetupHandles(m_pageSetup);
     if (m_sheet)
         ::DestroyWindow(m_sheet);
+}
+
+WksPageSetup& CWksDoc::GetPageSetup()
+{
+    if (!m_pageSetup.devMode && !m_pageSetup.devNames) {
+        WksPageSetup defaults;
+        InitPageSetupDefaults(defaults);
+        m_pageSetup.devMode = defaults.devMode;
+        m_pageSetup.devNames = defaults.devNames;
+    }
+    return m_pageSetup;
+}
+
+BOOL CWksDoc::SetPageSetup(const WksPageSetup& setup)
+{
+    if (!IsPageSetupValid(setup))
+        return FALSE;
+    if (m_pageSetup.devMode != setup.devMode && m_pageSetup.devMode)
+        GlobalFree(m_pageSetup.devMode);
+    if (m_pageSetup.devNames != setup.devNames && m_pageSetup.devNames)
+        GlobalFree(m_pageSetup.devNames);
+    m_pageSetup = setup;
+    return TRUE;
 }
 
 BOOL CWksDoc::OpenFile(LPCSTR path, LPCSTR options, UINT flags)

@@ -5,6 +5,7 @@
 #include <afxwin.h>
 
 #include "WksLibraryState.h"
+#include "WksPrintLayout.h"
 
 class CWksDoc : public CDocument
 {
@@ -49,12 +50,19 @@ public:
 
     virtual int OnSheetNotify(int code, void* data);
 
+    // The document's page setup; the printer handles are the default printer's once printing
+    // or page setup first needs them.
+    WksPageSetup& GetPageSetup();
+    // Takes the record (and its handles) when it is valid; the old handles are freed.
+    BOOL SetPageSetup(const WksPageSetup& setup);
+
 private:
     HWND m_sheet;
     int m_saveFormat;
     LPCSTR m_saveOptions;
     CString m_openOptions;
     UINT m_openFlags;
+    WksPageSetup m_pageSetup;
 };
 
 // The store identity of a window (engine slot 1).

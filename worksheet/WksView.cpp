@@ -7,6 +7,8 @@
 #include "WksDoc.h"
 #include "WksInsertDelete.h"
 #include "WksMerge.h"
+#include "WksPageSetupDialog.h"
+#include "WksPrint.h"
 #include "WksSort.h"
 #include "WksStartup.h"
 #include "WksStatistics.h"
@@ -48,6 +50,10 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_COMMAND(ID_WKS_STATISTICS, OnStatistics)
     ON_UPDATE_COMMAND_UI(ID_WKS_STATISTICS, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_TRANSFORM, OnTransform)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_WKS_PAGE_SETUP, OnPageSetup)
+    ON_UPDATE_COMMAND_UI(ID_WKS_PAGE_SETUP, OnUpdateSheetCommand)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateSheetCommand)
     ON_UPDATE_COMMAND_UI(ID_WKS_TRANSFORM, OnUpdateSheetCommand)
 END_MESSAGE_MAP()
 
@@ -218,5 +224,24 @@ void CWksView::OnSort() { SortSelection(m_hWnd, MainWindow()); }
 void CWksView::OnStatistics() { ComputeStatistics(m_hWnd, MainWindow()); }
 
 void CWksView::OnTransform() { TransformCommand(m_hWnd); }
+
+void CWksView::OnFilePrint()
+{
+    CWksDoc* doc = GetWksDoc();
+    if (doc && Engine())
+        PrintWorksheet(m_hWnd, AfxGetMainWnd()->GetSafeHwnd(), &doc->GetPageSetup());
+}
+
+void CWksView::OnPageSetup()
+{
+    CWksDoc* doc = GetWksDoc();
+    if (!doc || !Engine())
+        return;
+    WksPageSetup edited;
+    if (!CopyPageSetup(edited, doc->GetPageSetup()))
+        return;
+    if (!RunWorksheetPageSetup(AfxGetMainWnd()->GetSafeHwnd(), &edited) || !doc->SetPageSetup(edited))
+        FreePageSetupHandles(edited);
+}
 
 void CWksView::OnUpdateSheetCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(Engine() != nullptr && !FocusedEditControl()); }

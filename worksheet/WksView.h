@@ -17,7 +17,8 @@ enum {
     ID_WKS_COLUMN_WIDTH = 19105,
     ID_WKS_SORT = 19108,
     ID_WKS_STATISTICS = 19109,
-    ID_WKS_TRANSFORM = 19110
+    ID_WKS_TRANSFORM = 19110,
+    ID_WKS_PAGE_SETUP = 19111
 };
 
 class CWksView : public CCtrlView
@@ -48,6 +49,8 @@ public:
     void OnSort();
     void OnStatistics();
     void OnTransform();
+    void OnFilePrint();
+    void OnPageSetup();
     void OnUpdateEditUndo(CCmdUI* pCmdUI);
     void OnUpdateEditRedo(CCmdUI* pCmdUI);
     void OnUpdateEditCopyCut(CCmdUI* pCmdUI);
