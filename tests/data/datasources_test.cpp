@@ -169,6 +169,7 @@ TEST_CASE("Merging into the current layer's worksheet gives the layer a new work
     lstrcpynA(layer->m_szDataPath, old.c_str(), sizeof layer->m_szDataPath);
     sheet->ShowWindow();
     Engine().setActiveCell(ViewWindow(sheet), 2, 0);
+    HWND oldSheetWindow = sheet->GetSheet();   // the old document may be freed and its address reused
     InstallDataFileCommands();
     int undoBefore = CountUndo(map);
     g_codes.clear();
@@ -182,7 +183,7 @@ TEST_CASE("Merging into the current layer's worksheet gives the layer a new work
     WksLibrary().notifyProc = AfxSheetNotification;
     QNWksDoc* merged = layer->m_pWorksheet;
     REQUIRE(merged != NULL);
-    CHECK(merged != sheet);
+    CHECK(merged->GetSheet() != oldSheetWindow);
     CHECK(merged->GetLinkCount() == 1);
     CHECK(Cell(merged, 1, 0) == "a");
     CHECK(Cell(merged, 2, 0) == "b");
