@@ -5,6 +5,7 @@
 #include "libs/RuZodOdi3/FontTable.h"
 #include "libs/RuZodOdi3/LineStyleTable.h"
 #include "libs/dozizur2/ImaTypes.h"
+#include "core/objects/point.h"
 #include <algorithm>
 
 namespace {
@@ -128,13 +129,7 @@ void DrawSymbolSample(DRAWITEMSTRUCT* item, const SymbolSpec* symbol, const zvc:
     DrawSampleFrame(item);
     const RECT& r = item->rcItem;
     CHdcGDC gdc(item->hDC, kSampleDeviceType, 0, 0);
-    zvc::FONTITEM face;
-    BOOL hasFace = symbol->font >= 0 && fonts != NULL && fonts->Get(symbol->font, face);
-    gdc.SetMarkerFace(hasFace ? face.face : "");
-    gdc.SetMarkerCode((UINT)(WORD)symbol->number);
-    gdc.SetMarkerSize(std::min(r.right - r.left, r.bottom - r.top) - 2);
-    gdc.SetMarkerColor(symbol->fill);
-    gdc.SetMarkerLineColor(symbol->line);
+    ApplySymbolSpec(&gdc, symbol, fonts, std::min(r.right - r.left, r.bottom - r.top) - 2);
     tagGPOINT centre;
     centre.x = (r.left + r.right) / 2.0;
     centre.y = (r.top + r.bottom) / 2.0;

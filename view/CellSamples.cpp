@@ -6,6 +6,7 @@
 #include "document/PlotDoc.h"
 #include "libs/RuZodOdi3/FontTable.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
+#include "core/objects/point.h"
 #include <algorithm>
 
 namespace {
@@ -78,13 +79,7 @@ void DrawCellSymbolSample(HDC dc, const RECT* cell, const SymbolSpec* symbol)
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
     CHdcGDC gdc(dc, kDeviceType, 0, 0);
     ClipInset(gdc, cell, 1);
-    zvc::FONTITEM face;
-    const BOOL hasFace = symbol->font >= 0 && doc && doc->GetFontTable().Get(symbol->font, face);
-    gdc.SetMarkerFace(hasFace ? face.face : "");
-    gdc.SetMarkerCode((UINT)(WORD)symbol->number);
-    gdc.SetMarkerSize(std::max(1, (int)(cell->bottom - cell->top) - 4));
-    gdc.SetMarkerColor(symbol->fill);
-    gdc.SetMarkerLineColor(symbol->line);
+    ApplySymbolSpec(&gdc, symbol, doc ? &doc->GetFontTable() : NULL, std::max(1, (int)(cell->bottom - cell->top) - 4));
     tagGPOINT centre = {(cell->left + cell->right) / 2.0, (cell->top + cell->bottom) / 2.0 - 1};
     gdc.PolyMarker(&centre, 1);
 }

@@ -4,6 +4,7 @@
 #include "core/services/error.h"
 #include "libs/RuZodOdi3/FontTable.h"
 #include "ui/dlgutil.h"
+#include "core/objects/point.h"
 #include <algorithm>
 #include <cstdio>
 
@@ -90,7 +91,7 @@ void CSymbolPickerWnd::DrawCell(HDC dc, int cell, const RECT* rect, UINT state)
     }
     CHdcGDC gdc(dc, 1, 0, 0);
     gdc.SetMarkerFace(m_font >= 0 ? m_face.c_str() : "");
-    gdc.SetMarkerCode((UINT)cell);
+    gdc.SetMarkerCode(SymbolMarkerCode(m_font, cell));
     gdc.SetMarkerSize(std::max(1, (int)std::min(r.right - r.left, r.bottom - r.top) - 2));
     gdc.SetMarkerColor(m_fill);
     gdc.SetMarkerLineColor(m_line);

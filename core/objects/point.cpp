@@ -41,6 +41,28 @@ void ModifySymbolSpec(SymbolSpec* dst, UINT mask, const SymbolSpec* src)
         dst->line = src->line;
 }
 
+UINT SymbolMarkerCode(int font, int index)
+{
+    return font < 0 ? (UINT)(-1 - index) : (UINT)(index + 32);
+}
+
+void ApplySymbolSpec(CGDC* dc, const SymbolSpec* symbol, const CFontTable* fonts, double size)
+{
+    zvc::FONTITEM item;
+    const BOOL face = symbol->font >= 0 && fonts && fonts->Get(symbol->font, item);
+    if (face) {
+        dc->SetTextFace(item.face);
+        dc->SetTextPitchAndFamily((BYTE)item.pitchAndFamily);
+        dc->SetTextAttributes(item.style & 0x700);
+    }
+    dc->SetMarkerFace(face ? item.face : "");
+    dc->SetMarkerCode(SymbolMarkerCode(face ? symbol->font : -1, symbol->number));
+    dc->SetMarkerSize(size);
+    dc->SetTextColor(symbol->fill);
+    dc->SetMarkerColor(symbol->fill);
+    dc->SetMarkerLineColor(symbol->line);
+}
+
 DL_Point::DL_Point()
     : CIdLabelledObject(DO_POINT), m_kind(0), m_position{0, 0}, m_symbol{}, m_unitsPerInch(0), m_dataRow(DBL_MAX),
       m_labelPoint{0, 0}
@@ -90,13 +112,7 @@ void DL_Point::Draw(CGDC* dc)
     if (IsHidden())
         return;
     PassObjectMetadata(this, dc);
-    zvc::FONTITEM item;
-    const BOOL face = m_symbol.font >= 0 && GetCurrentAttribDocument().GetFontTable().Get(m_symbol.font, item);
-    dc->SetMarkerFace(face ? item.face : "");
-    dc->SetMarkerCode((UINT)(WORD)m_symbol.number);
-    dc->SetMarkerSize(GetSymbolPageSize());
-    dc->SetMarkerColor(m_symbol.fill);
-    dc->SetMarkerLineColor(m_symbol.line);
+    ApplySymbolSpec(dc, &m_symbol, &GetCurrentAttribDocument().GetFontTable(), GetSymbolPageSize());
     const BOOL pushed = PushObjectTransform(dc, this);
     dc->PolyMarker(&m_position, 1);
     if (pushed)

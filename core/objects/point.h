@@ -62,6 +62,12 @@ extern LONG LastPointClickTime;
 
 // Copies the masked fields: 1 font, 2 number, 4 size, 8 fill colour, 0x10 line colour.
 void ModifySymbolSpec(SymbolSpec* dst, UINT mask, const SymbolSpec* src);
+// The drawing context's marker code of a glyph: -1 - index for the built-in set (font -1),
+// index + 32 (its character code) for a font's glyph.
+UINT SymbolMarkerCode(int font, int index);
+// Sets the symbol's face (from the table; a face the table lacks gives the built-in glyph), marker
+// code, the given marker size and its colours on the drawing context.
+void ApplySymbolSpec(CGDC* dc, const SymbolSpec* symbol, const CFontTable* fonts, double size);
 
 // An angle (radians) turns the symbol about its position. flags: 1 recalculate, 2 invalidate.
 DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const SymbolSpec* symbol, double angle,

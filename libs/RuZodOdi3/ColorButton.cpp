@@ -47,7 +47,8 @@ void CColorButton::SetColor(COLORREF color)
 
 void CColorButton::OnClicked()
 {
-    CColorSelectDlg dlg(-1, NULL);
+    // Owned by the dialog the button is on, which stays above its own owner.
+    CColorSelectDlg dlg(-1, GetTopLevelParent());
     dlg.m_color = m_color;
     if (dlg.DoModal() != IDOK)
         return;

@@ -1,5 +1,7 @@
 // Markers of CGDC: the glyph of the marker face centred on each point, filled in the
-// marker colour and outlined in the marker line colour; without a face a round dot.
+// marker colour and outlined in the marker line colour; without a face a round dot. A negative
+// marker code (as an int) draws shape -1 - code of the built-in set instead.
+#include <algorithm>
 #include <cmath>
 #include "GDC.h"
 #include "GdcDevice.h"
@@ -7,20 +9,77 @@
 
 namespace {
 
-BOOL DrawDots(_GDC& g, const tagGPOINT* points, int count)
+// The built-in set: sixteen outlines, filled or hollow, turned in seven steps.
+const int kBuiltInKinds = 16;
+
+// Corners on a circle of the given radius; with inner above 0 a star whose inner corners lie
+// on that radius.
+void RegularOutline(std::vector<tagGPOINT>& out, int corners, double start, double inner, double radius = 1.0)
+{
+    const int n = inner > 0 ? 2 * corners : corners;
+    for (int k = 0; k < n; ++k) {
+        const double r = (inner > 0 && k % 2) ? inner : radius;
+        const double a = start + 2 * M_PI * k / n;
+        out.push_back(tagGPOINT{r * std::cos(a), r * std::sin(a)});
+    }
+}
+
+void CrossOutline(std::vector<tagGPOINT>& out, double turn)
+{
+    const double w = 0.3;
+    const tagGPOINT arm[12] = {{w, -1}, {w, -w}, {1, -w}, {1, w}, {w, w}, {w, 1},
+                               {-w, 1}, {-w, w}, {-1, w}, {-1, -w}, {-w, -w}, {-w, -1}};
+    const double c = std::cos(turn), s = std::sin(turn);
+    for (const tagGPOINT& p : arm)
+        out.push_back(tagGPOINT{p.x * c - p.y * s, p.x * s + p.y * c});
+}
+
+// The unit outline (about radius 1, y down) of a built-in shape; circleSegments for the round one.
+std::vector<tagGPOINT> BuiltInOutline(int shape, int circleSegments)
+{
+    const double up = -M_PI / 2, turn = (shape / (2 * kBuiltInKinds)) * M_PI / 14;
+    std::vector<tagGPOINT> out;
+    switch (shape % kBuiltInKinds) {
+    case 0: RegularOutline(out, circleSegments, 0, 0); break;
+    case 1: RegularOutline(out, 4, M_PI / 4 + turn, 0, 1.25); break;
+    case 2: RegularOutline(out, 4, turn, 0); break;
+    case 3: RegularOutline(out, 3, up + turn, 0); break;
+    case 4: RegularOutline(out, 3, -up + turn, 0); break;
+    case 5: RegularOutline(out, 5, up + turn, 0); break;
+    case 6: RegularOutline(out, 6, turn, 0); break;
+    case 7: RegularOutline(out, 8, M_PI / 8 + turn, 0); break;
+    case 8: RegularOutline(out, 4, up + turn, 0.4); break;
+    case 9: RegularOutline(out, 5, up + turn, 0.45); break;
+    case 10: RegularOutline(out, 6, up + turn, 0.5); break;
+    case 11: RegularOutline(out, 8, up + turn, 0.5); break;
+    case 12: CrossOutline(out, turn); break;
+    case 13: CrossOutline(out, M_PI / 4 + turn); break;
+    case 14: RegularOutline(out, 3, turn, 0); break;
+    default: RegularOutline(out, 3, M_PI + turn, 0); break;
+    }
+    return out;
+}
+
+// shape -1: the round dot of a marker without a face.
+BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
 {
     const double r = g.cur.markerSize / 2;
     const tagGMAT2 m = ima::FullMatrix(g);
-    const int n = ima::CurveSegments(2 * M_PI * r * ima::LinearScale(m));
+    const int segments = std::max(8, ima::CurveSegments(2 * M_PI * r * ima::LinearScale(m)));
+    const std::vector<tagGPOINT> unit = BuiltInOutline(shape < 0 ? 0 : shape, segments);
+    const bool hollow = shape >= 0 && (shape / kBuiltInKinds) % 2 == 1;
     ima::GdiSelection sel(g, g.cur.markerLineColor, g.cur.markerColor);
+    HGDIOBJ brush = hollow ? SelectObject(g.hdc, GetStockObject(NULL_BRUSH)) : NULL;
     BOOL ok = TRUE;
+    std::vector<tagGPOINT> ring(unit.size());
     for (int i = 0; i < count; ++i) {
-        std::vector<tagGPOINT> ring(n);
-        for (int k = 0; k < n; ++k)
-            ring[k] = tagGPOINT{points[i].x + r * std::cos(2 * M_PI * k / n), points[i].y + r * std::sin(2 * M_PI * k / n)};
+        for (size_t k = 0; k < unit.size(); ++k)
+            ring[k] = tagGPOINT{points[i].x + r * unit[k].x, points[i].y + r * unit[k].y};
         std::vector<POINT> dev = ima::ToDevice(m, ring.data(), ring.size());
-        ok = ::Polygon(g.hdc, dev.data(), n) && ok;
+        ok = ::Polygon(g.hdc, dev.data(), (int)dev.size()) && ok;
     }
+    if (brush)
+        SelectObject(g.hdc, brush);
     return ok;
 }
 
@@ -32,8 +91,10 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
         return FALSE;
     _GDC& g = *m_hGDC;
     const GdcAttributes& a = g.cur;
+    if ((int)a.markerCode < 0)
+        return DrawShapes(g, points, count, -1 - (int)a.markerCode);
     if (!a.markerFace[0])
-        return DrawDots(g, points, count);
+        return DrawShapes(g, points, count, -1);
 
     const char glyph = char(a.markerCode & 0xFF);
     // Offset from the glyph's black-box centre to its origin, local frame (y down).

@@ -180,6 +180,39 @@ TEST_CASE("markers: a dot without a face, a glyph centred on its point")
     CHECK(std::abs((ink.top + ink.bottom) / 2 - 30) <= 1);
 }
 
+TEST_CASE("markers: a negative code draws a shape of the built-in set, even with a face")
+{
+    struct Case {
+        int shape;
+        bool centreFilled, cornerFilled;
+    };
+    // 0 round, 1 square, 17 hollow square, 3 triangle pointing up.
+    const Case cases[] = {{0, true, false}, {1, true, true}, {17, false, false}, {3, true, false}};
+    for (const Case& k : cases) {
+        CAPTURE(k.shape);
+        Canvas c(60, 60);
+        c.gdc.SetMarkerFace("Liberation Sans");
+        c.gdc.SetMarkerCode(UINT(-1 - k.shape));
+        c.gdc.SetMarkerColor(kRed);
+        c.gdc.SetMarkerLineColor(kBlue);
+        c.gdc.SetMarkerSize(40);
+        const tagGPOINT at = {30, 30};
+        REQUIRE(c.gdc.PolyMarker(&at, 1));
+        CHECK((c.Pixel(30, 30) == kRed) == k.centreFilled);
+        // Inside the square's corner, outside the circle's.
+        CHECK((c.Pixel(14, 14) == kRed) == k.cornerFilled);
+    }
+    Canvas c(60, 60);
+    c.gdc.SetMarkerCode(UINT(-1 - 3));
+    c.gdc.SetMarkerColor(kRed);
+    c.gdc.SetMarkerLineColor(kRed);
+    c.gdc.SetMarkerSize(40);
+    const tagGPOINT at = {30, 30};
+    REQUIRE(c.gdc.PolyMarker(&at, 1));
+    CHECK(c.Pixel(30, 14) == kRed);    // the apex is up
+    CHECK(c.Pixel(30, 46) == kWhite);
+}
+
 TEST_CASE("a packed DIB is stretched into the page rectangle")
 {
     Canvas c(40, 40);

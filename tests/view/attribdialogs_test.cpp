@@ -4,6 +4,7 @@
 #include "resources/resource.h"
 #include "core/objects/curve.h"
 #include "core/objects/point.h"
+#include "core/objects/metafile.h"
 #include "core/objects/TEXTOBJ.h"
 #include "view/TextProperties.h"
 #include "view/CellSamples.h"
@@ -596,6 +597,65 @@ TEST_CASE("The Properties sheet's pages follow the selected kinds", "[attribdial
         // The first selected object's symbol, else the document's default, plus one glyph.
         const int startNumber = c.withArea && !c.areaFirst ? m.map.doc->m_defSymbol.number : 3;
         CHECK(s.number == startNumber + 1);
+    }
+}
+
+TEST_CASE("A picture among the selection edits no object of its own", "[attribdialogs][sheet]")
+{
+    AreaMap m;
+    DL_Point* point = AddPoint(m);
+    HDC dc = CreateMetaFileA(NULL);
+    Rectangle(dc, 10, 10, 90, 90);
+    const tagGRECT r = {6000, 6000, 7000, 7000};
+    DL_Metafile* picture = CreateMetafileObject(m.list, CloseMetaFile(dc), &r, 1);
+    REQUIRE(picture);
+    const std::string undoBefore = (const char*)m.map.UndoText();
+
+    SECTION("alone: all four pages, and the symbol goes to the document's defaults")
+    {
+        m.Select({picture});
+        const int defaultNumber = m.map.doc->m_defSymbol.number;
+        CPromptScript script;
+        std::vector<std::string> pages;
+        int start = -1;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            pages = Pages(sheet);
+            start = TabCtrl_GetCurSel((HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+            ::SendMessageA(sheet, PSM_SETCURSEL, 2, 0);
+            ::SendMessageA(::GetDlgItem(Page(sheet, 2), IDC_SYMBOL_PICKER), WM_KEYDOWN, VK_RIGHT, 0);
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(script.GetErrors().empty());
+        CHECK(pages == std::vector<std::string>{"Line", "Fill", "Symbol", "Text"});
+        CHECK(start == 0);
+        CHECK(m.map.doc->m_defSymbol.number == defaultNumber + 1);
+        SymbolSpec s;
+        REQUIRE(point->GetSymbolAttrib(&s));
+        CHECK(s.number == 3);
+        CHECK(m.map.doc->IsModified());
+        CHECK(std::string(m.map.UndoText()) == undoBefore);
+    }
+    SECTION("first selected beside a point: the sheet opens on the only page there is")
+    {
+        m.Select({picture, point});
+        REQUIRE(m.list->GetFirstSelected() == picture);
+        const int defaultNumber = m.map.doc->m_defSymbol.number;
+        CPromptScript script;
+        std::vector<std::string> pages;
+        int start = -1;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            pages = Pages(sheet);
+            start = TabCtrl_GetCurSel((HWND)::SendMessageA(sheet, PSM_GETTABCONTROL, 0, 0));
+            ::SendMessageA(::GetDlgItem(Page(sheet, 0), IDC_SYMBOL_PICKER), WM_KEYDOWN, VK_RIGHT, 0);
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(script.GetErrors().empty());
+        CHECK(pages == std::vector<std::string>{"Symbol"});
+        CHECK(start == 0);
+        // The picture has no symbol: the page starts from the document's default.
+        SymbolSpec s;
+        REQUIRE(point->GetSymbolAttrib(&s));
+        CHECK(s.number == defaultNumber + 1);
     }
 }
 

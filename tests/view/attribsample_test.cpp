@@ -4,6 +4,8 @@
 #include "libs/RuZodOdi3/FontTable.h"
 #include "libs/RuZodOdi3/LineStyleTable.h"
 #include "view/AttribSample.h"
+#include "view/GdcVariants.h"
+#include "core/objects/point.h"
 #include <catch2/catch.hpp>
 
 namespace {
@@ -103,6 +105,39 @@ TEST_CASE("The symbol sample draws one marker at the centre", "[samples]")
     DrawSymbolSample(&item, &symbol, &fonts);
     CHECK(canvas.Pixel(20, 20) == kBlue);
     CHECK(CountColour(canvas, {0, 0, 40, 4}, kBlue) == 0);
+}
+
+TEST_CASE("A symbol gives the drawing context its marker code, face and colours", "[samples]")
+{
+    zvc::CFontTable fonts;
+    const int face = fonts.AddFace("Liberation Sans");
+    REQUIRE(face >= 0);
+    struct Case {
+        int font, number;
+        int code;
+        const char* markerFace;
+    };
+    // A font the table lacks falls back to the built-in glyph of the same number.
+    const Case cases[] = {{-1, 5, -6, ""}, {face, 5, 37, "Liberation Sans"}, {-1, 0, -1, ""}, {face, 223, 255, "Liberation Sans"},
+                          {face + 7, 5, -6, ""}};
+    DibCanvas canvas(8, 8);
+    for (const Case& c : cases) {
+        CAPTURE(c.font, c.number);
+        CHdcGDC gdc(canvas.dc, 1, 0, 0);
+        SymbolSpec symbol = {};
+        symbol.font = (int16_t)c.font;
+        symbol.number = (int16_t)c.number;
+        symbol.fill = kRed;
+        symbol.line = kBlue;
+        ApplySymbolSpec(&gdc, &symbol, &fonts, 12);
+        CHECK((int)gdc.GetMarkerCode() == c.code);
+        char name[64] = "";
+        gdc.GetMarkerFace(name, sizeof name);
+        CHECK(std::string(name) == c.markerFace);
+        CHECK(gdc.GetMarkerSize() == 12);
+        CHECK(gdc.GetMarkerColor() == kRed);
+        CHECK(gdc.GetMarkerLineColor() == kBlue);
+    }
 }
 
 TEST_CASE("A dashed line sample shows its dashes at screen size", "[samples]")
