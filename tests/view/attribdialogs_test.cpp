@@ -659,6 +659,37 @@ TEST_CASE("A picture among the selection edits no object of its own", "[attribdi
     }
 }
 
+TEST_CASE("A symbol size out of range is refused on the sheet's page, which stays open", "[attribdialogs][sheet]")
+{
+    AreaMap m;
+    DL_Point* point = AddPoint(m);
+    m.Select({point});
+    CPromptScript script;
+    bool stillOpen = false, focused = false;
+    std::string message;
+    script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+        HWND page = Page(sheet, 0);
+        ::SetDlgItemTextA(page, IDC_SYMBOL_SIZE, "4.5");
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND box) {
+            char text[512] = "";
+            GetDlgItemTextA(box, IDC_ERRORBOX_TEXT, text, sizeof text);
+            message = text;
+        });
+        ::SendMessageA(sheet, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)::GetDlgItem(sheet, IDOK));
+        stillOpen = ::IsWindowVisible(sheet) != FALSE;
+        focused = ::GetFocus() == ::GetDlgItem(page, IDC_SYMBOL_SIZE);
+        ::SetDlgItemTextA(page, IDC_SYMBOL_SIZE, "0.3");
+    });
+    CHECK(EditSelectionProperties(m.Layer()));
+    CHECK(script.GetErrors().empty());
+    CHECK(stillOpen);
+    CHECK(focused);
+    CHECK(message == "Value must be >= 0 and <= 4");
+    SymbolSpec s;
+    REQUIRE(point->GetSymbolAttrib(&s));
+    CHECK(s.size == 300);
+}
+
 TEST_CASE("Font fields are copied by the change mask", "[attribdialogs][text]")
 {
     FONTBUNDLE src = {}, base = {};
