@@ -139,7 +139,9 @@ TEST_CASE("The colour button shows its colour and tells its parent of a pick", "
     }
     {
         CPromptScript script;
-        script.AnswerDialog(zvc::IDD_COLOR_SELECT, [](HWND d) {
+        HWND owner = NULL;
+        script.AnswerDialog(zvc::IDD_COLOR_SELECT, [&owner](HWND d) {
+            owner = GetWindow(d, GW_OWNER);
             // The chooser's red, green and blue fields.
             SetDlgItemInt(d, 706, 10, FALSE);
             SetDlgItemInt(d, 707, 20, FALSE);
@@ -149,6 +151,8 @@ TEST_CASE("The colour button shows its colour and tells its parent of a pick", "
         SendMessageA(button, BM_CLICK, 0, 0);
         CHECK(script.GetErrors().empty());
         CHECK(colour.GetColor() == RGB(10, 20, 30));
+        // The window the button is on owns the chooser, so that it stays in front afterwards.
+        CHECK(owner == host.wnd.m_hWnd);
         REQUIRE(host.wnd.notes.size() == 1);
         CHECK(host.wnd.notes[0].first == 117);
         CHECK(host.wnd.notes[0].second == zvc::CBN_COLOR_PICKED);
