@@ -156,49 +156,6 @@ BOOL IsEmptyWorld(const tagGRECT& r)
     return !(r.right > r.left) || !(r.top > r.bottom);
 }
 
-tagGRECT UnionWorld(const tagGRECT& a, const tagGRECT& b)
-{
-    return tagGRECT{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-}
-
-// The present fit holds the union: limits established, one scale both ways, the union's page
-// image inside the logical coordinates.
-BOOL FitHolds(CPlotDoc* doc, const tagGRECT& w)
-{
-    if (!doc->IsLimitsValid())
-        return FALSE;
-    tagGPOINT s = doc->m_ptScale;
-    if (doc->m_mapSettings.projection.m_params.IsLatLon()) {
-        const tagGRECT& limits = doc->m_mapSettings.world;
-        s.y *= std::cos((limits.top + limits.bottom) / 2 * M_PI / 180);
-    }
-    if (!(std::fabs(std::fabs(s.x) - std::fabs(s.y)) < std::fabs(s.y) * DBL_EPSILON))
-        return FALSE;
-    tagGPOINT corners[2] = {{w.left, w.top}, {w.right, w.bottom}};
-    WorldToPageDoubles(corners, corners, 2);
-    const double lo = CAppSettings::GetMinCoord(), hi = CAppSettings::GetMaxCoord();
-    return corners[0].x > lo && corners[0].y > lo && corners[1].x < hi && corners[1].y < hi;
-}
-
-// The target's existing objects remapped onto a fit of the union; their coordinates stay in
-// the target's projection.
-BOOL RefitTarget(CPlotDoc* doc, const tagGRECT& w, bool* unprojectable)
-{
-    UndoSaveAllGeometry();
-    CProjection same;
-    ResetProjectionParameters(&same);
-    tagGRECT lonLat, extent;
-    int count = 0, maxVertices = 0;
-    if (!ComputeConvertedExtents(&same, &same, NULL, &lonLat, &extent, &count, &maxVertices, unprojectable))
-        return FALSE;
-    if (!ProjectMap(&same, doc->m_mapSettings.projection.m_params.IsLatLon(), NULL, &w, count, maxVertices,
-                    unprojectable))
-        return FALSE;
-    doc->ApplyPendingRescale();
-    return TRUE;
-}
-
 // The source's extent corners in the target's map coordinates; FALSE when a conversion fails.
 BOOL SourceExtentInTarget(CPlotDoc* source, CProjection* src, CProjection* dst, CDatumConverter* converter,
                           tagGRECT* out, BOOL* empty)
@@ -341,14 +298,14 @@ int MergeMapDocument(CPlotDoc* target, CPlotDoc* source, BOOL append, BOOL* chan
             return 0;
         if (sourceEmpty)
             return 1;
-        const tagGRECT w = hasMine ? UnionWorld(mine, theirs) : theirs;
+        const tagGRECT w = hasMine ? UnionWorldRects(mine, theirs) : theirs;
         if (IsEmptyWorld(w))
             return 1;
-        if (!FitHolds(target, w)) {
+        if (!FitHoldsWorldRect(target, w)) {
             gauge.Restart(REFIT_CAPTION);
             if (changed)
                 *changed = TRUE;
-            if (!RefitTarget(target, w, &unprojectable))
+            if (!RefitExistingObjects(target, w, &unprojectable))
                 return 0;
         }
     }

@@ -4,6 +4,7 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "PlotDoc.h"
+#include "LayerUndo.h"
 #include "WorldFit.h"
 #include "undo.h"
 #include "core/geom/GeomMatrix.h"
@@ -522,4 +523,20 @@ void RecomputeDocumentExtent(CPlotDoc* doc)
         throw;
     }
     ResumeUndo();
+}
+
+BOOL RefitExistingObjects(CPlotDoc* doc, const tagGRECT& world, bool* unprojectable)
+{
+    UndoSaveAllGeometry();
+    CProjection same;
+    ResetProjectionParameters(&same);
+    tagGRECT lonLat, extent;
+    int count = 0, maxVertices = 0;
+    if (!ComputeConvertedExtents(&same, &same, NULL, &lonLat, &extent, &count, &maxVertices, unprojectable))
+        return FALSE;
+    if (!ProjectMap(&same, doc->m_mapSettings.projection.m_params.IsLatLon(), NULL, &world, count, maxVertices,
+                    unprojectable))
+        return FALSE;
+    doc->ApplyPendingRescale();
+    return TRUE;
 }

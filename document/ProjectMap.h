@@ -59,7 +59,11 @@ void GetObjectReferencePoints(DisplayObject* object, tagGPOINT points[3]);
 // Moves, scales and turns the object (recorded for undo) so that the old centre and reference
 // point land on the new ones: points keep their angle, texts stay readable, fonts scale along.
 void ApplyReferenceTransform(DisplayObject* object, const tagGPOINT oldPoints[2], const tagGPOINT newPoints[3]);
+class CPlotDoc;
+// Every existing object moved from the present fit onto a fit of world, under one geometry undo;
+// the coordinates stay in the map's projection. FALSE when the conversion fails.
+BOOL RefitExistingObjects(CPlotDoc* doc, const tagGRECT& world, bool* unprojectable);
+
 // Every layer's extent and then the document's measured again after coordinates moved, with
 // undo recording suspended.
-class CPlotDoc;
 void RecomputeDocumentExtent(CPlotDoc* doc);

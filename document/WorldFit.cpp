@@ -236,3 +236,26 @@ void RemapAllLayers(CPlotDoc* doc, const tagGRECT* pageRect, const tagGRECT* wor
         list->ScaleSelectedLabels(f.x, f.y, TRUE);
     }
 }
+
+tagGRECT UnionWorldRects(const tagGRECT& a, const tagGRECT& b)
+{
+    return tagGRECT{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+}
+
+BOOL FitHoldsWorldRect(CPlotDoc* doc, const tagGRECT& w)
+{
+    if (!doc->IsLimitsValid())
+        return FALSE;
+    tagGPOINT s = doc->m_ptScale;
+    if (doc->m_mapSettings.projection.m_params.IsLatLon()) {
+        const tagGRECT& limits = doc->m_mapSettings.world;
+        s.y *= std::cos((limits.top + limits.bottom) / 2 * M_PI / 180);
+    }
+    if (!(std::fabs(std::fabs(s.x) - std::fabs(s.y)) < std::fabs(s.y) * DBL_EPSILON))
+        return FALSE;
+    tagGPOINT corners[2] = {{w.left, w.top}, {w.right, w.bottom}};
+    WorldToPageDoubles(corners, corners, 2);
+    const double lo = CAppSettings::GetMinCoord(), hi = CAppSettings::GetMaxCoord();
+    return corners[0].x > lo && corners[0].y > lo && corners[1].x < hi && corners[1].y < hi;
+}

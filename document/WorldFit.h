@@ -20,6 +20,11 @@ void WorldToPagePoints(const tagGPOINT* in, POINT* out, int n);
 // Warning 5092 when the import is more than 20 times larger or smaller than the map; FALSE when
 // the user cancels.
 BOOL CheckImportScaleRatio(const tagGRECT* map, const tagGRECT* import);
+// The smallest world rectangle holding both.
+tagGRECT UnionWorldRects(const tagGRECT& a, const tagGRECT& b);
+// The document's present fit holds w: limits established, one scale both ways, w's page image
+// inside the logical coordinates.
+BOOL FitHoldsWorldRect(CPlotDoc* doc, const tagGRECT& w);
 // Refits the document's world limits onto the page and maps every layer from pageRect onto
 // where worldRect now falls, scaling the selected ID labels with it.
 void RemapAllLayers(CPlotDoc* doc, const tagGRECT* pageRect, const tagGRECT* worldRect);

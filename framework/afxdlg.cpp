@@ -18,7 +18,14 @@ INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM)
     CDialog* pDlg = (CDialog*)CWnd::FromHandlePermanent(hWnd);
     if (pDlg == NULL || !pDlg->IsKindOf(RUNTIME_CLASS(CDialog)))
         return TRUE;
-    return pDlg->OnInitDialog();
+    CRect rcBefore;
+    ::GetWindowRect(hWnd, &rcBefore);
+    BOOL bResult = pDlg->OnInitDialog();
+    // A dialog that did not place itself opens centred over its owner.
+    CRect rcAfter;
+    if (::IsWindow(hWnd) && !(pDlg->GetStyle() & WS_CHILD) && ::GetWindowRect(hWnd, &rcAfter) && rcAfter == rcBefore)
+        pDlg->CenterWindow();
+    return bResult;
 }
 
 CDialog::CDialog()

@@ -9,6 +9,7 @@
 #include "afxthread.h"
 #include <shellapi.h>
 
+#include <algorithm>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -736,6 +737,13 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner)
     }
     int x = (rcCenter.left + rcCenter.right) / 2 - rcDlg.Width() / 2;
     int y = (rcCenter.top + rcCenter.bottom) / 2 - rcDlg.Height() / 2;
+    if (!(GetStyle() & WS_CHILD)) {
+        // Keep the whole window on the work area where it fits.
+        CRect rcWork;
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rcWork, 0);
+        x = std::max<int>(rcWork.left, std::min<int>(x, rcWork.right - rcDlg.Width()));
+        y = std::max<int>(rcWork.top, std::min<int>(y, rcWork.bottom - rcDlg.Height()));
+    }
     if (GetStyle() & WS_CHILD) {
         POINT pt = { x, y };
         ::ScreenToClient(hWndCenter, &pt);

@@ -10,7 +10,6 @@
 #include "document/LayerUndo.h"
 #include "document/PlotDoc.h"
 #include "document/ProjectMap.h"
-#include "document/ProjectMap.h"
 #include "document/UNITS.h"
 #include "document/WorldFit.h"
 #include "document/undo.h"
@@ -57,50 +56,14 @@ int ConvertCornersToMap(ImportContext* context, CProjection* mine, tagGRECT* w)
     return 1;
 }
 
-tagGRECT Union(const tagGRECT& a, const tagGRECT& b)
-{
-    return tagGRECT{std::min(a.left, b.left), std::max(a.top, b.top), std::max(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-}
-
-// The present transform holds W: limits established, one scale both ways, W's page image inside
-// the logical coordinates.
-BOOL TransformHolds(CPlotDoc* doc, const tagGRECT& w)
-{
-    if (!doc->IsLimitsValid())
-        return FALSE;
-    tagGPOINT s = doc->m_ptScale;
-    if (doc->m_mapSettings.projection.m_params.IsLatLon()) {
-        const tagGRECT& limits = doc->m_mapSettings.world;
-        s.y *= std::cos((limits.top + limits.bottom) / 2 * M_PI / 180);
-    }
-    if (!(std::fabs(std::fabs(s.x) - std::fabs(s.y)) < std::fabs(s.y) * DBL_EPSILON))
-        return FALSE;
-    tagGPOINT corners[2] = {{w.left, w.top}, {w.right, w.bottom}};
-    WorldToPageDoubles(corners, corners, 2);
-    const double lo = CAppSettings::GetMinCoord(), hi = CAppSettings::GetMaxCoord();
-    return corners[0].x > lo && corners[0].y > lo && corners[1].x < hi && corners[1].y < hi;
-}
-
-// Every existing object moved from the present transform onto a fit of W; the coordinates
-// themselves stay in the map's projection, so the objects are remapped without a round trip
-// through longitude/latitude.
-BOOL RefitExistingObjects(ImportContext* context, CPlotDoc* doc, const tagGRECT& w)
+// Every existing object moved onto a fit of W, its coordinates kept in the map's projection.
+BOOL RefitImportTarget(ImportContext* context, CPlotDoc* doc, const tagGRECT& w)
 {
     if (ImportProgressLink* link = (ImportProgressLink*)context->table.userValue)
         link->SetCaption(REFIT_CAPTION);
-    UndoSaveAllGeometry();
-    CProjection same;
-    ResetProjectionParameters(&same);
-    tagGRECT lonLat, extent;
-    int count = 0, maxVertices = 0;
     bool unprojectable = false;
-    if (!ComputeConvertedExtents(&same, &same, NULL, &lonLat, &extent, &count, &maxVertices, &unprojectable))
+    if (!RefitExistingObjects(doc, w, &unprojectable))
         return FALSE;
-    const BOOL latLon = doc->m_mapSettings.projection.m_params.IsLatLon();
-    if (!ProjectMap(&same, latLon, NULL, &w, count, maxVertices, &unprojectable))
-        return FALSE;
-    doc->ApplyPendingRescale();
     RecomputeDocumentExtent(doc);
     if (unprojectable)
         AfxMessageBox(DROPPED_TEXT, MB_OK | MB_ICONINFORMATION);
@@ -135,14 +98,14 @@ BOOL FitImportedExtents(ImportContext* context)
         if (hasMap) {
             if (!CheckImportScaleRatio(&map, &w))
                 return FALSE;
-            w = Union(w, map);
+            w = UnionWorldRects(w, map);
         }
-        refit = !TransformHolds(doc, w);
+        refit = !FitHoldsWorldRect(doc, w);
         if (!refit) {
             const tagGRECT limits = doc->m_mapSettings.world, page = doc->m_mapSettings.pageRef;
             return FitWorldRectToPage(&limits, &page, NULL, NULL, latLon, TRUE);
         }
-        if (!RefitExistingObjects(context, doc, w))
+        if (!RefitImportTarget(context, doc, w))
             return FALSE;
     }
     return FitWorldRectToPage(&w, NULL, NULL, NULL, latLon, TRUE);

@@ -1,6 +1,7 @@
 #include "afxwin.h"
 #include "resources/resource.h"
 #include "win_test_support.h"
+#include <cstdlib>
 #include <catch2/catch.hpp>
 
 namespace {
@@ -154,4 +155,43 @@ TEST_CASE("A dialog from the program's resources runs modally", "[dialog]")
 
     CDialog missing(64999);
     CHECK(missing.DoModal() == -1);
+}
+
+TEST_CASE("A dialog opens centred over its owner unless it placed itself", "[dialog]")
+{
+    HWND hOwner = ::CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPED | WS_VISIBLE, 300, 200, 600, 400, NULL, NULL,
+                                    NULL, NULL);
+    REQUIRE(hOwner != NULL);
+    CRect rcOwner;
+    ::GetWindowRect(hOwner, &rcOwner);
+    CMemDialogTemplate t = SettingsTemplate();
+
+    CSettingsDlg centred(t);
+    centred.InitModalIndirect(t.Get(), CWnd::FromHandle(hOwner));
+    CRect rcShown;
+    {
+        CPromptScript script;
+        script.AnswerDialog(kDialogId, [&](HWND hDlg) { ::GetWindowRect(hDlg, &rcShown); }, IDCANCEL);
+        CHECK(centred.DoModal() == IDCANCEL);
+    }
+    CHECK(std::abs(rcShown.CenterPoint().x - rcOwner.CenterPoint().x) <= 1);
+    CHECK(std::abs(rcShown.CenterPoint().y - rcOwner.CenterPoint().y) <= 1);
+
+    struct CPlacedDlg : CSettingsDlg {
+        using CSettingsDlg::CSettingsDlg;
+        BOOL OnInitDialog() override
+        {
+            CSettingsDlg::OnInitDialog();
+            SetWindowPos(NULL, 20, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            return TRUE;
+        }
+    } placed(t);
+    placed.InitModalIndirect(t.Get(), CWnd::FromHandle(hOwner));
+    {
+        CPromptScript script;
+        script.AnswerDialog(kDialogId, [&](HWND hDlg) { ::GetWindowRect(hDlg, &rcShown); }, IDCANCEL);
+        CHECK(placed.DoModal() == IDCANCEL);
+    }
+    CHECK(rcShown.TopLeft() == CPoint(20, 30));
+    ::DestroyWindow(hOwner);
 }
