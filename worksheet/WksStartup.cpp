@@ -220,6 +220,7 @@ int InitWorksheetLibrary(const WksInitInfo* info)
     }
     InitCommonControls();
     RegisterGauge(info->instance);
+    RegisterPalette(info->instance);
 
     WksLibraryState& s = WksLibrary();
     s = WksLibraryState();

@@ -1,6 +1,7 @@
 // The worksheet view.
 #include "WksView.h"
 
+#include "WksCellFormat.h"
 #include "WksClear.h"
 #include "WksClipboard.h"
 #include "WksColumnWidth.h"
@@ -37,6 +38,8 @@ BEGIN_MESSAGE_MAP(CWksView, CCtrlView)
     ON_UPDATE_COMMAND_UI(ID_WKS_ROW_HEIGHT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_COLUMN_WIDTH, OnColumnWidth)
     ON_UPDATE_COMMAND_UI(ID_WKS_COLUMN_WIDTH, OnUpdateSheetCommand)
+    ON_COMMAND(ID_WKS_CELL_FORMAT, OnCellFormat)
+    ON_UPDATE_COMMAND_UI(ID_WKS_CELL_FORMAT, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_MERGE_FILES, OnMergeFiles)
     ON_UPDATE_COMMAND_UI(ID_WKS_MERGE_FILES, OnUpdateSheetCommand)
     ON_COMMAND(ID_WKS_INSERT, OnInsert)
@@ -159,6 +162,8 @@ void CWksView::OnEditPasteSpecial() { PasteSpecialFromClipboard(m_hWnd, MainWind
 void CWksView::OnRowHeight() { SetRowHeight(m_hWnd, MainWindow()); }
 
 void CWksView::OnColumnWidth() { SetColumnWidth(m_hWnd, MainWindow()); }
+
+void CWksView::OnCellFormat() { FormatCells(m_hWnd, MainWindow()); }
 
 void CWksView::OnMergeFiles() { MergeFiles(m_hWnd, MainWindow()); }
 

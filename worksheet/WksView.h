@@ -15,6 +15,7 @@ enum {
     ID_WKS_CLEAR = 19103,
     ID_WKS_ROW_HEIGHT = 19104,
     ID_WKS_COLUMN_WIDTH = 19105,
+    ID_WKS_CELL_FORMAT = 19107,
     ID_WKS_SORT = 19108,
     ID_WKS_STATISTICS = 19109,
     ID_WKS_TRANSFORM = 19110,
@@ -42,6 +43,7 @@ public:
     void OnEditPasteSpecial();
     void OnRowHeight();
     void OnColumnWidth();
+    void OnCellFormat();
     void OnMergeFiles();
     void OnInsert();
     void OnDelete();

@@ -1,5 +1,5 @@
-// The utility library: start-up and shut-down, the ruler, gauge and bit-edit window classes,
-// the progress reporter, locating program and shared files, placing child windows and
+// The utility library: start-up and shut-down, the ruler, gauge, bit-edit and palette window
+// classes, the progress reporter, locating program and shared files, placing child windows and
 // expanding dialogs.
 #pragma once
 
@@ -55,6 +55,8 @@ const _ZVCALLERINFO* ZVLIBWGetCallerInfo();
 BOOL RegisterRuler(HINSTANCE instance);
 BOOL RegisterGauge(HINSTANCE instance);
 BOOL RegisterBitEdit(HINSTANCE instance);
+#define ZV_PALETTE_CLASS "ZV_Palette2"
+BOOL RegisterPalette(HINSTANCE instance);
 
 // Ruler style bits.
 #define ZVRS_HORZ 0x0001
@@ -100,6 +102,19 @@ BOOL ZVGetRulerState(HWND ruler, ZVRULERSTATE* state);
 #define BEM_GETVALUE (WM_USER + 2)     // result: the bits
 #define BEM_SETBITCOUNT (WM_USER + 3)  // WPARAM: 1 to 32 cells (default 8); extra bits are cleared
 #define BEN_CHANGE 1
+
+// Palette messages: a grid of colour swatches with one selected entry (or none) and a caret
+// entry that the arrow keys move; a click or Space selects an entry and sends the parent
+// WM_COMMAND with ZVPN_SELCHANGE.
+#define ZVPM_SETLAYOUT (WM_USER + 1)   // LPARAM: low word the gap in pixels, high word the entries per row
+#define ZVPM_SETCOLORS (WM_USER + 2)   // WPARAM: count (at most 256), LPARAM: const COLORREF*; no selection
+#define ZVPM_GETCOUNT (WM_USER + 3)
+#define ZVPM_SETCURSEL (WM_USER + 4)   // WPARAM: entry, -1 for none; the caret follows a selection
+#define ZVPM_GETCURSEL (WM_USER + 5)   // result: the entry, -1 for none
+#define ZVPM_GETCOLOR (WM_USER + 6)    // WPARAM: entry; result: its colour, CLR_INVALID out of range
+#define ZVPM_GETCARET (WM_USER + 7)
+#define ZVPM_SETCARET (WM_USER + 8)    // WPARAM: entry
+#define ZVPN_SELCHANGE 1
 
 // ---- Files and windows ----------------------------------------------------------------------
 
