@@ -22,6 +22,8 @@ public:
 
     const CString& GetTitle() const { return m_strTitle; }
     virtual void SetTitle(LPCSTR lpszTitle);
+    // What the frames show for the document: its title, unless a document marks it otherwise.
+    virtual CString GetFrameTitle() { return m_strTitle; }
     const CString& GetPathName() const { return m_strPathName; }
     // Takes the full path and, as title, its file name.
     virtual void SetPathName(LPCSTR lpszPathName, BOOL bAddToMRU = TRUE);

@@ -251,7 +251,8 @@ void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if (!(GetStyle() & FWS_ADDTOTITLE))
         return;
     CDocument* pDoc = GetActiveDocument();
-    UpdateFrameTitleForDocument(bAddToTitle && pDoc != NULL ? (LPCSTR)pDoc->GetTitle() : NULL);
+    CString docTitle = pDoc != NULL ? pDoc->GetFrameTitle() : CString();
+    UpdateFrameTitleForDocument(bAddToTitle && pDoc != NULL ? (LPCSTR)docTitle : NULL);
 }
 
 void CFrameWnd::UpdateFrameTitleForDocument(LPCSTR lpszDocName)

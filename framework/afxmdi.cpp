@@ -127,7 +127,7 @@ void CMDIFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     CDocument* pDoc = pActive != NULL ? pActive->GetActiveDocument() : NULL;
     // A maximized child shows its title in the frame's by itself.
     if (bAddToTitle && pActive != NULL && !bMaximized && pDoc != NULL)
-        UpdateFrameTitleForDocument(pDoc->GetTitle());
+        UpdateFrameTitleForDocument(pDoc->GetFrameTitle());
     else
         UpdateFrameTitleForDocument(NULL);
 }
@@ -290,10 +290,10 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
 {
     CDocument* pDoc = GetActiveDocument();
     if ((GetStyle() & FWS_ADDTOTITLE) && bAddToTitle && pDoc != NULL) {
-        CString current;
+        CString current, title = pDoc->GetFrameTitle();
         GetWindowText(current);
-        if (current != pDoc->GetTitle())
-            SetWindowText(pDoc->GetTitle());
+        if (current != title)
+            SetWindowText(title);
     }
     CMDIFrameWnd* pFrame = GetMDIFrame();
     if (pFrame != NULL)

@@ -555,19 +555,10 @@ INT_PTR CALLBACK PasteSpecialProc(HWND dialog, UINT message, WPARAM wp, LPARAM l
             EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
+        break;
     }
-    case WM_HELP:
-        return OnDialogHelp(dialog, WKS_PASTE_SPECIAL_DIALOG, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return OnDialogContextMenu(dialog, WKS_PASTE_SPECIAL_DIALOG, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
-    default:
-        return FALSE;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, WKS_PASTE_SPECIAL_DIALOG);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "WksSelectionRegion.h"
 #include "WksSheets.h"
 #include "WksUnits.h"
+#include "libs/zvlibw/zvlibw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,6 +116,7 @@ INT_PTR CALLBACK SizeProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG: {
         SetWindowLongPtrA(dialog, DWLP_USER, lp);
         d = (SizeDialog*)lp;
+        PositionChildWindow(dialog, GetParent(dialog));
         if (d->flags & 1) {
             SetWindowTextA(dialog, "Row Height");
             SetDlgItemTextA(dialog, IDC_SIZE_LABEL, "&Row Height");
@@ -137,18 +139,9 @@ INT_PTR CALLBACK SizeProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             }
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP:
-        return OnDialogHelp(dialog, help, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return OnDialogContextMenu(dialog, help, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, help);
 }
 
 BOOL SizeCommand(HWND sheet, HWND owner, bool rows)

@@ -210,10 +210,6 @@ INT_PTR CALLBACK DataImportProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
         if (id == IDC_OTHER_TEXT && code == EN_CHANGE && r && r->ready) {
             if (GetWindowTextLengthA(GetDlgItem(dialog, IDC_OTHER_TEXT)) > 0)
                 CheckDlgButton(dialog, IDC_OTHER, BST_CHECKED);
@@ -224,15 +220,10 @@ INT_PTR CALLBACK DataImportProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             RefreshPreview(dialog, *r);
             return TRUE;
         }
-        return FALSE;
+        break;
     }
-    case WM_HELP:
-        return OnDialogHelp(dialog, kHelpContext, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return OnDialogContextMenu(dialog, kHelpContext, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
-    default:
-        return FALSE;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, kHelpContext);
 }
 
 } // namespace

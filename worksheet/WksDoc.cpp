@@ -206,9 +206,14 @@ BOOL CWksDoc::IsModified() { return m_bModified; }
 
 void CWksDoc::SetModifiedFlag(BOOL bModified)
 {
+    BOOL changed = !m_bModified != !bModified;
     m_bModified = bModified;
     Engine()->setModified(m_sheet, bModified);
+    if (changed)
+        UpdateFrameCounts();
 }
+
+CString CWksDoc::GetFrameTitle() { return IsModified() ? GetTitle() + " *" : GetTitle(); }
 
 void CWksDoc::DeleteContents() { Engine()->emptySheet(m_sheet); }
 

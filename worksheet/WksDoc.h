@@ -40,7 +40,10 @@ public:
     void GetWorkbookSheetName(char* buffer, int size);
 
     BOOL IsModified() override;
+    // The frames follow a change of the flag.
     void SetModifiedFlag(BOOL bModified = TRUE) override;
+    // The title with " *" while the sheet is modified.
+    CString GetFrameTitle() override;
     void DeleteContents() override;
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;

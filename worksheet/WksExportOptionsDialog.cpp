@@ -2,6 +2,7 @@
 #include "WksExportOptionsDialog.h"
 
 #include "WksDialogs.h"
+#include "WksHelp.h"
 #include "WksErrors.h"
 #include "WksOptions.h"
 
@@ -112,14 +113,9 @@ INT_PTR CALLBACK ExportOptionsProc(HWND dialog, UINT message, WPARAM wp, LPARAM 
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "WksFileTypesDialog.h"
 
 #include "WksDialogs.h"
+#include "WksHelp.h"
 #include "WksFormatList.h"
 
 #include <string>
@@ -62,14 +63,9 @@ INT_PTR CALLBACK FileTypesProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, 0);
 }
 
 BOOL RunFileTypes(HWND owner, const char* title, int kind, LPCSTR path, int* format)

@@ -89,3 +89,20 @@ BOOL OnDialogContextMenu(HWND dialog, UINT context, HWND window, int screenX, in
     RequestDialogHelp(&request);
     return TRUE;
 }
+
+BOOL HandleDialogCancelAndHelp(HWND dialog, UINT message, WPARAM wp, LPARAM lp, UINT context)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (LOWORD(wp) != IDCANCEL)
+            return FALSE;
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case WM_HELP:
+        return context && OnDialogHelp(dialog, context, (const HELPINFO*)lp);
+    case WM_CONTEXTMENU:
+        return context && OnDialogContextMenu(dialog, context, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
+    default:
+        return FALSE;
+    }
+}

@@ -25,3 +25,6 @@ BOOL SendHelpRequest(const WksHelpRequest* request);
 // WM_HELP and WM_CONTEXTMENU of a library dialog with its help context; TRUE (handled).
 BOOL OnDialogHelp(HWND dialog, UINT context, const HELPINFO* info);
 BOOL OnDialogContextMenu(HWND dialog, UINT context, HWND window, int screenX, int screenY);
+// The common tail of the library's dialog procedures: Cancel ends the dialog with IDCANCEL;
+// WM_HELP and WM_CONTEXTMENU ask for the help context (none when 0). TRUE when handled.
+BOOL HandleDialogCancelAndHelp(HWND dialog, UINT message, WPARAM wp, LPARAM lp, UINT context);

@@ -5,6 +5,7 @@
 #include "WksErrors.h"
 #include "WksHelp.h"
 #include "WksSheets.h"
+#include "libs/zvlibw/zvlibw.h"
 
 #include <algorithm>
 
@@ -26,6 +27,7 @@ INT_PTR CALLBACK ModeProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
     case WM_INITDIALOG:
         SetWindowLongPtrA(dialog, DWLP_USER, lp);
         d = (ModeDialog*)lp;
+        PositionChildWindow(dialog, GetParent(dialog));
         CheckRadioButton(dialog, 101, 104, RadioOfMode(d->mode));
         return TRUE;
     case WM_COMMAND:
@@ -42,18 +44,9 @@ INT_PTR CALLBACK ModeProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    case WM_HELP:
-        return d && OnDialogHelp(dialog, d->templateId, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return d && OnDialogContextMenu(dialog, d->templateId, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, d ? d->templateId : 0);
 }
 
 // The notice's block: the used extent limited to the changed rows or columns.

@@ -2,6 +2,7 @@
 #include "WksSheetChoiceDialog.h"
 
 #include "WksDialogs.h"
+#include "WksHelp.h"
 #include "WksErrors.h"
 
 namespace {
@@ -46,14 +47,9 @@ INT_PTR CALLBACK SheetChoiceProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, 0);
 }
 
 } // namespace

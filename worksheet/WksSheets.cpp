@@ -2,9 +2,12 @@
 #include "WksSheets.h"
 #include "WksErrors.h"
 #include "WksStartup.h"
+#include "WksUnits.h"
 
 #include <cctype>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 namespace {
 
@@ -254,4 +257,18 @@ BOOL ScrollCellToTopLeft(HWND sheet, int row, int column)
             return FALSE;
     }
     return top == row && left == column;
+}
+
+std::string ColumnLabel(HWND sheet, int labelRow, int column, int limit)
+{
+    const WksFunctionTable* e = Engine();
+    if (labelRow >= 0) {
+        int size = limit > 0 ? limit + 1 : std::max(e->contentSize(sheet, labelRow, column) + 1, 512);
+        std::vector<char> text(size, 0);
+        if (e->formattedText(sheet, labelRow, column, text.data(), size) > 0 && text[0])
+            return text.data();
+    }
+    char letters[8];
+    ColumnToLetters(column, letters);
+    return std::string("Column ") + letters;
 }

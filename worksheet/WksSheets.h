@@ -3,6 +3,8 @@
 
 #include "WksLibraryState.h"
 
+#include <string>
+
 // Every open sheet (one window per store); free the array with FreeSheetArray. -1 on failure.
 int GetAllSheets(HWND** array);
 void FreeSheetArray(HWND* array);
@@ -40,3 +42,8 @@ int SendChangedBlockNotice(HWND sheet, int firstRow, int firstColumn, int lastRo
 BOOL SetUndoLabel(HWND sheet, UINT stringId);
 // Makes the cell visible, then scrolls a line at a time until it is the top-left visible cell.
 BOOL ScrollCellToTopLeft(HWND sheet, int row, int column);
+
+// A column's entry in the column lists of the Sort and Statistics dialogs: the formatted text of
+// its cell in the label row (at most limit bytes, 0 for any length) when there is one, else
+// "Column " and the column letters. A label row of -1 gives the letters.
+std::string ColumnLabel(HWND sheet, int labelRow, int column, int limit);

@@ -3,7 +3,7 @@
 #include "WksDialogs.h"
 #include "WksErrors.h"
 #include "WksHelp.h"
-#include "WksUnits.h"
+#include "WksSheets.h"
 
 #include <cstring>
 #include <string>
@@ -16,18 +16,6 @@ struct SortDialogState {
     WksSortSettings* settings;
     WksSortSettings working;
 };
-
-std::string ColumnName(const WksSortSettings& s, int column)
-{
-    if (s.labels) {
-        char text[65] = "";
-        if (WksLibrary().engine->formattedText(s.sheet, s.firstRow, column, text, sizeof text) > 0 && text[0])
-            return text;
-    }
-    char letters[8];
-    ColumnToLetters(column, letters);
-    return std::string("Column ") + letters;
-}
 
 // The second and third boxes start with the entry for none.
 int NoneEntries(int box) { return box == IDC_SORT_KEY1 ? 0 : 1; }
@@ -63,7 +51,7 @@ void FillKeyLists(HWND dialog, const WksSortSettings& s)
         if (NoneEntries(box))
             SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM) "");
         for (int c = s.firstColumn; c <= s.lastColumn; c++)
-            SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)ColumnName(s, c).c_str());
+            SendMessageA(combo, CB_ADDSTRING, 0, (LPARAM)ColumnLabel(s.sheet, s.labels ? s.firstRow : -1, c, 64).c_str());
     }
     for (int k = 0; k < 3; k++)
         SelectKey(dialog, kKeyBoxes[k], s.keys[k], s);
@@ -172,19 +160,10 @@ INT_PTR CALLBACK SortDialogProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
+        break;
     }
-    case WM_HELP:
-        return OnDialogHelp(dialog, WKS_SORT_DIALOG, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return OnDialogContextMenu(dialog, WKS_SORT_DIALOG, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
-    default:
-        return FALSE;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, WKS_SORT_DIALOG);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include "WksStartup.h"
 #include "WksStatisticsDialog.h"
 #include "WksStatisticsResults.h"
-#include "WksUnits.h"
 
 #include <cfenv>
 #include <cstdio>
@@ -66,23 +65,6 @@ BOOL SetText(HWND sheet, int row, int column, const char* text)
     if (!Engine()->setContent(sheet, row, column, text, WKS_TEXT))
         return ReportEngineError(sheet);
     return TRUE;
-}
-
-std::string ColumnHeading(HWND sheet, int labelRow, int column)
-{
-    if (labelRow >= 0) {
-        char* buffer = NULL;
-        int size = 0, kind;
-        std::string text;
-        if (GetCellText(sheet, labelRow, column, &buffer, &size, &kind) && buffer[0])
-            text = buffer;
-        WksFree(buffer);
-        if (!text.empty())
-            return text;
-    }
-    char letters[8];
-    ColumnToLetters(column, letters);
-    return std::string("Column ") + letters;
 }
 
 // Copies the results' used cells (values and texts) so that their top-left lands on the cell.
@@ -171,7 +153,7 @@ BOOL FillStatisticsSheet(HWND results, HWND sheet, uint32_t flags, int labelRow,
         }
         progress.NextColumn(steps);
         int column = c - firstColumn + 1;
-        ok = SetText(results, 0, column, ColumnHeading(sheet, labelRow, c).c_str());
+        ok = SetText(results, 0, column, ColumnLabel(sheet, labelRow, c, 0).c_str());
         const StatisticEntry& digits = engine.GetEntry(WKS_STAT_MAX_DIGITS);
         row = 1;
         for (int bit = 0; bit < WKS_STAT_OFFERED && ok; bit++) {

@@ -254,24 +254,17 @@ INT_PTR CALLBACK StatisticsDialogProc(HWND dialog, UINT message, WPARAM wp, LPAR
                 EndDialog(dialog, IDOK);
             return TRUE;
         }
-        if (id == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        }
-        return FALSE;
+        break;
     }
     case WM_HELP:
         return OnHelp(dialog, (const HELPINFO*)lp);
-    case WM_CONTEXTMENU:
-        return OnDialogContextMenu(dialog, WKS_STATISTICS_DIALOG, (HWND)wp, (short)LOWORD(lp), (short)HIWORD(lp));
     case WM_DESTROY:
         if (state && state->listProc)
             SetWindowLongPtrA(GetDlgItem(dialog, IDC_STATISTICS_LIST), GWLP_WNDPROC, (LONG_PTR)state->listProc);
         RemovePropA(dialog, kStateProperty);
         return FALSE;
-    default:
-        return FALSE;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, WKS_STATISTICS_DIALOG);
 }
 
 } // namespace

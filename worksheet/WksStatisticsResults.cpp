@@ -91,16 +91,13 @@ INT_PTR CALLBACK ResultsProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
             CopyFromGrid(dialog);
             return TRUE;
         }
-        if (LOWORD(wp) == IDCANCEL || LOWORD(wp) == IDOK) {
+        if (LOWORD(wp) == IDOK) {
             EndDialog(dialog, IDCANCEL);
             return TRUE;
         }
-        return FALSE;
-    case WM_HELP:
-        return OnDialogHelp(dialog, WKS_STATISTICS_RESULTS_DIALOG, (const HELPINFO*)lp);
-    default:
-        return FALSE;
+        break;
     }
+    return HandleDialogCancelAndHelp(dialog, message, wp, lp, WKS_STATISTICS_RESULTS_DIALOG);
 }
 
 } // namespace

@@ -405,6 +405,59 @@ TEST_CASE("An MDI frame holds document windows made by a template", "[frame][mdi
     ::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
+// A document whose frames mark it while it is modified.
+class CMarkedTitleDoc : public CFrameTestDoc
+{
+    DECLARE_DYNCREATE(CMarkedTitleDoc)
+public:
+    CString GetFrameTitle() override { return IsModified() ? GetTitle() + " *" : GetTitle(); }
+    void SetModifiedFlag(BOOL bModified = TRUE) override
+    {
+        CDocument::SetModifiedFlag(bModified);
+        UpdateFrameCounts();
+    }
+};
+IMPLEMENT_DYNCREATE(CMarkedTitleDoc, CFrameTestDoc)
+
+TEST_CASE("Frames show the title a document gives them, and keep the plain title for prompts", "[frame][mdi]")
+{
+    CLogApp app;
+    CTestMDIFrame* pMain = new CTestMDIFrame;
+    REQUIRE(pMain->Create(NULL, "Main", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
+    app.m_pMainWnd = pMain;
+    pMain->ShowWindow(SW_SHOW);
+    CMultiDocTemplate* pTemplate = new CMultiDocTemplate(kTemplateId, RUNTIME_CLASS(CMarkedTitleDoc),
+                                                         RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CFrameTestView));
+    app.AddDocTemplate(pTemplate);
+    CDocument* pDoc = pTemplate->OpenDocumentFile(NULL);
+    REQUIRE(pDoc != NULL);
+    CMDIChildWnd* pChild = pMain->MDIGetActive();
+    REQUIRE(pChild != NULL);
+    auto texts = [&] {
+        CString child, main;
+        pChild->GetWindowText(child);
+        pMain->GetWindowText(main);
+        return std::vector<CString>{ child, main };
+    };
+    CHECK(texts() == std::vector<CString>{ "Untitled1", "Untitled1 - Main" });
+    pDoc->SetModifiedFlag(TRUE);
+    CHECK(texts() == std::vector<CString>{ "Untitled1 *", "Untitled1 * - Main" });
+    CHECK(pDoc->GetTitle() == "Untitled1");
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDCANCEL);
+        pChild->SendMessage(WM_CLOSE);
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText == "Save changes to Untitled1?");
+    }
+    pDoc->SetModifiedFlag(FALSE);
+    CHECK(texts() == std::vector<CString>{ "Untitled1", "Untitled1 - Main" });
+    app.CloseAllDocuments(FALSE);
+    pMain->DestroyWindow();
+    MSG msg;
+    ::PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 TEST_CASE("Files open through the application once, and join the recent-file list", "[frame][mdi][app]")
 {
     CLogApp app;

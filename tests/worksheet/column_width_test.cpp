@@ -152,3 +152,49 @@ TEST_CASE("The common size search gives up after a second, checked every 200 col
     SetWksTickSource(NULL);
     DestroyWindow(sheet);
 }
+
+TEST_CASE("The size dialog opens centred on its owner", "[size]")
+{
+    StartedLibrary library;
+    HWND sheet = NewSheet();
+    HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 200, 150, 600, 400, NULL, NULL,
+                                 GetModuleHandleA(NULL), NULL);
+    REQUIRE(owner);
+    RECT box = {};
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_SIZE_DIALOG, [&](HWND dialog) { GetWindowRect(dialog, &box); }, IDCANCEL);
+        CHECK_FALSE(SetColumnWidth(sheet, owner));
+    }
+    CHECK(std::abs((box.left + box.right) / 2 - 500) <= 1);
+    CHECK(std::abs((box.top + box.bottom) / 2 - 350) <= 1);
+    DestroyWindow(owner);
+    DestroyWindow(sheet);
+}
+
+TEST_CASE("The worksheet window's keys give the edit commands; its commands have status prompts", "[size][keys]")
+{
+    HACCEL keys = LoadAcceleratorsA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(102));
+    REQUIRE(keys);
+    ACCEL table[64];
+    int n = CopyAcceleratorTableA(keys, table, 64);
+    auto command = [&](char key) {
+        for (int i = 0; i < n; i++)
+            if (table[i].key == key && (table[i].fVirt & (FCONTROL | FVIRTKEY)) == (FCONTROL | FVIRTKEY) &&
+                !(table[i].fVirt & (FSHIFT | FALT)))
+                return (int)table[i].cmd;
+        return -1;
+    };
+    CHECK(command('C') == 0xE122);
+    CHECK(command('X') == 0xE123);
+    CHECK(command('V') == 0xE125);
+    CHECK(command('Z') == 0xE12B);
+    for (UINT id : { 19100u, 19101u, 19102u, 19103u, 19104u, 19105u, 19107u, 19108u, 19109u }) {
+        char text[128] = "";
+        INFO("command " << id);
+        CHECK(LoadStringA(GetModuleHandleA(NULL), id, text, sizeof text) > 0);
+    }
+    char text[128] = "";
+    LoadStringA(GetModuleHandleA(NULL), 19107, text, sizeof text);
+    CHECK(std::string(text) == "Change formatting of selected cells");
+}

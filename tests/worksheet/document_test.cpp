@@ -8,6 +8,7 @@
 #include "worksheet/WksDoc.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksFormatList.h"
+#include "worksheet/WksHelp.h"
 #include "worksheet/WksOpen.h"
 #include "worksheet/WksSave.h"
 #include "worksheet/WksView.h"
@@ -16,6 +17,7 @@
 #include "afxprompt.h"
 
 #include <cstring>
+#include <dlgs.h>
 
 namespace {
 
@@ -49,14 +51,17 @@ class CWksTestFrame : public CMDIFrameWnd
 IMPLEMENT_DYNCREATE(CWksTestFrame, CMDIFrameWnd)
 
 struct Shell {
-    StartedLibrary library;
+    StartedLibrary library{ {}, false };
     CWinApp app{ "WksDocTests" };
     CWksTestFrame* main = new CWksTestFrame;
     CWksDocTemplate* pTemplate =
         new CWksDocTemplate(102, RUNTIME_CLASS(CWksDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CWksView));
     Shell()
     {
-        WksLibrary().notifyProc = AfxSheetNotification;
+        // The engine's notifications reach the documents, as in the program.
+        library.info.notifyProc = AfxSheetNotification;
+        library.result = InitWorksheetLibrary(&library.info);
+        REQUIRE(library.result != 0);
         REQUIRE(main->Create(NULL, "Main", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         app.m_pMainWnd = main;
         app.AddDocTemplate(pTemplate);
@@ -66,6 +71,9 @@ struct Shell {
         app.CloseAllDocuments(TRUE);
         main->DestroyWindow();
         app.m_pMainWnd = NULL;
+        // The main window's end posts WM_QUIT, which would end the next test's first modal loop.
+        MSG msg;
+        PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
 };
 
@@ -125,13 +133,25 @@ TEST_CASE("A csv file opens as a worksheet document whose view shows its cells",
             documents++;
         CHECK(documents == 1);
     }
-    SECTION("notification 134 sets the modified flag to the value it carries")
+    SECTION("notification 134 sets the modified flag to the value it carries; the window title shows it")
     {
+        auto frameTitle = [&] {
+            CString text;
+            view->GetParentFrame()->GetWindowText(text);
+            return text;
+        };
         BOOL on = TRUE, off = FALSE;
         AfxSheetNotification(view->m_hWnd, WKSN_MODIFIED, &on);
         CHECK(doc->IsModified());
+        CHECK(frameTitle() == "wksdoc_data.csv *");
         AfxSheetNotification(doc->GetSheet(), WKSN_MODIFIED, &off);
         CHECK_FALSE(doc->IsModified());
+        CHECK(frameTitle() == "wksdoc_data.csv");
+        double value = 3;
+        Engine().setContent(view->m_hWnd, 4, 0, &value, WKS_NUMBER);
+        CHECK(doc->IsModified());
+        CHECK(frameTitle() == "wksdoc_data.csv *");
+        CHECK(doc->GetTitle() == "wksdoc_data.csv");
     }
     SECTION("the Undo text follows the engine's label, the trailing blank kept")
     {
@@ -157,6 +177,47 @@ TEST_CASE("A workbook of one sheet keeps the plain file title; a missing file op
     CHECK(shell.app.OpenDocumentFile(ScratchPath("wksdoc_missing.csv").c_str()) == NULL);
     CHECK(shell.pTemplate->GetFirstDocPosition() == NULL);
     CHECK(MessageLog::Get().shown.empty());
+}
+
+TEST_CASE("Opening a workbook of two sheets asks for the sheet and titles the window file!sheet", "[document][sheets]")
+{
+    Shell shell;
+    std::string book = ProgramFolder() + "book.xls";
+    REQUIRE(GetFileAttributesA(book.c_str()) != INVALID_FILE_ATTRIBUTES);
+    std::vector<std::string> names;
+    CWksDoc* doc = NULL;
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND dialog) {
+            if (!SetDlgItemTextA(dialog, cmb13, book.c_str()))
+                SetDlgItemTextA(dialog, edt1, book.c_str());
+        });
+        script.AnswerDialog(19176, [&](HWND dialog) {
+            HWND list = GetDlgItem(dialog, 101);
+            for (int i = 0; i < (int)SendMessageA(list, LB_GETCOUNT, 0, 0); i++) {
+                char text[64] = "";
+                SendMessageA(list, LB_GETTEXT, i, (LPARAM)text);
+                names.push_back(text);
+            }
+            SendMessageA(list, LB_SETCURSEL, 1, 0);
+        });
+        doc = dynamic_cast<CWksDoc*>(OpenWorksheetDocumentWithDialog(shell.pTemplate, NULL));
+        CHECK(script.GetErrors().empty());
+    }
+    REQUIRE(doc != NULL);
+    CHECK(names == std::vector<std::string>{ "Sheet1", "Sheet2" });
+    CHECK(doc->GetTitle() == "book.xls!Sheet2");
+    CHECK(CellText(doc->GetSheet(), 0, 0) == "Region");
+    CHECK(CellText(doc->GetSheet(), 1, 1) == "3.5");
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    REQUIRE(view != NULL);
+    double value = 9;
+    Engine().setContent(view->m_hWnd, 3, 0, &value, WKS_NUMBER);
+    CString text;
+    view->GetParentFrame()->GetWindowText(text);
+    CHECK(text == "book.xls!Sheet2 *");
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_CASE("Option strings get one Sheet key", "[document][options]")
