@@ -3,6 +3,7 @@
 
 #include "MainFrm.h"
 #include "Map.h"
+#include "Preferences.h"
 #include "mapstat.h"
 #include "document/PlotDoc.h"
 #include "view/PlotViewShell.h"
@@ -113,6 +114,7 @@ const PlotViewShell kShell = {
         if (CMapStatusBar* bar = StatusBar())
             bar->SetText(pane, text);
     },
+    RunPreferences,
 };
 
 } // namespace

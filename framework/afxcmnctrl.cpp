@@ -159,3 +159,97 @@ BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, 
     InitControls(ICC_UPDOWN_CLASS);
     return CWnd::Create(UPDOWN_CLASSA, NULL, dwStyle, rect, pParentWnd, nID);
 }
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    InitControls(ICC_TREEVIEW_CLASSES);
+    return CWnd::Create(WC_TREEVIEWA, NULL, dwStyle, rect, pParentWnd, nID);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    return InsertItem(lpszItem, 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCSTR lpszItem, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = hParent;
+    insert.hInsertAfter = hInsertAfter;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = (LPSTR)lpszItem;
+    insert.item.lParam = lParam;
+    return (HTREEITEM)SendMessage(TVM_INSERTITEMA, 0, (LPARAM)&insert);
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
+{
+    // The control copies what fits: grow until the text ends inside the buffer.
+    CString text;
+    for (int nSize = 256;; nSize *= 2) {
+        TVITEMA item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = hItem;
+        item.cchTextMax = nSize;
+        item.pszText = text.GetBuffer(nSize);
+        item.pszText[0] = 0;
+        BOOL ok = (BOOL)SendMessage(TVM_GETITEMA, 0, (LPARAM)&item);
+        text.ReleaseBuffer();
+        if (!ok)
+            return CString();
+        if (text.GetLength() < nSize - 1 || nSize >= 1 << 20)
+            return text;
+    }
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCSTR lpszItem)
+{
+    TVITEMA item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = (LPSTR)lpszItem;
+    return (BOOL)SendMessage(TVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
+{
+    TVITEMA item = {};
+    item.mask = TVIF_PARAM;
+    item.hItem = hItem;
+    return SendMessage(TVM_GETITEMA, 0, (LPARAM)&item) ? (DWORD_PTR)item.lParam : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
+{
+    TVITEMA item = {};
+    item.mask = TVIF_PARAM;
+    item.hItem = hItem;
+    item.lParam = (LPARAM)dwData;
+    return (BOOL)SendMessage(TVM_SETITEMA, 0, (LPARAM)&item);
+}
+
+HTREEITEM CTreeCtrl::GetNextInOrder(HTREEITEM hItem) const
+{
+    if (HTREEITEM child = GetChildItem(hItem))
+        return child;
+    for (HTREEITEM up = hItem; up != NULL; up = GetParentItem(up))
+        if (HTREEITEM next = GetNextSiblingItem(up))
+            return next;
+    return NULL;
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
+{
+    *(HTREEITEM*)lpRect = hItem;
+    return (BOOL)SendMessage(TVM_GETITEMRECT, (WPARAM)bTextOnly, (LPARAM)lpRect);
+}
+
+HTREEITEM CTreeCtrl::HitTest(POINT pt, UINT* pFlags) const
+{
+    TVHITTESTINFO info = {};
+    info.pt = pt;
+    HTREEITEM hItem = (HTREEITEM)SendMessage(TVM_HITTEST, 0, (LPARAM)&info);
+    if (pFlags != NULL)
+        *pFlags = info.flags;
+    return hItem;
+}

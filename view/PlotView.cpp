@@ -92,6 +92,10 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_COMMAND(1095, OnMapLimits)
     ON_UPDATE_COMMAND_UI(1095, OnUpdateMapScale)
     ON_COMMAND(1004, OnFilePageSetup)
+    ON_COMMAND(1005, OnPreferences)
+    ON_UPDATE_COMMAND_UI(1005, OnUpdatePreferences)
+    ON_COMMAND(1150, OnRulerAndGridSettings)
+    ON_UPDATE_COMMAND_UI(1150, OnUpdatePreferences)
     ON_COMMAND(1006, OnFilePrintMap)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrintMap)
     ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrintMapDirect)
@@ -441,4 +445,23 @@ CWnd* CPlotView::ChildFromPoint(int x, int y) const
 {
     POINT p = {x, y};
     return CWnd::FromHandle(::ChildWindowFromPoint(m_hWnd, p));
+}
+
+void CPlotView::OnPreferences()
+{
+    CCurrentDocGuard guard(GetDocument(), this);
+    if (GetPlotViewShell().runPreferences)
+        GetPlotViewShell().runPreferences(0);
+}
+
+void CPlotView::OnRulerAndGridSettings()
+{
+    CCurrentDocGuard guard(GetDocument(), this);
+    if (GetPlotViewShell().runPreferences)
+        GetPlotViewShell().runPreferences(1);
+}
+
+void CPlotView::OnUpdatePreferences(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetPlotViewShell().runPreferences != NULL);
 }

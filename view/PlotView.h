@@ -150,6 +150,9 @@ protected:
     void OnUpdateZoomSelected(CCmdUI* pCmdUI);
     void OnZoomToPageInitial();
     void OnFilePageSetup();
+    void OnPreferences();
+    void OnRulerAndGridSettings();
+    void OnUpdatePreferences(CCmdUI* pCmdUI);
     void OnFilePrintMap();
     void OnFilePrintMapDirect();
 

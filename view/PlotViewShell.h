@@ -1,6 +1,6 @@
 // What the map views ask of the program's shell: the active view record, the main frame's
 // active view, the message pump, the map documents, the idle-time painter, the map-only
-// controls and the status bar. The shell installs its calls at start-up; a NULL member stands
+// controls, the status bar and the Preferences. The shell installs its calls at start-up; a NULL member stands
 // for a part that does not exist, and the view skips it.
 #pragma once
 #include <afxwin.h>
@@ -37,6 +37,9 @@ struct PlotViewShell
     void (*showAngle)(double degrees);
     void (*clearPane)(int pane);
     void (*setPaneText)(int pane, LPCSTR text);
+
+    // The Preferences at a page (0 the first, 1 rulers and grid); NULL: the command is disabled.
+    BOOL (*runPreferences)(int page);
 };
 
 // The installed calls (all NULL until the shell installs its own).

@@ -133,6 +133,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1002:   // Load Data: the data file dialog
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
+    case 1005:   // Preferences
+        script.AnswerDialog(544, nullptr, IDCANCEL);
+        break;
     case 1100:   // Layers
         script.AnswerDialog(534, nullptr, IDCANCEL);
         break;

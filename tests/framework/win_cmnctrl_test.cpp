@@ -1,5 +1,6 @@
 #include "afxwin.h"
 #include <catch2/catch.hpp>
+#include <vector>
 
 TEST_CASE("A list control holds rows of texts and data", "[window][controls]")
 {
@@ -37,4 +38,53 @@ TEST_CASE("A list control holds rows of texts and data", "[window][controls]")
     CHECK(list.HitTest(rcCell.CenterPoint()) == 2);
     CHECK(list.DeleteItem(0));
     CHECK(list.GetItemText(0, 0) == "A1");
+}
+
+TEST_CASE("A tree control holds items under items with texts and data", "[window][controls]")
+{
+    CWnd parent;
+    REQUIRE(parent.CreateEx(0, NULL, "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 300, NULL, NULL));
+    CTreeCtrl tree;
+    REQUIRE(tree.Create(WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_SHOWSELALWAYS, CRect(0, 0, 280, 280), &parent,
+                        11));
+    HTREEITEM maps = tree.InsertItem("Pie Maps", (LPARAM)-1, TVI_ROOT);
+    HTREEITEM flags = tree.InsertItem("pieFlags", 7, maps);
+    HTREEITEM line = tree.InsertItem("pieLine", 9, maps);
+    HTREEITEM top = tree.InsertItem("foZVM");
+    REQUIRE(maps != NULL);
+    CHECK(tree.GetCount() == 4);
+    CHECK(tree.GetRootItem() == maps);
+    CHECK(tree.GetChildItem(maps) == flags);
+    CHECK(tree.GetNextSiblingItem(flags) == line);
+    CHECK(tree.GetParentItem(line) == maps);
+    CHECK(tree.ItemHasChildren(maps));
+    CHECK_FALSE(tree.ItemHasChildren(top));
+    CHECK((LPARAM)tree.GetItemData(maps) == -1);
+    CHECK(tree.GetItemData(line) == 9);
+    CHECK(tree.GetItemData(top) == 0);
+
+    // Depth first: the heading, its settings, then the next top-level item.
+    std::vector<CString> order;
+    for (HTREEITEM h = tree.GetRootItem(); h != NULL; h = tree.GetNextInOrder(h))
+        order.push_back(tree.GetItemText(h));
+    CHECK(order == std::vector<CString>{"Pie Maps", "pieFlags", "pieLine", "foZVM"});
+
+    CString longText('y', 600);
+    CHECK(tree.SetItemText(top, longText));
+    CHECK(tree.GetItemText(top) == longText);
+    CHECK(tree.SetItemData(top, 42));
+    CHECK(tree.GetItemData(top) == 42);
+
+    tree.Expand(maps, TVE_EXPAND);
+    CHECK(tree.SelectItem(line));
+    CHECK(tree.GetSelectedItem() == line);
+    CRect r;
+    REQUIRE(tree.GetItemRect(line, &r, TRUE));
+    CHECK(tree.HitTest(r.CenterPoint()) == line);
+
+    CHECK(tree.DeleteItem(maps));
+    CHECK(tree.GetCount() == 1);
+    CHECK(tree.DeleteAllItems());
+    CHECK(tree.GetCount() == 0);
+    CHECK(tree.GetItemText(NULL).IsEmpty());
 }
