@@ -205,8 +205,14 @@ int CALLBACK CPropertySheet::SheetCallback(HWND hWnd, UINT nMessage, LPARAM)
     if (nMessage == PSCB_INITIALIZED && g_pSheetInit != NULL) {
         CPropertySheet* pSheet = g_pSheetInit;
         g_pSheetInit = NULL;
-        if (pSheet->SubclassWindow(hWnd))
+        if (pSheet->SubclassWindow(hWnd)) {
+            CRect rcBefore, rcAfter;
+            ::GetWindowRect(hWnd, &rcBefore);
             pSheet->OnInitDialog();
+            // A sheet that did not place itself opens centred over its owner.
+            if (!(pSheet->GetStyle() & WS_CHILD) && ::GetWindowRect(hWnd, &rcAfter) && rcAfter == rcBefore)
+                pSheet->CenterWindow();
+        }
     }
     return 0;
 }

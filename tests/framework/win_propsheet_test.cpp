@@ -2,6 +2,7 @@
 #include "win_test_support.h"
 #include <catch2/catch.hpp>
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -58,7 +59,7 @@ class CTestSheet : public CPropertySheet
 public:
     CCountPage count;
     CShowPage show;
-    CTestSheet() : CPropertySheet("Options")
+    explicit CTestSheet(CWnd* pParent = NULL) : CPropertySheet("Options", pParent)
     {
         m_nIDHelp = kSheetId;
         m_psh.dwFlags |= PSH_NOAPPLYNOW;
@@ -135,4 +136,22 @@ TEST_CASE("Cancel leaves the pages' values", "[dialog][sheet]")
     }, IDCANCEL);
     CHECK(sheet.DoModal() == IDCANCEL);
     CHECK(sheet.count.m_nCount == 4);
+}
+
+TEST_CASE("A property sheet opens centred over its owner", "[dialog][sheet]")
+{
+    HWND hOwner = ::CreateWindowExA(0, "STATIC", "Owner", WS_OVERLAPPED | WS_VISIBLE, 320, 240, 700, 500, NULL, NULL,
+                                    NULL, NULL);
+    REQUIRE(hOwner != NULL);
+    CRect rcOwner, rcShown;
+    ::GetWindowRect(hOwner, &rcOwner);
+    {
+        CTestSheet sheet(CWnd::FromHandle(hOwner));
+        CPromptScript script;
+        script.AnswerDialog(kSheetId, [&](HWND hSheet) { ::GetWindowRect(hSheet, &rcShown); }, IDCANCEL);
+        CHECK(sheet.DoModal() == IDCANCEL);
+    }
+    CHECK(std::abs(rcShown.CenterPoint().x - rcOwner.CenterPoint().x) <= 1);
+    CHECK(std::abs(rcShown.CenterPoint().y - rcOwner.CenterPoint().y) <= 1);
+    ::DestroyWindow(hOwner);
 }
