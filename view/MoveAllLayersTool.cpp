@@ -214,30 +214,7 @@ BOOL TrackMoveSizeAllLayers(HWND window, int x, int y, const RECT* mapExtent)
             dragging = TRUE;
             continue;
         }
-        HDC dc = view->GetPreparedDC();
-        RECT client;
-        view->GetClientRect(&client);
-        if (!::PtInRect(&client, device)) {
-            if (outlineShown)
-                DrawXorPolyline(dc, &feedback);
-            outlineShown = FALSE;
-            view->AutoScrollToPoint(dc, &device, true);
-        }
-        POINT at = device;
-        ::DPtoLP(dc, &at, 1);
-        SnapToRuler(&at);
-        RECT next = extent;
-        if (ComputeDragRect(&next, at.x - reference.x, at.y - reference.y, &feedback, hitKind)) {
-            if (outlineShown)
-                DrawXorPolyline(dc, &feedback);
-            outlineShown = FALSE;
-            feedback = next;
-        }
-        if (!outlineShown) {
-            DrawXorPolyline(dc, &feedback);
-            outlineShown = TRUE;
-        }
-        ::ReleaseDC(window, dc);
+        TrackDragOutline(view, device, reference, extent, hitKind, &feedback, &outlineShown);
     }
 
     ::ReleaseCapture();

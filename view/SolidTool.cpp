@@ -1,6 +1,7 @@
 // The shape tool: the tracked rectangle becomes a shape of the current layer in one undo record.
 #include "SolidTool.h"
 #include "CurrentDocGuard.h"
+#include "DrawTools.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
 #include "core/objects/DocumentEvents.h"
@@ -68,18 +69,6 @@ void AddRegionRadius(CPlotDoc* doc, DisplayList* list, DL_Solid* shape, WORD com
     InvalidateDocRect(NULL, &label->m_rect);
 }
 
-// The new shape alone selected, the manager bars and the handles told.
-void SelectNewShape(DisplayList* list, DL_Solid* shape)
-{
-    CSelectionHandlesGuard handles(TRUE);
-    list->DeselectAll(TRUE);
-    shape->Select(FALSE, TRUE, TRUE, TRUE);
-    list->RefreshSelectionStats();
-    const DocumentListener& events = GetDocumentEvents();
-    if (events.updatePidEdit)
-        events.updatePidEdit(list->GetLayer());
-}
-
 } // namespace
 
 CSolidTool::CSolidTool(WORD command) : CTool(command)
@@ -112,7 +101,7 @@ void CSolidTool::OnLButtonDown(CPlotView*, UINT, POINT* point)
                                           0.0, 0, 3);
             if (shape) {
                 AddRegionRadius(doc, list, shape, m_wCommandId, size);
-                SelectNewShape(list, shape);
+                SelectNewObject(list, shape);
             }
             scope.End(shape != NULL);
         }

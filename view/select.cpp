@@ -293,6 +293,35 @@ void ResizeCornerKeepAspect(int ax, int ay, int* cx, int* cy, int dx, int dy)
     }
 }
 
+void TrackDragOutline(CPlotView* view, POINT device, POINT reference, const RECT& start, int hitKind, RECT* feedback,
+                      BOOL* outlineShown)
+{
+    HDC dc = view->GetPreparedDC();
+    RECT client;
+    view->GetClientRect(&client);
+    if (!::PtInRect(&client, device)) {
+        if (*outlineShown)
+            DrawXorPolyline(dc, feedback);
+        *outlineShown = FALSE;
+        view->AutoScrollToPoint(dc, &device, true);
+    }
+    POINT at = device;
+    ::DPtoLP(dc, &at, 1);
+    SnapToRuler(&at);
+    RECT next = start;
+    if (ComputeDragRect(&next, at.x - reference.x, at.y - reference.y, feedback, hitKind)) {
+        if (*outlineShown)
+            DrawXorPolyline(dc, feedback);
+        *outlineShown = FALSE;
+        *feedback = next;
+    }
+    if (!*outlineShown) {
+        DrawXorPolyline(dc, feedback);
+        *outlineShown = TRUE;
+    }
+    ::ReleaseDC(view->m_hWnd, dc);
+}
+
 BOOL ComputeDragRect(RECT* rect, int dx, int dy, const RECT* feedback, int hitKind)
 {
     POINT marker;
@@ -447,30 +476,7 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
             continue;
         }
 
-        HDC dc = view->GetPreparedDC();
-        RECT client;
-        view->GetClientRect(&client);
-        if (!::PtInRect(&client, device)) {
-            if (outlineShown)
-                DrawXorPolyline(dc, &feedback);
-            outlineShown = FALSE;
-            view->AutoScrollToPoint(dc, &device, true);
-        }
-        POINT at = device;
-        ::DPtoLP(dc, &at, 1);
-        SnapToRuler(&at);
-        RECT next = start;
-        if (ComputeDragRect(&next, at.x - reference.x, at.y - reference.y, &feedback, hitKind)) {
-            if (outlineShown)
-                DrawXorPolyline(dc, &feedback);
-            outlineShown = FALSE;
-            feedback = next;
-        }
-        if (!outlineShown) {
-            DrawXorPolyline(dc, &feedback);
-            outlineShown = TRUE;
-        }
-        ::ReleaseDC(window, dc);
+        TrackDragOutline(view, device, reference, start, hitKind, &feedback, &outlineShown);
     }
 
     ::ReleaseCapture();

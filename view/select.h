@@ -4,6 +4,8 @@
 #pragma once
 #include "document/Tool.h"
 
+class CPlotView;
+
 class DisplayList;
 
 // Hit kinds of a drag: 0 to 7 a handle (resize), 8 the inside of the selection (move), -1
@@ -40,6 +42,10 @@ void SelectAndDrag(HWND view, UINT flags, int x, int y);
 int SelectAtPoint(DisplayList* list, UINT flags, int x, int y);
 // Applies a drag offset to rect for the hit kind; TRUE when the result differs from feedback.
 BOOL ComputeDragRect(RECT* rect, int dx, int dy, const RECT* feedback, int hitKind);
+// One mouse move of a drag: scrolls when the device point leaves the window, snaps it to the
+// rulers and redraws the XOR outline where start, offset from reference, now falls.
+void TrackDragOutline(CPlotView* view, POINT device, POINT reference, const RECT& start, int hitKind, RECT* feedback,
+                      BOOL* outlineShown);
 // Moves the corner (cx, cy) of a rectangle anchored at (ax, ay) by the offset, keeping the
 // aspect ratio.
 void ResizeCornerKeepAspect(int ax, int ay, int* cx, int* cy, int dx, int dy);
