@@ -38,6 +38,8 @@ void ReportBadStream()
     REPORT_ERROR(5025, "Clipboard", GetClipboardFormatRow(CLIP_ROW_NATIVE).name);
 }
 
+} // namespace
+
 // Reads the tables and objects of a stream into a scratch list; FALSE (reported) when the stream
 // is not one this program can paste. The extent is read first.
 BOOL ReadNativeStream(CPlotDoc* doc, const BYTE* bytes, SIZE_T size, RECT* extent, DisplayList* scratch)
@@ -81,6 +83,10 @@ BOOL ReadNativeStream(CPlotDoc* doc, const BYTE* bytes, SIZE_T size, RECT* exten
         e->Delete();
         REPORT_ERROR(5001);
         return FALSE;
+    } catch (CUserException* e) {
+        // A reader that refused a value has reported it.
+        e->Delete();
+        return FALSE;
     }
     return TRUE;
 }
@@ -96,8 +102,6 @@ void DeleteScratchObjects(DisplayList* scratch)
     }
     ResumeUndo();
 }
-
-} // namespace
 
 HANDLE RenderNativeFormat(HWND)
 {

@@ -17,6 +17,13 @@ HENHMETAFILE GetClipboardMetafile();
 // A METAFILEPICT block with its metafile.
 void FreeMetafilePictBlock(HANDLE block);
 
+// Reads the tables and objects of a native stream into a scratch list under a load context of
+// the document; FALSE (reported) when the stream is not one this program can paste. The extent
+// is read first.
+BOOL ReadNativeStream(CPlotDoc* doc, const BYTE* bytes, SIZE_T size, RECT* extent, DisplayList* scratch);
+// Deletes what a scratch list holds, without undo.
+void DeleteScratchObjects(DisplayList* scratch);
+
 // The current map document and its current layer; FALSE (nothing to paste into) without them.
 BOOL GetPasteTarget(CPlotDoc** doc, PlotLayer** layer);
 // Objects of a scratch list onto the end of the layer's list, selected, each recorded as created

@@ -9,6 +9,7 @@
 #include "document/Legend.h"
 #include "document/PlotDoc.h"
 #include "libs/RuZodOdi3/RuZodOdi3.h"
+#include "view/ClipboardParts.h"
 #include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
 #include <memory>
@@ -337,6 +338,22 @@ TryOutcome TryColorPalette(const FileBytes& b) { return TryAttribFile("zvcolor.p
 TryOutcome TryLinePalette(const FileBytes& b) { return TryAttribFile("zvline.pal", b); }
 TryOutcome TryPatternPalette(const FileBytes& b) { return TryAttribFile("zvpat.pal", b); }
 
+// A refused stream's scratch objects delete cleanly; what it accepts is a sound list.
+TryOutcome TryClipboardStream(const FileBytes& bytes)
+{
+    std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
+    CPlotDocPin pin(doc.get());
+    DisplayList scratch;
+    RECT extent;
+    const BOOL read = ReadNativeStream(doc.get(), bytes.data(), bytes.size(), &extent, &scratch);
+    std::unordered_set<const void*> seen;
+    const bool sound = !read || ListIsSound(&scratch, seen);
+    DeleteScratchObjects(&scratch);
+    if (!sound)
+        return TRY_UNSOUND;
+    return read ? TRY_ACCEPTED : TRY_CLEAN_ERROR;
+}
+
 } // namespace
 
 const std::string& ScratchFolder()
@@ -358,6 +375,7 @@ const std::vector<MutationReader>& MutationReaders()
         {"map file", MapStreamSeeds, TryMapFile},
         {"compound file", MapStreamSeeds, TryCompoundFile},
         {"layer record", LayerRecordSeeds, TryLayerRecord},
+        {"clipboard stream", ClipboardStreamSeeds, TryClipboardStream},
         {"object list record", ListRecordSeeds, TryListRecord},
         {"attribute tables", AttributeTableSeeds, TryAttributeTables},
         {"map.set", [] { return ShippedFileSeeds("map.set"); }, TrySettingsFile},

@@ -23,6 +23,7 @@
 #include "tests/document/DocFixture.h"
 #include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
+#include "view/Clipboard.h"
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -424,6 +425,29 @@ std::vector<SeedFile> MapStreamSeeds()
     ForEachSeedMap([&](CPlotDoc* doc, const std::string& name) {
         FileBytes bytes = SaveMapStream(doc);
         seeds.push_back(ArchiveSeed(name, Bytes(bytes.begin(), bytes.end())));
+    });
+    return seeds;
+}
+
+std::vector<SeedFile> ClipboardStreamSeeds()
+{
+    std::vector<SeedFile> seeds;
+    ForEachSeedMap([&](CPlotDoc* doc, const std::string& name) {
+        int i = 0;
+        for (POSITION pos = doc->m_layers.GetHeadPosition(); pos; ++i) {
+            PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
+            doc->m_layers.m_pCurrent = layer;
+            if (layer->GetObjectList()->SelectAll() == 0)
+                continue;
+            HANDLE block = RenderNativeFormat(NULL);
+            if (!block)
+                continue;
+            const BYTE* p = (const BYTE*)GlobalLock(block);
+            Bytes bytes(p, p + GlobalSize(block));
+            GlobalUnlock(block);
+            GlobalFree(block);
+            seeds.push_back(ArchiveSeed(name + " selection " + std::to_string(i), bytes));
+        }
     });
     return seeds;
 }
