@@ -390,6 +390,9 @@ void SerializeLineGraphBlock(CArchive& ar, ThematicBlock** block)
     Fields(ar, b->width, b->graphHeight, b->baseHeight, b->dataMin, b->dataMax, b->numPoints, b->offsetType,
            b->offsetX, b->offsetY);
     Table<LineGraphPoint>(ar, &t->m_pTable, b->numPoints, PointEntry);
+    // A profile count must come with its points.
+    if (ar.IsLoading() && b->numPoints != 0 && !t->m_pTable)
+        ThrowDamaged();
 }
 
 void SerializeFlowBlock(CArchive& ar, ThematicBlock** block)

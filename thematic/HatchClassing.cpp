@@ -76,48 +76,9 @@ private:
     int m_capacity = 0;
 };
 
-BOOL GatherLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, ValueGatherer& values)
+BOOL IsAreaObject(DisplayObject* object)
 {
-    int first, last;
-    HatchUsedRows(sheet, &first, &last);
-    const ProgressReport& report = GetProgressReport();
-    BOOL grown = TRUE;
-    ForEachArea(layer, [&](DisplayObject* area, int index) {
-        if (!grown)
-            return;
-        if (index % 10 == 0 && report.setStatusText) {
-            char text[64];
-            sprintf(text, "Computing linked data: %d", index);
-            report.setStatusText(0, text);
-        }
-        double v;
-        if (HatchObjectValue(area, sheet, pidColumn, column, &v, first, last))
-            grown = values.Add(v);
-    });
-    return grown;
-}
-
-BOOL GatherGlobalValues(QNWksDoc* sheet, int column, ValueGatherer& values)
-{
-    const HatchDataAccess& data = GetHatchDataAccess();
-    int first, last;
-    if (!data.columnRows || !data.columnRows(sheet, column, &first, &last) || last < first)
-        return FALSE;
-    const ProgressReport& report = GetProgressReport();
-    if (report.beginProgress)
-        report.beginProgress("Computing global data...");
-    const int rows = last - first + 1;
-    BOOL grown = TRUE;
-    for (int row = first; row <= last && grown; ++row) {
-        if (report.stepProgress)
-            report.stepProgress(row - first, rows, std::max(1, rows / 100));
-        double v;
-        if (data.cellNumber && data.cellNumber(sheet, row, column, &v))
-            grown = values.Add(v);
-    }
-    if (report.endProgress)
-        report.endProgress();
-    return grown;
+    return object->IsArea();
 }
 
 void ClassEqualIntervals(HatchBlock* b, double min, double max)
@@ -270,8 +231,8 @@ int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Themat
         return -1;
     const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
     ValueGatherer values(equalNumber, limited, lower, upper);
-    BOOL gathered = (b->h.flags & HATCHF_GLOBAL_DATA) ? GatherGlobalValues(sheet, b->h.column, values)
-                                                        : GatherLinkedValues(layer, sheet, pidColumn, b->h.column, values);
+    BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, (b->h.flags & HATCHF_GLOBAL_DATA) != 0,
+                                      IsAreaObject, [&](double v) { return values.Add(v); });
     const ProgressReport& report = GetProgressReport();
     if (report.updateSelectionText)
         report.updateSelectionText();

@@ -1,6 +1,15 @@
 // The hatch engine's reads of the linked worksheets, by default through the data linkage.
 #include "HatchData.h"
 
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+
+#include "core/objects/DisplayObject.h"
+#include "core/objects/ProgressReport.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+
 #include "data/ColumnPickers.h"
 #include "data/DataFileOpen.h"
 #include "data/PidLinking.h"
@@ -64,4 +73,89 @@ void HatchRelease(QNWksDoc* sheet)
 {
     if (sheet && s_access->release)
         s_access->release(sheet);
+}
+
+namespace {
+
+BOOL TakeLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL (*wanted)(DisplayObject*),
+                      const std::function<BOOL(double)>& take)
+{
+    DisplayList* list = layer ? layer->GetObjectList() : NULL;
+    if (!list)
+        return TRUE;
+    int first, last;
+    HatchUsedRows(sheet, &first, &last);
+    const ProgressReport& report = GetProgressReport();
+    int index = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (!wanted(object))
+            continue;
+        if (++index % 10 == 0 && report.setStatusText) {
+            char text[64];
+            snprintf(text, sizeof text, "Computing linked data: %d", index);
+            report.setStatusText(0, text);
+        }
+        double v;
+        if (HatchObjectValue(object, sheet, pidColumn, column, &v, first, last) && !take(v))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL TakeGlobalValues(QNWksDoc* sheet, int column, const std::function<BOOL(double)>& take)
+{
+    int first, last;
+    if (!sheet || !s_access->columnRows || !s_access->columnRows(sheet, column, &first, &last) || last < first)
+        return FALSE;
+    const ProgressReport& report = GetProgressReport();
+    if (report.beginProgress)
+        report.beginProgress("Computing global data...");
+    const int rows = last - first + 1;
+    BOOL going = TRUE;
+    for (int row = first; row <= last && going; ++row) {
+        if (report.stepProgress)
+            report.stepProgress(row - first, rows, std::max(1, rows / 100));
+        double v;
+        if (s_access->cellNumber && s_access->cellNumber(sheet, row, column, &v))
+            going = take(v);
+    }
+    if (report.endProgress)
+        report.endProgress();
+    return going;
+}
+
+} // namespace
+
+BOOL ForEachThemeValue(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
+                       BOOL (*wanted)(DisplayObject* object), const std::function<BOOL(double)>& take)
+{
+    return global ? TakeGlobalValues(sheet, column, take)
+                  : TakeLinkedValues(layer, sheet, pidColumn, column, wanted, take);
+}
+
+int ComputeThemeRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
+                      BOOL (*wanted)(DisplayObject* object), int negativeMode, BOOL limits, double lower,
+                      double upper, double* minimum, double* maximum)
+{
+    *minimum = DBL_MAX;
+    *maximum = -DBL_MAX;
+    int count = 0;
+    ForEachThemeValue(layer, sheet, pidColumn, column, global, wanted, [&](double v) {
+        if (v < 0 && negativeMode == THEME_NEGATIVE_SKIP)
+            return TRUE;
+        if (v < 0 && negativeMode == THEME_NEGATIVE_ABSOLUTE)
+            v = -v;
+        if (limits && !(lower <= v && v <= upper))
+            return TRUE;
+        *minimum = std::min(*minimum, v);
+        *maximum = std::max(*maximum, v);
+        ++count;
+        return TRUE;
+    });
+    if (limits) {
+        *minimum = lower;
+        *maximum = upper;
+    }
+    return count;
 }

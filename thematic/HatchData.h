@@ -4,8 +4,10 @@
 // (NULL) leaves no value, no rows or an empty picker. Tests put data of their own in place.
 #pragma once
 #include <afxwin.h>
+#include <functional>
 
 class DisplayObject;
+class PlotLayer;
 class QNWksDoc;
 
 struct HatchDataAccess
@@ -39,3 +41,19 @@ BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int
 BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow);
 void HatchAddLink(QNWksDoc* sheet);
 void HatchRelease(QNWksDoc* sheet);
+
+// Every value a theme reads: of each object of the layer that wanted accepts (the status text
+// "Computing linked data: %d" every 10th), or with global data of every number in the column's
+// rows (the gauge "Computing global data..."). take returns FALSE to stop. FALSE when take
+// stopped, or with global data when the column has no rows.
+BOOL ForEachThemeValue(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
+                       BOOL (*wanted)(DisplayObject* object), const std::function<BOOL(double)>& take);
+
+// Values of negative sign in ComputeThemeRange.
+enum { THEME_NEGATIVE_KEEP = 0, THEME_NEGATIVE_SKIP = 1, THEME_NEGATIVE_ABSOLUTE = 2 };
+// The smallest and largest value ForEachThemeValue gives, negative values treated by the mode and,
+// with limits, only those within [lower, upper] (the range then is the limits). The number of
+// values counted; without any the range is DBL_MAX, -DBL_MAX.
+int ComputeThemeRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
+                      BOOL (*wanted)(DisplayObject* object), int negativeMode, BOOL limits, double lower,
+                      double upper, double* minimum, double* maximum);

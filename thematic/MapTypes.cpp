@@ -2,6 +2,7 @@
 // stay NULL until its engine is built; the dispatcher then answers as for a base map.
 #include "MapTypes.h"
 #include "HatchMap.h"
+#include "FlowMap.h"
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
@@ -24,7 +25,6 @@ const MapTypeOps kSymbolMap = {};
 const MapTypeOps kPrismMap = {};
 const MapTypeOps kPinMap = {};
 const MapTypeOps kLineGraphMap = {};
-const MapTypeOps kFlowMap = {};
 
 // The layer's thematic symbol for the object; the posted-data label extent joins it once
 // posted data is drawn.
@@ -82,7 +82,7 @@ const MapTypeOps* GetThematicMapOps(WORD mapType)
     case MAP_LINEGRAPH:
         return &kLineGraphMap;
     case MAP_FLOW:
-        return &kFlowMap;
+        return &kFlowMapOps;
     default:
         return NULL;
     }

@@ -66,7 +66,7 @@ void MakeCurrentAgain(PlotLayer* layer)
 enum BoundaryCheck { BOUNDARIES_PRESENT, BOUNDARIES_CANCELLED, BOUNDARIES_MISSING };
 
 // Offers the boundary import when the layer has nothing the kind can map.
-BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*))
+BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*), UINT missingMessage)
 {
     if (hasBoundaries(layer))
         return BOUNDARIES_PRESENT;
@@ -79,7 +79,7 @@ BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*
     MakeCurrentAgain(layer);
     if (hasBoundaries(layer))
         return BOUNDARIES_PRESENT;
-    REPORT_ERROR(5097);
+    REPORT_ERROR(missingMessage);
     return BOUNDARIES_MISSING;
 }
 
@@ -148,7 +148,7 @@ void CThemeDialog::OnApply()
     SaveThemeColumns(m_pLayer);
 }
 
-BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer*))
+BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer*), UINT missingMessage)
 {
     CCurrentDocGuard guard(layer->GetDocument(), GetCurrentPlotView(TRUE));
     BOOL result = FALSE, commit = FALSE;
@@ -156,7 +156,7 @@ BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries
     try {
         SaveThemeExtent(layer);
         UndoAddRefreshMarker();
-        const BoundaryCheck boundaries = CheckBoundaries(layer, hasBoundaries ? hasBoundaries : LayerHasAreas);
+        const BoundaryCheck boundaries = CheckBoundaries(layer, hasBoundaries ? hasBoundaries : LayerHasAreas, missingMessage);
         if (boundaries == BOUNDARIES_CANCELLED) {
             result = TRUE;
         } else if (boundaries == BOUNDARIES_PRESENT) {

@@ -31,9 +31,11 @@ protected:
 };
 
 // The interactive create or edit of a theme on the layer with the kind's dialog. hasBoundaries
-// tests the layer for the objects the kind maps (NULL: areas). Returns the command's result:
-// TRUE also for Cancel and a cancelled boundary import.
-BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer* layer) = NULL);
+// tests the layer for the objects the kind maps (NULL: areas); missingMessage is reported when
+// the layer still has none after an import. Returns the command's result: TRUE also for Cancel
+// and a cancelled boundary import.
+BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer* layer) = NULL,
+                    UINT missingMessage = 5097);
 
 // The tail of every apply once the kind has stored its defaults: the PID column (and "datPID"),
 // the layer's data columns, a copy of the working block with the kind's tag, the dialog's data
