@@ -16,6 +16,7 @@
 #include "MapScale.h"
 #include "UNITS.h"
 #include "ThemeTable.h"
+#include "document/legacy/OldMapImport.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -234,17 +235,46 @@ BOOL CPlotDoc::OnOpenDocument(LPCSTR lpszPathName)
         ok = FALSE;
     }
     ::SetCursor(previous);
-    SetModifiedFlag(FALSE);
+    // A converted file is not yet saved as a map file: it stays modified.
+    if (!ok)
+        SetModifiedFlag(FALSE);
     return ok;
 }
 
 void CPlotDoc::ImportForeignMapFile(CBinaryReader& reader)
 {
+    m_layers.DeleteAllLayers();
+    if (!m_layers.IsEmpty())
+        THROW_ERROR(-1);
+    m_layers.m_pCurrent = NULL;
+    m_layers.m_pGraticule = NULL;
     reader.Seek(80, CFile::begin);
     WORD version;
     reader.ReadWord(version);
-    // The converter of earlier versions is not built yet: every such file is refused.
-    THROW_ERROR(5025, (LPCSTR)reader.GetPath(), AfxGetAppName());
+    if (!IsOldMapVersion(version))
+        THROW_ERROR(5025, (LPCSTR)reader.GetPath(), AfxGetAppName());
+    BOOL converted = FALSE;
+    try {
+        converted = ConvertOldMapFile(this, &reader);
+    } catch (CException*) {
+        DiscardImportedLayers();
+        throw;
+    }
+    if (!converted) {
+        DiscardImportedLayers();
+        AfxThrowUserException();
+    }
+    ScaleTextObjects(m_ptPendingRescale.y);
+    m_ptPendingRescale = {1.0, 1.0};
+    SetModifiedFlag(TRUE);
+    m_dwFileVersion = FILE_VERSION_IMPORTED;
+}
+
+void CPlotDoc::DiscardImportedLayers()
+{
+    m_layers.DeleteAllLayers();
+    m_layers.m_pCurrent = NULL;
+    m_layers.m_pGraticule = NULL;
 }
 
 BOOL CPlotDoc::OnSaveDocument(LPCSTR lpszPathName)

@@ -162,7 +162,8 @@ public:
     BOOL m_bViewWordsRead;
 
 protected:
-    // Converts a file of an earlier version into this document; throws on failure.
+    // Converts a file of an earlier version into this document, which is then modified; throws
+    // on failure, leaving no layer.
     void ImportForeignMapFile(CBinaryReader& reader);
 
 private:
@@ -174,6 +175,7 @@ private:
     // Makes the head tool's cursor the document's.
     void TakeHeadCursor();
     BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound);
+    void DiscardImportedLayers();
     BOOL CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped);
 };
 

@@ -155,11 +155,19 @@ TEST_CASE("Files that cannot be read as maps fail cleanly")
         file.Write(Bytes(40, 0x11));
         expected = "ended unexpectedly";
     }
-    SECTION("an earlier-version file with a version word")
+    SECTION("an earlier-version file with a version word and nothing else")
     {
         Bytes old(92, 0);
         old[80] = 0x27;
         old[81] = 0x10;
+        file.Write(old);
+        expected = "File is corrupted";
+    }
+    SECTION("a file with an unknown version word")
+    {
+        Bytes old(92, 0);
+        old[80] = 0x92;
+        old[81] = 0x29;
         file.Write(old);
         expected = "is not a valid";
     }

@@ -383,6 +383,7 @@ const std::vector<MutationReader>& MutationReaders()
         {"zvcolor.pal", [] { return ShippedFileSeeds("zvcolor.pal"); }, TryColorPalette},
         {"zvline.pal", [] { return ShippedFileSeeds("zvline.pal"); }, TryLinePalette},
         {"zvpat.pal", [] { return ShippedFileSeeds("zvpat.pal"); }, TryPatternPalette},
+        {"earlier-version map file", OldMapSeeds, TryMapFile},
     };
     return readers;
 }

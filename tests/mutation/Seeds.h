@@ -16,6 +16,8 @@ std::vector<SeedFile> LayerRecordSeeds();
 std::vector<SeedFile> ListRecordSeeds();
 // The native clipboard streams of each seed map layer's objects, all selected.
 std::vector<SeedFile> ClipboardStreamSeeds();
+// Map files of the two earlier program generations.
+std::vector<SeedFile> OldMapSeeds();
 // The font, line style and fill pattern tables of a map header.
 std::vector<SeedFile> AttributeTableSeeds();
 // A shipped file of resources/files, as it is and with other line ends; map.set also with
