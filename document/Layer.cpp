@@ -9,6 +9,7 @@
 #include "core/services/Memory.h"
 #include "PlotDoc.h"
 #include "PostDataBlock.h"
+#include "ThemeTable.h"
 #include "UNITS.h"
 #include "UndoEntries.h"
 #include "WorksheetLinks.h"
@@ -490,6 +491,9 @@ BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
     } else if (!DrawTheme(dc, clip, selectedOnly)) {
         return FALSE;
     }
+    const ThemeTable& themes = GetThemeTable();
+    if (themes.drawPostData && !themes.drawPostData(dc, this, clip, selectedOnly))
+        return FALSE;
     DL_Legend* legend = (DL_Legend*)m_pLegend;
     if (legend && RectsOverlap(&legend->m_rect, clip) && !(selectedOnly && !legend->IsSelected()) &&
         !SkipsMapElements(dc) && !legend->IsHidden())

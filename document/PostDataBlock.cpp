@@ -5,6 +5,33 @@
 #include <cstring>
 #include <vector>
 
+namespace {
+
+// A prefix or suffix of the record: a WORD length within the field, then the characters.
+void LoadPostAffix(CArchive& ar, char* out)
+{
+    WORD length;
+    ar >> length;
+    if (length >= LABEL_AFFIX_SIZE)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    if (length && ar.Read(out, length) != length)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    out[length] = '\0';
+}
+
+// The posted record's number format, refused when its type or texts do not fit.
+void LoadPostLabelFormat(CArchive& ar, LabelFormat& f)
+{
+    memset((void*)&f, 0, sizeof f);
+    ar >> f.type >> f.decimals >> f.flags;
+    if (f.type > LABEL_TEXT)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    LoadPostAffix(ar, f.prefix);
+    LoadPostAffix(ar, f.suffix);
+}
+
+} // namespace
+
 UINT PostDataBlockSize(UINT count)
 {
     return (UINT)(sizeof(PostDataBlock) + count * sizeof(PostVariable));
@@ -62,7 +89,7 @@ PostDataBlock* SerializePostDataBlock(CArchive& ar, PostDataBlock* block)
         v.offsetX = offsetX;
         v.offsetY = offsetY;
         LoadFontBundle(ar, v.font);
-        LoadCleanLabelFormat(ar, v.labelFormat);
+        LoadPostLabelFormat(ar, v.labelFormat);
         variables.push_back(v);
     }
     PostDataBlock* read = NewPostDataBlock(count);

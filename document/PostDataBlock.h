@@ -35,8 +35,9 @@ UINT PostDataBlockSize(UINT count);
 PostDataBlock* NewPostDataBlock(UINT count);
 
 // Storing writes a u32 byte size (0 for none), the count and the records field by field, and
-// returns NULL; loading returns the block read or NULL. A size other than 4 + 114 x count is a
-// damaged file (CArchiveException badIndex).
+// returns NULL; loading returns the block read or NULL. A size other than 4 + 114 x count, a
+// number format of an unknown type or a prefix or suffix longer than its field is a damaged file
+// (CArchiveException badIndex).
 PostDataBlock* SerializePostDataBlock(CArchive& ar, PostDataBlock* block);
 // A copy whose font faces refer to the target document's font table; NULL for NULL.
 PostDataBlock* CopyPostDataBlock(const PostDataBlock* block, CPlotDoc* source, CPlotDoc* target);

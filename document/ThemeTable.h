@@ -56,6 +56,10 @@ struct ThemeTable
     void (*computeAutoGraticule)(CPlotDoc* doc);
     // The union of an object's thematic symbol and posted-data label extents; FALSE when empty.
     BOOL (*getThemeSymbolExtent)(DisplayObject* object, PlotLayer* layer, RECT* out);
+    // The layer's posted data drawn after its theme; FALSE when the drawing was stopped.
+    BOOL (*drawPostData)(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly);
+    // The Post Data command on the layer; TRUE when its dialog ended with OK.
+    BOOL (*editPostData)(PlotLayer* layer);
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

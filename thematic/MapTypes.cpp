@@ -9,6 +9,7 @@
 #include "core/geom/GeomRect.h"
 #include "Legend.h"
 #include "ThemeLifecycle.h"
+#include "PostData.h"
 
 namespace {
 
@@ -26,14 +27,19 @@ const MapTypeOps kPrismMap = {};
 const MapTypeOps kPinMap = {};
 const MapTypeOps kLineGraphMap = {};
 
-// The layer's thematic symbol for the object; the posted-data label extent joins it once
-// posted data is drawn.
+// The layer's thematic symbol for the object joined by the labels posted there.
 BOOL ThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out)
 {
     ResetBoundsRect(out);
     if (layer == NULL || object == NULL)
         return FALSE;
-    return layer->m_dispatcher.GetThematicExtent(layer->m_wMapType, layer, object, out);
+    BOOL any = layer->m_dispatcher.GetThematicExtent(layer->m_wMapType, layer, object, out);
+    RECT posted;
+    if (GetPostDataExtent(layer, object, &posted)) {
+        IncludeRect(out, &posted);
+        any = TRUE;
+    }
+    return any;
 }
 
 void RebuildLegend(PlotLayer* layer)
@@ -41,11 +47,14 @@ void RebuildLegend(PlotLayer* layer)
     RebuildLayerLegend(layer);
 }
 
-// Posted data after loading needs only its data source again.
-BOOL RelinkPostData(PlotLayer*, LPCSTR mapFolder)
+BOOL RelinkPostData(PlotLayer* layer, LPCSTR mapFolder)
 {
-    const ThemeServices& services = GetThemeServices();
-    return services.ensureLayerDataSource && services.ensureLayerDataSource(mapFolder);
+    return CreatePostData(layer, TRUE, mapFolder);
+}
+
+BOOL EditPostData(PlotLayer* layer)
+{
+    return CreatePostData(layer, FALSE, "");
 }
 
 const ThemeTable kThemes = {
@@ -56,6 +65,8 @@ const ThemeTable kThemes = {
     NULL,   // scale bars
     NULL,   // automatic graticule
     ThemeSymbolExtent,
+    DrawPostData,
+    EditPostData,
 };
 
 } // namespace

@@ -63,9 +63,8 @@ void MakeCurrentAgain(PlotLayer* layer)
         events.refreshPropertyBar(layer->GetDocument());
 }
 
-enum BoundaryCheck { BOUNDARIES_PRESENT, BOUNDARIES_CANCELLED, BOUNDARIES_MISSING };
+} // namespace
 
-// Offers the boundary import when the layer has nothing the kind can map.
 BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*), UINT missingMessage)
 {
     if (hasBoundaries(layer))
@@ -83,6 +82,8 @@ BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*
     return BOUNDARIES_MISSING;
 }
 
+namespace {
+
 CWnd* ActiveChildWindow()
 {
     CWnd* main = AfxGetMainWnd();
@@ -91,7 +92,8 @@ CWnd* ActiveChildWindow()
     return child ? child : main;
 }
 
-// A linked worksheet with data, or one chosen now.
+} // namespace
+
 BOOL EnsureThemeData(PlotLayer* layer)
 {
     const ThemeServices& services = GetThemeServices();
@@ -101,6 +103,8 @@ BOOL EnsureThemeData(PlotLayer* layer)
         return TRUE;
     return services.chooseAndOpenDataFile && services.chooseAndOpenDataFile(ActiveChildWindow());
 }
+
+namespace {
 
 // The layer's own source, which an apply links again unchanged.
 void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out)

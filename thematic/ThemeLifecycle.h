@@ -37,6 +37,13 @@ protected:
 BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer* layer) = NULL,
                     UINT missingMessage = 5097);
 
+enum BoundaryCheck { BOUNDARIES_PRESENT, BOUNDARIES_CANCELLED, BOUNDARIES_MISSING };
+// Offers the boundary import when the layer has nothing the kind can map (missingMessage when the
+// import brought nothing either); after an import into another layer this one is current again.
+BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer* layer), UINT missingMessage = 5097);
+// A linked worksheet with data, or one chosen now.
+BOOL EnsureThemeData(PlotLayer* layer);
+
 // The tail of every apply once the kind has stored its defaults: the PID column (and "datPID"),
 // the layer's data columns, a copy of the working block with the kind's tag, the dialog's data
 // source, the old theme removed with undo and the copy attached under the kind's map type, the

@@ -60,3 +60,16 @@ void CPlotView::OnUpdateLegend(CCmdUI* pCmdUI)
     PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
     pCmdUI->Enable(layer && layer->m_wMapType != MAP_BASE);
 }
+
+void CPlotView::OnPostData()
+{
+    CPlotDocPin pin(GetDocument());
+    if (PlotLayer* layer = GetDocument()->m_layers.m_pCurrent)
+        if (GetThemeTable().editPostData)
+            GetThemeTable().editPostData(layer);
+}
+
+void CPlotView::OnUpdatePostData(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetDocument()->m_layers.m_pCurrent && GetThemeTable().editPostData);
+}

@@ -189,6 +189,8 @@ protected:
     void OnUpdateMapType(CCmdUI* pCmdUI);
     void OnLegend();
     void OnUpdateLegend(CCmdUI* pCmdUI);
+    void OnPostData();
+    void OnUpdatePostData(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
     void OnEditProperties();
     // Layer transfer, emphasis and map limits commands (LayerCommands.cpp).
