@@ -83,11 +83,13 @@ CPlotDoc* LayerDocument(PlotLayer* layer)
 
 } // namespace
 
-BOOL FormatPostText(QNWksDoc* sheet, int row, int column, const LabelFormat* format, char* out, int size)
+int FormatCellLabel(QNWksDoc* sheet, int row, int column, const LabelFormat* format, char* out, int size)
 {
+    if (size < 1)
+        return 0;
     out[0] = '\0';
-    if (!sheet || row < 0 || column < 0 || size < 1)
-        return FALSE;
+    if (!sheet || row < 0 || column < 0)
+        return 0;
     union {
         double number;
         char text[kPostTextSize];
@@ -97,7 +99,7 @@ BOOL FormatPostText(QNWksDoc* sheet, int row, int column, const LabelFormat* for
     switch (sheet->GetCell(row, column, &cell, sizeof cell)) {
     case 1:
         if (f.type == LABEL_TEXT)
-            return FALSE;
+            return -1;
         if (f.type > LABEL_TEXT)
             f.type = LABEL_GENERAL;
         FormatLabelValue(&f, &cell.number, out, size);
@@ -108,9 +110,14 @@ BOOL FormatPostText(QNWksDoc* sheet, int row, int column, const LabelFormat* for
         FormatLabelValue(&f, cell.text, out, size);
         break;
     default:
-        return FALSE;
+        return 0;
     }
-    return out[0] != '\0';
+    return out[0] != '\0' ? 1 : 0;
+}
+
+BOOL FormatPostText(QNWksDoc* sheet, int row, int column, const LabelFormat* format, char* out, int size)
+{
+    return FormatCellLabel(sheet, row, column, format, out, size) == 1;
 }
 
 tagGPOINT PlacePostBox(const tagGPOINT& anchor, double w, double h, WORD placement, const POINT& offset,

@@ -39,8 +39,11 @@ BOOL DrawPostData(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnl
 BOOL DrawPostVariable(CGDC* dc, PlotLayer* layer, const PostVariable& variable, BOOL stacked, const RECT* rect,
                       BOOL selectedOnly);
 
-// The text of a worksheet cell as posted: a number in the format (nothing for a text format), a
-// text with the format's prefix and suffix; FALSE when nothing is posted. out holds size bytes.
+// A worksheet cell as a label's text: a number in the format, a text with the format's prefix and
+// suffix. 1 with a text, 0 for an empty or other cell, -1 for a number under a text format (out
+// then empty). out holds size bytes.
+int FormatCellLabel(QNWksDoc* sheet, int row, int column, const LabelFormat* format, char* out, int size);
+// The text of a cell as posted; FALSE when nothing is posted.
 BOOL FormatPostText(QNWksDoc* sheet, int row, int column, const LabelFormat* format, char* out, int size);
 
 // The text box of the cell placed about the anchor (page units, y downward): point becomes its

@@ -131,6 +131,7 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
         script.AnswerDialog(533, nullptr, IDCANCEL);
         break;
     case 1002:   // Load Data: the data file dialog
+    case 1090:   // Post Data on a layer without data
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
     case 1005:   // Preferences
