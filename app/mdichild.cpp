@@ -3,6 +3,7 @@
 #include "view/CurrentDocGuard.h"
 #include "view/PlotView.h"
 #include "document/CurrentDoc.h"
+#include "boundary/BoundaryCommands.h"
 #include "data/DataCommands.h"
 #include "data/LayerDataSource.h"
 #include "document/LayerList.h"
@@ -54,6 +55,14 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_BOUNDARY_FILE, OnUpdateImportBoundaryFile)
     ON_COMMAND(ID_LOAD_DATA, OnLoadData)
     ON_COMMAND(ID_LAYER_WORKSHEET, OnLayerWorksheet)
+    ON_COMMAND_RANGE(1101, 1102, OnBoundaryCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(1101, 1102, OnUpdateBoundaryCommand)
+    ON_COMMAND_RANGE(1111, 1113, OnBoundaryCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(1111, 1113, OnUpdateBoundaryCommand)
+    ON_COMMAND_RANGE(1116, 1116, OnBoundaryCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(1116, 1116, OnUpdateBoundaryCommand)
+    ON_COMMAND_RANGE(1123, 1123, OnBoundaryCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(1123, 1123, OnUpdateBoundaryCommand)
     ON_COMMAND_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnDataCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnUpdateDataCommand)
     ON_COMMAND_RANGE(ID_REGIONS_BY_PIDS, ID_CLEAR_REGIONS, OnDataCommand)
@@ -245,6 +254,26 @@ void QNMDIChildWnd::OnUpdateDataCommand(CCmdUI* pCmdUI)
     CPlotDocPin pin(doc);
     pCmdUI->Enable(IsDataCommandEnabled(pCmdUI->m_nID));
     pCmdUI->SetCheck(IsDataCommandChecked(pCmdUI->m_nID));
+}
+
+void QNMDIChildWnd::OnBoundaryCommand(UINT id)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL || !IsBoundaryCommand(id))
+        return;
+    CPlotDocPin pin(doc);
+    RunBoundaryCommand(id, GetActiveView());
+}
+
+void QNMDIChildWnd::OnUpdateBoundaryCommand(CCmdUI* pCmdUI)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL || !IsBoundaryCommand(pCmdUI->m_nID)) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CPlotDocPin pin(doc);
+    pCmdUI->Enable(IsBoundaryCommandEnabled(pCmdUI->m_nID));
 }
 
 void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)

@@ -51,6 +51,8 @@ protected:
     void OnLoadData();
     void OnLayerWorksheet();
     // The data, analysis and report commands the data linkage carries out.
+    void OnBoundaryCommand(UINT id);
+    void OnUpdateBoundaryCommand(CCmdUI* pCmdUI);
     void OnDataCommand(UINT id);
     void OnUpdateDataCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()

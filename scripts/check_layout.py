@@ -28,8 +28,9 @@ ALLOWED = {
     'worksheet/': BASE + CORE + ['ui/', 'worksheet/'],
     'data/': BASE + CORE + ['document/', 'ui/', 'view/', 'worksheet/', 'data/'],
     'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'geo/', 'worksheet/', 'data/', 'thematic/'],
+    'boundary/': BASE + CORE + ['document/', 'ui/', 'view/', 'boundary/'],
     'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'worksheet/', 'data/', 'thematic/',
-             'app/'],
+             'boundary/', 'app/'],
 }
 
 

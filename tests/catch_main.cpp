@@ -26,8 +26,11 @@ public:
     {
         for (const CPromptRecord& shown : m_script->GetShown()) {
             ++g_unexpectedPrompts;
-            std::fprintf(stderr, "Unscripted %s in \"%s\": %s\n", shown.bDialog ? "dialog" : "message box",
-                         stats.testInfo.name.c_str(), (LPCSTR)shown.strText);
+            if (shown.bDialog)
+                std::fprintf(stderr, "Unscripted dialog %u in \"%s\"\n", shown.nIDTemplate, stats.testInfo.name.c_str());
+            else
+                std::fprintf(stderr, "Unscripted message box in \"%s\": %s\n", stats.testInfo.name.c_str(),
+                             (LPCSTR)shown.strText);
         }
         m_script.reset();
         TestEventListenerBase::testCaseEnded(stats);

@@ -331,6 +331,33 @@ void DL_Area::CleanVertices(DL_Area* area)
         std::copy(counts.begin(), counts.end(), area->m_pContourSizes);
 }
 
+BOOL DL_Area::CleanVerticesRecorded(DL_Area* area)
+{
+    if (!area->m_pVertices || !area->m_nVertices)
+        return FALSE;
+    const std::vector<UINT> counts = ContourCounts(area);
+    bool needed = false;
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size() && !needed; first += counts[k], ++k) {
+        const UINT n = counts[k];
+        if (first + n > area->m_nVertices)
+            break;
+        const tagGPOINT* v = area->m_pVertices + first;
+        for (UINT i = 1; i < n && !needed; ++i)
+            needed = v[i].x == v[i - 1].x && v[i].y == v[i - 1].y;
+        needed = needed || (n && (v[n - 1].x != v[0].x || v[n - 1].y != v[0].y));
+    }
+    if (!needed)
+        return FALSE;
+    CObjectHost& host = GetObjectHost();
+    host.SaveHeapBlockCopy((void**)&area->m_pVertices);
+    host.SaveBytes(&area->m_nVertices, sizeof area->m_nVertices);
+    host.SaveHeapBlockCopy((void**)&area->m_pContourSizes);
+    host.SaveBytes(&area->m_nContours, sizeof area->m_nContours);
+    CleanVertices(area);
+    return TRUE;
+}
+
 void RemoveContainedContours(std::vector<tagGPOINT>& points, std::vector<UINT>& counts)
 {
     bool removed = true;

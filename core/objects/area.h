@@ -58,6 +58,10 @@ public:
     UINT GetCapabilities() override { return 5; }
     BOOL ScaleAttribute(int kind, int unused, const void* value) override;
     void AddContextMenuItems(CMenu* menu) override;
+    // Buffer zones (AreaBuffer.cpp): the region within a width of the object, as an area of the
+    // target list.
+    BOOL CreateBufferZone(DisplayList* target, UINT kindMask, double distance) override;
+    BOOL BuildBufferZone(DisplayList* target, double pageDistance) override;
 
     // As Draw with another fill, also when hidden.
     void DrawWithFill(CGDC* dc, const FILLBUNDLE* fill);
@@ -85,6 +89,8 @@ public:
     static void CleanVertices(DL_Area* area);
     // Replaces crossing contours by simple ones in normal orientation; recorded for undo.
     static BOOL ResolveSelfIntersections(DL_Area* area);
+    // CleanVertices recorded for undo; FALSE when there was nothing to clean.
+    static BOOL CleanVerticesRecorded(DL_Area* area);
 
     WORD m_kind;
     LINEBUNDLE m_line;

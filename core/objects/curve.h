@@ -40,6 +40,10 @@ public:
     UINT GetCapabilities() override { return 5; }
     BOOL ScaleAttribute(int kind, int unused, const void* value) override;
     void AddContextMenuItems(CMenu* menu) override;
+    // Buffer zones (AreaBuffer.cpp): the region within a width of the object, as an area of the
+    // target list.
+    BOOL CreateBufferZone(DisplayList* target, UINT kindMask, double distance) override;
+    BOOL BuildBufferZone(DisplayList* target, double pageDistance) override;
 
     void Delete(CRect* dirty, POSITION pos);
     void ComputeLabelPoint();
