@@ -159,3 +159,16 @@ int ComputeThemeRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colu
     }
     return count;
 }
+
+BOOL HasLinkedThemeObjects(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column,
+                           BOOL (*wanted)(DisplayObject* object))
+{
+    DisplayList* list = layer ? layer->GetObjectList() : NULL;
+    for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        double v;
+        if (wanted(object) && HatchObjectValue(object, sheet, pidColumn, column, &v))
+            return TRUE;
+    }
+    return FALSE;
+}

@@ -57,3 +57,6 @@ enum { THEME_NEGATIVE_KEEP = 0, THEME_NEGATIVE_SKIP = 1, THEME_NEGATIVE_ABSOLUTE
 int ComputeThemeRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
                       BOOL (*wanted)(DisplayObject* object), int negativeMode, BOOL limits, double lower,
                       double upper, double* minimum, double* maximum);
+// Some object of the layer that wanted accepts links to a number in the column.
+BOOL HasLinkedThemeObjects(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column,
+                           BOOL (*wanted)(DisplayObject* object));

@@ -396,15 +396,8 @@ void CHatchMapDlg::SwitchToUserDefined()
 
 BOOL CHatchMapDlg::HasLinkedAreas()
 {
-    DisplayList* list = m_pLayer->GetObjectList();
-    const int column = m_pBlock->Hatch()->h.column;
-    for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
-        DisplayObject* object = list->GetNextObject(pos);
-        double v;
-        if (object->IsArea() && HatchObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, column, &v))
-            return TRUE;
-    }
-    return FALSE;
+    return HasLinkedThemeObjects(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, m_pBlock->Hatch()->h.column,
+                                 [](DisplayObject* object) -> BOOL { return object->IsArea(); });
 }
 
 void CHatchMapDlg::OnVariableChange()

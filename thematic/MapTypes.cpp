@@ -1,6 +1,7 @@
 // The map types and their operations: the one switch over the ten kinds. A kind's operations
 // stay NULL until its engine is built; the dispatcher then answers as for a base map.
 #include "MapTypes.h"
+#include "DensityMap.h"
 #include "HatchMap.h"
 #include "FlowMap.h"
 
@@ -19,7 +20,7 @@ BOOL CreateBaseMap(BOOL silent, PlotLayer* layer, LPCSTR)
 }
 
 const MapTypeOps kBaseMap = {CreateBaseMap};
-const MapTypeOps kDensityMap = {};
+const MapTypeOps& kDensityMap = kDensityMapOps;
 const MapTypeOps kPieMap = {};
 const MapTypeOps kBarMap = {};
 const MapTypeOps kSymbolMap = {};

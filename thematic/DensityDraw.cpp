@@ -1,0 +1,159 @@
+// Dot density drawing: the dots of each area placed by the area's own random sequence, each dot
+// kept inside the area; the ID labels over them; the legend's one line.
+#include "DensityMap.h"
+#include "HatchData.h"
+
+#include <cstdint>
+
+#include "core/geom/GeomPolygon.h"
+#include "core/geom/GeomRect.h"
+#include "core/objects/DisplayObject.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/objects/ViewRequests.h"
+#include "core/objects/area.h"
+#include "core/services/AppSettings.h"
+#include "core/settings/AttribDocument.h"
+#include "core/settings/labfmt.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/Legend.h"
+#include "document/ThemeTable.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
+#include "Legend.h"
+
+namespace {
+
+BOOL Meets(const RECT* area, const RECT& r)
+{
+    return !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
+}
+
+BOOL ShouldStop(CGDC* dc)
+{
+    const ViewRequests& requests = GetViewRequests();
+    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
+}
+
+// An export that takes the map objects only.
+BOOL ObjectsOnly(CGDC* dc)
+{
+    return dc->GetGDCType() == 5 && dc->GetOutputCaps(10014) != 0;
+}
+
+// A single pixel at the page point in the colour; FALSE when the device cannot set one.
+BOOL SetDotPixel(CGDC* dc, LONG x, LONG y, COLORREF color)
+{
+    POINT p = {x, y};
+    HDC hdc = dc->GetAssociatedDC();
+    return hdc && dc->LogToDev(&p, 1) && ::SetPixel(hdc, p.x, p.y, color) != (COLORREF)-1;
+}
+
+// Half the page length of one device pixel across, at least one page unit.
+int HalfPixel(CGDC* dc)
+{
+    POINT p[2] = {{0, 0}, {1, 0}};
+    LONG half = dc->DevToLog(p, 2) ? (p[1].x - p[0].x) / 2 : 0;
+    if (half < 0)
+        half = -half;
+    return half > 0 ? (int)half : 1;
+}
+
+} // namespace
+
+BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBlock* block, int radius)
+{
+    const DensityBlock* b = GetDensityRecord(block);
+    if (!b || !layer || ObjectsOnly(dc) || area->IsHidden())
+        return TRUE;
+    double v;
+    if (!HatchObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
+        return TRUE;
+    const int n = DensityDotCount(v, b->dotValue, (b->h.flags & DENSF_ABSOLUTE) != 0);
+    if (n == 0 || !area->m_pVertices || GetPolygonSignedArea(area->m_pVertices, (int)area->m_nVertices) == 0)
+        return TRUE;
+    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+    CAttribDocument& tables = GetCurrentAttribDocument();
+    z->SetLineBundle(b->line, tables.GetLineStyleTable());
+    z->SetFillBundle(b->fill, tables.GetFillPatternTable());
+    const RECT box = area->m_rect;
+    const int64_t width = (int64_t)box.right - box.left, height = (int64_t)box.bottom - box.top;
+    DensityRandom random(1);
+    int r = radius > 0 ? radius : 0;
+    int drawn = 0, failed = 0;
+    // Past this many tries without a new dot the area is given up, so that a sliver that no dot
+    // fits into ends the paint.
+    while (drawn < n && failed < DENSITY_ATTEMPTS_PER_DOT) {
+        const LONG x = (LONG)(box.left + random.Next() * width / 32767);
+        const LONG y = (LONG)(box.top + random.Next() * height / 32767);
+        BOOL inside;
+        if (r > 0) {
+            const tagGPOINT corners[4] = {{(double)x - r, (double)y - r}, {(double)x + r, (double)y - r},
+                                          {(double)x + r, (double)y + r}, {(double)x - r, (double)y + r}};
+            inside = area->ContainsPoints(NULL, corners, 4, FALSE, NULL);
+        } else {
+            const tagGPOINT at = {(double)x, (double)y};
+            inside = area->ContainsPoints(NULL, &at, 1, FALSE, NULL);
+        }
+        if (!inside) {
+            ++failed;
+            continue;
+        }
+        if (r == 0 && !SetDotPixel(dc, x, y, b->line.color))
+            r = HalfPixel(dc);
+        if (r > 0) {
+            const tagGRECT dot = {(double)x - r, (double)y - r, (double)x + r, (double)y + r};
+            dc->Ellipse(dot);
+        }
+        ++drawn;
+        failed = 0;
+    }
+    return TRUE;
+}
+
+BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly)
+{
+    DisplayList* list = layer->GetObjectList();
+    ThematicBlock* copy = NULL;
+    if (GetDensityRecord(layer->m_pThematic)) {
+        try {
+            copy = layer->m_pThematic->Duplicate();
+        } catch (CMemoryException* e) {
+            e->Delete();
+        }
+    }
+    if (!copy)
+        return DisplayList::DrawObjects(dc, list, rect, selectedOnly, FALSE);
+    if (DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE)) {
+        int radius = CAppSettings::GetLogPerInch() * copy->Density()->dotRadius / 1000;
+        if (radius < 0)
+            radius = 0;
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (Meets(rect, object->m_rect) && (!selectedOnly || object->IsSelected())) {
+                if (object->IsArea())
+                    DrawDensityDots(dc, static_cast<DL_Area*>(object), layer, copy, radius);
+                else if (object->IsIDLabel())
+                    object->Draw(dc);
+            }
+            if (ShouldStop(dc))
+                break;
+        }
+    }
+    delete copy;
+    return TRUE;
+}
+
+BOOL GetDensityLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* font)
+{
+    const DensityBlock* b = layer ? GetDensityRecord(layer->m_pThematic) : NULL;
+    if (!b || !context || !context->legend)
+        return FALSE;
+    CString value;
+    FormatLabelString(&value, &context->legend->m_labelFormat, &b->dotValue);
+    const CString text = "Each Dot = " + value + " Units";
+    DL_Text* label = AddLegendText(context->legend->GetContents(), context->sampleLeft, context->top, text, font, 0);
+    if (!label)
+        return FALSE;
+    IncludeRect(context->extent, &label->m_rect);
+    return TRUE;
+}

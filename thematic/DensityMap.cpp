@@ -1,0 +1,113 @@
+// The dot density map's data side and its operations behind the layers' dispatchers: the dot
+// count rule, the statistics that propose the dot value, the interactive and silent create and
+// the refresh after the linked data changed.
+#include "DensityMap.h"
+#include "DensityMapDlg.h"
+#include "HatchData.h"
+
+#include <afxwin.h>
+#include <cfloat>
+#include <cmath>
+
+#include "core/objects/DisplayObject.h"
+#include "core/objects/ProgressReport.h"
+#include "core/services/error.h"
+#include "data/ColumnLetters.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "document/ThemeTable.h"
+#include "document/UndoEntries.h"
+#include "ThemeLifecycle.h"
+
+namespace {
+
+BOOL IsAreaObject(DisplayObject* object)
+{
+    return object->IsArea();
+}
+
+} // namespace
+
+DensityBlock* GetDensityRecord(const ThematicBlock* block)
+{
+    if (!block || block->GetMapType() != MAP_DENSITY || block->GetSize() < sizeof(DensityBlock))
+        return NULL;
+    return block->Density();
+}
+
+int DensityDotCount(double value, double dotValue, BOOL absolute)
+{
+    if (value < 0) {
+        if (!absolute)
+            return 0;
+        value = -value;
+    }
+    if (!(dotValue > 0))
+        return 0;
+    const double q = value / dotValue;
+    if (!(q > 0.5 && q <= DENSITY_MAX_DOTS + 0.5))
+        return 0;
+    return (int)floor(q + 0.5);
+}
+
+int ComputeLinkedStatistics(const ThematicBlock* block, PlotLayer* layer, QNWksDoc* sheet, int pidColumn,
+                            double* minimum, double* maximum)
+{
+    *minimum = DBL_MAX;
+    *maximum = -DBL_MAX;
+    const DensityBlock* b = GetDensityRecord(block);
+    const HatchDataAccess& data = GetHatchDataAccess();
+    int first, last;
+    if (!b || !sheet || !data.columnRows || !data.columnRows(sheet, b->h.column, &first, &last) || last < first)
+        return 0;
+    const int count = ComputeThemeRange(layer, sheet, pidColumn, b->h.column, (b->h.flags & DENSF_GLOBAL_DATA) != 0,
+                                        IsAreaObject,
+                                        (b->h.flags & DENSF_ABSOLUTE) ? THEME_NEGATIVE_ABSOLUTE : THEME_NEGATIVE_SKIP,
+                                        FALSE, 0, 0, minimum, maximum);
+    const ProgressReport& report = GetProgressReport();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
+    return count;
+}
+
+BOOL CreateDensityMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return SilentThemeCreate(layer, MAP_DENSITY, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CDensityMapDlg dialog(layer);
+    dialog.m_pFillTable = doc ? &doc->m_fillPatternTable : NULL;
+    dialog.m_pLineTable = doc ? &doc->m_lineStyleTable : NULL;
+    return RunThemeCreate(layer, dialog);
+}
+
+BOOL RefreshDensityMap(PlotLayer* layer, ThematicBlock* block, BOOL)
+{
+    DensityBlock* b = GetDensityRecord(block);
+    if (!layer || !b || b->h.tag != ThematicTag(MAP_DENSITY))
+        return FALSE;
+    CWaitCursor wait;
+    UndoSaveBytes(block->GetData(), block->GetSize());
+    double minimum, maximum;
+    const int count =
+        ComputeLinkedStatistics(block, layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, &minimum, &maximum);
+    if (count == 0 || maximum <= 0 || minimum < 0) {
+        char letters[COLUMN_LETTERS_SIZE];
+        ColumnIndexToLetters(b->h.column, letters);
+        REPORT_ERROR(5098, letters);
+        layer->ResetToBaseMap();
+        return FALSE;
+    }
+    if (b->maxDots > 0)
+        b->dotValue = maximum / b->maxDots;
+    return TRUE;
+}
+
+const MapTypeOps kDensityMapOps = {
+    CreateDensityMap,
+    DrawDensityMap,
+    GetDensityLegend,
+    NULL,
+    RefreshDensityMap,
+    NULL,
+};
