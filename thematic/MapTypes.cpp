@@ -4,6 +4,7 @@
 #include "DensityMap.h"
 #include "HatchMap.h"
 #include "FlowMap.h"
+#include "PieMap.h"
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
@@ -21,7 +22,6 @@ BOOL CreateBaseMap(BOOL silent, PlotLayer* layer, LPCSTR)
 
 const MapTypeOps kBaseMap = {CreateBaseMap};
 const MapTypeOps& kDensityMap = kDensityMapOps;
-const MapTypeOps kPieMap = {};
 const MapTypeOps kBarMap = {};
 const MapTypeOps kSymbolMap = {};
 const MapTypeOps kPrismMap = {};
@@ -82,7 +82,7 @@ const MapTypeOps* GetThematicMapOps(WORD mapType)
     case MAP_DENSITY:
         return &kDensityMap;
     case MAP_PIE:
-        return &kPieMap;
+        return &kPieMapOps;
     case MAP_BAR:
         return &kBarMap;
     case MAP_SYMBOL:
