@@ -132,6 +132,8 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
         break;
     case 1002:   // Load Data: the data file dialog
     case 1090:   // Post Data on a layer without data
+    case 1083:   // Pie and Bar Map on boundaries without data: the data file is asked for first
+    case 1084:
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
     case 1005:   // Preferences
