@@ -180,12 +180,27 @@ TEST_CASE_METHOD(BufferFixture, "Buffer zones around the selection", "[buffer]")
         CHECK(r->m_fill.pattern == -1);
         CHECK(r->IsSelected());
         CHECK_FALSE(a->IsSelected());
+        RECT extent;
+        REQUIRE(list->GetExtent(&extent, TRUE, FALSE, TRUE, TRUE));
+        CHECK(EqualRect(&extent, &r->m_rect));
         CHECK(doc->m_bAddRegions);
         // The band: 4 s w + pi w^2 less what the 11-point corner arcs cut off.
         CHECK(RegionArea(r) == Approx(4 * side * w + M_PI * w * w).epsilon(0.01));
         REQUIRE(Undo());
         CHECK(Regions().empty());
         CHECK_FALSE(doc->m_bAddRegions);
+    }
+    SECTION("a clockwise square, as shapefiles store outer rings, gets the same band")
+    {
+        std::vector<tagGPOINT> cw = Square(0, 0, side);
+        std::reverse(cw.begin(), cw.end());
+        DL_Area* a = Area("a", {cw});
+        SelectOnly({a});
+        REQUIRE(BuildBufferZones(BUFFER_AREAS, 10));
+        const auto regions = Regions();
+        REQUIRE(regions.size() == 1);
+        CHECK(regions[0]->m_nContours == 2);
+        CHECK(RegionArea(regions[0]) == Approx(4 * side * w + M_PI * w * w).epsilon(0.01));
     }
     SECTION("two areas whose buffers overlap give one region with two holes")
     {
@@ -272,3 +287,4 @@ TEST_CASE_METHOD(BufferFixture, "The buffer zone dialog", "[buffer]")
         CHECK(Regions().size() == 1);
     }
 }
+
