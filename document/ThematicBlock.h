@@ -209,7 +209,8 @@ struct PinBlock {
     FONTBUNDLE font;
     LabelFormat labelFormat;
     uint8_t append;
-    uint8_t pad2[3];
+    uint8_t buildPending;   // a first build that fits the map is still to finish (not stored)
+    uint8_t pad2[2];
     int32_t classMethod;
     uint16_t numClasses;
     uint16_t pad3;

@@ -5,6 +5,7 @@
 #include "HatchMap.h"
 #include "FlowMap.h"
 #include "PieMap.h"
+#include "PinMap.h"
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
@@ -25,7 +26,7 @@ const MapTypeOps& kDensityMap = kDensityMapOps;
 const MapTypeOps kBarMap = {};
 const MapTypeOps kSymbolMap = {};
 const MapTypeOps kPrismMap = {};
-const MapTypeOps kPinMap = {};
+const MapTypeOps& kPinMap = kPinMapOps;
 const MapTypeOps kLineGraphMap = {};
 
 // The layer's thematic symbol for the object joined by the labels posted there.
@@ -103,4 +104,5 @@ const MapTypeOps* GetThematicMapOps(WORD mapType)
 void InstallThematicMaps()
 {
     SetThemeTable(&kThemes);
+    SetPinMarkClearer(ClearPinMarks);
 }

@@ -134,6 +134,7 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1090:   // Post Data on a layer without data
     case 1083:   // Pie and Bar Map on boundaries without data: the data file is asked for first
     case 1084:
+    case 1087:   // Pin Map without data
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
     case 1005:   // Preferences

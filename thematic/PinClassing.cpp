@@ -1,0 +1,247 @@
+// The pin map's block and classes: the defaults, the class symbols, the equal-number and
+// equal-interval limits over the class column and the class counts.
+#include "PinMap.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "core/objects/ProgressReport.h"
+#include "core/services/Memory.h"
+#include "core/services/error.h"
+#include "data/ColumnLetters.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
+#include "data/QNWksDoc.h"
+
+const char kPinZipTable[] = "QNUSZIP5.DAT";
+
+namespace {
+
+struct DefaultSymbol {
+    int16_t number;
+    BYTE r, g, b;
+};
+
+const DefaultSymbol kDefaultSymbols[PIN_DEFAULT_SYMBOL_COUNT] = {
+    {0, 255, 0, 0},      {3, 0, 255, 0},      {7, 0, 0, 255},      {11, 0, 255, 255},   {13, 255, 0, 255},
+    {42, 153, 102, 204}, {28, 255, 255, 0},   {39, 77, 77, 77},    {31, 0, 0, 0},       {40, 150, 0, 204},
+    {19, 255, 102, 0},   {8, 51, 204, 51},    {4, 255, 255, 102},  {9, 153, 102, 51},   {37, 51, 0, 204},
+    {43, 0, 204, 255},   {44, 153, 51, 102},  {14, 153, 0, 255},   {29, 255, 153, 102}, {20, 51, 0, 153},
+    {33, 255, 153, 204}, {32, 102, 255, 204}, {41, 255, 255, 204}, {2, 255, 0, 102},    {36, 204, 204, 204},
+    {5, 204, 102, 153},  {16, 204, 255, 102}, {30, 153, 255, 255}, {34, 179, 179, 179}, {21, 128, 128, 128},
+    {1, 102, 153, 153},  {6, 0, 102, 51},     {10, 204, 102, 51},  {12, 204, 255, 204}, {15, 102, 153, 255},
+    {38, 255, 204, 0},   {17, 204, 51, 153},  {18, 153, 255, 0},   {35, 102, 51, 153},
+};
+
+// The numeric cells of the class column over its used rows, within the user limits when the
+// block asks for them; -1 without a sheet or used rows.
+int QualifyingValues(QNWksDoc* sheet, const PinBlock* b, double userMin, double userMax, std::vector<double>* out)
+{
+    out->clear();
+    int first = 0, last = -1;
+    if (!sheet || b->column < 0 || !sheet->GetColumnRowRange(b->column, &first, &last) || first > last)
+        return -1;
+    const ProgressReport& progress = GetProgressReport();
+    if (progress.beginProgress)
+        progress.beginProgress("Computing global data...");
+    const BOOL limited = (b->flags & PINF_USER_LIMITS) != 0;
+    for (int row = first; row <= last; ++row) {
+        union {
+            double number;
+            char text[256];
+        } cell;
+        if (progress.stepProgress)
+            progress.stepProgress(row - first, last - first + 1, std::max(1, (last - first + 1) / 100));
+        if (sheet->GetCell(row, b->column, &cell, sizeof cell) != 1)
+            continue;
+        if (limited && (cell.number < userMin || cell.number > userMax))
+            continue;
+        out->push_back(cell.number);
+    }
+    if (progress.endProgress)
+        progress.endProgress();
+    return (int)out->size();
+}
+
+void EqualIntervals(const std::vector<double>& values, PinBlock* b, PinClass* classes, double userMin, double userMax)
+{
+    const int n = (int16_t)b->numClasses;
+    double lo = *std::min_element(values.begin(), values.end());
+    double hi = *std::max_element(values.begin(), values.end());
+    if (b->flags & PINF_USER_LIMITS) {
+        lo = userMin;
+        hi = userMax;
+    }
+    double step = (hi - lo) / n;
+    const BOOL widened = step < DBL_EPSILON;
+    if (widened)
+        step = 0.01;
+    double at = lo;
+    for (int i = 0; i < n; ++i) {
+        classes[i].values[0] = at;
+        classes[i].values[1] = at + step;
+        at += step;
+    }
+    // A widened step keeps the last class in order.
+    if (!widened)
+        classes[n - 1].values[1] = hi;
+}
+
+void EqualNumber(std::vector<double> v, PinBlock* b, PinClass* classes, double userMin, double userMax)
+{
+    std::sort(v.begin(), v.end());
+    const int count = (int)v.size();
+    if (b->flags & PINF_USER_LIMITS) {
+        v[0] = userMin;
+        v[count - 1] = userMax;
+    }
+    const double last = v[count - 1];
+    const int n = (int16_t)b->numClasses;
+    int start = 0;
+    for (int k = 0; k < n; ++k) {
+        const int left = count - start;
+        int br = start + (left > 0 ? (left + (n - k) - 1) / (n - k) : 0);
+        if (br < count && br > 0 && v[br] == v[br - 1]) {
+            // The break falls inside a run of equal values: to the nearer end of the run, never
+            // before the class's start.
+            int lo = std::max(br - 2, start);
+            while (lo > start && v[lo] == v[br])
+                --lo;
+            int hi = br + 1;
+            while (hi < count && v[hi] == v[br])
+                ++hi;
+            br = (lo == start || hi - br <= br - lo) ? hi : lo;
+        }
+        br = std::max(br, 0);
+        classes[k].values[0] = start >= count ? last : v[start];
+        classes[k].values[1] = br >= count ? last : v[br];
+        start = br;
+    }
+}
+
+} // namespace
+
+SymbolSpec DefaultPinSymbol(int classIndex)
+{
+    const DefaultSymbol& d = kDefaultSymbols[((classIndex % PIN_DEFAULT_SYMBOL_COUNT) + PIN_DEFAULT_SYMBOL_COUNT) %
+                                             PIN_DEFAULT_SYMBOL_COUNT];
+    SymbolSpec s = {};
+    s.font = -1;
+    s.number = d.number;
+    s.size = 200;
+    s.fill = s.line = RGB(d.r, d.g, d.b);
+    return s;
+}
+
+PinClass* GetPinClasses(const ThematicBlock* block)
+{
+    if (!block || block->GetMapType() != MAP_PIN || block->GetSize() < sizeof(PinBlock) || !block->m_pTable)
+        return NULL;
+    const int n = (int16_t)block->Pin()->numClasses;
+    if (n < 1 || MemSize(block->m_pTable) < (size_t)n * sizeof(PinClass))
+        return NULL;
+    return (PinClass*)block->m_pTable;
+}
+
+int GetPinClassCount(const ThematicBlock* block)
+{
+    return GetPinClasses(block) ? (int16_t)block->Pin()->numClasses : 0;
+}
+
+int FindPinClass(const ThematicBlock* block, double value)
+{
+    PinClass* classes = GetPinClasses(block);
+    const int n = GetPinClassCount(block);
+    for (int i = 0; i < n; ++i) {
+        const PinClass& c = classes[i];
+        if (c.values[0] <= value && (i < n - 1 ? value < c.values[1] : value <= c.values[1]))
+            return i;
+    }
+    return -1;
+}
+
+void CountPinClassMembers(QNWksDoc* sheet, ThematicBlock* block, double userMin, double userMax)
+{
+    PinClass* classes = GetPinClasses(block);
+    const int n = GetPinClassCount(block);
+    if (!classes)
+        return;
+    for (int i = 0; i < n; ++i) {
+        classes[i].value4 = 0;
+        classes[i].values[2] = 0;
+    }
+    std::vector<double> values;
+    if (QualifyingValues(sheet, block->Pin(), userMin, userMax, &values) <= 0)
+        return;
+    int counted = 0;
+    for (double v : values) {
+        const int i = FindPinClass(block, v);
+        if (i >= 0) {
+            ++classes[i].value4;
+            ++counted;
+        }
+    }
+    for (int i = 0; counted && i < n; ++i)
+        classes[i].values[2] = classes[i].value4 * 100.0 / counted;
+}
+
+BOOL ComputePinClasses(QNWksDoc* sheet, ThematicBlock* block, double userMin, double userMax)
+{
+    PinClass* classes = GetPinClasses(block);
+    if (!classes)
+        return FALSE;
+    PinBlock* b = block->Pin();
+    if (b->classMethod != PIN_USER_DEFINED) {
+        if (b->classMethod != PIN_EQUAL_NUMBER && b->classMethod != PIN_EQUAL_INTERVALS)
+            THROW_ERROR(-1);
+        std::vector<double> values;
+        const int found = QualifyingValues(sheet, b, userMin, userMax, &values);
+        if (found < 0)
+            return FALSE;
+        if (found == 0) {
+            char letters[COLUMN_LETTERS_SIZE];
+            ColumnIndexToLetters(b->column, letters);
+            return REPORT_ERROR(5098, letters);
+        }
+        if (b->classMethod == PIN_EQUAL_NUMBER)
+            EqualNumber(values, b, classes, userMin, userMax);
+        else
+            EqualIntervals(values, b, classes, userMin, userMax);
+        if (b->flags & PINF_USER_LIMITS) {
+            classes[0].values[0] = userMin;
+            classes[(int16_t)b->numClasses - 1].values[1] = userMax;
+        }
+    }
+    CountPinClassMembers(sheet, block, userMin, userMax);
+    return TRUE;
+}
+
+ThematicBlock* NewPinBlock(int classes)
+{
+    ThematicBlock* block = new ThematicBlock(MAP_PIN, sizeof(PinBlock));
+    PinBlock* b = block->Pin();
+    b->tag = ThematicTag(MAP_PIN);
+    b->flags = PINF_CLASSED;
+    b->column = 3;
+    b->labelColumn = 1;
+    b->xColumn = 1;
+    b->yColumn = 2;
+    b->labelFrequency = 1;
+    b->offsetType = 2;
+    if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
+        b->font = doc->m_defFont;
+    b->font.attrib &= (uint16_t)~0xF;
+    InitLabelFormat(&b->labelFormat);
+    b->append = 1;
+    b->classMethod = PIN_EQUAL_NUMBER;
+    const int n = std::max(1, std::min(classes, PIN_MAX_CLASSES));
+    b->numClasses = (uint16_t)n;
+    PinClass* table = (PinClass*)MemAlloc(n * sizeof(PinClass));
+    memset(table, 0, n * sizeof(PinClass));
+    for (int i = 0; i < n; ++i)
+        table[i].symbol = DefaultPinSymbol(i);
+    block->m_pTable = table;
+    return block;
+}

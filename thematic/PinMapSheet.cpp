@@ -1,0 +1,980 @@
+// The Pin Map sheet: its working state, the three pages, the checks before OK or Apply, the
+// registry values of the classes and the apply that builds the pins.
+#include "PinMapSheet.h"
+#include "PinMap.h"
+#include "ThemeLifecycle.h"
+
+#include <afxdlgdata.h>
+#include <afxmdi.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/objects/point.h"
+#include "core/services/Memory.h"
+#include "core/services/error.h"
+#include "core/services/utility.h"
+#include "core/settings/BundleText.h"
+#include "core/settings/defset.h"
+#include "data/ColumnPickers.h"
+#include "data/DataFileOpen.h"
+#include "data/LayerDataSource.h"
+#include "data/QNWksDoc.h"
+#include "document/CurrentDoc.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "document/UndoEntries.h"
+#include "document/undo.h"
+#include "ui/EditValueDlg.h"
+#include "ui/LabelFormatDlg.h"
+#include "ui/dlgutil.h"
+#include "view/CurrentDocGuard.h"
+#include "view/PlotView.h"
+#include "view/GdcVariants.h"
+#include "view/SymbolProperties.h"
+#include "view/TextProperties.h"
+#include "Legend.h"
+
+const char kPinClassesSection[] = "4\\Pin Classes";
+
+namespace {
+
+const char* const kLocatingMethods[] = {"Coordinate", "US 5-Digit ZIP Code", "Other Location File"};
+const char* const kPlacements[] = {"Center", "Left", "Right", "Above", "Below", "User Defined"};
+const char* const kMethods[] = {"Equal Number", "Equal Intervals", "User Defined"};
+
+int NormalisedAngle(int degrees)
+{
+    degrees %= 360;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+void FillCombo(CWnd* page, int id, const char* const* items, int count, int selected)
+{
+    CComboBox* combo = (CComboBox*)page->GetDlgItem(id);
+    combo->ResetContent();
+    for (int i = 0; i < count; ++i)
+        combo->AddString(items[i]);
+    combo->SetCurSel(selected);
+}
+
+void FillColumns(CWnd* page, int id, QNWksDoc* sheet, int column)
+{
+    CComboBox* combo = (CComboBox*)page->GetDlgItem(id);
+    combo->ResetContent();
+    FillColumnCombo(combo, sheet);
+    combo->SetCurSel(column);
+}
+
+CWnd* ActiveChild()
+{
+    CWnd* main = AfxGetMainWnd();
+    CMDIFrameWnd* frame = main ? dynamic_cast<CMDIFrameWnd*>(main) : NULL;
+    CWnd* child = frame ? frame->MDIGetActive() : NULL;
+    return child ? child : main;
+}
+
+void Frame(HDC dc, const RECT& r, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FrameRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// The labelling settings that decide whether moved labels keep their places.
+BOOL SameLabelling(PlotLayer* layer, const CPinMapSheet& sheet)
+{
+    if (layer->m_wMapType != MAP_PIN || !GetPinClasses(layer->m_pThematic))
+        return FALSE;
+    const PinBlock* old = layer->m_pThematic->Pin();
+    const PinBlock* now = sheet.B();
+    if (!(old->flags & PINF_LABEL) || !(now->flags & PINF_LABEL) || old->labelAngle != now->labelAngle ||
+        old->offsetType != now->offsetType || old->offsetX != now->offsetX || old->offsetY != now->offsetY ||
+        layer->m_nPIDColumn != sheet.m_nPIDColumn)
+        return FALSE;
+    const PinClass* a = GetPinClasses(layer->m_pThematic);
+    const PinClass* b = sheet.Classes();
+    const int n = std::min(GetPinClassCount(layer->m_pThematic), sheet.ClassCount());
+    for (int i = 0; i < n; ++i)
+        if (a[i].values[0] != b[i].values[0] || a[i].values[1] != b[i].values[1] || a[i].symbol.size != b[i].symbol.size)
+            return FALSE;
+    return TRUE;
+}
+
+} // namespace
+
+// Registry values of the classes.
+
+BOOL ReadPinClassSymbol(int index, zvc::CFontTable& fonts, SymbolSpec* out)
+{
+    char key[32];
+    snprintf(key, sizeof key, "Class%d", index);
+    const CString text = AfxGetApp()->GetProfileString(kPinClassesSection, key, "");
+    return !text.IsEmpty() && SymbolFromString(fonts, text, out);
+}
+
+void WritePinClassSymbol(int index, const zvc::CFontTable& fonts, const SymbolSpec& symbol)
+{
+    char key[32], text[256];
+    snprintf(key, sizeof key, "Class%d", index);
+    SymbolToString(fonts, &symbol, text, sizeof text);
+    AfxGetApp()->WriteProfileString(kPinClassesSection, key, text);
+}
+
+BOOL ReadPinClassLimits(int index, double* min, double* max)
+{
+    char key[32];
+    snprintf(key, sizeof key, "Class%dMinMax", index);
+    const CString text = AfxGetApp()->GetProfileString(kPinClassesSection, key, "");
+    double a, b;
+    int used = 0;
+    if (sscanf(text, "%lf %lf%n", &a, &b, &used) != 2 || used == 0)
+        return FALSE;
+    *min = a;
+    *max = b;
+    return TRUE;
+}
+
+void WritePinClassLimits(int index, double min, double max)
+{
+    char key[32], text[64];
+    snprintf(key, sizeof key, "Class%dMinMax", index);
+    snprintf(text, sizeof text, "%.14G %.14G", min, max);
+    AfxGetApp()->WriteProfileString(kPinClassesSection, key, text);
+}
+
+// The sheet.
+
+CPinMapSheet::CPinMapSheet(PlotLayer* layer)
+    : CPropertySheet("Pin Map"), m_pLayer(layer), m_pFonts(NULL), m_nPIDColumn(0), m_pBlock(NULL), m_userMin(0),
+      m_userMax(0), m_lastFlags(0), m_world()
+{
+    memset(&m_source, 0, sizeof m_source);
+    m_nIDHelp = IDD_PIN_MAP;
+    m_psh.dwFlags &= ~PSH_HASHELP;
+    for (CPropertyPage* page : {(CPropertyPage*)&m_general, (CPropertyPage*)&m_labels, (CPropertyPage*)&m_classes}) {
+        page->m_psp.dwFlags &= ~PSP_HASHELP;
+        AddPage(page);
+    }
+    m_general.m_pSheet = this;
+    m_labels.m_pSheet = this;
+    m_classes.m_pSheet = this;
+    m_classes.m_table.m_pSheet = this;
+    if (CPlotDoc* doc = layer ? layer->GetDocument() : NULL)
+        m_pFonts = &doc->m_fontTable;
+}
+
+CPinMapSheet::~CPinMapSheet()
+{
+    if (m_source.worksheet)
+        m_source.worksheet->Release();
+    delete m_pBlock;
+}
+
+PinBlock* CPinMapSheet::B() const
+{
+    return m_pBlock->Pin();
+}
+
+PinClass* CPinMapSheet::Classes() const
+{
+    return (PinClass*)m_pBlock->m_pTable;
+}
+
+int CPinMapSheet::ClassCount() const
+{
+    return m_pBlock->m_pTable ? (int16_t)B()->numClasses : 0;
+}
+
+void CPinMapSheet::LoadWorkingState()
+{
+    PlotLayer* layer = m_pLayer;
+    m_source.changed = FALSE;
+    m_source.worksheet = layer->m_pWorksheet;
+    if (m_source.worksheet)
+        m_source.worksheet->AddLink();
+    m_source.handles[0] = layer->m_dbHandles[0];
+    m_source.handles[1] = layer->m_dbHandles[1];
+    lstrcpynA(m_source.source, layer->m_szDataSource, sizeof m_source.source);
+    lstrcpynA(m_source.path, layer->m_szDataPath, sizeof m_source.path);
+    delete m_pBlock;
+    m_pBlock = NULL;
+    if (layer->m_wMapType == MAP_PIN && GetPinClasses(layer->m_pThematic)) {
+        m_pBlock = layer->m_pThematic->Duplicate();
+        m_pBlock->Pin()->buildPending = 0;
+        if (B()->flags & PINF_USER_LIMITS) {
+            m_userMin = Classes()[0].values[0];
+            m_userMax = Classes()[ClassCount() - 1].values[1];
+        } else {
+            m_userMin = layer->m_dUserLimitMin;
+            m_userMax = layer->m_dUserLimitMax;
+        }
+    } else {
+        m_pBlock = NewPinBlock(1);
+        MemFree(m_pBlock->m_pTable);
+        m_pBlock->m_pTable = NULL;
+        PinBlock* b = B();
+        WORD w;
+        int i;
+        LONG l;
+        short s;
+        GetWordSetting(DS_pinFlags, PINF_CLASSED, &w, RANGE_GE_LE, 0, 31);
+        b->flags = w;
+        GetIntSetting(DS_pinXCol, 1, &i, RANGE_ANY, 0, 0);
+        b->xColumn = i;
+        GetIntSetting(DS_pinYCol, 2, &i, RANGE_ANY, 0, 0);
+        b->yColumn = i;
+        GetIntSetting(DS_pinVarCol, 3, &i, RANGE_ANY, 0, 0);
+        ValidateNumericColumn(m_source.worksheet, &i);
+        b->column = i;
+        GetIntSetting(DS_pinLabCol, 1, &i, RANGE_ANY, 0, 0);
+        b->labelColumn = i;
+        // A placement past the six kinds is taken as Right.
+        GetWordSetting(DS_pinOffsetType, 2, &w, RANGE_GE_LE, 0, 6);
+        b->offsetType = w <= 5 ? w : 2;
+        GetLongSetting(DS_pinOffsetX, 0, &l, RANGE_ANY, 0, 0);
+        b->offsetX = l;
+        GetLongSetting(DS_pinOffsetY, 0, &l, RANGE_ANY, 0, 0);
+        b->offsetY = l;
+        GetIntSetting(DS_pinSymAngle, 0, &i, RANGE_ANY, 0, 0);
+        b->symbolAngle = i;
+        GetIntSetting(DS_pinLabAngle, 0, &i, RANGE_ANY, 0, 0);
+        b->labelAngle = i;
+        GetIntSetting(DS_pinFreqency, 1, &i, RANGE_GE_LE, 1, 100);
+        b->labelFrequency = i;
+        GetWordSetting(DS_pinAppend, 1, &w, RANGE_GE_LE, 0, 1);
+        b->append = w ? 1 : 0;
+        FONTBUNDLE font = b->font;
+        GetFontSetting(DS_pinFont, &font, &b->font);
+        b->font.attrib &= (uint16_t)~0xF;
+        LabelFormat format;
+        GetLabelFormatSetting(DS_pinLabFmt, &format, &b->labelFormat);
+        GetIntSetting(DS_pinClassMethod, PIN_EQUAL_NUMBER, &i, RANGE_GE_LE, 0, 2);
+        b->classMethod = i;
+        GetShortSetting(DS_pinNumClasses, 6, &s, RANGE_GE_LE, 1, PIN_MAX_CLASSES);
+        GetDoubleSetting(DS_pinUserLimMin, layer->m_dUserLimitMin, &m_userMin, RANGE_ANY, 0, 0);
+        GetDoubleSetting(DS_pinUserLimMax, layer->m_dUserLimitMax, &m_userMax, RANGE_ANY, 0, 0);
+        b->numClasses = 0;
+        ResizePinClasses(*this, s, (b->flags & PINF_CLASSED) != 0);
+    }
+    m_lastFlags = B()->flags;
+}
+
+BOOL CPinMapSheet::OnInitDialog()
+{
+    CPropertySheet::OnInitDialog();
+    if (CPropertyPage* page = GetActivePage())
+        page->SetModified(TRUE);
+    return TRUE;
+}
+
+BOOL CPinMapSheet::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_PIN_APPLY && HIWORD(wParam) == BN_CLICKED) {
+        OnApplyNow();
+        return TRUE;
+    }
+    return CPropertySheet::OnCommand(wParam, lParam);
+}
+
+void CPinMapSheet::OnApplyNow()
+{
+    CPropertyPage* page = GetActivePage();
+    if (!page || !page->UpdateData(TRUE) || !CheckPinDataSource(*this) || !ApplyPinMap(*this))
+        return;
+    InvalidateDocRect(NULL, NULL);
+    EndUndo(TRUE);
+    OpenPinMapUndoStep(*this);
+    m_lastFlags = B()->flags;
+    page->SetModified(TRUE);
+}
+
+void OpenPinMapUndoStep(CPinMapSheet& sheet)
+{
+    PlotLayer* layer = sheet.m_pLayer;
+    BeginUndo(IDS_UNDO_MAP);
+    UndoSaveBytes(&layer->m_rcBounds, sizeof layer->m_rcBounds);
+    UndoSaveBytes(&layer->m_nPIDColumn, sizeof layer->m_nPIDColumn);
+    UndoSaveBytes(&layer->m_wMapType, sizeof layer->m_wMapType);
+    UndoSaveBytes(&layer->m_nVariables, sizeof layer->m_nVariables);
+    UndoSaveBytes(layer->m_variableColumns, sizeof layer->m_variableColumns);
+}
+
+void ResizePinClasses(CPinMapSheet& sheet, int n, BOOL classed)
+{
+    PinBlock* b = sheet.B();
+    if (!classed) {
+        n = 1;
+        b->classMethod = PIN_USER_DEFINED;
+    }
+    if (n <= 0)
+        THROW_ERROR(-1);
+    n = std::min(n, PIN_MAX_CLASSES);
+    PinClass* old = sheet.Classes();
+    const int oldCount = sheet.ClassCount();
+    PinClass* fresh = (PinClass*)MemAlloc(n * sizeof(PinClass));
+    memset(fresh, 0, n * sizeof(PinClass));
+    for (int i = 0; i < n; ++i) {
+        if (old && i < oldCount) {
+            fresh[i] = old[i];
+            continue;
+        }
+        if (b->classMethod == PIN_USER_DEFINED)
+            ReadPinClassLimits(i, &fresh[i].values[0], &fresh[i].values[1]);
+        if (!sheet.m_pFonts || !ReadPinClassSymbol(i, *sheet.m_pFonts, &fresh[i].symbol))
+            fresh[i].symbol = DefaultPinSymbol(i);
+    }
+    MemFree(old);
+    sheet.m_pBlock->m_pTable = fresh;
+    b->numClasses = (uint16_t)n;
+    if (classed) {
+        ComputePinClasses(sheet.m_source.worksheet, sheet.m_pBlock, sheet.m_userMin, sheet.m_userMax);
+    } else {
+        fresh[0].values[0] = fresh[0].values[1] = fresh[0].values[2] = 0;
+        fresh[0].value4 = 0;
+    }
+}
+
+BOOL CheckUserClassLimits(CPinMapSheet& sheet)
+{
+    const int n = sheet.ClassCount();
+    if (n < 2)
+        return TRUE;
+    const PinClass* c = sheet.Classes();
+    const BOOL limited = (sheet.B()->flags & PINF_USER_LIMITS) != 0;
+    double previous = limited ? sheet.m_userMin : c[0].values[0];
+    for (int i = 0; i < n; ++i) {
+        if (c[i].values[0] != previous || c[i].values[1] < previous)
+            return REPORT_ERROR(5071, i + 1);
+        previous = c[i].values[1];
+    }
+    if (limited && c[n - 1].values[1] != sheet.m_userMax)
+        return REPORT_ERROR(5071, n);
+    return TRUE;
+}
+
+BOOL CheckPinDataSource(CPinMapSheet& sheet)
+{
+    CWaitCursor wait;
+    PlotLayer* layer = sheet.m_pLayer;
+    const WORD flags = sheet.B()->flags;
+    if (flags & PINF_ZIP) {
+        char path[MAX_PATH] = "";
+        if (!LocateProgramFile(kPinZipTable, path, sizeof path))
+            return REPORT_ERROR(5015, path[0] ? path : kPinZipTable);
+        CWnd* owner = ActiveChild();
+        if (!OpenDataSource(layer, owner ? owner->m_hWnd : NULL, path, NULL, NULL, TRUE))
+            return FALSE;
+    } else if (flags & PINF_LOCATION_FILE) {
+        if ((!(sheet.m_lastFlags & PINF_LOCATION_FILE) || !layer->m_pLocationWorksheet) && !ChooseLocationFile(sheet.m_hWnd))
+            return FALSE;
+    }
+    return CheckPinRecords(layer, sheet.m_source.worksheet, sheet.m_pBlock,
+                           &layer->GetDocument()->m_mapSettings.projection, &sheet.m_world);
+}
+
+BOOL ApplyPinMap(CPinMapSheet& sheet)
+{
+    CWaitCursor wait;
+    PlotLayer* layer = sheet.m_pLayer;
+    CPlotDoc* doc = layer->GetDocument();
+    SetDoubleSetting(DS_pinUserLimMin, layer->m_dUserLimitMin);
+    SetDoubleSetting(DS_pinUserLimMax, layer->m_dUserLimitMax);
+    for (int i = 0; i < sheet.ClassCount(); ++i) {
+        if (sheet.m_pFonts)
+            WritePinClassSymbol(i, *sheet.m_pFonts, sheet.Classes()[i].symbol);
+        WritePinClassLimits(i, sheet.Classes()[i].values[0], sheet.Classes()[i].values[1]);
+    }
+    const BOOL keep = SameLabelling(layer, sheet);
+    ThematicBlock* block;
+    try {
+        block = sheet.m_pBlock->Duplicate();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        return REPORT_ERROR(5001);
+    }
+    // The layer's own link: one more only when the worksheet is a new one.
+    if (sheet.m_source.worksheet && sheet.m_source.worksheet != layer->m_pWorksheet)
+        sheet.m_source.worksheet->AddLink();
+    layer->SetDataSource(sheet.m_source.worksheet, sheet.m_source.handles[0], sheet.m_source.handles[1],
+                         sheet.m_source.source, sheet.m_source.path, sheet.m_source.changed);
+    const PinBlock* b = block->Pin();
+    SetIntSetting(DS_pinXCol, b->xColumn);
+    SetIntSetting(DS_pinYCol, b->yColumn);
+    SetIntSetting(DS_pinVarCol, b->column);
+    SetIntSetting(DS_pinFlags, b->flags);
+    SetIntSetting(DS_pinOffsetType, b->offsetType);
+    SetIntSetting(DS_pinOffsetX, b->offsetX);
+    SetIntSetting(DS_pinOffsetY, b->offsetY);
+    SetIntSetting(DS_pinLabAngle, b->labelAngle);
+    SetIntSetting(DS_pinSymAngle, b->symbolAngle);
+    SetIntSetting(DS_pinFreqency, b->labelFrequency);
+    SetIntSetting(DS_pinAppend, b->append);
+    SetFontSetting(DS_pinFont, &b->font);
+    SetLabelFormatSetting(DS_pinLabFmt, &b->labelFormat);
+    SetIntSetting(DS_pinLabCol, b->labelColumn);
+    SetIntSetting(DS_pinClassMethod, b->classMethod);
+    SetIntSetting(DS_pinNumClasses, (int16_t)b->numClasses);
+    layer->m_nPIDColumn = sheet.m_nPIDColumn;
+    SetIntSetting(DS_datPID, (int)sheet.m_nPIDColumn);
+    RemoveThematicMap(layer);
+    block->Pin()->tag = ThematicTag(MAP_PIN);
+    AttachThematicMap(layer, block);
+    layer->m_wMapType = MAP_PIN;
+    const BOOL result = BuildPinMap(layer, &doc->m_mapSettings.projection, &sheet.m_world, keep);
+    RebuildLayerLegend(layer);
+    return result;
+}
+
+BOOL RunPinMapSheet(PlotLayer* layer)
+{
+    CCurrentDocGuard guard(layer->GetDocument(), GetCurrentPlotView(TRUE));
+    CPinMapSheet sheet(layer);
+    BOOL result = FALSE, commit = FALSE;
+    OpenPinMapUndoStep(sheet);
+    try {
+        UndoAddRefreshMarker();
+        if (EnsureThemeData(layer)) {
+            sheet.m_nPIDColumn = layer->m_nPIDColumn;
+            sheet.LoadWorkingState();
+            if (sheet.DoModal() == IDOK)
+                result = commit = ApplyPinMap(sheet);
+            else
+                result = TRUE;
+        }
+    } catch (...) {
+        EndUndo(FALSE);
+        throw;
+    }
+    EndUndo(commit);
+    InvalidateDocRect(NULL, NULL);
+    return result;
+}
+
+// The General page.
+
+BEGIN_MESSAGE_MAP(CPinMapGeneralPage, CPropertyPage)
+    ON_CBN_SELCHANGE(IDC_PIN_LOCATING, OnLocatingChange)
+    ON_CBN_SELCHANGE(IDC_PIN_PID, OnPidChange)
+    ON_CONTROL(FNE_NOTIFY_OPEN_FILE, IDC_PIN_SOURCE, OnSourceOpen)
+END_MESSAGE_MAP()
+
+BOOL CPinMapGeneralPage::OnInitDialog()
+{
+    CPropertyPage::OnInitDialog();
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    FillCombo(this, IDC_PIN_LOCATING, kLocatingMethods, 3, (b->flags & PINF_ZIP) ? 1 : (b->flags & PINF_LOCATION_FILE) ? 2 : 0);
+    FillColumns(this, IDC_PIN_PID, s.m_source.worksheet, (int)s.m_nPIDColumn);
+    FillColumns(this, IDC_PIN_X_COLUMN, s.m_source.worksheet, b->xColumn);
+    FillColumns(this, IDC_PIN_Y_COLUMN, s.m_source.worksheet, b->yColumn);
+    CPlotDoc* doc = s.m_pLayer->GetDocument();
+    if (!doc || !doc->IsLimitsValid()) {
+        b->append = 0;
+        GetDlgItem(IDC_PIN_APPEND)->EnableWindow(FALSE);
+    }
+    CheckDlgButton(IDC_PIN_APPEND, b->append ? BST_CHECKED : BST_UNCHECKED);
+    ShowLocatingLabels();
+    return TRUE;
+}
+
+void CPinMapGeneralPage::ShowLocatingLabels()
+{
+    const BOOL coordinates = ((CComboBox*)GetDlgItem(IDC_PIN_LOCATING))->GetCurSel() <= 0;
+    SetDlgItemText(IDC_PIN_X_LABEL, coordinates ? "X c&oordinate:" : "L&ocation ID:");
+    GetDlgItem(IDC_PIN_Y_LABEL)->ShowWindow(coordinates ? SW_SHOW : SW_HIDE);
+    GetDlgItem(IDC_PIN_Y_COLUMN)->ShowWindow(coordinates ? SW_SHOW : SW_HIDE);
+}
+
+void CPinMapGeneralPage::OnLocatingChange()
+{
+    ShowLocatingLabels();
+}
+
+void CPinMapGeneralPage::OnPidChange()
+{
+    const int selected = ((CComboBox*)GetDlgItem(IDC_PIN_PID))->GetCurSel();
+    if (selected >= 0)
+        m_pSheet->m_nPIDColumn = (DWORD)selected;
+}
+
+void CPinMapGeneralPage::OnSourceOpen()
+{
+    CPinMapSheet& s = *m_pSheet;
+    if (!OpenDataFileForPicker(m_hWnd, s.m_source.path, &s.m_source.worksheet, s.m_pLayer->m_dbHandles[0],
+                               s.m_source.handles, s.m_source.source))
+        return;
+    s.m_source.changed = TRUE;
+    m_sourceEdit.SetText(s.m_source.path);
+    PinBlock* b = s.B();
+    int column = (int)s.m_nPIDColumn;
+    FillColumns(this, IDC_PIN_PID, s.m_source.worksheet, column);
+    SelectPidColumn((CComboBox*)GetDlgItem(IDC_PIN_PID), s.m_source.worksheet, &column);
+    s.m_nPIDColumn = (DWORD)column;
+    int x = b->xColumn, y = b->yColumn;
+    FillColumns(this, IDC_PIN_X_COLUMN, s.m_source.worksheet, x);
+    FillColumns(this, IDC_PIN_Y_COLUMN, s.m_source.worksheet, y);
+    SelectNumericColumn((CComboBox*)GetDlgItem(IDC_PIN_X_COLUMN), s.m_source.worksheet, &x);
+    SelectNumericColumn((CComboBox*)GetDlgItem(IDC_PIN_Y_COLUMN), s.m_source.worksheet, &y);
+    b->xColumn = x;
+    b->yColumn = y;
+    if (s.Classes())
+        ComputePinClasses(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+}
+
+void CPinMapGeneralPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    zvc::DDX_Spin(pDX, IDC_PIN_SYMBOL_ANGLE_SPIN, m_angleSpin, -360, 360, 5, zvc::WRAP_AROUND);
+    zvc::DDX_Spin(pDX, IDC_PIN_FREQUENCY_SPIN, m_frequencySpin, 1, 100, 1, zvc::WRAP_STOP);
+    DDX_FileNameEdit(pDX, IDC_PIN_SOURCE, m_sourceEdit, s.m_source.path, FNE_OPEN_FILE);
+    int angle = b->symbolAngle;
+    DDX_Integer(pDX, IDC_PIN_SYMBOL_ANGLE, angle);
+    int frequency = b->labelFrequency;
+    if (!pDX->m_bSaveAndValidate) {
+        SetDlgItemSigned(m_hWnd, IDC_PIN_FREQUENCY, frequency);
+        return;
+    }
+    pDX->PrepareEditCtrl(IDC_PIN_FREQUENCY);
+    if (!GetDlgItemInteger(m_hWnd, IDC_PIN_FREQUENCY, &frequency, VALIDATE_RANGE, 1, 100))
+        pDX->Fail();
+    int pid = 0;
+    if (!GetComboSelection((CComboBox*)GetDlgItem(IDC_PIN_PID), &pid, m_hWnd))
+        pDX->Fail();
+    b->symbolAngle = NormalisedAngle(angle);
+    b->labelFrequency = frequency;
+    b->flags &= (uint16_t)~PINF_LOCATING;
+    const int method = ((CComboBox*)GetDlgItem(IDC_PIN_LOCATING))->GetCurSel();
+    if (method == 1)
+        b->flags |= PINF_ZIP;
+    else if (method == 2)
+        b->flags |= PINF_LOCATION_FILE;
+    s.m_nPIDColumn = (DWORD)pid;
+    const int x = ((CComboBox*)GetDlgItem(IDC_PIN_X_COLUMN))->GetCurSel();
+    const int y = ((CComboBox*)GetDlgItem(IDC_PIN_Y_COLUMN))->GetCurSel();
+    if (x >= 0)
+        b->xColumn = x;
+    if (y >= 0)
+        b->yColumn = y;
+    b->append = IsDlgButtonChecked(IDC_PIN_APPEND) == BST_CHECKED ? 1 : 0;
+}
+
+BOOL CPinMapGeneralPage::OnApply()
+{
+    return CheckPinDataSource(*m_pSheet) && CPropertyPage::OnApply();
+}
+
+// The Labels page.
+
+BEGIN_MESSAGE_MAP(CPinMapLabelsPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_PIN_SHOW_LABEL, OnShowLabel)
+    ON_CBN_SELCHANGE(IDC_PIN_PLACEMENT, OnPlacement)
+    ON_EN_CHANGE(IDC_PIN_OFFSET_X, OnOffsetX)
+    ON_EN_CHANGE(IDC_PIN_OFFSET_Y, OnOffsetY)
+    ON_BN_CLICKED(IDC_PIN_FONT, OnFont)
+    ON_BN_CLICKED(IDC_PIN_FORMAT, OnFormat)
+END_MESSAGE_MAP()
+
+BOOL CPinMapLabelsPage::OnInitDialog()
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    // The offsets first: their edits report changes into the block.
+    CPropertyPage::OnInitDialog();
+    CheckDlgButton(IDC_PIN_SHOW_LABEL, (b->flags & PINF_LABEL) ? BST_CHECKED : BST_UNCHECKED);
+    FillCombo(this, IDC_PIN_PLACEMENT, kPlacements, 6, std::min<int>(b->offsetType, 5));
+    const int x = b->offsetX, y = b->offsetY;
+    SetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_X, x, 2);
+    SetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_Y, y, 2);
+    b->offsetX = x;
+    b->offsetY = y;
+    EnableLabelControls();
+    return TRUE;
+}
+
+void CPinMapLabelsPage::EnableLabelControls()
+{
+    const BOOL on = IsDlgButtonChecked(IDC_PIN_SHOW_LABEL) == BST_CHECKED;
+    for (int id : {101, 102, 103, 104, 105, 106, 107, 108, (int)IDC_PIN_FONT, (int)IDC_PIN_FORMAT})
+        GetDlgItem(id)->EnableWindow(on);
+    const BOOL offsets = on && m_pSheet->B()->offsetType == 5;
+    for (int id = 109; id <= 114; ++id)
+        GetDlgItem(id)->EnableWindow(offsets);
+}
+
+void CPinMapLabelsPage::OnShowLabel()
+{
+    EnableLabelControls();
+}
+
+void CPinMapLabelsPage::OnPlacement()
+{
+    const int placement = ((CComboBox*)GetDlgItem(IDC_PIN_PLACEMENT))->GetCurSel();
+    if (placement >= 0)
+        m_pSheet->B()->offsetType = (uint16_t)placement;
+    EnableLabelControls();
+}
+
+void CPinMapLabelsPage::OnOffsetX()
+{
+    int value;
+    if (GetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_X, &value, VALIDATE_NUMBER_SILENT, 0, 0) && value >= -10000 &&
+        value <= 10000)
+        m_pSheet->B()->offsetX = value;
+}
+
+void CPinMapLabelsPage::OnOffsetY()
+{
+    int value;
+    if (GetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_Y, &value, VALIDATE_NUMBER_SILENT, 0, 0) && value >= -10000 &&
+        value <= 10000)
+        m_pSheet->B()->offsetY = value;
+}
+
+void CPinMapLabelsPage::OnFont()
+{
+    PinBlock* b = m_pSheet->B();
+    FONTBUNDLE font = b->font;
+    if (m_pSheet->m_pFonts && EditFontBundle(&font, m_pSheet->m_pFonts, NULL))
+        b->font = font;
+}
+
+void CPinMapLabelsPage::OnFormat()
+{
+    PinBlock* b = m_pSheet->B();
+    LabelFormat format = b->labelFormat;
+    if (EditLabelFormat(&format, FALSE))
+        b->labelFormat = format;
+}
+
+void CPinMapLabelsPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    zvc::DDX_Spin(pDX, IDC_PIN_LABEL_ANGLE_SPIN, m_angleSpin, -360, 360, 5, zvc::WRAP_AROUND);
+    zvc::DDX_SpinPageUnits(pDX, IDC_PIN_OFFSET_X_SPIN, m_offsetXSpin, -10.0, 10.0, 0.01, 2, zvc::WRAP_STOP);
+    zvc::DDX_SpinPageUnits(pDX, IDC_PIN_OFFSET_Y_SPIN, m_offsetYSpin, -10.0, 10.0, 0.01, 2, zvc::WRAP_STOP);
+    int angle = b->labelAngle;
+    DDX_Integer(pDX, IDC_PIN_LABEL_ANGLE, angle);
+    if (!pDX->m_bSaveAndValidate) {
+        FillColumns(this, IDC_PIN_LABEL_COLUMN, s.m_source.worksheet, b->labelColumn);
+        return;
+    }
+    int x, y;
+    pDX->PrepareEditCtrl(IDC_PIN_OFFSET_X);
+    if (!GetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_X, &x, VALIDATE_RANGE, -10000, 10000))
+        pDX->Fail();
+    pDX->PrepareEditCtrl(IDC_PIN_OFFSET_Y);
+    if (!GetDlgItemPageLength(m_hWnd, IDC_PIN_OFFSET_Y, &y, VALIDATE_RANGE, -10000, 10000))
+        pDX->Fail();
+    b->labelAngle = NormalisedAngle(angle);
+    b->offsetX = x;
+    b->offsetY = y;
+    const int column = ((CComboBox*)GetDlgItem(IDC_PIN_LABEL_COLUMN))->GetCurSel();
+    if (column >= 0)
+        b->labelColumn = column;
+    if (IsDlgButtonChecked(IDC_PIN_SHOW_LABEL) == BST_CHECKED)
+        b->flags |= PINF_LABEL;
+    else
+        b->flags &= (uint16_t)~PINF_LABEL;
+    b->font.attrib &= (uint16_t)~0xF;
+}
+
+// The Classes page.
+
+BEGIN_MESSAGE_MAP(CPinMapClassesPage, CPropertyPage)
+    ON_BN_CLICKED(IDC_PIN_CLASSED, OnClassed)
+    ON_CBN_SELCHANGE(IDC_PIN_CLASS_COLUMN, OnClassColumn)
+    ON_CBN_SELCHANGE(IDC_PIN_METHOD, OnMethod)
+    ON_EN_CHANGE(IDC_PIN_CLASS_COUNT, OnClassCount)
+    ON_BN_CLICKED(IDC_PIN_USER_LIMITS, OnUserLimits)
+    ON_CONTROL(EN_KILLFOCUS, IDC_PIN_USER_MIN, OnUserMin)
+    ON_CONTROL(EN_KILLFOCUS, IDC_PIN_USER_MAX, OnUserMax)
+END_MESSAGE_MAP()
+
+BOOL CPinMapClassesPage::OnInitDialog()
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    m_table.Setup(this, &s);
+    CPropertyPage::OnInitDialog();
+    CheckDlgButton(IDC_PIN_CLASSED, (b->flags & PINF_CLASSED) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_PIN_USER_LIMITS, (b->flags & PINF_USER_LIMITS) ? BST_CHECKED : BST_UNCHECKED);
+    ShowUserLimits();
+    FillCombo(this, IDC_PIN_METHOD, kMethods, 3, b->classMethod);
+    EnableLimitControls();
+    ApplyClassingRule();
+    return TRUE;
+}
+
+void CPinMapClassesPage::ShowUserLimits()
+{
+    SetDlgItemDouble(m_hWnd, IDC_PIN_USER_MIN, "%.14lG", m_pSheet->m_userMin);
+    SetDlgItemDouble(m_hWnd, IDC_PIN_USER_MAX, "%.14lG", m_pSheet->m_userMax);
+}
+
+void CPinMapClassesPage::ShowMethod()
+{
+    ((CComboBox*)GetDlgItem(IDC_PIN_METHOD))->SetCurSel(m_pSheet->B()->classMethod);
+}
+
+void CPinMapClassesPage::EnableLimitControls()
+{
+    const BOOL on = (m_pSheet->B()->flags & PINF_USER_LIMITS) != 0;
+    for (int id = 111; id <= 114; ++id)
+        GetDlgItem(id)->EnableWindow(on);
+}
+
+void CPinMapClassesPage::ApplyClassingRule()
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    const BOOL on = IsDlgButtonChecked(IDC_PIN_CLASSED) == BST_CHECKED;
+    for (int id : {101, 102, 103, 105, 106, 107, 108, 109})
+        GetDlgItem(id)->EnableWindow(on);
+    if (on) {
+        b->flags |= PINF_CLASSED;
+    } else {
+        b->flags &= (uint16_t)~PINF_CLASSED;
+        SetDlgItemInt(IDC_PIN_CLASS_COUNT, 1);
+        ResizePinClasses(s, 1, FALSE);
+        ShowMethod();
+        m_table.SetCount(6);
+    }
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::Reclassify()
+{
+    CPinMapSheet& s = *m_pSheet;
+    if (s.B()->flags & PINF_CLASSED)
+        ComputePinClasses(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::OnClassed()
+{
+    CPinMapSheet& s = *m_pSheet;
+    if (IsDlgButtonChecked(IDC_PIN_CLASSED) == BST_CHECKED && !(s.B()->flags & PINF_CLASSED)) {
+        s.B()->flags |= PINF_CLASSED;
+        Reclassify();
+    }
+    ApplyClassingRule();
+}
+
+void CPinMapClassesPage::OnClassColumn()
+{
+    const int column = ((CComboBox*)GetDlgItem(IDC_PIN_CLASS_COLUMN))->GetCurSel();
+    if (column < 0 || column == m_pSheet->B()->column)
+        return;
+    m_pSheet->B()->column = column;
+    Reclassify();
+}
+
+void CPinMapClassesPage::OnMethod()
+{
+    const int method = ((CComboBox*)GetDlgItem(IDC_PIN_METHOD))->GetCurSel();
+    if (method < 0 || method == m_pSheet->B()->classMethod)
+        return;
+    m_pSheet->B()->classMethod = method;
+    Reclassify();
+}
+
+void CPinMapClassesPage::OnClassCount()
+{
+    CPinMapSheet& s = *m_pSheet;
+    int n;
+    if (!GetDlgItemInteger(m_hWnd, IDC_PIN_CLASS_COUNT, &n, VALIDATE_NUMBER_SILENT, 0, 0) || n < 1 ||
+        n > PIN_MAX_CLASSES || n == s.ClassCount())
+        return;
+    ResizePinClasses(s, n, (s.B()->flags & PINF_CLASSED) != 0);
+    m_table.SetCount(6 * s.ClassCount());
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::OnUserLimits()
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    if (IsDlgButtonChecked(IDC_PIN_USER_LIMITS) == BST_CHECKED)
+        b->flags |= PINF_USER_LIMITS;
+    else
+        b->flags &= (uint16_t)~PINF_USER_LIMITS;
+    EnableLimitControls();
+    if (b->classMethod == PIN_USER_DEFINED && s.ClassCount() > 0) {
+        s.Classes()[0].values[0] = s.m_userMin;
+        s.Classes()[s.ClassCount() - 1].values[1] = s.m_userMax;
+    }
+    ComputePinClasses(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::OnUserMin()
+{
+    CPinMapSheet& s = *m_pSheet;
+    double value;
+    if (!GetDlgItemNumber(m_hWnd, IDC_PIN_USER_MIN, &value, VALIDATE_NUMBER, 0, 0))
+        return;
+    s.m_userMin = value;
+    if (s.B()->classMethod == PIN_USER_DEFINED && s.ClassCount() > 0)
+        s.Classes()[0].values[0] = value;
+    ComputePinClasses(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::OnUserMax()
+{
+    CPinMapSheet& s = *m_pSheet;
+    double value;
+    if (!GetDlgItemNumber(m_hWnd, IDC_PIN_USER_MAX, &value, VALIDATE_NUMBER, 0, 0))
+        return;
+    s.m_userMax = value;
+    if (s.B()->classMethod == PIN_USER_DEFINED && s.ClassCount() > 0)
+        s.Classes()[s.ClassCount() - 1].values[1] = value;
+    ComputePinClasses(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+    m_table.Invalidate();
+}
+
+void CPinMapClassesPage::DoDataExchange(CDataExchange* pDX)
+{
+    CPinMapSheet& s = *m_pSheet;
+    PinBlock* b = s.B();
+    zvc::DDX_Spin(pDX, IDC_PIN_CLASS_COUNT_SPIN, m_countSpin, 1, PIN_MAX_CLASSES, 1, zvc::WRAP_STOP);
+    if (!pDX->m_bSaveAndValidate) {
+        SetDlgItemSigned(m_hWnd, IDC_PIN_CLASS_COUNT, s.ClassCount());
+        FillColumns(this, IDC_PIN_CLASS_COLUMN, s.m_source.worksheet, b->column);
+        return;
+    }
+    const int method = ((CComboBox*)GetDlgItem(IDC_PIN_METHOD))->GetCurSel();
+    if (method >= 0)
+        b->classMethod = method;
+    int n;
+    pDX->PrepareEditCtrl(IDC_PIN_CLASS_COUNT);
+    if (!GetDlgItemInteger(m_hWnd, IDC_PIN_CLASS_COUNT, &n, VALIDATE_RANGE, 1, PIN_MAX_CLASSES))
+        pDX->Fail();
+    if (b->classMethod == PIN_USER_DEFINED && s.ClassCount() > 1 && !CheckUserClassLimits(s))
+        pDX->Fail();
+    s.m_pLayer->m_dUserLimitMin = s.m_userMin;
+    s.m_pLayer->m_dUserLimitMax = s.m_userMax;
+}
+
+BOOL CPinMapClassesPage::OnApply()
+{
+    return CPropertyPage::OnApply();
+}
+
+// The class table.
+
+void CPinClassTable::Setup(CWnd* page, CPinMapSheet* sheet)
+{
+    m_pSheet = sheet;
+    SubclassDlgItem(IDC_PIN_CLASS_TABLE, page);
+    RECT units = {0, 0, 1, 8};
+    ::MapDialogRect(page->m_hWnd, &units);
+    Initialize(-units.bottom, 6, 6 * sheet->ClassCount(), 13);
+    static const int widths[6] = {50, 50, 30, 30, 34, 34};
+    static const char* const titles[6] = {">=Minimum", "<Maximum", "%", "#", "Symbol", "Size"};
+    int pixels[6];
+    for (int i = 0; i < 6; ++i) {
+        RECT r = {0, 0, widths[i], 0};
+        ::MapDialogRect(page->m_hWnd, &r);
+        pixels[i] = r.right;
+    }
+    SetColumns(pixels, titles);
+    SetCurSel(0);
+}
+
+void CPinClassTable::DrawCell(HDC dc, int cell, const RECT* rect, UINT state)
+{
+    const int k = cell / 6, column = cell % 6;
+    const BOOL selected = (state & zvc::TCS_SELECTED) != 0;
+    RECT inner = {rect->left + 1, rect->top + 1, rect->right - 1, rect->bottom - 1};
+    Frame(dc, *rect, selected ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    Frame(dc, inner, RGB(255, 255, 255));
+    const RECT grid = {rect->left, rect->top, rect->right, rect->bottom + 1};
+    Frame(dc, grid, RGB(192, 192, 192));
+    if (!m_pSheet || k >= m_pSheet->ClassCount())
+        return;
+    const PinClass& c = m_pSheet->Classes()[k];
+    char text[64] = "";
+    switch (column) {
+    case 0: snprintf(text, sizeof text, "%.14G", c.values[0]); break;
+    case 1: snprintf(text, sizeof text, "%.14G", c.values[1]); break;
+    case 2: snprintf(text, sizeof text, "%.1f", c.values[2]); break;
+    case 3: snprintf(text, sizeof text, "%d", (int)c.value4); break;
+    case 4: {
+        const int side = std::min(inner.right - inner.left, inner.bottom - inner.top);
+        CHdcGDC gdc(dc, 1, 0, 0);
+        SymbolSpec symbol = c.symbol;
+        ApplySymbolSpec(&gdc, &symbol, m_pSheet->m_pFonts, side);
+        const tagGPOINT centre = {(inner.left + inner.right) / 2.0, (inner.top + inner.bottom) / 2.0};
+        gdc.PolyMarker(&centre, 1);
+        break;
+    }
+    default: {
+        const CPlotDoc* doc = m_pSheet->m_pLayer->GetDocument();
+        const WORD units = doc ? doc->GetPageUnits() : 1;
+        if (units == 2)
+            snprintf(text, sizeof text, "%.2f cm", c.symbol.size * 0.00254);
+        else if (units == 1)
+            snprintf(text, sizeof text, "%.2f in", c.symbol.size * 0.001);
+        else
+            THROW_ERROR(-1);
+        break;
+    }
+    }
+    if (text[0]) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        HGDIOBJ old = SelectObject(dc, (HFONT)GetParent()->SendMessage(WM_GETFONT));
+        DrawTextA(dc, text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+    }
+    if (selected && (state & zvc::TCS_FOCUSED))
+        DrawFocusRect(dc, &inner);
+}
+
+void CPinClassTable::OnDoubleClick(int cell)
+{
+    CPinMapSheet& s = *m_pSheet;
+    const int k = cell / 6, column = cell % 6, n = s.ClassCount();
+    if (k >= n)
+        return;
+    PinClass* c = s.Classes();
+    PinBlock* b = s.B();
+    CPinMapClassesPage& page = s.m_classes;
+    if (column == 2 || column == 3) {
+        REPORT_ERROR(5059);
+        return;
+    }
+    if (column >= 4) {
+        if (s.m_pFonts && EditSymbolSpec(&c[k].symbol, s.m_pFonts, TRUE)) {
+            InvalidateItem(6 * k + 4);
+            InvalidateItem(6 * k + 5);
+        }
+        return;
+    }
+    const double old = c[k].values[column];
+    const double value = PromptForValue("Class Limit", old);
+    if (value == old)
+        return;
+    b->classMethod = PIN_USER_DEFINED;
+    page.ShowMethod();
+    c[k].values[column] = value;
+    const BOOL limited = (b->flags & PINF_USER_LIMITS) != 0;
+    if (column == 0) {
+        if (k == 0 && limited)
+            s.m_userMin = value;
+        else if (k > 0)
+            c[k - 1].values[1] = value;
+    } else {
+        if (k < n - 1)
+            c[k + 1].values[0] = value;
+        else if (limited)
+            s.m_userMax = value;
+    }
+    page.ShowUserLimits();
+    CountPinClassMembers(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
+    Invalidate();
+}
