@@ -260,14 +260,6 @@ void CPinMapSheet::LoadWorkingState()
     m_lastFlags = B()->flags;
 }
 
-BOOL CPinMapSheet::OnInitDialog()
-{
-    CPropertySheet::OnInitDialog();
-    if (CPropertyPage* page = GetActivePage())
-        page->SetModified(TRUE);
-    return TRUE;
-}
-
 BOOL CPinMapSheet::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     if (LOWORD(wParam) == IDC_PIN_APPLY && HIWORD(wParam) == BN_CLICKED) {
@@ -475,6 +467,8 @@ BOOL CPinMapGeneralPage::OnInitDialog()
     }
     CheckDlgButton(IDC_PIN_APPEND, b->append ? BST_CHECKED : BST_UNCHECKED);
     ShowLocatingLabels();
+    // Apply is offered at once, once the sheet has finished setting up its buttons.
+    ::PostMessageA(::GetParent(m_hWnd), PSM_CHANGED, (WPARAM)m_hWnd, 0);
     return TRUE;
 }
 

@@ -165,7 +165,6 @@ public:
 
     // The working state from the layer (a pin map already) or the defaults; before DoModal.
     void LoadWorkingState();
-    BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     PinBlock* B() const;

@@ -143,8 +143,12 @@ TEST_CASE_METHOD(PinSheetFixture, "The Pin Map command makes a pin per row in fo
 TEST_CASE_METHOD(PinSheetFixture, "Location IDs hide the Y column and relabel X", "[pin][sheet]")
 {
     std::string before, after;
-    BOOL yShown = TRUE;
+    BOOL yShown = TRUE, applyEnabled = FALSE;
     Command([&](HWND d) {
+        MSG msg;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        applyEnabled = IsWindowEnabled(GetDlgItem(d, IDC_PIN_APPLY));
         HWND general = ShowPage(d, 0);
         before = Text(general, IDC_PIN_X_LABEL);
         SendDlgItemMessageA(general, IDC_PIN_LOCATING, CB_SETCURSEL, 1, 0);
@@ -152,6 +156,7 @@ TEST_CASE_METHOD(PinSheetFixture, "Location IDs hide the Y column and relabel X"
         after = Text(general, IDC_PIN_X_LABEL);
         yShown = IsWindowVisible(GetDlgItem(general, IDC_PIN_Y_COLUMN));
     }, IDCANCEL);
+    CHECK(applyEnabled);
     CHECK(before == "X c&oordinate:");
     CHECK(after == "L&ocation ID:");
     CHECK_FALSE(yShown);
