@@ -89,6 +89,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         !CreateManagerBar(m_wndLayerBar, "Layer Manager", 170, CSize(150, 100), kLayerSection))
         return -1;
     InstallObjectDataBar(&m_wndObjDataBar);
+    InstallLayerManagerBar(&m_wndLayerBar);
 
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndPidBar, AFX_IDW_DOCKBAR_TOP);
@@ -172,7 +173,7 @@ void CMainFrame::OnToggleObjectPropertyBar()
 
 void CMainFrame::OnToggleLayerManager()
 {
-    ToggleBar(m_wndLayerBar);
+    m_wndLayerBar.ShowBar(!m_wndLayerBar.IsBarVisible());
 }
 
 void CMainFrame::OnUpdateObjectDataBar(CCmdUI* pCmdUI)

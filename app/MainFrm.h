@@ -4,6 +4,7 @@
 
 #include <afxwin.h>
 #include "DockToolBar.h"
+#include "LayerManagerBar.h"
 #include "PidToolBar.h"
 #include "data/ObjectDataBar.h"
 #include "mapstat.h"
@@ -24,7 +25,7 @@ public:
     CDockToolBar* GetToolBar(int index);
     CSizingControlBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
     CObjectDataBar& GetObjectDataBar() { return m_wndObjDataBar; }
-    CSizingControlBar& GetLayerManagerBar() { return m_wndLayerBar; }
+    CLayerManagerBar& GetLayerManagerBar() { return m_wndLayerBar; }
     // The focus is where typed keys belong to a control and not to the map view's shortcuts:
     // the PID boxes and the Object Property and Object Data Managers.
     BOOL FocusTakesEditingKeys() const;
@@ -72,7 +73,7 @@ private:
     CDockToolBar m_wndAccessoriesBar;
     CSizingControlBar m_wndObjPropBar;
     CObjectDataBar m_wndObjDataBar;
-    CSizingControlBar m_wndLayerBar;
+    CLayerManagerBar m_wndLayerBar;
     CPidToolBar m_wndPidBar;
     CMapStatusBar m_wndStatusBar;
     UINT m_nSavedPaneId;

@@ -27,5 +27,7 @@ void QNDocTemplate::RemoveDocument(CDocument* pDoc)
     CMainFrame* frame = app != NULL ? app->GetMainFrame() : NULL;
     if (frame != NULL)
         frame->GetObjectDataBar().DetachDocument((CPlotDoc*)pDoc);
+    if (frame != NULL)
+        frame->GetLayerManagerBar().ClearDocument((CPlotDoc*)pDoc);
     CMultiDocTemplate::RemoveDocument(pDoc);
 }

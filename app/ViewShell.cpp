@@ -56,6 +56,8 @@ const PlotViewShell kShell = {
         CPlotDoc* doc = view != NULL ? dynamic_cast<CPlotDoc*>(view->GetDocument()) : NULL;
         if (frame != NULL && doc != NULL)
             frame->GetObjectDataBar().AttachDocument(doc, doc->m_layers.m_pCurrent);
+        if (frame != NULL && doc != NULL)
+            frame->GetLayerManagerBar().SetDocument(doc);
     },
     FrameActiveView,
     [] { return GetMapApp()->PumpMessages(); },

@@ -233,6 +233,7 @@ BOOL DeleteLayerWithUndo(PlotLayer* layer, POSITION position)
         list->m_pGraticule = nextCurrent;
     if (list->CountVisibleLayers() == 0 && list->m_pCurrent)
         list->m_pCurrent->SetVisible(TRUE);
+    UpdateLayerDisplays(doc);
     AfterCurrentLayerChange(doc);
     return recorded;
 }

@@ -227,3 +227,20 @@ CWindowDC::~CWindowDC()
 {
     ::ReleaseDC(m_hWnd, Detach());
 }
+
+CBrush* CDC::GetHalftoneBrush()
+{
+    static CBrush* brush = [] {
+        WORD pattern[8];
+        for (int i = 0; i < 8; i++)
+            pattern[i] = (WORD)(0x5555 << (i & 1));
+        HBITMAP bitmap = ::CreateBitmap(8, 8, 1, 1, pattern);
+        CBrush* b = new CBrush;
+        if (bitmap != NULL) {
+            b->CreatePatternBrush(bitmap);
+            ::DeleteObject(bitmap);
+        }
+        return b;
+    }();
+    return brush;
+}

@@ -20,6 +20,8 @@ public:
     HDC GetSafeHdc() const;
 
     static CDC* FromHandle(HDC hDC);
+    // The shared checkerboard brush (alternate pixels), drawn in the text and background colours.
+    static CBrush* GetHalftoneBrush();
     BOOL Attach(HDC hDC);
     HDC Detach();
     BOOL DeleteDC();

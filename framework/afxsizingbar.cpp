@@ -1,5 +1,6 @@
 #include "afxsizingbar.h"
 #include "afxapp.h"
+#include "afxbardrag.h"
 #include "afxdc.h"
 #include "afxframe.h"
 
@@ -97,7 +98,7 @@ LRESULT CSizingControlBar::OnNcCalcSize(WPARAM, LPARAM lParam)
     case HTRIGHT: rc.right -= kEdge; break;
     case HTLEFT: rc.left += kEdge; break;
     }
-    if (m_bHasGripper && !IsFloating()) {
+    if (m_bHasGripper) {
         if (m_dwStyle & CBRS_ORIENT_HORZ)
             rc.left += kGripper;
         else
@@ -110,9 +111,12 @@ LRESULT CSizingControlBar::OnNcCalcSize(WPARAM, LPARAM lParam)
     return 0;
 }
 
-LRESULT CSizingControlBar::OnCaptureChanged(WPARAM, LPARAM)
+LRESULT CSizingControlBar::OnCaptureChanged(WPARAM, LPARAM lParam)
 {
     m_bTracking = FALSE;
+    CBarDragTracker& drag = AfxGetBarDragTracker();
+    if (drag.IsTracking(this) && (HWND)lParam != m_hWnd)
+        drag.Cancel();
     return 0;
 }
 
@@ -126,11 +130,21 @@ LRESULT CSizingControlBar::OnNcHitTest(WPARAM, LPARAM lParam)
                    (nEdge == HTRIGHT && pt.x >= rc.right - kEdge) || (nEdge == HTLEFT && pt.x < rc.left + kEdge);
     if (bOnEdge && rc.PtInRect(pt))
         return nEdge;
+    // The gripper drags the bar.
+    if (m_bHasGripper && rc.PtInRect(pt)) {
+        BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
+        if ((bHorz && pt.x < rc.left + kGripper) || (!bHorz && pt.y < rc.top + kGripper))
+            return HTCAPTION;
+    }
     return Default();
 }
 
 LRESULT CSizingControlBar::OnNcLButtonDown(WPARAM wParam, LPARAM lParam)
 {
+    if (wParam == HTCAPTION) {
+        AfxGetBarDragTracker().Begin(this, CPoint((int)(short)LOWORD(lParam), (int)(short)HIWORD(lParam)));
+        return 0;
+    }
     if (wParam != GetEdgeHitCode() || wParam == HTNOWHERE)
         return Default();
     m_bTracking = TRUE;
@@ -142,6 +156,12 @@ LRESULT CSizingControlBar::OnNcLButtonDown(WPARAM wParam, LPARAM lParam)
 
 void CSizingControlBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    CBarDragTracker& drag = AfxGetBarDragTracker();
+    if (drag.IsTracking(this)) {
+        ClientToScreen(&point);
+        drag.Move(point);
+        return;
+    }
     if (!m_bTracking) {
         CWnd::OnMouseMove(nFlags, point);
         return;
@@ -172,6 +192,12 @@ void CSizingControlBar::ResizeBy(int nDelta)
 
 void CSizingControlBar::OnLButtonUp(UINT nFlags, CPoint point)
 {
+    CBarDragTracker& drag = AfxGetBarDragTracker();
+    if (drag.IsTracking(this)) {
+        ClientToScreen(&point);
+        drag.End(point);
+        return;
+    }
     if (!m_bTracking) {
         CWnd::OnLButtonUp(nFlags, point);
         return;
@@ -190,7 +216,7 @@ LRESULT CSizingControlBar::OnNcPaint(WPARAM, LPARAM)
     rcWindow.OffsetRect(-rcWindow.left, -rcWindow.top);
     dc.ExcludeClipRect(&rcClient);
     dc.FillSolidRect(&rcWindow, ::GetSysColor(COLOR_BTNFACE));
-    if (m_bHasGripper && !IsFloating()) {
+    if (m_bHasGripper) {
         // Two raised lines along the bar's start.
         BOOL bHorz = (m_dwStyle & CBRS_ORIENT_HORZ) != 0;
         for (int i = 0; i < 2; ++i) {
