@@ -73,5 +73,6 @@ void InstallDocumentShell()
     shell.getLayerName = &LayerName;
     shell.adoptLegend = &AdoptLegend;
     shell.getLayerLegendSlot = &LayerLegendSlot;
+    shell.isGraticuleShown = [](CPlotDoc* doc) { return IsGraticuleShown(doc); };
     SetObjectShell(&shell);
 }

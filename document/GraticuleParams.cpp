@@ -1,6 +1,7 @@
 #include "GraticuleParams.h"
 #include "core/settings/BundleText.h"
 #include "core/geom/GeomRect.h"
+#include "PlotDoc.h"
 
 static void InitAxis(GraticuleAxis* axis)
 {
@@ -19,4 +20,9 @@ void InitGraticuleParams(GraticuleParams* params)
     ResetBoundsRect(&params->extent);
     InitAxis(&params->lon);
     InitAxis(&params->lat);
+}
+
+BOOL IsGraticuleShown(const CPlotDoc* doc)
+{
+    return (doc->m_mapSettings.graticule.flags & (GRAT_LON_LINES | GRAT_LAT_LINES)) != 0;
 }

@@ -4,6 +4,8 @@
 #include "core/settings/Attrib.h"
 #include "core/settings/labfmt.h"
 
+class CPlotDoc;
+
 // GraticuleParams flags.
 enum {
     GRAT_LON_LINES = 0x01,
@@ -34,3 +36,5 @@ struct GraticuleParams {
 
 // Nothing shown, empty extent, the default axes.
 void InitGraticuleParams(GraticuleParams* params);
+// Longitude or latitude lines are shown.
+BOOL IsGraticuleShown(const CPlotDoc* doc);

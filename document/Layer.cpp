@@ -485,14 +485,20 @@ BOOL PlotLayer::DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly
 BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
 {
     CPlotDoc* doc = GetDocument();
+    const ThemeTable& themes = GetThemeTable();
+    const BOOL graticule = !selectedOnly && doc && doc->m_layers.m_pGraticule == this && themes.drawGraticule &&
+                           !SkipsMapElements(dc);
+    if (graticule && (doc->m_mapSettings.graticule.flags & GRAT_BELOW_MAP) && !themes.drawGraticule(dc, clip, FALSE))
+        return FALSE;
     if (doc && doc->HasCustomLimits()) {
         if (!DrawThemeWithinLimits(dc, doc, selectedOnly))
             return FALSE;
     } else if (!DrawTheme(dc, clip, selectedOnly)) {
         return FALSE;
     }
-    const ThemeTable& themes = GetThemeTable();
     if (themes.drawPostData && !themes.drawPostData(dc, this, clip, selectedOnly))
+        return FALSE;
+    if (graticule && (doc->m_mapSettings.graticule.flags & GRAT_ABOVE_MAP) && !themes.drawGraticule(dc, clip, FALSE))
         return FALSE;
     DL_Legend* legend = (DL_Legend*)m_pLegend;
     if (legend && RectsOverlap(&legend->m_rect, clip) && !(selectedOnly && !legend->IsSelected()) &&

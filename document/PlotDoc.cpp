@@ -402,8 +402,6 @@ BOOL CPlotDoc::HasObjects(BOOL visibleOnly) const
 BOOL CPlotDoc::ComputeExtent(BOOL visibleLayers, BOOL visibleObjects, BOOL recompute, BOOL withLegends,
                              BOOL withScaleBars, BOOL withGraticule, BOOL unused)
 {
-    // The graticule's extent is not measured yet: its drawing is not part of the program.
-    (void)withGraticule;
     RECT extent;
     ResetBoundsRect(&extent);
     BOOL any = FALSE;
@@ -419,6 +417,15 @@ BOOL CPlotDoc::ComputeExtent(BOOL visibleLayers, BOOL visibleObjects, BOOL recom
             continue;
         IncludeRect(&extent, &b);
         any = TRUE;
+    }
+    const ThemeTable& themes = GetThemeTable();
+    if (withGraticule && IsGraticuleShown(this) && themes.measureGraticule) {
+        themes.measureGraticule(this);
+        const RECT& g = m_mapSettings.graticule.extent;
+        if (g.left <= g.right && g.top <= g.bottom) {
+            IncludeRect(&extent, &g);
+            any = TRUE;
+        }
     }
     m_mapSettings.extent = extent;
     return any;

@@ -60,6 +60,13 @@ struct ThemeTable
     BOOL (*drawPostData)(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly);
     // The Post Data command on the layer; TRUE when its dialog ended with OK.
     BOOL (*editPostData)(PlotLayer* layer);
+    // The current document's graticule drawn on the context, or only measured into its record's
+    // extent; FALSE when the drawing was stopped.
+    BOOL (*drawGraticule)(CGDC* dc, const RECT* update, BOOL measureOnly);
+    // The document's graticule measured for its extent on a context of its current view.
+    void (*measureGraticule)(CPlotDoc* doc);
+    // The Graticule command on the current document; TRUE when its dialog ended with OK.
+    BOOL (*editGraticule)();
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

@@ -13,6 +13,8 @@
 #include "Legend.h"
 #include "ThemeLifecycle.h"
 #include "PostData.h"
+#include "Graticule.h"
+#include "GraticuleDlg.h"
 
 namespace {
 
@@ -65,10 +67,13 @@ const ThemeTable kThemes = {
     EditLayerLegend,
     RelinkPostData,
     NULL,   // scale bars
-    NULL,   // automatic graticule
+    ComputeDocumentAutoGraticule,
     ThemeSymbolExtent,
     DrawPostData,
     EditPostData,
+    DrawGraticule,
+    MeasureGraticule,
+    OnGraticuleCommand,
 };
 
 } // namespace

@@ -73,3 +73,15 @@ void CPlotView::OnUpdatePostData(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetDocument()->m_layers.m_pCurrent && GetThemeTable().editPostData);
 }
+
+void CPlotView::OnGraticule()
+{
+    CPlotDocPin pin(GetDocument());
+    if (GetThemeTable().editGraticule)
+        GetThemeTable().editGraticule();
+}
+
+void CPlotView::OnUpdateGraticule(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(GetThemeTable().editGraticule != NULL);
+}

@@ -191,6 +191,8 @@ protected:
     void OnUpdateLegend(CCmdUI* pCmdUI);
     void OnPostData();
     void OnUpdatePostData(CCmdUI* pCmdUI);
+    void OnGraticule();
+    void OnUpdateGraticule(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
     void OnEditProperties();
     // Layer transfer, emphasis and map limits commands (LayerCommands.cpp).

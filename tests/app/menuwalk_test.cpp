@@ -137,6 +137,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1087:   // Pin Map without data
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
+    case 1091:   // Graticule
+        script.AnswerDialog(520, nullptr, IDCANCEL);
+        break;
     case 1005:   // Preferences
         script.AnswerDialog(544, nullptr, IDCANCEL);
         break;
