@@ -7,8 +7,13 @@
 #include "DefineRegionsDlg.h"
 #include "DistanceOfTravelDlg.h"
 #include "ObjectDataBar.h"
+#include "QueryDlg.h"
+#include "QueryWithinRange.h"
 #include "RegionRecordsDlg.h"
 #include "RegionSet.h"
+#include "SqlDlg.h"
+
+#include "core/objects/DisplayObject.h"
 
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
@@ -38,6 +43,14 @@ BOOL CurrentLayerHasIdObjects()
     return objects && objects->HasIDCapableObjects();
 }
 
+// The current layer's one selected object is a boundary object.
+BOOL CurrentLayerHasOneSelectedBoundary()
+{
+    PlotLayer* layer = CurrentLayer();
+    DisplayList* objects = layer ? layer->GetObjectList() : NULL;
+    return objects && objects->GetSelectedCount() == 1 && objects->GetFirstSelected()->IsBoundaryObject();
+}
+
 BOOL CurrentLayerIsPrism()
 {
     PlotLayer* layer = CurrentLayer();
@@ -64,6 +77,19 @@ BOOL RunDataCommand(UINT id, CWnd* owner)
         report.ReportMap();
         return TRUE;
     }
+    case ID_QUERY:
+        QueryCommand(owner);
+        return TRUE;
+    case ID_DATABASE_QUERY:
+        DatabaseQueryCommand(owner);
+        return TRUE;
+    case ID_QUERY_WITHIN_RANGE:
+        if (CurrentLayerHasOneSelectedBoundary())
+            OnQueryWithinRange(owner);
+        return TRUE;
+    case ID_SQL_QUERY:
+        SqlCommand(owner);
+        return TRUE;
     case ID_BROWSE_DATABASE:
         BrowseDatabaseRecords(owner);
         return TRUE;
@@ -102,6 +128,13 @@ BOOL IsDataCommandEnabled(UINT id)
         CObjectDataBar* bar = GetObjectDataBar();
         return bar && bar->IsBarVisible() && bar->GetList().m_hWnd && bar->GetList().GetItemCount() > 0;
     }
+    case ID_QUERY:
+        return CurrentLayerHasIdObjects() && CurrentLayer()->m_pWorksheet != NULL && !CurrentLayerIsPrism();
+    case ID_DATABASE_QUERY:
+        return CurrentLayerHasIdObjects() && CurrentLayerHasConnection() && !CurrentLayerIsPrism();
+    case ID_QUERY_WITHIN_RANGE:
+        return CurrentLayerHasOneSelectedBoundary();
+    case ID_SQL_QUERY:
     case ID_BROWSE_DATABASE:
         return CurrentLayerHasConnection();
     case ID_REPORT_CENTROIDS:

@@ -400,6 +400,26 @@ BOOL FillFieldNames(ZVDINSTANCE instance, DWORD c1, DWORD c2, HWND list, int kin
     return TRUE;
 }
 
+BOOL ReadFieldRows(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR table, LPCSTR field, LPCSTR where,
+                   ZVDROWPROC callback, void* user, void* extra)
+{
+    DataSource* source = instance ? instance->Find(c1, c2) : nullptr;
+    if (!source || !table || !field)
+        return FALSE;
+    bool valid = false;
+    std::unique_ptr<RecordReader> reader =
+        source->SelectField(table, field, where ? where : "", callback == nullptr, &valid);
+    if (!valid) {
+        instance->Report(1, IDS_ZVD_DATABASE_ERROR, source->LastError().c_str());
+        return FALSE;
+    }
+    if (!callback)
+        return TRUE;
+    return reader && DeliverAll(instance, source, *reader, [&](const DatabaseFieldRecord* records, int count) {
+               return callback(records, user, extra, count) != 0;
+           });
+}
+
 } // namespace
 
 void FillDataAccessTable(DataAccessTable* table)
@@ -418,6 +438,7 @@ void FillDataAccessTable(DataAccessTable* table)
     table->fillTableNames = FillTableNames;
     table->fillFieldNames = FillFieldNames;
     table->isAcceptableTable = IsAcceptableTable;
+    table->readFieldRows = ReadFieldRows;
 }
 
 BOOL ZVD_INFO(const ZVDINFO* info, DataAccessTable* table)

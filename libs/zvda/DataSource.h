@@ -40,6 +40,16 @@ public:
     // A statement of one statement; NULL when it cannot be run.
     virtual std::unique_ptr<RecordReader> RunStatement(const std::string& statement) = 0;
     virtual bool IsValidStatement(const std::string& statement) = 0;
+    // "SELECT field FROM table [WHERE where]" over a listed table and one of its fields, run so
+    // that it cannot change the source; check only prepares it. NULL when it cannot be run (or
+    // after a good check).
+    virtual std::unique_ptr<RecordReader> SelectField(const std::string& table, const std::string& field,
+                                                      const std::string& where, bool checkOnly, bool* valid)
+    {
+        (void)table, (void)field, (void)where, (void)checkOnly;
+        *valid = Fail("This source answers only the select of its whole table.");
+        return nullptr;
+    }
 
     bool HasTable(const std::string& table)
     {

@@ -184,6 +184,68 @@ private:
     long m_changed = 0;
 };
 
+// The connection kept from changing the source while it lives: SQLite's query-only switch,
+// else the driver's read-only access mode.
+class ReadOnlyMode
+{
+public:
+    ReadOnlyMode(SQLHDBC dbc, bool sqlite) : m_dbc(dbc), m_sqlite(sqlite)
+    {
+        if (m_sqlite)
+            m_set = Execute("PRAGMA query_only = 1");
+        else
+            m_set = SQL_SUCCEEDED(SQLSetConnectAttr(m_dbc, SQL_ATTR_ACCESS_MODE, (SQLPOINTER)SQL_MODE_READ_ONLY, 0));
+    }
+    ~ReadOnlyMode()
+    {
+        if (!m_set)
+            return;
+        if (m_sqlite)
+            Execute("PRAGMA query_only = 0");
+        else
+            SQLSetConnectAttr(m_dbc, SQL_ATTR_ACCESS_MODE, (SQLPOINTER)SQL_MODE_READ_WRITE, 0);
+    }
+    bool IsSet() const { return m_set; }
+
+private:
+    bool Execute(const char* statement)
+    {
+        SQLHSTMT stmt;
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt)))
+            return false;
+        bool ok = SQL_SUCCEEDED(SQLExecDirect(stmt, (SQLCHAR*)statement, SQL_NTS));
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+        return ok;
+    }
+
+    SQLHDBC m_dbc;
+    bool m_sqlite;
+    bool m_set = false;
+
+    ReadOnlyMode(const ReadOnlyMode&) = delete;
+    ReadOnlyMode& operator=(const ReadOnlyMode&) = delete;
+};
+
+// A reader whose source stays read-only until it is done; the statement goes first.
+class ReadOnlyReader : public RecordReader
+{
+public:
+    ReadOnlyReader(std::unique_ptr<OdbcReader> reader, std::unique_ptr<ReadOnlyMode> mode)
+        : m_reader(std::move(reader)), m_mode(std::move(mode))
+    {
+    }
+    ~ReadOnlyReader() override { m_reader.reset(); }
+    int FieldCount() const override { return m_reader->FieldCount(); }
+    std::string FieldName(int index) const override { return m_reader->FieldName(index); }
+    bool Next(DatabaseFieldRecord* records) override { return m_reader->Next(records); }
+    bool Failed() const override { return m_reader->Failed(); }
+    bool Restart() override { return m_reader->Restart(); }
+
+private:
+    std::unique_ptr<OdbcReader> m_reader;
+    std::unique_ptr<ReadOnlyMode> m_mode;
+};
+
 class OdbcSource : public DataSource
 {
 public:
@@ -194,6 +256,9 @@ public:
         SQLSMALLINT length = 0;
         if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote, sizeof quote, &length)))
             m_quote = (const char*)quote;
+        SQLCHAR dbms[64] = "";
+        if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_DBMS_NAME, dbms, sizeof dbms, &length)))
+            m_sqlite = strncmp((const char*)dbms, "SQLite", 6) == 0;
         SQLUSMALLINT identifierCase = SQL_IC_MIXED;
         if (SQL_SUCCEEDED(SQLGetInfo(m_dbc, SQL_IDENTIFIER_CASE, &identifierCase, sizeof identifierCase, NULL)))
             m_identifierCase = identifierCase;
@@ -275,7 +340,56 @@ public:
         return valid;
     }
 
+    std::unique_ptr<RecordReader> SelectField(const std::string& table, const std::string& field,
+                                              const std::string& where, bool checkOnly, bool* valid) override
+    {
+        *valid = false;
+        std::string quotedTable, quotedField, statement;
+        if (!QuotedTable(table, quotedTable) || !QuotedField(table, field, quotedField))
+            return nullptr;
+        std::string text = "SELECT " + quotedField + " FROM " + quotedTable;
+        if (!where.empty())
+            text += " WHERE " + AnsiToUtf8(where);
+        if (!IsSingleStatement(text, &statement)) {
+            Fail("Only one statement can be run at a time.");
+            return nullptr;
+        }
+        auto readOnly = std::make_unique<ReadOnlyMode>(m_dbc, m_sqlite);
+        if (!readOnly->IsSet()) {
+            Fail("The source cannot be read without the right to change it.");
+            return nullptr;
+        }
+        if (checkOnly) {
+            *valid = IsValidStatement(statement);
+            return nullptr;
+        }
+        auto reader = std::make_unique<OdbcReader>(m_dbc, statement);
+        if (!reader->Run()) {
+            Fail(reader->Error());
+            return nullptr;
+        }
+        *valid = true;
+        return std::make_unique<ReadOnlyReader>(std::move(reader), std::move(readOnly));
+    }
+
 private:
+    // A field of a listed table, quoted as the driver wants.
+    bool QuotedField(const std::string& table, const std::string& field, std::string& quoted)
+    {
+        std::vector<std::string> fields;
+        if (!ListFields(table, fields))
+            return false;
+        for (const std::string& listed : fields) {
+            if (listed != field)
+                continue;
+            std::string own = AnsiToUtf8(listed);
+            if (!QuoteIdentifier(own, m_quote, FoldsCase(own), quoted))
+                return Fail("The field name \"" + field + "\" cannot be quoted for this driver.");
+            return true;
+        }
+        return Fail("The field \"" + field + "\" is not in the table \"" + table + "\".");
+    }
+
     std::unique_ptr<RecordReader> Run(const std::string& statement)
     {
         auto reader = std::make_unique<OdbcReader>(m_dbc, statement);
@@ -347,6 +461,7 @@ private:
     }
 
     SQLHDBC m_dbc;
+    bool m_sqlite = false;
     std::string m_quote;
     SQLUSMALLINT m_identifierCase = SQL_IC_MIXED;
     std::vector<std::pair<std::string, std::string>> m_tables;

@@ -107,6 +107,11 @@ struct DataAccessTable {
     BOOL (*fillTableNames)(ZVDINSTANCE instance, DWORD c1, DWORD c2, HWND control, int kind);    // slot 96
     BOOL (*fillFieldNames)(ZVDINSTANCE instance, DWORD c1, DWORD c2, HWND list, int kind, LPCSTR table); // slot 100
     BOOL (*isAcceptableTable)(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR name);             // slot 104
+    // Each row of "SELECT field FROM table", with " WHERE " and the condition when it is not
+    // empty, read-only: the field and the table must be the source's own and are quoted, and
+    // the whole must be one statement. Without a callback the statement is only checked.
+    BOOL (*readFieldRows)(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR table, LPCSTR field, LPCSTR where,
+                          ZVDROWPROC callback, void* user, void* extra);                         // slot 108
 };
 
 // The library's info entry: fills the table for a caller of a compatible version.

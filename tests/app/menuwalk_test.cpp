@@ -8,6 +8,7 @@
 #include "app/mdichild.h"
 #include "resources/resource.h"
 #include "core/objects/point.h"
+#include "data/DataCommands.h"
 #include "document/Layer.h"
 #include "document/DisplayList.h"
 #include "view/FullScreen.h"
@@ -155,6 +156,19 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1129:   // Records in Regions
         script.AnswerDialog(510, nullptr, IDCANCEL);
         break;
+    case 1120:   // the query dialogs, where their layer allows them
+    case 1121:
+    case 1122:
+    case 1132:
+    {
+        CDocument* active = frame->GetActiveFrame()->GetActiveDocument();
+        if (active == NULL || !active->IsKindOf(RUNTIME_CLASS(CPlotDoc)))
+            break;
+        CPlotDocPin pin(static_cast<CPlotDoc*>(active));
+        if (IsDataCommandEnabled(id))
+            script.AnswerDialog(id == 1120 ? 571 : id == 1121 ? 512 : id == 1122 ? 515 : 556, nullptr, IDCANCEL);
+        break;
+    }
     case 1135:   // Distance of Travel
         script.AnswerDialog(514, nullptr, IDOK);
         break;
