@@ -4,6 +4,7 @@
 #include "DensityMap.h"
 #include "HatchMap.h"
 #include "FlowMap.h"
+#include "LineGraphMap.h"
 #include "PieMap.h"
 #include "PinMap.h"
 
@@ -29,7 +30,7 @@ const MapTypeOps kBarMap = {};
 const MapTypeOps kSymbolMap = {};
 const MapTypeOps kPrismMap = {};
 const MapTypeOps& kPinMap = kPinMapOps;
-const MapTypeOps kLineGraphMap = {};
+const MapTypeOps& kLineGraphMap = kLineGraphMapOps;
 
 // The layer's thematic symbol for the object joined by the labels posted there.
 BOOL ThemeSymbolExtent(DisplayObject* object, PlotLayer* layer, RECT* out)

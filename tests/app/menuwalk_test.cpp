@@ -136,6 +136,7 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1083:   // Pie and Bar Map on boundaries without data: the data file is asked for first
     case 1084:
     case 1087:   // Pin Map without data
+    case 1088:   // Line Graph Map likewise
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
     case 1091:   // Graticule
