@@ -11,7 +11,7 @@
 #include "core/services/HandleGuard.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
-#include "document/ThemeTable.h"
+#include "document/Scalebar.h"
 #include "document/undo.h"
 #include "view/CurrentDocGuard.h"
 #include "view/ImagingTable.h"
@@ -173,9 +173,7 @@ void ApplyUnits(const CUnitsPrefsPage& u, WORD oldPageUnits, CPlotDoc* doc, CPlo
         WriteSetting("PageUnits", u.m_pageUnits);
         if (view != NULL && (view->m_wShowFlags & SHOW_RULERS))
             UpdateRulerOrigins();
-        const ThemeTable& themes = GetThemeTable();
-        if (themes.updateScaleBars)
-            themes.updateScaleBars(doc, NULL);
+        UpdateScaleBarDescriptions(doc, u.m_pageUnits);
         if (view != NULL && (view->m_wShowFlags & SHOW_GRID))
             view->Invalidate(TRUE);
     }

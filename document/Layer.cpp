@@ -9,6 +9,7 @@
 #include "core/services/Memory.h"
 #include "PlotDoc.h"
 #include "PostDataBlock.h"
+#include "Scalebar.h"
 #include "ThemeTable.h"
 #include "UNITS.h"
 #include "UndoEntries.h"
@@ -500,6 +501,7 @@ BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
         return FALSE;
     if (graticule && (doc->m_mapSettings.graticule.flags & GRAT_ABOVE_MAP) && !themes.drawGraticule(dc, clip, FALSE))
         return FALSE;
+    DrawLayerScaleBars(dc, this, clip, selectedOnly);
     DL_Legend* legend = (DL_Legend*)m_pLegend;
     if (legend && RectsOverlap(&legend->m_rect, clip) && !(selectedOnly && !legend->IsSelected()) &&
         !SkipsMapElements(dc) && !legend->IsHidden())

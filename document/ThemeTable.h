@@ -11,6 +11,7 @@ class CPlotDoc;
 class DisplayObject;
 class DL_Legend;
 class PlotLayer;
+struct ScaleBarSettings;
 class ThematicBlock;
 
 // What the legend builder gives every kind's legend operation, in the legend's own frame (page
@@ -67,6 +68,10 @@ struct ThemeTable
     void (*measureGraticule)(CPlotDoc* doc);
     // The Graticule command on the current document; TRUE when its dialog ended with OK.
     BOOL (*editGraticule)();
+    // The Scale Bar dialog on a bar's settings; TRUE on OK, the settings then changed.
+    BOOL (*runScaleBarDialog)(ScaleBarSettings* settings);
+    // The Insert Scale Bar command on the current layer; TRUE when a bar was added.
+    BOOL (*insertScaleBar)();
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

@@ -16,6 +16,9 @@
 #include "PostData.h"
 #include "Graticule.h"
 #include "GraticuleDlg.h"
+#include "ScaleBar.h"
+#include "ScaleBarDlg.h"
+#include "document/Scalebar.h"
 
 namespace {
 
@@ -62,12 +65,17 @@ BOOL EditPostData(PlotLayer* layer)
     return CreatePostData(layer, FALSE, "");
 }
 
+void UpdateDocumentScaleBars(CPlotDoc* doc, RECT* area)
+{
+    UpdateScaleBars(doc, area);
+}
+
 const ThemeTable kThemes = {
     GetThematicMapOps,
     RebuildLegend,
     EditLayerLegend,
     RelinkPostData,
-    NULL,   // scale bars
+    UpdateDocumentScaleBars,
     ComputeDocumentAutoGraticule,
     ThemeSymbolExtent,
     DrawPostData,
@@ -75,6 +83,8 @@ const ThemeTable kThemes = {
     DrawGraticule,
     MeasureGraticule,
     OnGraticuleCommand,
+    RunScaleBarDialog,
+    InsertScaleBar,
 };
 
 } // namespace

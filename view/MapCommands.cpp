@@ -2,6 +2,7 @@
 #include "PlotView.h"
 #include "document/ConvertProjection.h"
 #include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/Projection.h"
@@ -84,4 +85,22 @@ void CPlotView::OnGraticule()
 void CPlotView::OnUpdateGraticule(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetThemeTable().editGraticule != NULL);
+}
+
+void CPlotView::OnScaleBar()
+{
+    CPlotDocPin pin(GetDocument());
+    if (!GetThemeTable().insertScaleBar)
+        return;
+    CUndoScope scope(IDS_UNDO_CREATE_SCALE_BAR);
+    scope.End(GetThemeTable().insertScaleBar());
+}
+
+// A bar is measured on the map of a visible layer that holds something to measure.
+void CPlotView::OnUpdateScaleBar(CCmdUI* pCmdUI)
+{
+    CPlotDoc* doc = GetDocument();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    pCmdUI->Enable(GetThemeTable().insertScaleBar && doc->IsLimitsValid() && layer && !layer->IsHidden() &&
+                   !layer->GetObjectList()->IsEmpty() && !IsPrismLayer(doc));
 }

@@ -193,6 +193,8 @@ protected:
     void OnUpdatePostData(CCmdUI* pCmdUI);
     void OnGraticule();
     void OnUpdateGraticule(CCmdUI* pCmdUI);
+    void OnScaleBar();
+    void OnUpdateScaleBar(CCmdUI* pCmdUI);
     // The Properties sheet of the current layer's selection (ObjectProperties.cpp).
     void OnEditProperties();
     // Layer transfer, emphasis and map limits commands (LayerCommands.cpp).

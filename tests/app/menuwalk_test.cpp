@@ -142,6 +142,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1091:   // Graticule
         script.AnswerDialog(520, nullptr, IDCANCEL);
         break;
+    case 1093:   // Insert Scale Bar: its dialog comes before the placement
+        script.AnswerDialog(560, nullptr, IDCANCEL);
+        break;
     case 1005:   // Preferences
         script.AnswerDialog(544, nullptr, IDCANCEL);
         break;
