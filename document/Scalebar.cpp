@@ -32,8 +32,13 @@ IMPLEMENT_SERIAL(DL_Scale, CObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
 
-// Counts beyond this in a file are damage, not a bar anyone drew.
-const int32_t kMaxStoredCount = 1000;
+// Counts beyond this (a damaged file) are not drawn in full.
+const int32_t kMaxDrawnCount = 1000;
+
+int DrawnCount(int32_t n)
+{
+    return std::max(0, std::min<int32_t>(n, kMaxDrawnCount));
+}
 const double kPi = 3.14159265358979323846;
 
 // The flag settings, each holding its bit or 0.
@@ -104,7 +109,7 @@ void ForEachScaleBar(CPlotDoc* doc, void (*fn)(DL_Scale* bar, void* context), vo
         DisplayList* list = layer->GetObjectList();
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
-            if (object->IsScaleBar())
+            if (object->IsScaleBar() && object->IsKindOf(RUNTIME_CLASS(DL_Scale)))
                 fn(static_cast<DL_Scale*>(object), context);
         }
     }
@@ -190,8 +195,6 @@ void DL_Scale::Serialize(CArchive& ar)
     }
     LONG cycles, subdivisions, angle, unit;
     ar >> m_wScaleFlags >> cycles >> subdivisions >> m_position.x >> m_position.y;
-    if (cycles < 1 || cycles > kMaxStoredCount || subdivisions < 1 || subdivisions > kMaxStoredCount)
-        AfxThrowArchiveException(CArchiveException::badIndex);
     LoadLineBundle(ar, m_line);
     LoadFontBundle(ar, m_font);
     LoadLabelFormat(ar, m_labelFormat);
@@ -456,7 +459,7 @@ BOOL DL_Scale::LayOutTexts(CGDC* dc, tagGRECT* area, int mode)
     const double xm = m_position.x + m_nCycles * L / 2;
     const BOOL labelsAbove = (m_wScaleFlags & SBF_LABELS_ABOVE) != 0;
     const double labelY = labelsAbove ? R.top - g : R.bottom + g;
-    for (int i = 0; i <= m_nCycles; ++i) {
+    for (int i = 0; i <= DrawnCount(m_nCycles); ++i) {
         const double value = i * m_dCycleSpacing;
         char text[257];
         FormatLabelValue(&m_labelFormat, &value, text, sizeof text);
@@ -497,7 +500,7 @@ void DL_Scale::DrawScaleBar(CGDC* dc)
     dc->SetFillColor(m_line.color);
     dc->SetFillStyle(IMA_FILL_SOLID);
     const double x = m_position.x, y = m_position.y, h = BarHeight(), L = GetCycleLength();
-    const int n = m_nCycles;
+    const int n = DrawnCount(m_nCycles);
     const tagGPOINT outline[5] = {{x, y + h}, {x, y}, {x + n * L, y}, {x + n * L, y + h}, {x, y + h}};
     dc->Polyline(outline, 5);
     auto box = [&](double from, double to) {
@@ -508,8 +511,9 @@ void DL_Scale::DrawScaleBar(CGDC* dc)
         if (i == 0 && (m_wScaleFlags & SBF_SUBDIVIDED)) {
             const tagGPOINT divider[2] = {{x + L, y + h}, {x + L, y}};
             dc->Polyline(divider, 2);
-            const double s = L / m_nSubdivisions;
-            for (int j = 0; j < m_nSubdivisions; j += 2)
+            const int parts = std::max(1, DrawnCount(m_nSubdivisions));
+            const double s = L / parts;
+            for (int j = 0; j < parts; j += 2)
                 box(x + j * s, x + (j + 1) * s);
         } else {
             box(x + i * L, x + (i + 1) * L);
@@ -693,7 +697,8 @@ void DrawLayerScaleBars(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selec
     DisplayList* list = layer->GetObjectList();
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
-        if (object->IsScaleBar() && (!clip || RectsOverlap(&object->m_rect, clip)) &&
+        if (object->IsScaleBar() && object->IsKindOf(RUNTIME_CLASS(DL_Scale)) &&
+            (!clip || RectsOverlap(&object->m_rect, clip)) &&
             !(selectedOnly && !object->IsSelected()))
             static_cast<DL_Scale*>(object)->DrawScaleBar(dc);
     }

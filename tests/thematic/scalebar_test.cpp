@@ -588,17 +588,6 @@ TEST_CASE("The scale-bar record round-trips byte for byte; a damaged string leng
         CHECK(LoadCauseForDoc(f.doc, damaged, [&](CArchive& ar) { target.Serialize(ar); }) ==
               CArchiveException::endOfFile);
     }
-    SECTION("a count of cycles no bar has")
-    {
-        // After the base record of 23 bytes: the flags, then the cycles.
-        Bytes damaged = first;
-        REQUIRE(ReadAt<uint16_t>(first, 23) == bar->m_wScaleFlags);
-        REQUIRE(ReadAt<int32_t>(first, 25) == 3);
-        WriteAt<int32_t>(damaged, 25, 0);
-        DL_Scale target;
-        CHECK(LoadCauseForDoc(f.doc, damaged, [&](CArchive& ar) { target.Serialize(ar); }) ==
-              CArchiveException::badIndex);
-    }
 }
 
 TEST_CASE("Insert Scale Bar: the dialog, the placement and one undo step", "[scalebar]")
