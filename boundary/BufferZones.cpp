@@ -21,6 +21,7 @@
 #include "document/undo.h"
 #include "afxprompt.h"
 #include <afxwait.h>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -56,14 +57,40 @@ struct HoleCandidate
     size_t ring;
 };
 
+// Extends boxes with the bounding boxes of the rings it does not cover yet.
+void AppendRingBoxes(const std::vector<tagGPOINT>& points, const std::vector<UINT>& counts,
+                     std::vector<tagGRECT>& boxes)
+{
+    size_t first = 0;
+    for (size_t k = 0; k < boxes.size() && k < counts.size(); ++k)
+        first += counts[k];
+    for (size_t k = boxes.size(); k < counts.size(); ++k) {
+        tagGRECT box = {1e300, 1e300, -1e300, -1e300};
+        for (size_t i = first; i < first + counts[k] && i < points.size(); ++i) {
+            box.left = std::min(box.left, points[i].x);
+            box.right = std::max(box.right, points[i].x);
+            box.top = std::min(box.top, points[i].y);
+            box.bottom = std::max(box.bottom, points[i].y);
+        }
+        boxes.push_back(box);
+        first += counts[k];
+    }
+}
+
+bool InBox(const tagGRECT& box, const tagGPOINT& p)
+{
+    return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+}
+
 // The innermost of the rings (from counts/starts) holding p: a later ring replaces the
-// candidate only when its own first vertex lies inside the candidate.
+// candidate only when its own first vertex lies inside the candidate. Rings whose box (when
+// boxes are given) misses p are passed over.
 int InnermostRing(const std::vector<tagGPOINT>& points, const std::vector<UINT>& counts,
-                  const std::vector<UINT>& starts, const tagGPOINT& p, const std::vector<bool>* allowed = NULL)
+                  const std::vector<UINT>& starts, const tagGPOINT& p, const std::vector<tagGRECT>* boxes)
 {
     int best = -1;
     for (size_t k = 0; k < counts.size(); ++k) {
-        if (allowed && !(*allowed)[k])
+        if (boxes && !InBox((*boxes)[k], p))
             continue;
         if (PointInPolygon(&p, &points[starts[k]], (int)counts[k]) != 1)
             continue;
@@ -98,10 +125,13 @@ void MarkBufferRegion(DL_Area* area)
     area->m_line.width = 0;
 }
 
-void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, std::vector<UINT>& counts)
+void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, std::vector<UINT>& counts,
+                              std::vector<tagGRECT>* boxes)
 {
     if (!source->m_pVertices || !source->m_nVertices || counts.empty())
         return;
+    if (boxes)
+        AppendRingBoxes(rings, counts, *boxes);
     std::vector<tagGPOINT> page(source->m_nVertices);
     MapPointsToPage(page.data(), source->m_pVertices, source->m_pTransform, source->m_nVertices);
     const std::vector<UINT> contourCounts = CountsOf(source);
@@ -113,8 +143,7 @@ void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, st
     for (size_t k = 0; k < contourCounts.size(); ++k) {
         if (contourStarts[k] + contourCounts[k] > page.size() || contourCounts[k] < 3)
             continue;
-        const int ring = InnermostRing(rings, std::vector<UINT>(counts.begin(), counts.begin() + ringCount), ringStarts,
-                                       page[contourStarts[k]]);
+        const int ring = InnermostRing(rings, counts, ringStarts, page[contourStarts[k]], boxes);
         if (ring >= 0)
             first.push_back({contourStarts[k], contourCounts[k], (size_t)ring});
     }
@@ -161,12 +190,15 @@ void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, st
             second.erase(second.begin() + best);
         }
     }
+    if (boxes)
+        AppendRingBoxes(rings, counts, *boxes);
 }
 
 DL_Area* CutOutSourceAreas(DisplayList* cutList, DisplayList* scratch, DL_Area* buffer)
 {
     std::vector<tagGPOINT> rings(buffer->m_pVertices, buffer->m_pVertices + buffer->m_nVertices);
     std::vector<UINT> counts = CountsOf(buffer);
+    std::vector<tagGRECT> boxes;
     for (POSITION pos = cutList->GetHeadPosition(); pos;) {
         DisplayObject* object = cutList->GetNextObject(pos);
         if (!object->IsSelected() || !object->IsArea())
@@ -174,7 +206,7 @@ DL_Area* CutOutSourceAreas(DisplayList* cutList, DisplayList* scratch, DL_Area* 
         const RECT& s = object->m_rect;
         const RECT& b = buffer->m_rect;
         if (s.left >= b.left && s.right <= b.right && s.top >= b.top && s.bottom <= b.bottom)
-            AddSourceContoursAsHoles(static_cast<DL_Area*>(object), rings, counts);
+            AddSourceContoursAsHoles(static_cast<DL_Area*>(object), rings, counts, &boxes);
     }
     if (counts.size() == CountsOf(buffer).size() || counts.size() > 0xFFFF)
         return buffer;

@@ -22,6 +22,9 @@ BOOL BuildBufferZones(WORD mask, double width);
 // areas of cutList that lie in its rings added as holes; the replacement.
 DL_Area* CutOutSourceAreas(DisplayList* cutList, DisplayList* scratch, DL_Area* buffer);
 // Appends to rings the contours of S (as drawn on the page) that become the holes of the rings.
-void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, std::vector<UINT>& counts);
+// boxes, when given, holds the rings' bounding boxes (those missing are added) and is kept
+// parallel to counts.
+void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, std::vector<UINT>& counts,
+                              std::vector<tagGRECT>* boxes = NULL);
 // The region look: flags 0x10 and 0x20, no fill, a red line of style 2 and width 0.
 void MarkBufferRegion(DL_Area* area);

@@ -138,6 +138,10 @@ int UnionAreaRecords(std::vector<AreaRecord>& records, DisplayList* list, BOOL d
         AreaRecord& seed = records.front();
         RECT groupRect = seed.area->m_rect;
         CImaPolygon group = RecordPolygon(seed);
+        // Without the contact test the members are only gathered here and united in one pass.
+        std::vector<CImaPolygon> members;
+        if (skipOverlapTest)
+            members.push_back(group);
         int groupMerges = 0;
         bool merged = true;
         while (merged && records.size() >= 2) {
@@ -160,11 +164,15 @@ int UnionAreaRecords(std::vector<AreaRecord>& records, DisplayList* list, BOOL d
                         continue;
                     }
                 }
-                if (!q.GetNumContours())
-                    q.AddContours(r.points.data(), r.counts.data(), (unsigned)r.counts.size());
-                if (!group.Union(q)) {
-                    FinishRun(dirty, list, created);
-                    return -1;
+                if (skipOverlapTest) {
+                    members.push_back(RecordPolygon(r));
+                } else {
+                    if (!q.GetNumContours())
+                        q.AddContours(r.points.data(), r.counts.data(), (unsigned)r.counts.size());
+                    if (!group.Union(q)) {
+                        FinishRun(dirty, list, created);
+                        return -1;
+                    }
                 }
                 ++merges;
                 ++groupMerges;
@@ -175,6 +183,10 @@ int UnionAreaRecords(std::vector<AreaRecord>& records, DisplayList* list, BOOL d
                 if (progress.stepProgress && total > 0)
                     progress.stepProgress(merges * 100 / total, 100, 1);
             }
+        }
+        if (groupMerges && skipOverlapTest && !group.UnionAll(members)) {
+            FinishRun(dirty, list, created);
+            return -1;
         }
         if (groupMerges) {
             if (CreateAreaFromPolygon(&group, list, dropLakes)) {

@@ -29,36 +29,45 @@ std::vector<Ring> RingsOf(int total, const int* counts, int rings)
     return result;
 }
 
-// The crossing count along the vertical ray from p toward increasing y. D is the type of the
-// differences; ordinate gives the edge's ordinate at x = p.x relative to p (only its sign counts).
+// One edge's part of the crossing count along the vertical ray from p toward increasing y: the
+// sign flips when the ray crosses the edge; false when p lies on the edge's first vertex or on
+// the edge. D is the type of the differences; ordinate gives the edge's ordinate at x = p.x
+// relative to p (only its sign counts). Only edges whose x range holds p.x can count.
+template <class D, class Pt, class Ordinate>
+bool CrossEdge(const Pt& p, const Pt& a, const Pt& b, Ordinate ordinate, int& result)
+{
+    const D d1x = (D)a.x - p.x, d1y = (D)a.y - p.y;
+    const D d2x = (D)b.x - p.x, d2y = (D)b.y - p.y;
+    if (d1x == 0 && d1y == 0)
+        return false;
+    if (d1x == d2x && d1y == d2y)
+        return true;
+    const bool sx1 = d1x >= 0, sy1 = d1y >= 0, sx2 = d2x >= 0, sy2 = d2y >= 0;
+    if (d1x == 0 && d2x == 0 && sy1 != sy2)
+        return false;
+    if (d1y == 0 && d2y == 0 && sx1 != sx2)
+        return false;
+    if ((sy1 || sy2) && sx1 != sx2) {
+        if (sy1 && sy2) {
+            result = -result;
+        } else {
+            const double yc = ordinate(d1x, d1y, d2x, d2y);
+            if (yc == 0)
+                return false;
+            if (yc > 0)
+                result = -result;
+        }
+    }
+    return true;
+}
+
 template <class D, class Pt, class Ordinate>
 int RayCrossings(const Pt& p, const Pt* ring, int n, Ordinate ordinate)
 {
     int result = -1;
-    for (int i = 0; i + 1 < n; i++) {
-        const D d1x = (D)ring[i].x - p.x, d1y = (D)ring[i].y - p.y;
-        const D d2x = (D)ring[i + 1].x - p.x, d2y = (D)ring[i + 1].y - p.y;
-        if (d1x == 0 && d1y == 0)
+    for (int i = 0; i + 1 < n; i++)
+        if (!CrossEdge<D>(p, ring[i], ring[i + 1], ordinate, result))
             return 0;
-        if (d1x == d2x && d1y == d2y)
-            continue;
-        const bool sx1 = d1x >= 0, sy1 = d1y >= 0, sx2 = d2x >= 0, sy2 = d2y >= 0;
-        if (d1x == 0 && d2x == 0 && sy1 != sy2)
-            return 0;
-        if (d1y == 0 && d2y == 0 && sx1 != sx2)
-            return 0;
-        if ((sy1 || sy2) && sx1 != sx2) {
-            if (sy1 && sy2) {
-                result = -result;
-            } else {
-                const double yc = ordinate(d1x, d1y, d2x, d2y);
-                if (yc == 0)
-                    return 0;
-                if (yc > 0)
-                    result = -result;
-            }
-        }
-    }
     return result;
 }
 
@@ -200,6 +209,44 @@ int IntPointInPolygon(const POINT* p, const POINT* ring, int n)
 int IntPointInPolygonIntProducts(const POINT* p, const POINT* ring, int n)
 {
     return RayCrossings<int64_t>(*p, ring, n, OrdinateInIntegers);
+}
+
+CRingIndex::CRingIndex(const tagGPOINT* ring, int n) : m_ring(ring)
+{
+    if (n < 2)
+        return;
+    m_left = m_right = ring[0].x;
+    for (int i = 1; i < n; i++) {
+        m_left = std::min(m_left, ring[i].x);
+        m_right = std::max(m_right, ring[i].x);
+    }
+    const int slabs = std::max(1, std::min(4096, (n - 1) / 4));
+    m_width = (m_right - m_left) / slabs;
+    m_slabs.resize(slabs);
+    for (int i = 0; i + 1 < n; i++) {
+        const double lo = std::min(ring[i].x, ring[i + 1].x), hi = std::max(ring[i].x, ring[i + 1].x);
+        for (int k = Slab(lo); k <= Slab(hi); k++)
+            m_slabs[k].push_back(i);
+    }
+}
+
+int CRingIndex::Slab(double x) const
+{
+    if (!(m_width > 0))
+        return 0;
+    const double k = std::floor((x - m_left) / m_width);
+    return (int)std::max(0.0, std::min(k, (double)m_slabs.size() - 1));
+}
+
+int CRingIndex::PointIn(const tagGPOINT& p) const
+{
+    if (m_slabs.empty() || p.x < m_left || p.x > m_right)
+        return -1;
+    int result = -1;
+    for (int i : m_slabs[Slab(p.x)])
+        if (!CrossEdge<double>(p, m_ring[i], m_ring[i + 1], OrdinateInDoubles, result))
+            return 0;
+    return result;
 }
 
 BOOL AllPointsInPolygon(const tagGPOINT* pts, int n, const tagGPOINT* ring, int nring)

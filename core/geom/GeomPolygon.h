@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "libs/zvgeom/GeomRecords.h"
+#include <vector>
 
 // Containment: +1 inside, -1 outside, 0 on a vertex or an edge.
 int PointInPolygon(const tagGPOINT* p, const tagGPOINT* ring, int n);
@@ -15,6 +16,21 @@ int PointInPolygonCopy(const tagGPOINT* p, const tagGPOINT* ring, int n);
 int IntPointInPolygon(const POINT* p, const POINT* ring, int n);
 // The crossing products formed in 64-bit integers before the division.
 int IntPointInPolygonIntProducts(const POINT* p, const POINT* ring, int n);
+// PointInPolygon over one ring asked many times: its edges sorted into slabs by their x range,
+// so a point walks only the edges of its slab (the only ones its vertical ray can meet). The
+// ring must outlive the index.
+class CRingIndex
+{
+public:
+    CRingIndex(const tagGPOINT* ring, int n);
+    int PointIn(const tagGPOINT& p) const;
+
+private:
+    int Slab(double x) const;
+    const tagGPOINT* m_ring;
+    double m_left = 0, m_right = 0, m_width = 0;
+    std::vector<std::vector<int>> m_slabs;
+};
 // No point outside; TRUE for n = 0.
 BOOL AllPointsInPolygon(const tagGPOINT* pts, int n, const tagGPOINT* ring, int nring);
 // any = FALSE: AllPointsInPolygon; any = TRUE: some point inside or on the boundary.

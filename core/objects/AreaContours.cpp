@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <memory>
 
 namespace {
 
@@ -34,13 +35,39 @@ std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
     return out;
 }
 
+// The bounding box of each contour.
+std::vector<tagGRECT> ContourBoxes(const tagGPOINT* vertices, const std::vector<UINT>& counts)
+{
+    std::vector<tagGRECT> boxes(counts.size());
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
+        tagGRECT& b = boxes[k];
+        b = {1e300, 1e300, -1e300, -1e300};
+        for (UINT i = first; i < first + counts[k]; ++i) {
+            b.left = std::min(b.left, vertices[i].x);
+            b.right = std::max(b.right, vertices[i].x);
+            b.top = std::min(b.top, vertices[i].y);
+            b.bottom = std::max(b.bottom, vertices[i].y);
+        }
+    }
+    return boxes;
+}
+
+bool InBox(const tagGRECT& b, const tagGPOINT& p)
+{
+    return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
+}
+
+// With boxes, a point outside a contour's box is outside it without walking its edges.
 int Classify(const tagGPOINT* vertices, const UINT* counts, int contours, int skip, const BYTE* mask,
-             const tagGPOINT* point)
+             const tagGPOINT* point, const tagGRECT* boxes = NULL)
 {
     int inside = 0;
     UINT first = 0;
     for (int k = 0; k < contours; first += counts[k], ++k) {
         if (k == skip || (mask && mask[k]))
+            continue;
+        if (boxes && !InBox(boxes[k], *point))
             continue;
         const int r = PointInPolygon(point, vertices + first, (int)counts[k]);
         if (r == 0)
@@ -146,6 +173,7 @@ BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orient
         metres = b;
     }
     double length = 0, total = 0, largest = 0;
+    const std::vector<tagGRECT> boxes = ContourBoxes(a.data(), counts);
     UINT first = 0;
     for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
         const int n = (int)counts[k];
@@ -157,8 +185,9 @@ BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orient
             largest = std::fabs(onPage);
             *orientation = onPage > 0 ? 1 : 0;
         }
-        const int in = PointInOtherContours(a.data(), (int)a.size(), counts.data(), (int)counts.size(), (int)k,
-                                            &a[first]);
+        const int in = counts.size() <= 1 ? -1
+                                          : Classify(a.data(), counts.data(), (int)counts.size(), (int)k, NULL,
+                                                     &a[first], boxes.data());
         total += in == 1 ? -magnitude : magnitude;
     }
     *perimeter = length;
@@ -237,18 +266,34 @@ BOOL NormalizeContourOrientation(tagGPOINT* vertices, const std::vector<UINT>& c
         ReversePoints(vertices, (int)counts[0]);
         return TRUE;
     }
-    std::list<ContourRecord> records;
+    // Largest first; of equal sizes the later contour first.
+    std::vector<ContourRecord> sorted;
     UINT first = 0;
-    for (UINT k = 0; k < counts.size(); first += counts[k], ++k) {
-        const ContourRecord r = {GetPolygonSignedArea(vertices + first, (int)counts[k]), k, first, counts[k], 1};
-        auto at = records.begin();
-        while (at != records.end() && std::fabs(at->signedArea) > std::fabs(r.signedArea))
-            ++at;
-        records.insert(at, r);
-    }
-    auto inside = [vertices](const ContourRecord& inner, const ContourRecord& outer) {
-        return AllPointsInPolygon(vertices + inner.first, (int)inner.count, vertices + outer.first,
-                                  (int)outer.count) != FALSE;
+    for (UINT k = 0; k < counts.size(); first += counts[k], ++k)
+        sorted.push_back({GetPolygonSignedArea(vertices + first, (int)counts[k]), k, first, counts[k], 1});
+    std::reverse(sorted.begin(), sorted.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ContourRecord& a, const ContourRecord& b) {
+        return std::fabs(a.signedArea) > std::fabs(b.signedArea);
+    });
+    std::list<ContourRecord> records(sorted.begin(), sorted.end());
+    const std::vector<tagGRECT> boxes = ContourBoxes(vertices, counts);
+    // Long rings are asked through an index, built the first time.
+    std::vector<std::unique_ptr<CRingIndex>> indexes(counts.size());
+    auto inside = [vertices, &boxes, &indexes](const ContourRecord& inner, const ContourRecord& outer) {
+        const tagGRECT& i = boxes[inner.index];
+        const tagGRECT& o = boxes[outer.index];
+        if (i.left < o.left || i.right > o.right || i.top < o.top || i.bottom > o.bottom)
+            return false;
+        if (outer.count <= 64)
+            return AllPointsInPolygon(vertices + inner.first, (int)inner.count, vertices + outer.first,
+                                      (int)outer.count) != FALSE;
+        std::unique_ptr<CRingIndex>& index = indexes[outer.index];
+        if (!index)
+            index.reset(new CRingIndex(vertices + outer.first, (int)outer.count));
+        for (UINT k = 0; k < inner.count; ++k)
+            if (index->PointIn(vertices[inner.first + k]) < 0)
+                return false;
+        return true;
     };
     auto reverse = [vertices](ContourRecord& r) {
         ReversePoints(vertices + r.first, (int)r.count);

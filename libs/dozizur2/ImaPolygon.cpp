@@ -48,6 +48,43 @@ void DropCollinear(ClipperLib::Path& path)
     }
 }
 
+// The contours as clipper paths, their vertices entered in the snap table.
+template <class ContourT>
+ClipperLib::Paths ToPaths(const std::vector<ContourT>& contours, SnapTable& snap)
+{
+    ClipperLib::Paths paths;
+    for (const ContourT& c : contours) {
+        ClipperLib::Path path;
+        path.reserve(c.points.size());
+        for (const tagGPOINT& p : c.points) {
+            const ClipperLib::IntPoint ip(ToFixed(p.x), ToFixed(p.y));
+            snap.emplace(ip, p);
+            path.push_back(ip);
+        }
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+// The clipper's result as contours, vertices put back on the input vertices they came from.
+template <class ContourT>
+void SetContours(ClipperLib::Paths& result, const SnapTable& snap, std::vector<ContourT>& contours)
+{
+    contours.clear();
+    for (ClipperLib::Path& path : result) {
+        DropCollinear(path);
+        if (path.size() < 3)
+            continue;
+        ContourT c;
+        c.points.reserve(path.size());
+        for (const ClipperLib::IntPoint& p : path) {
+            const auto hit = snap.find(p);
+            c.points.push_back(hit != snap.end() ? hit->second : tagGPOINT{p.X / kScale, p.Y / kScale});
+        }
+        contours.push_back(std::move(c));
+    }
+}
+
 } // namespace
 
 CImaPolygon::CImaPolygon() = default;
@@ -97,47 +134,45 @@ bool CImaPolygon::AddContours(const tagGPOINT* vertices, const unsigned* counts,
 bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
 {
     SnapTable snap;
-    auto toPaths = [&snap](const std::vector<Contour>& contours) {
-        ClipperLib::Paths paths;
-        for (const Contour& c : contours) {
-            ClipperLib::Path path;
-            path.reserve(c.points.size());
-            for (const tagGPOINT& p : c.points) {
-                const ClipperLib::IntPoint ip(ToFixed(p.x), ToFixed(p.y));
-                snap.emplace(ip, p);
-                path.push_back(ip);
-            }
-            paths.push_back(std::move(path));
-        }
-        return paths;
-    };
     ClipperLib::Paths result;
     try {
         ClipperLib::Clipper clipper;
         clipper.StrictlySimple(true);
-        ClipperLib::Paths subject = toPaths(m_contours);
-        ClipperLib::Paths clip = toPaths(other.m_contours);
-        clipper.AddPaths(subject, ClipperLib::ptSubject, true);
-        clipper.AddPaths(clip, ClipperLib::ptClip, true);
+        clipper.AddPaths(ToPaths(m_contours, snap), ClipperLib::ptSubject, true);
+        clipper.AddPaths(ToPaths(other.m_contours, snap), ClipperLib::ptClip, true);
         if (!clipper.Execute(static_cast<ClipperLib::ClipType>(clipType), result,
                              ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
             return false;
     } catch (const std::exception&) {
         return false;
     }
-    m_contours.clear();
-    for (ClipperLib::Path& path : result) {
-        DropCollinear(path);
-        if (path.size() < 3)
-            continue;
-        Contour c;
-        c.points.reserve(path.size());
-        for (const ClipperLib::IntPoint& p : path) {
-            const auto hit = snap.find(p);
-            c.points.push_back(hit != snap.end() ? hit->second : tagGPOINT{p.X / kScale, p.Y / kScale});
+    SetContours(result, snap, m_contours);
+    return true;
+}
+
+bool CImaPolygon::UnionAll(const std::vector<CImaPolygon>& parts)
+{
+    SnapTable snap;
+    ClipperLib::Paths result;
+    try {
+        // Each part alone comes out with its outer rings one way round and its holes the other,
+        // so one non-zero union of them all covers what any part covers.
+        ClipperLib::Clipper all;
+        all.StrictlySimple(true);
+        for (const CImaPolygon& part : parts) {
+            ClipperLib::Clipper one;
+            one.AddPaths(ToPaths(part.m_contours, snap), ClipperLib::ptSubject, true);
+            ClipperLib::Paths oriented;
+            if (!one.Execute(ClipperLib::ctUnion, oriented, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
+                return false;
+            all.AddPaths(oriented, ClipperLib::ptSubject, true);
         }
-        m_contours.push_back(std::move(c));
+        if (!all.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+            return false;
+    } catch (const std::exception&) {
+        return false;
     }
+    SetContours(result, snap, m_contours);
     return true;
 }
 

@@ -17,6 +17,9 @@ public:
 
     bool Union(const CImaPolygon& other);
     bool Intersection(const CImaPolygon& other);
+    // Replaces the contours with the union of all the parts, each read even-odd, in one pass
+    // of the clipper (uniting them one after another costs a pass per part).
+    bool UnionAll(const std::vector<CImaPolygon>& parts);
 
     unsigned GetNumContours() const;
     unsigned GetTotalVertexCount() const;
