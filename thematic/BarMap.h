@@ -11,6 +11,7 @@ class CWksDoc;
 class DisplayObject;
 class PlotLayer;
 struct LegendBuildContext;
+struct MapTypeOps;
 
 // Block flags.
 enum { BARF_PROPORTIONAL = 0x01, BARF_GLOBAL_DATA = 0x02, BARF_SHADED = 0x04 };
@@ -46,3 +47,7 @@ BOOL DrawBarsForObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, const 
                        const RECT* clip);
 BOOL GetBarExtent(PlotLayer* layer, DisplayObject* object, RECT* out);
 BOOL GetBarLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* font);
+
+BOOL CreateBarMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder);
+BOOL RefreshBarMap(PlotLayer* layer, ThematicBlock* block, BOOL flag);
+extern const MapTypeOps kBarMapOps;

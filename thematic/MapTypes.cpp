@@ -1,6 +1,7 @@
 // The map types and their operations: the one switch over the ten kinds. A kind's operations
 // stay NULL until its engine is built; the dispatcher then answers as for a base map.
 #include "MapTypes.h"
+#include "BarMap.h"
 #include "DensityMap.h"
 #include "HatchMap.h"
 #include "FlowMap.h"
@@ -29,7 +30,7 @@ BOOL CreateBaseMap(BOOL silent, PlotLayer* layer, LPCSTR)
 
 const MapTypeOps kBaseMap = {CreateBaseMap};
 const MapTypeOps& kDensityMap = kDensityMapOps;
-const MapTypeOps kBarMap = {};
+const MapTypeOps& kBarMap = kBarMapOps;
 const MapTypeOps kSymbolMap = {};
 const MapTypeOps kPrismMap = {};
 const MapTypeOps& kPinMap = kPinMapOps;
