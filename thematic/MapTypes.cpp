@@ -8,6 +8,7 @@
 #include "LineGraphMap.h"
 #include "PieMap.h"
 #include "PinMap.h"
+#include "SymbolMap.h"
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
@@ -31,7 +32,7 @@ BOOL CreateBaseMap(BOOL silent, PlotLayer* layer, LPCSTR)
 const MapTypeOps kBaseMap = {CreateBaseMap};
 const MapTypeOps& kDensityMap = kDensityMapOps;
 const MapTypeOps& kBarMap = kBarMapOps;
-const MapTypeOps kSymbolMap = {};
+const MapTypeOps& kSymbolMap = kSymbolMapOps;
 const MapTypeOps kPrismMap = {};
 const MapTypeOps& kPinMap = kPinMapOps;
 const MapTypeOps& kLineGraphMap = kLineGraphMapOps;

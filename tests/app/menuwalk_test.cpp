@@ -137,6 +137,7 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1084:
     case 1087:   // Pin Map without data
     case 1088:   // Line Graph Map likewise
+    case 1085:   // Symbol Map likewise
         script.AnswerDialog(19252, nullptr, IDCANCEL);
         break;
     case 1091:   // Graticule

@@ -1,0 +1,104 @@
+// The symbol map's size rule, square and data range, the interactive and the silent create, the
+// refresh after the linked data changed and the table the map types' switch hands out.
+#include "SymbolMap.h"
+#include "SymbolMapDlg.h"
+#include "HatchData.h"
+#include "PieMap.h"
+#include "ThemeLifecycle.h"
+
+#include <afxwin.h>
+#include <cmath>
+
+#include "core/objects/DisplayObject.h"
+#include "core/services/AppSettings.h"
+#include "core/services/error.h"
+#include "core/services/utility.h"
+#include "data/ColumnLetters.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "document/ThemeTable.h"
+#include "document/UndoEntries.h"
+
+namespace {
+
+BOOL IsTarget(DisplayObject* object)
+{
+    return object->IsThematicTarget();
+}
+
+} // namespace
+
+SymbolBlock* GetSymbolRecord(const ThematicBlock* block)
+{
+    if (!block || block->GetMapType() != MAP_SYMBOL || block->GetSize() < sizeof(SymbolBlock))
+        return NULL;
+    return block->Symbol();
+}
+
+double SymbolRangePosition(const SymbolBlock* b, double v)
+{
+    double t = b->dataMax == b->dataMin ? 0.0 : (v - b->dataMin) / (b->dataMax - b->dataMin);
+    if (b->h.flags & SYMF_SQUARE_ROOT)
+        t = std::sqrt(std::fabs(t));
+    return t;
+}
+
+int SymbolSizeForValue(const SymbolBlock* b, double v)
+{
+    const double t = SymbolRangePosition(b, v);
+    return ClampToCoordLimits(CAppSettings::GetLogPerInch() * ((double)(b->maxSize - b->minSize) * t + b->minSize) /
+                              1000.0);
+}
+
+void SymbolSquare(const SymbolBlock* b, const tagGPOINT& labelPoint, int size, RECT* out)
+{
+    const int L = CAppSettings::GetLogPerInch();
+    const double x = labelPoint.x + MulDiv(b->offsetX, L, 1000);
+    const double y = labelPoint.y - MulDiv(b->offsetY, L, 1000);
+    out->left = RoundToCoord(x) - MulDiv(size, b->originX, 100);
+    out->top = RoundToCoord(y) - MulDiv(size, b->originY, 100);
+    out->right = out->left + size;
+    out->bottom = out->top + size;
+}
+
+int ComputeSymbolRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, int flags, double lower,
+                       double upper, double* minimum, double* maximum)
+{
+    return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & SYMF_GLOBAL_DATA) != 0, IsTarget,
+                             THEME_NEGATIVE_KEEP, (flags & SYMF_USER_LIMITS) != 0, lower, upper, minimum, maximum);
+}
+
+BOOL CreateSymbolMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return GetSymbolRecord(layer->m_pThematic) && SilentThemeCreate(layer, MAP_SYMBOL, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CSymbolMapDlg dialog(layer);
+    dialog.m_pFontTable = doc ? &doc->GetFontTable() : NULL;
+    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
+}
+
+BOOL RefreshSymbolMap(PlotLayer* layer, ThematicBlock* block, BOOL)
+{
+    SymbolBlock* b = GetSymbolRecord(block);
+    if (!layer || !b || b->h.tag != ThematicTag(MAP_SYMBOL))
+        return FALSE;
+    CWaitCursor wait;
+    UndoSaveBytes(block->GetData(), block->GetSize());
+    double minimum, maximum;
+    if (ComputeSymbolRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, b->h.flags, b->dataMin,
+                           b->dataMax, &minimum, &maximum) == 0) {
+        char letters[COLUMN_LETTERS_SIZE];
+        ColumnIndexToLetters(b->h.column, letters);
+        REPORT_ERROR(5098, letters);
+        layer->ResetToBaseMap();
+        return FALSE;
+    }
+    b->dataMin = minimum;
+    b->dataMax = maximum;
+    return TRUE;
+}
+
+const MapTypeOps kSymbolMapOps = {
+    CreateSymbolMap, DrawSymbolMap, GetSymbolLegend, GetSymbolExtent, RefreshSymbolMap, NULL,
+};
