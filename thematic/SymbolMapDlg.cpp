@@ -337,9 +337,13 @@ void CSymbolMapDlg::OnLimitKillFocus()
 
 void CSymbolMapDlg::OnSymbol()
 {
-    // The map gives the symbol its size; the picker shows face, glyph and colours.
-    if (EditSymbolSpec(&B()->symbol, m_pFontTable, FALSE))
-        GetDlgItem(IDC_SYMBOL_SAMPLE)->Invalidate();
+    // The map gives the symbol its size; the picker shows face, glyph and colours. It is owned
+    // by this dialog, which stays open behind it.
+    CSymbolPropDlg picker(B()->symbol, m_pFontTable, FALSE, this);
+    if (picker.DoModal() != IDOK)
+        return;
+    B()->symbol = picker.m_form.m_symbol;
+    GetDlgItem(IDC_SYMBOL_SAMPLE)->Invalidate();
 }
 
 void CSymbolMapDlg::OnOrigin()

@@ -13,6 +13,7 @@
 #include "thematic/SymbolMap.h"
 #include "thematic/SymbolMapDlg.h"
 #include "thematic/SymbolOriginDlg.h"
+#include "view/SymbolProperties.h"
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -413,6 +414,22 @@ TEST_CASE_METHOD(SymbolDialogFixture, "The symbol sample draws the block's symbo
     CHECK(originX == 20);
     CHECK(originY == 60);
     CHECK(Stored()->originX == 20);
+}
+
+TEST_CASE_METHOD(SymbolDialogFixture, "The symbol picker keeps the Symbol Map dialog open behind it", "[symbol][dialog]")
+{
+    BOOL open = FALSE;
+    HWND owner = NULL;
+    REQUIRE(Command([&](HWND d) {
+        script.AnswerDialog(IDD_SYMBOL_PROPERTIES, [&](HWND picker) { owner = GetWindow(picker, GW_OWNER); });
+        Notify(d, IDC_SYMBOL_SAMPLE, BN_CLICKED);
+        open = IsWindow(d) && IsWindowVisible(d);
+        CHECK(owner == d);
+    }));
+    CHECK(script.GetErrors().empty());
+    CHECK(open);
+    CHECK(layer->m_wMapType == MAP_SYMBOL);
+    CHECK(GetCurrentUndoRecord() == NULL);
 }
 
 TEST_CASE_METHOD(SymbolDialogFixture, "Symbol Origin: line and page steps stop at the ends; the cross follows the bars", "[symbol][dialog]")
