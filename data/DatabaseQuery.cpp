@@ -5,7 +5,6 @@
 #include "core/objects/DisplayObject.h"
 #include "core/objects/DocumentEvents.h"
 #include "core/objects/TEXTOBJ.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/HandleGuard.h"
 #include "core/services/error.h"
 #include "document/CurrentDoc.h"
@@ -142,13 +141,7 @@ BOOL RunDatabaseQuery(PlotLayer* layer, const DatabaseQueryFields& fields)
     RowContext context = { { fields.action, fields.fill, fields.line, fields.symbol } };
     const BOOL delivered = access->readFieldRows(GetDataAccessInstance(), c1, c2, table, field, where,
                                                  DatabaseQueryRowCallback, &context, &candidates);
-    if (recorded) {
-        doc->SetModifiedFlag(TRUE);
-        // What a partly delivered result changed stays, and so does its record for Undo.
-        EndUndo(TRUE);
-        if (GetViewRequests().invalidateDocRect)
-            GetViewRequests().invalidateDocRect(NULL);
-    }
-    TellQueryDone(doc, fields.action, TRUE);
+    // What a partly delivered result changed stays, and so does its record for Undo.
+    FinishQuery(doc, fields.action, recorded, TRUE);
     return delivered;
 }

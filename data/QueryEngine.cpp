@@ -217,11 +217,19 @@ void ApplyQueryAction(DisplayObject* object, const QueryAction& action, DisplayO
     }
 }
 
-void TellQueryDone(CPlotDoc* doc, int action, BOOL selectionChanged)
+void FinishQuery(CPlotDoc* doc, int action, BOOL recorded, BOOL selectionChanged)
 {
+    if (recorded) {
+        doc->SetModifiedFlag(TRUE);
+        EndUndo(TRUE);
+    }
+    if ((recorded || selectionChanged) && GetViewRequests().invalidateDocRect)
+        GetViewRequests().invalidateDocRect(NULL);
     const DocumentListener& events = GetDocumentEvents();
     PlotLayer* current = doc ? doc->m_layers.m_pCurrent : NULL;
     DisplayList* list = current ? current->GetObjectList() : NULL;
+    if (list && selectionChanged)
+        list->RefreshSelectionStats();
     if (AfxGetMainWnd() && list) {
         if (selectionChanged) {
             if (events.onPropertyListChanged)
@@ -380,13 +388,7 @@ BOOL RunExpressionQuery(PlotLayer* layer, const CString& where, int action, WORD
         if (stopped)
             break;
     }
-    if (recorded) {
-        doc->SetModifiedFlag(TRUE);
-        // Changes made before an error stay, so their record is kept for Undo.
-        EndUndo(TRUE);
-        if (GetViewRequests().invalidateDocRect)
-            GetViewRequests().invalidateDocRect(NULL);
-    }
-    TellQueryDone(doc, action, deselected > 0 || selected > 0);
+    // Changes made before an error stay, so their record is kept for Undo.
+    FinishQuery(doc, action, recorded, deselected > 0 || selected > 0);
     return TRUE;
 }

@@ -53,9 +53,11 @@ BOOL PassesQueryFilter(DisplayObject* object, int action, int zone, WORD typeMas
 void ShowAreasForQuery(int action, int zone, PlotLayer* layer, BOOL allLayers);
 // The action on one object. labelFirst: the label shown first (the one that matched), or NULL.
 void ApplyQueryAction(DisplayObject* object, const QueryAction& action, DisplayObject* labelFirst = NULL);
-// After a walk: the property and data managers and the PID box told of the current layer's
-// selection, and for Show and Apply of the changed document.
-void TellQueryDone(CPlotDoc* doc, int action, BOOL selectionChanged);
+// Ends a walk: a recorded walk (Show, Apply) marks the document modified and commits its undo
+// record, also when it stopped early; the view is repainted when anything changed, the
+// selection counted, and the property and data managers and the PID box told of the current
+// layer's selection, and for Show and Apply of the changed document.
+void FinishQuery(CPlotDoc* doc, int action, BOOL recorded, BOOL selectionChanged);
 
 // The Where text made ready for the evaluator.
 struct PreparedQuery {

@@ -5,7 +5,6 @@
 
 #include "core/objects/DisplayObject.h"
 #include "core/objects/DocumentEvents.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/mapobj.h"
 #include "core/objects/solid.h"
 #include "core/services/HandleGuard.h"
@@ -144,13 +143,7 @@ void QueryObjectsWithinRange(int action, WORD typeMask, WORD flags, double dista
                 ApplyQueryAction(object, todo);
         }
     }
-    if (recorded) {
-        doc->SetModifiedFlag(TRUE);
-        EndUndo(TRUE);
-        if (GetViewRequests().invalidateDocRect)
-            GetViewRequests().invalidateDocRect(NULL);
-    }
-    TellQueryDone(doc, action, action == QUERY_SELECT);
+    FinishQuery(doc, action, recorded, action == QUERY_SELECT);
 }
 
 BEGIN_MESSAGE_MAP(CQueryWithinRangeDlg, CDialog)

@@ -3,6 +3,7 @@
 #include <catch2/catch.hpp>
 
 #include "DataFixture.h"
+#include "core/objects/ViewRequests.h"
 #include "DatabaseFixture.h"
 #include "QueryTestSupport.h"
 
@@ -96,6 +97,29 @@ TEST_CASE("The expression query selects the rows that satisfy the Where text", "
         CHECK(f.Selected() == c.selected);
     }
     CHECK(script.GetShown().empty());
+}
+
+TEST_CASE("A query that changes the selection repaints the view and counts the selection", "[query]")
+{
+    QueryFixture f;
+    static int repaints;
+    repaints = 0;
+    ViewRequests view = {};
+    view.invalidateDocRect = [](const RECT*) { ++repaints; };
+    SetViewRequests(&view);
+    CHECK(f.Run("[POP] > 8000"));
+    CHECK(repaints == 1);
+    CHECK(f.layer->GetObjectList()->GetSelectedCount() == 1);
+    // The same selection again: the old one is cleared and the match selected anew.
+    CHECK(f.Run("[POP] > 8000"));
+    CHECK(repaints == 2);
+    CHECK(f.Run("[POP] > 100000"));
+    CHECK(repaints == 3);
+    CHECK(f.layer->GetObjectList()->GetSelectedCount() == 0);
+    // Nothing selected before or after: nothing to repaint.
+    CHECK(f.Run("[POP] > 100000"));
+    CHECK(repaints == 3);
+    SetViewRequests(NULL);
 }
 
 TEST_CASE("Objects without a linked row match only a blank Where", "[query]")
