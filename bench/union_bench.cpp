@@ -1,6 +1,7 @@
 // Unites a grid of 10,000 adjacent areas (100 vertices each, shared edges exactly equal) through
 // UnionAreas, five times, and prints the median next to one raw Clipper union of the same rings.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/union_bench.exe.so
+#include "BenchStats.h"
 #include "core/objects/area.h"
 #include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
@@ -12,7 +13,6 @@
 #include "document/PlotDoc.h"
 #include <polyclipping/clipper.hpp>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -24,17 +24,6 @@ const int kSide = 100;        // areas per row and column
 const int kPerEdge = 25;      // vertices per side of a cell
 const double kCell = 100.0;   // page units
 const int kRuns = 5;
-
-double Seconds(const std::chrono::steady_clock::time_point& start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The closed ring of cell (i, j): its sides split at the same points as its neighbours'.
 std::vector<tagGPOINT> CellRing(int i, int j)
@@ -90,9 +79,9 @@ int main()
     std::vector<double> ours, raw;
     for (int run = 0; run < kRuns; ++run) {
         FillGrid(list);
-        auto t = std::chrono::steady_clock::now();
+        auto t = bench::Now();
         UnionAreas(list, FALSE, TRUE, TRUE, FALSE, FALSE);
-        ours.push_back(Seconds(t));
+        ours.push_back(bench::SecondsSince(t));
         if (list->GetCount() != 1) {
             printf("union left %d objects\n", (int)list->GetCount());
             return 1;
@@ -107,14 +96,14 @@ int main()
                     path.push_back(ClipperLib::IntPoint(std::llround(p.x * 1024), std::llround(p.y * 1024)));
                 paths.push_back(std::move(path));
             }
-        t = std::chrono::steady_clock::now();
+        t = bench::Now();
         ClipperLib::Clipper clipper;
         clipper.AddPaths(paths, ClipperLib::ptSubject, true);
         ClipperLib::Paths result;
         clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-        raw.push_back(Seconds(t));
+        raw.push_back(bench::SecondsSince(t));
     }
-    printf("UnionAreas %.3f s, raw Clipper union %.3f s, ratio %.2f\n", Median(ours), Median(raw),
-           Median(ours) / Median(raw));
+    const double t = bench::Median(ours), r = bench::Median(raw);
+    printf("UnionAreas %.3f s, raw Clipper union %.3f s, ratio %.2f\n", t, r, t / r);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "EditFrame.h"
 #include "core/geom/GeomPolygon.h"
 #include "core/geom/GeomRect.h"
+#include "core/objects/AreaContours.h"
 #include "core/objects/DocumentEvents.h"
 #include "core/objects/DrawableHost.h"
 #include "core/objects/ProgressReport.h"
@@ -26,24 +27,6 @@
 
 namespace {
 
-std::vector<UINT> CountsOf(const DL_Area* area)
-{
-    if (area->m_nContours > 1 && area->m_pContourSizes)
-        return std::vector<UINT>(area->m_pContourSizes, area->m_pContourSizes + area->m_nContours);
-    return std::vector<UINT>(1, area->m_nVertices);
-}
-
-std::vector<UINT> StartsOf(const std::vector<UINT>& counts)
-{
-    std::vector<UINT> starts(counts.size());
-    UINT first = 0;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        starts[k] = first;
-        first += counts[k];
-    }
-    return starts;
-}
-
 BOOL TakesBuffer(DisplayObject* object, WORD mask)
 {
     return (object->IsArea() && (mask & BUFFER_AREAS)) || (object->IsCurve() && (mask & BUFFER_CURVES)) ||
@@ -61,25 +44,13 @@ struct HoleCandidate
 void AppendRingBoxes(const std::vector<tagGPOINT>& points, const std::vector<UINT>& counts,
                      std::vector<tagGRECT>& boxes)
 {
-    size_t first = 0;
-    for (size_t k = 0; k < boxes.size() && k < counts.size(); ++k)
-        first += counts[k];
-    for (size_t k = boxes.size(); k < counts.size(); ++k) {
-        tagGRECT box = {1e300, 1e300, -1e300, -1e300};
-        for (size_t i = first; i < first + counts[k] && i < points.size(); ++i) {
-            box.left = std::min(box.left, points[i].x);
-            box.right = std::max(box.right, points[i].x);
-            box.top = std::min(box.top, points[i].y);
-            box.bottom = std::max(box.bottom, points[i].y);
-        }
-        boxes.push_back(box);
-        first += counts[k];
-    }
-}
-
-bool InBox(const tagGRECT& box, const tagGPOINT& p)
-{
-    return p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom;
+    if (boxes.size() >= counts.size())
+        return;
+    const UINT first = ContourStarts(counts)[boxes.size()];
+    const std::vector<UINT> rest(counts.begin() + boxes.size(), counts.end());
+    const UINT n = first < points.size() ? (UINT)points.size() - first : 0;
+    const std::vector<tagGRECT> more = ContourBoxes(n ? &points[first] : NULL, n, rest);
+    boxes.insert(boxes.end(), more.begin(), more.end());
 }
 
 // The innermost of the rings (from counts/starts) holding p: a later ring replaces the
@@ -90,7 +61,7 @@ int InnermostRing(const std::vector<tagGPOINT>& points, const std::vector<UINT>&
 {
     int best = -1;
     for (size_t k = 0; k < counts.size(); ++k) {
-        if (boxes && !InBox((*boxes)[k], p))
+        if (boxes && !GRECT((*boxes)[k]).ContainsPoint(p))
             continue;
         if (PointInPolygon(&p, &points[starts[k]], (int)counts[k]) != 1)
             continue;
@@ -134,10 +105,10 @@ void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, st
         AppendRingBoxes(rings, counts, *boxes);
     std::vector<tagGPOINT> page(source->m_nVertices);
     MapPointsToPage(page.data(), source->m_pVertices, source->m_pTransform, source->m_nVertices);
-    const std::vector<UINT> contourCounts = CountsOf(source);
-    const std::vector<UINT> contourStarts = StartsOf(contourCounts);
+    const std::vector<UINT> contourCounts = ContourCounts(source);
+    const std::vector<UINT> contourStarts = ContourStarts(contourCounts);
     const size_t ringCount = counts.size();
-    const std::vector<UINT> ringStarts = StartsOf(counts);
+    const std::vector<UINT> ringStarts = ContourStarts(counts);
     std::vector<bool> used(ringCount, false);
     std::vector<HoleCandidate> first, second;
     for (size_t k = 0; k < contourCounts.size(); ++k) {
@@ -197,7 +168,8 @@ void AddSourceContoursAsHoles(DL_Area* source, std::vector<tagGPOINT>& rings, st
 DL_Area* CutOutSourceAreas(DisplayList* cutList, DisplayList* scratch, DL_Area* buffer)
 {
     std::vector<tagGPOINT> rings(buffer->m_pVertices, buffer->m_pVertices + buffer->m_nVertices);
-    std::vector<UINT> counts = CountsOf(buffer);
+    std::vector<UINT> counts = ContourCounts(buffer);
+    const size_t bufferContours = counts.size();
     std::vector<tagGRECT> boxes;
     for (POSITION pos = cutList->GetHeadPosition(); pos;) {
         DisplayObject* object = cutList->GetNextObject(pos);
@@ -208,7 +180,7 @@ DL_Area* CutOutSourceAreas(DisplayList* cutList, DisplayList* scratch, DL_Area* 
         if (s.left >= b.left && s.right <= b.right && s.top >= b.top && s.bottom <= b.bottom)
             AddSourceContoursAsHoles(static_cast<DL_Area*>(object), rings, counts, &boxes);
     }
-    if (counts.size() == CountsOf(buffer).size() || counts.size() > 0xFFFF)
+    if (counts.size() == bufferContours || counts.size() > 0xFFFF)
         return buffer;
     delete buffer;   // leaves the scratch list
     tagGPOINT* v = (tagGPOINT*)MemAlloc(rings.size() * sizeof(tagGPOINT));
@@ -254,11 +226,7 @@ BOOL BuildBufferZones(WORD mask, double width)
         if (object->IsSelected() && object->IsArea() && (mask & BUFFER_AREAS)) {
             DL_Area* area = static_cast<DL_Area*>(object);
             DL_Area::CleanVerticesRecorded(area);
-            std::vector<UINT> c = CountsOf(area);
-            const std::vector<int> sizes(c.begin(), c.end());
-            if (area->m_pVertices &&
-                PolygonSelfIntersects(area->m_pVertices, (int)area->m_nVertices,
-                                      sizes.size() > 1 ? sizes.data() : NULL, (int)sizes.size()))
+            if (area->SelfIntersects())
                 DL_Area::ResolveSelfIntersections(area);
         }
     }

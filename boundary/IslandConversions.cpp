@@ -41,16 +41,25 @@ tagGPOINT* CopyBlock(const tagGPOINT* points, UINT n, UINT extra = 0)
     return block;
 }
 
-UINT ContourSize(const DL_Area* area, int k)
-{
-    return area->m_nContours > 1 && area->m_pContourSizes ? area->m_pContourSizes[k] : area->m_nVertices;
-}
-
 int ContourCount(const DL_Area* area)
 {
     if (!area->m_pVertices || !area->m_nVertices)
         return 0;
     return area->m_nContours > 1 && area->m_pContourSizes ? area->m_nContours : 1;
+}
+
+// Calls take(first vertex, count) for each contour in turn; FALSE, the later contours left, when
+// one runs past the vertices or take fails.
+template <class Take>
+BOOL ForEachContour(DL_Area* area, Take take)
+{
+    UINT first = 0;
+    for (UINT n : ContourCounts(area)) {
+        if (first + n > area->m_nVertices || !take(area->m_pVertices + first, n))
+            return FALSE;
+        first += n;
+    }
+    return TRUE;
 }
 
 // Makes the objects that replace one source; FALSE when one cannot be made.
@@ -59,21 +68,15 @@ typedef BOOL (*ConvertOne)(DisplayList* list, POSITION at, DisplayObject* source
 BOOL SplitOne(DisplayList* list, POSITION at, DisplayObject* source, CRect*)
 {
     DL_Area* area = static_cast<DL_Area*>(source);
-    UINT first = 0;
-    for (int k = 0; k < ContourCount(area); ++k) {
-        const UINT n = ContourSize(area, k);
-        if (first + n > area->m_nVertices)
-            return FALSE;
-        DL_Area* piece = CreateArea(list, 0, CopyBlock(area->m_pVertices + first, n), n, NULL, 1, &area->m_line,
-                                    &area->m_fill, 0);
-        first += n;
+    return ForEachContour(area, [&](const tagGPOINT* contour, UINT n) {
+        DL_Area* piece = CreateArea(list, 0, CopyBlock(contour, n), n, NULL, 1, &area->m_line, &area->m_fill, 0);
         if (!piece)
-            return FALSE;
+            return false;
         CopyTransform(area, piece);
         piece->Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
         PlaceAfterSource(list, at, area, piece);
-    }
-    return TRUE;
+        return true;
+    });
 }
 
 BOOL CurveToAreaOne(DisplayList* list, POSITION at, DisplayObject* source, CRect* dirty)
@@ -100,21 +103,16 @@ BOOL CurveToAreaOne(DisplayList* list, POSITION at, DisplayObject* source, CRect
 BOOL AreaToCurvesOne(DisplayList* list, POSITION at, DisplayObject* source, CRect* dirty)
 {
     DL_Area* area = static_cast<DL_Area*>(source);
-    UINT first = 0;
-    for (int k = 0; k < ContourCount(area); ++k) {
-        const UINT n = ContourSize(area, k);
-        if (first + n > area->m_nVertices)
-            return FALSE;
-        DL_Curve* curve = CreateCurve(list, CopyBlock(area->m_pVertices + first, n), n, &area->m_line, NULL, 0);
-        first += n;
+    return ForEachContour(area, [&](const tagGPOINT* contour, UINT n) {
+        DL_Curve* curve = CreateCurve(list, CopyBlock(contour, n), n, &area->m_line, NULL, 0);
         if (!curve)
-            return FALSE;
+            return false;
         CopyTransform(area, curve);
         curve->Recalc(TRUE, TRUE, TRUE, TRUE, TRUE);
         IncludeRect(dirty, &curve->m_rect);
         PlaceAfterSource(list, at, area, curve);
-    }
-    return TRUE;
+        return true;
+    });
 }
 
 // The walk shared by Split, Curve to Area and Area to Curve, tail to head over the selected
@@ -229,8 +227,8 @@ BOOL CombineIslands()
         const size_t start = points.size();
         points.resize(start + area->m_nVertices);
         MapPointsToPage(points.data() + start, area->m_pVertices, area->m_pTransform, area->m_nVertices);
-        for (int k = 0; k < contours; ++k)
-            counts.push_back(ContourSize(area, k));
+        const std::vector<UINT> sizes = ContourCounts(area);
+        counts.insert(counts.end(), sizes.begin(), sizes.end());
         look = area;
     }
     if (!look)
@@ -279,21 +277,16 @@ BOOL ReverseIslandsLakes()
         if (!object->IsSelected() || !object->IsArea())
             continue;
         DL_Area* area = static_cast<DL_Area*>(object);
-        const int contours = ContourCount(area);
-        if (!contours)
+        if (!ContourCount(area))
             continue;
         area->EnsureMeasures();
         UndoSaveBytes(area->m_pVertices, area->m_nVertices * sizeof(tagGPOINT));
         if (area->m_pContourSizes && area->m_nContours > 1)
             UndoSaveBytes(area->m_pContourSizes, area->m_nContours * sizeof(UINT));
-        UINT first = 0;
-        for (int k = 0; k < contours; ++k) {
-            const UINT n = ContourSize(area, k);
-            if (first + n > area->m_nVertices)
-                break;
-            ReversePoints(area->m_pVertices + first, (int)n);
-            first += n;
-        }
+        ForEachContour(area, [](tagGPOINT* contour, UINT n) {
+            ReversePoints(contour, (int)n);
+            return true;
+        });
         UndoSaveBytes(&area->m_orientation, sizeof area->m_orientation);
         area->m_orientation = area->m_orientation == 0 ? 1 : 0;
     }

@@ -2,7 +2,6 @@
 // orientation fix it needs recorded for undo.
 #include "RerouteAreas.h"
 #include "EditFrame.h"
-#include "core/geom/GeomPolygon.h"
 #include "core/objects/AreaContours.h"
 #include "core/objects/DocumentEvents.h"
 #include "core/objects/ObjectHost.h"
@@ -18,17 +17,10 @@
 
 namespace {
 
-std::vector<UINT> CountsOf(const DL_Area* area)
-{
-    if (area->m_nContours > 1 && area->m_pContourSizes)
-        return std::vector<UINT>(area->m_pContourSizes, area->m_pContourSizes + area->m_nContours);
-    return std::vector<UINT>(1, area->m_nVertices);
-}
-
 BOOL NeedsReorienting(const DL_Area* area)
 {
     std::vector<tagGPOINT> copy(area->m_pVertices, area->m_pVertices + area->m_nVertices);
-    return NormalizeContourOrientation(copy.data(), CountsOf(area));
+    return NormalizeContourOrientation(copy.data(), ContourCounts(area));
 }
 
 int SelectedAreas(DisplayList* list)
@@ -67,11 +59,7 @@ BOOL RerouteSelectedAreas(RerouteCounts* out)
                 counts.cleaned++;
                 changed = TRUE;
             }
-            const std::vector<UINT> parts = CountsOf(area);
-            const std::vector<int> sizes(parts.begin(), parts.end());
-            if (PolygonSelfIntersects(area->m_pVertices, (int)area->m_nVertices,
-                                      sizes.size() > 1 ? sizes.data() : NULL, (int)sizes.size()) &&
-                DL_Area::ResolveSelfIntersections(area)) {
+            if (area->SelfIntersects() && DL_Area::ResolveSelfIntersections(area)) {
                 counts.rerouted++;
                 changed = TRUE;
             }

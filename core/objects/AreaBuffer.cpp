@@ -6,7 +6,6 @@
 #include "BufferOffset.h"
 #include "DrawableHost.h"
 #include "mapobj.h"
-#include "core/geom/GeomPolygon.h"
 #include "core/services/Memory.h"
 #include "libs/dozizur2/ImaPolygon.h"
 #include <algorithm>
@@ -14,13 +13,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<UINT> CountsOf(const DL_Area* area)
-{
-    if (area->m_nContours > 1 && area->m_pContourSizes)
-        return std::vector<UINT>(area->m_pContourSizes, area->m_pContourSizes + area->m_nContours);
-    return std::vector<UINT>(1, area->m_nVertices);
-}
 
 double PageWidthAt(const RECT& r, double distance)
 {
@@ -139,13 +131,8 @@ BOOL UnionOfRings(const tagGPOINT* points, int n, const UINT* counts, int rings,
 {
     if (rings < 1)
         return FALSE;
-    std::vector<UINT> starts(rings);
-    UINT first = 0;
-    for (int k = 0; k < rings; ++k) {
-        starts[k] = first;
-        first += counts[k];
-    }
-    if ((int)first > n)
+    const std::vector<UINT> starts = ContourStarts(std::vector<UINT>(counts, counts + rings));
+    if ((int)(starts[rings - 1] + counts[rings - 1]) > n)
         return FALSE;
     CImaPolygon result(points + starts[rings - 1], counts[rings - 1]);
     for (int k = rings - 2; k >= 0; --k)
@@ -170,10 +157,7 @@ BOOL DL_Area::CreateBufferZone(DisplayList* target, UINT kindMask, double distan
     if (d < 0)
         return FALSE;
     CleanVerticesRecorded(this);
-    const std::vector<UINT> counts = CountsOf(this);
-    const std::vector<int> sizes(counts.begin(), counts.end());
-    if (m_pVertices && PolygonSelfIntersects(m_pVertices, (int)m_nVertices, sizes.size() > 1 ? sizes.data() : NULL,
-                                             (int)sizes.size()))
+    if (SelfIntersects())
         ResolveSelfIntersections(this);
     return BuildBufferZone(target, d);
 }
@@ -184,7 +168,7 @@ BOOL DL_Area::BuildBufferZone(DisplayList* target, double d)
         return FALSE;
     std::vector<tagGPOINT> source(m_nVertices);
     MapPointsToPage(source.data(), m_pVertices, m_pTransform, m_nVertices);
-    const std::vector<UINT> sourceCounts = CountsOf(this);
+    const std::vector<UINT> sourceCounts = ContourCounts(this);
     NormalizeContourOrientation(source.data(), sourceCounts);
     std::vector<tagGPOINT> rings;
     std::vector<UINT> counts;

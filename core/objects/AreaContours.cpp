@@ -18,14 +18,6 @@
 
 namespace {
 
-// The area's contour sizes; one entry of the vertex count for a single contour.
-std::vector<UINT> ContourCounts(const DL_Area* a)
-{
-    if (a->m_nContours > 1 && a->m_pContourSizes)
-        return std::vector<UINT>(a->m_pContourSizes, a->m_pContourSizes + a->m_nContours);
-    return std::vector<UINT>(a->m_nVertices ? 1 : 0, a->m_nVertices);
-}
-
 // The vertices as drawn on the page.
 std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
 {
@@ -33,29 +25,6 @@ std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
     if (!out.empty())
         MapPointsToPage(out.data(), a->m_pVertices, a->m_pTransform, (UINT)out.size());
     return out;
-}
-
-// The bounding box of each contour.
-std::vector<tagGRECT> ContourBoxes(const tagGPOINT* vertices, const std::vector<UINT>& counts)
-{
-    std::vector<tagGRECT> boxes(counts.size());
-    UINT first = 0;
-    for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
-        tagGRECT& b = boxes[k];
-        b = {1e300, 1e300, -1e300, -1e300};
-        for (UINT i = first; i < first + counts[k]; ++i) {
-            b.left = std::min(b.left, vertices[i].x);
-            b.right = std::max(b.right, vertices[i].x);
-            b.top = std::min(b.top, vertices[i].y);
-            b.bottom = std::max(b.bottom, vertices[i].y);
-        }
-    }
-    return boxes;
-}
-
-bool InBox(const tagGRECT& b, const tagGPOINT& p)
-{
-    return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
 }
 
 // With boxes, a point outside a contour's box is outside it without walking its edges.
@@ -67,7 +36,7 @@ int Classify(const tagGPOINT* vertices, const UINT* counts, int contours, int sk
     for (int k = 0; k < contours; first += counts[k], ++k) {
         if (k == skip || (mask && mask[k]))
             continue;
-        if (boxes && !InBox(boxes[k], *point))
+        if (boxes && !GRECT(boxes[k]).ContainsPoint(*point))
             continue;
         const int r = PointInPolygon(point, vertices + first, (int)counts[k]);
         if (r == 0)
@@ -108,6 +77,37 @@ tagGPOINT ComputeLabelPoint(const tagGPOINT* vertices, const std::vector<UINT>& 
 }
 
 } // namespace
+
+std::vector<UINT> ContourCounts(const DL_Area* area)
+{
+    if (area->m_nContours > 1 && area->m_pContourSizes)
+        return std::vector<UINT>(area->m_pContourSizes, area->m_pContourSizes + area->m_nContours);
+    return std::vector<UINT>(area->m_nVertices ? 1 : 0, area->m_nVertices);
+}
+
+std::vector<UINT> ContourStarts(const std::vector<UINT>& counts)
+{
+    std::vector<UINT> starts(counts.size());
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size(); ++k) {
+        starts[k] = first;
+        first += counts[k];
+    }
+    return starts;
+}
+
+std::vector<tagGRECT> ContourBoxes(const tagGPOINT* vertices, UINT n, const std::vector<UINT>& counts)
+{
+    std::vector<tagGRECT> boxes(counts.size());
+    UINT first = 0;
+    for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
+        const UINT m = first < n ? std::min(counts[k], n - first) : 0;
+        GRECT box;
+        box.SetBounds(m ? vertices + first : NULL, (int)m);
+        boxes[k] = box;
+    }
+    return boxes;
+}
 
 int PointInOtherContours(const tagGPOINT* vertices, int n, const UINT* counts, int contours, int skip,
                          const tagGPOINT* point)
@@ -173,7 +173,7 @@ BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orient
         metres = b;
     }
     double length = 0, total = 0, largest = 0;
-    const std::vector<tagGRECT> boxes = ContourBoxes(a.data(), counts);
+    const std::vector<tagGRECT> boxes = ContourBoxes(a.data(), (UINT)a.size(), counts);
     UINT first = 0;
     for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
         const int n = (int)counts[k];
@@ -276,13 +276,11 @@ BOOL NormalizeContourOrientation(tagGPOINT* vertices, const std::vector<UINT>& c
         return std::fabs(a.signedArea) > std::fabs(b.signedArea);
     });
     std::list<ContourRecord> records(sorted.begin(), sorted.end());
-    const std::vector<tagGRECT> boxes = ContourBoxes(vertices, counts);
+    const std::vector<tagGRECT> boxes = ContourBoxes(vertices, first, counts);
     // Long rings are asked through an index, built the first time.
     std::vector<std::unique_ptr<CRingIndex>> indexes(counts.size());
     auto inside = [vertices, &boxes, &indexes](const ContourRecord& inner, const ContourRecord& outer) {
-        const tagGRECT& i = boxes[inner.index];
-        const tagGRECT& o = boxes[outer.index];
-        if (i.left < o.left || i.right > o.right || i.top < o.top || i.bottom > o.bottom)
+        if (!GRECT(boxes[outer.index]).ContainsRect(boxes[inner.index]))
             return false;
         if (outer.count <= 64)
             return AllPointsInPolygon(vertices + inner.first, (int)inner.count, vertices + outer.first,
@@ -323,6 +321,16 @@ BOOL NormalizeContourOrientation(tagGPOINT* vertices, const std::vector<UINT>& c
         records.pop_front();
     }
     return reversed;
+}
+
+BOOL DL_Area::SelfIntersects() const
+{
+    if (!m_pVertices)
+        return FALSE;
+    const std::vector<UINT> counts = ContourCounts(this);
+    const std::vector<int> sizes(counts.begin(), counts.end());
+    return PolygonSelfIntersects(m_pVertices, (int)m_nVertices, sizes.size() > 1 ? sizes.data() : NULL,
+                                 (int)sizes.size());
 }
 
 BOOL DL_Area::NormalizeOrientation()

@@ -6,6 +6,7 @@
 #include "libs/zvgeom/GeomRecords.h"
 
 class CImaPolygon;
+class DL_Area;
 
 // Used only while normalising orientation.
 struct ContourRecord
@@ -20,6 +21,13 @@ struct ContourRecord
 // Most crossings one scan line collects.
 const int MAX_SCANLINE_CROSSINGS = 100;
 
+// The area's contour sizes: one entry of the vertex count for a single contour, none without
+// vertices.
+std::vector<UINT> ContourCounts(const DL_Area* area);
+// Where each contour starts among the vertices.
+std::vector<UINT> ContourStarts(const std::vector<UINT>& counts);
+// The bounding box of each contour, of those of its vertices that lie among the first n.
+std::vector<tagGRECT> ContourBoxes(const tagGPOINT* vertices, UINT n, const std::vector<UINT>& counts);
 // As DL_Area::PointInArea for a free contour set, ignoring the contour at skip.
 int PointInOtherContours(const tagGPOINT* vertices, int n, const UINT* counts, int contours, int skip,
                          const tagGPOINT* point);

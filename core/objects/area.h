@@ -89,6 +89,8 @@ public:
     static void CleanVertices(DL_Area* area);
     // Replaces crossing contours by simple ones in normal orientation; recorded for undo.
     static BOOL ResolveSelfIntersections(DL_Area* area);
+    // Whether edges of the stored contours cross, within a contour or between two.
+    BOOL SelfIntersects() const;
     // CleanVertices recorded for undo; FALSE when there was nothing to clean.
     static BOOL CleanVerticesRecorded(DL_Area* area);
 

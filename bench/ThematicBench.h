@@ -1,0 +1,164 @@
+// The set-up the thematic map benchmarks share: the application with the worksheet library and
+// the map and worksheet templates, a map document of 10,000 squares with PIDs "P<i>" linked to a
+// worksheet, and an off-screen map view zoomed to the page that paints into a DIB.
+#pragma once
+#include "app/Map.h"
+#include "core/objects/IdLabel.h"
+#include "core/objects/area.h"
+#include "core/services/AppSettings.h"
+#include "core/services/Memory.h"
+#include "data/LayerWorksheetLinks.h"
+#include "data/QNWksDoc.h"
+#include "data/QNWksView.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/DocumentShell.h"
+#include "document/DrawableDocHost.h"
+#include "document/Layer.h"
+#include "document/PlotDoc.h"
+#include "thematic/MapTypes.h"
+#include "view/CurrentDocGuard.h"
+#include "view/ImagingTable.h"
+#include "view/PlotView.h"
+#include "view/gdc.h"
+#include "worksheet/WksDocTemplate.h"
+#include "worksheet/WksStartup.h"
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+const int kLinkedAreas = 10000;
+
+class ThematicBench
+{
+public:
+    // registryKey names the application's settings, ini the worksheet library's file in the
+    // temporary folder; makeSheet gives the worksheet, PIDs in column 0, once the library runs.
+    ThematicBench(const char* registryKey, const char* ini, QNWksDoc* (*makeSheet)())
+    {
+        CMapApp* app = new CMapApp;
+        app->SetRegistryKey(registryKey);
+        const IMAINITINFO init = {sizeof init, IMA_VERSION};
+        ImaInit(&init, &GetImagingTable());
+        CAppSettings::SetPlatform(PLATFORM_NT);
+        CAppSettings::SetLogPerInch(1000);
+        CAppSettings::SetMinCoord(-120000);
+        CAppSettings::SetMaxCoord(120000);
+        CAppSettings::SetScreenResolution(96, 96);
+
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        const std::string iniPath = std::string(folder) + ini;
+        WritePrivateProfileSectionA("Worksheet Filters", "", iniPath.c_str());
+        WksInitInfo info;
+        InitWksInitInfo(&info);
+        info.instance = GetModuleHandleA(NULL);
+        strcpy(info.title, "Orrelin");
+        strcpy(info.iniFile, iniPath.c_str());
+        info.messageProc = Quiet;
+        m_started = InitWorksheetLibrary(&info);
+        WksLibrary().notifyProc = AfxSheetNotification;
+        CMultiDocTemplate* mapTemplate =
+            new CMultiDocTemplate(101, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(CView));
+        CWksDocTemplate* sheetTemplate =
+            new CWksDocTemplate(102, RUNTIME_CLASS(QNWksDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(QNWksView));
+        app->AddDocTemplate(mapTemplate);
+        app->AddDocTemplate(sheetTemplate);
+        InstallDocumentShell();
+        InstallLayerWorksheetLinks();
+        InstallThematicMaps();
+
+        m_frame.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP, 0, 0, kSize, kSize, NULL, NULL);
+        doc = new CPlotDoc;
+        doc->m_bAutoDelete = FALSE;
+        m_view = new CPlotView;
+        CCreateContext context;
+        context.m_pCurrentDoc = doc;
+        m_view->Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kSize, kSize), &m_frame, 1, &context);
+        m_guard.reset(new CCurrentDocGuard(doc, m_view));
+        InstallDrawableHost();
+
+        layer = doc->m_layers.GetLastLayer();
+        layer->GetObjectList()->m_dwShowMask = 0xFFFF;
+        MakeAreas(layer, doc->m_rcPage);
+        QNWksDoc* sheet = makeSheet();
+        layer->m_pWorksheet = sheet;
+        layer->m_nPIDColumn = 0;
+        sheet->AddLink();
+        m_view->ZoomToPage();
+
+        m_view->GetClientRect(&m_client);
+        m_dib.reset(new CDibGDC(m_client.Width(), m_client.Height(), 24, 0));
+        m_view->PrepareGDC(m_dib.get());
+        m_update = m_client;
+        m_view->ClientDPtoLP((POINT*)&m_update, 2);
+        CAppSettings::SetStateFlags(PAINT_DRAWING);
+    }
+
+    ~ThematicBench()
+    {
+        layer->m_wMapType = MAP_BASE;
+        delete layer->m_pThematic;
+        layer->m_pThematic = NULL;
+        m_view->DestroyWindow();
+        m_frame.DestroyWindow();
+        delete doc;
+        if (m_started)
+            ExitWorksheetLibrary(m_started);
+    }
+
+    // Whites the DIB out.
+    void Clear()
+    {
+        ::PatBlt(m_dib->GetAssociatedDC(), 0, 0, m_client.Width(), m_client.Height(), WHITENESS);
+    }
+
+    // Paints the layers into the DIB and waits for the drawing to finish.
+    void Draw()
+    {
+        doc->DrawLayers(m_dib.get(), &m_update, FALSE);
+        ::GdiFlush();
+    }
+
+    // Ends the painting state, before the results are printed.
+    void EndPainting() { CAppSettings::SetStateFlags(0); }
+
+    CPlotDoc* doc;
+    PlotLayer* layer;
+
+private:
+    static const int kSize = 1000;
+
+    static int Quiet(ZVMESSAGE*) { return 1; }
+
+    // Squares on a 100 x 100 grid over the page, each with its PID label "P<i>".
+    static void MakeAreas(PlotLayer* layer, const RECT& page)
+    {
+        static const LINEBUNDLE line = {RGB(0, 0, 0), 0, 0, 0};
+        static const FILLBUNDLE fill = {RGB(40, 120, 200), RGB(255, 255, 255), 2, zvc::ZVC_FP_SOLID, 1.0f};
+        const double stepX = (page.right - page.left) / 100.0, stepY = (page.bottom - page.top) / 100.0;
+        for (int i = 0; i < kLinkedAreas; ++i) {
+            const double x = page.left + (i % 100 + 0.1) * stepX, y = page.top + (i / 100 + 0.1) * stepY;
+            const double w = 0.8 * stepX, h = 0.8 * stepY;
+            tagGPOINT* v = (tagGPOINT*)MemAlloc(5 * sizeof(tagGPOINT));
+            const tagGPOINT corners[5] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}, {x, y}};
+            memcpy(v, corners, sizeof corners);
+            DL_Area* area = CreateArea(layer->GetObjectList(), 0, v, 5, NULL, 1, &line, &fill, 1);
+            CString pid;
+            pid.Format("P%d", i);
+            SetIDLabelText(layer, area, &pid, TRUE, FALSE);
+        }
+    }
+
+    int m_started = 0;
+    CWnd m_frame;
+    CPlotView* m_view;
+    std::unique_ptr<CCurrentDocGuard> m_guard;
+    std::unique_ptr<CDibGDC> m_dib;
+    CRect m_client;
+    RECT m_update;
+};
+
+} // namespace bench
