@@ -18,10 +18,11 @@ BOOL IsWorksheetEmpty(QNWksDoc* worksheet)
     return worksheet->IsEmpty();
 }
 
-// The layer takes its own link on the chosen worksheet.
+// The layer takes its own link on the chosen worksheet, once: a worksheet it already holds
+// keeps the link it has.
 void LinkDataSource(PlotLayer* layer, const ThemeDataSource& s)
 {
-    if (s.worksheet)
+    if (s.worksheet && s.worksheet != layer->m_pWorksheet)
         s.worksheet->AddLink();
     layer->SetDataSource(s.worksheet, s.handles[0], s.handles[1], s.source, s.path, s.changed);
 }

@@ -243,11 +243,9 @@ BOOL CPlotDoc::OnOpenDocument(LPCSTR lpszPathName)
 
 void CPlotDoc::ImportForeignMapFile(CBinaryReader& reader)
 {
-    m_layers.DeleteAllLayers();
+    DiscardImportedLayers();
     if (!m_layers.IsEmpty())
         THROW_ERROR(-1);
-    m_layers.m_pCurrent = NULL;
-    m_layers.m_pGraticule = NULL;
     reader.Seek(80, CFile::begin);
     WORD version;
     reader.ReadWord(version);
