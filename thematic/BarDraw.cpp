@@ -2,23 +2,19 @@
 // on the group's bottom with the ID labels over them; the page extent of one group.
 #include "BarMap.h"
 #include "PieChartData.h"
+#include "ThemeDraw.h"
 
 #include <cfloat>
 
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/AttribDocument.h"
-#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "view/Gradient.h"
 
 namespace {
-
-const int kExportContext = 5;
-const int kNoThematicSymbols = 10014;
 
 // The group's rectangle for the object's values; FALSE when it has none.
 BOOL GroupRect(const ThematicBlock* block, DisplayObject* object, const double* values, RECT* out)
@@ -34,18 +30,12 @@ BOOL GroupRect(const ThematicBlock* block, DisplayObject* object, const double* 
     return TRUE;
 }
 
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
-
 } // namespace
 
 BOOL DrawBarsForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, const ThematicBlock* block,
                        const RECT* clip)
 {
-    if (gdc->GetGDCType() == kExportContext && gdc->GetOutputCaps(kNoThematicSymbols))
+    if (ThemeSymbolsLeftOut(gdc))
         return TRUE;
     const BarBlock* b = GetBarRecord(block);
     double values[CHART_MAX_VARIABLES];
@@ -80,32 +70,10 @@ BOOL DrawBarsForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, const
 
 BOOL DrawBarMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
-    DisplayList* list = layer->GetObjectList();
-    ThematicBlock* copy = NULL;
-    if (GetBarRecord(layer->m_pThematic)) {
-        try {
-            copy = layer->m_pThematic->Duplicate();
-        } catch (CMemoryException* e) {
-            e->Delete();
-        }
-    }
-    if (!copy)
-        return DisplayList::DrawObjects(dc, list, clip, selectedOnly, FALSE);
-    if (DisplayList::DrawObjects(dc, list, clip, selectedOnly, TRUE)) {
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            DisplayObject* object = list->GetNextObject(pos);
-            if (!selectedOnly || object->IsSelected()) {
-                if (object->IsThematicTarget())
-                    DrawBarsForObject(dc, object, layer, copy, clip);
-                else if (object->IsIDLabel() && (!clip || RectsOverlap(&object->m_rect, clip)))
-                    object->Draw(dc);
-            }
-            if (ShouldStop(dc))
-                break;
-        }
-    }
-    delete copy;
-    return TRUE;
+    return DrawChartTheme(dc, layer, clip, selectedOnly, GetBarRecord(layer->m_pThematic) != NULL,
+                          [&](DisplayObject* object, const ThematicBlock* copy) {
+                              DrawBarsForObject(dc, object, layer, copy, clip);
+                          });
 }
 
 BOOL GetBarExtent(PlotLayer* layer, DisplayObject* object, RECT* out)

@@ -3,6 +3,7 @@
 #include "BarMap.h"
 #include "PieMap.h"
 #include "PieChartData.h"
+#include "HatchData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,7 +12,6 @@
 #include "core/objects/point.h"
 #include "core/services/AppSettings.h"
 #include "core/services/error.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 
 const char kBarVarsSection[] = "4\\Bar Vars";
@@ -147,9 +147,7 @@ BOOL ComputeBarRanges(PlotLayer* layer, CWksDoc* sheet, int pidColumn, ThematicB
     });
     for (int i = 0; i < n; ++i) {
         if (counts[i] == 0) {
-            char letters[COLUMN_LETTERS_SIZE];
-            ColumnIndexToLetters(vars[i].column, letters);
-            return REPORT_ERROR(5098, letters);
+            return ReportColumnError(5098, vars[i].column);
         }
     }
     return TRUE;

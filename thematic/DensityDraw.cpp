@@ -1,6 +1,7 @@
 // Dot density drawing: the dots of each area placed by the area's own random sequence, each dot
 // kept inside the area; the ID labels over them; the legend's one line.
 #include "DensityMap.h"
+#include "ThemeDraw.h"
 #include "HatchData.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
 #include "core/objects/TEXTOBJ.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/area.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/AttribDocument.h"
@@ -22,17 +22,6 @@
 #include "Legend.h"
 
 namespace {
-
-BOOL Meets(const RECT* area, const RECT& r)
-{
-    return !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
-}
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 // An export that takes the map objects only.
 BOOL ObjectsOnly(CGDC* dc)
@@ -129,13 +118,13 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
             radius = 0;
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
-            if (Meets(rect, object->m_rect) && (!selectedOnly || object->IsSelected())) {
+            if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {
                 if (object->IsArea())
                     DrawDensityDots(dc, static_cast<DL_Area*>(object), layer, copy, radius);
                 else if (object->IsIDLabel())
                     object->Draw(dc);
             }
-            if (ShouldStop(dc))
+            if (ThemeDrawingStopped(dc))
                 break;
         }
     }

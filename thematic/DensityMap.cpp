@@ -11,22 +11,11 @@
 
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
-#include "core/services/error.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
 #include "ThemeLifecycle.h"
-
-namespace {
-
-BOOL IsAreaObject(DisplayObject* object)
-{
-    return object->IsArea();
-}
-
-} // namespace
 
 DensityBlock* GetDensityRecord(const ThematicBlock* block)
 {
@@ -61,7 +50,7 @@ int ComputeLinkedStatistics(const ThematicBlock* block, PlotLayer* layer, QNWksD
     if (!b || !sheet || !data.columnRows || !data.columnRows(sheet, b->h.column, &first, &last) || last < first)
         return 0;
     const int count = ComputeThemeRange(layer, sheet, pidColumn, b->h.column, (b->h.flags & DENSF_GLOBAL_DATA) != 0,
-                                        IsAreaObject,
+                                        IsThemeArea,
                                         (b->h.flags & DENSF_ABSOLUTE) ? THEME_NEGATIVE_ABSOLUTE : THEME_NEGATIVE_SKIP,
                                         FALSE, 0, 0, minimum, maximum);
     const ProgressReport& report = GetProgressReport();
@@ -92,9 +81,7 @@ BOOL RefreshDensityMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     const int count =
         ComputeLinkedStatistics(block, layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, &minimum, &maximum);
     if (count == 0 || maximum <= 0 || minimum < 0) {
-        char letters[COLUMN_LETTERS_SIZE];
-        ColumnIndexToLetters(b->h.column, letters);
-        REPORT_ERROR(5098, letters);
+        ReportColumnError(5098, b->h.column);
         layer->ResetToBaseMap();
         return FALSE;
     }

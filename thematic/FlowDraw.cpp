@@ -1,28 +1,17 @@
 // Flow map drawing: each curve with a value in the flow's line at its width and with the flow's
 // arrow heads, its own line and arrows put back after the call; the extent of such a flow.
 #include "FlowMap.h"
+#include "ThemeDraw.h"
 
 #include <memory>
 
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/curve.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 
 namespace {
-
-BOOL Meets(const RECT* area, const RECT& r)
-{
-    return !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
-}
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 // The curve in the flow's line for the guard's life; its own line and arrows come back however
 // the drawing ends.
@@ -59,7 +48,7 @@ BOOL DrawFlowForObject(CGDC* dc, DisplayObject* curve, PlotLayer* layer, const T
     RECT r;
     const int width = ComputeFlowWidth(layer, curve, block, &r);
     if (width < 0) {
-        if (Meets(clip, curve->m_rect))
+        if (RectsOverlap(clip, &curve->m_rect))
             curve->Draw(dc);
         return TRUE;
     }
@@ -88,10 +77,10 @@ BOOL DrawFlowMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly
         if (!selectedOnly || object->IsSelected()) {
             if (object->IsCurve())
                 DrawFlowForObject(dc, object, layer, copy.get(), clip);
-            else if (!object->IsLegend() && !object->IsScaleBar() && Meets(clip, object->m_rect))
+            else if (!object->IsLegend() && !object->IsScaleBar() && RectsOverlap(clip, &object->m_rect))
                 object->Draw(dc);
         }
-        if (ShouldStop(dc))
+        if (ThemeDrawingStopped(dc))
             break;
     }
     return TRUE;

@@ -11,10 +11,8 @@
 #include "core/objects/curve.h"
 #include "core/objects/mapobj.h"
 #include "core/services/AppSettings.h"
-#include "core/services/error.h"
 #include "core/services/utility.h"
 #include "core/geom/GeomRect.h"
-#include "data/ColumnLetters.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
@@ -22,11 +20,6 @@
 #include "document/UndoEntries.h"
 
 namespace {
-
-BOOL IsCurveObject(DisplayObject* object)
-{
-    return object->IsCurve();
-}
 
 BOOL LayerHasCurves(PlotLayer* layer)
 {
@@ -86,7 +79,7 @@ int ComputeFlowWidth(PlotLayer* layer, DisplayObject* curve, const ThematicBlock
 int ComputeFlowRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, int flags, double lower,
                      double upper, double* minimum, double* maximum)
 {
-    return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & FLOWF_GLOBAL_DATA) != 0, IsCurveObject,
+    return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & FLOWF_GLOBAL_DATA) != 0, IsThemeCurve,
                              (flags & FLOWF_ABSOLUTE) ? THEME_NEGATIVE_ABSOLUTE : THEME_NEGATIVE_SKIP,
                              (flags & FLOWF_USER_LIMITS) != 0, lower, upper, minimum, maximum);
 }
@@ -111,9 +104,7 @@ BOOL RefreshFlowMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     double minimum, maximum;
     if (ComputeFlowRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, b->h.flags, b->dataMin,
                          b->dataMax, &minimum, &maximum) == 0) {
-        char letters[COLUMN_LETTERS_SIZE];
-        ColumnIndexToLetters(b->h.column, letters);
-        REPORT_ERROR(5098, letters);
+        ReportColumnError(5098, b->h.column);
         layer->ResetToBaseMap();
         return FALSE;
     }

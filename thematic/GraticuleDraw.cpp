@@ -2,6 +2,7 @@
 // through the projection, with one break where the projection has a seam, the sampling density
 // taken from a 10-pixel probe at the view's centre.
 #include "GraticuleLines.h"
+#include "ThemeDraw.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "core/geom/GeomRect.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/AppSettings.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
@@ -39,12 +39,6 @@ enum {
     PROJ_LAMBERT_AZIMUTHAL = 20,
     PROJ_BONNE = 21
 };
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 CPlotView* CurrentMapView()
 {
@@ -206,32 +200,21 @@ void ProbeSteps(GraticuleDrawing& d, double spanX, double spanY)
 BOOL DrawStraight(GraticuleDrawing& d)
 {
     GraticuleParams& p = d.params;
-    if (p.flags & GRAT_LON_LINES) {
+    for (const BOOL meridians : {TRUE, FALSE}) {
+        if (!(p.flags & (meridians ? GRAT_LON_LINES : GRAT_LAT_LINES)) || (!meridians && ViewPaintInterrupted()))
+            continue;
+        const GraticuleAxis& axis = meridians ? p.lon : p.lat;
         int index = 0;
         double last = -DBL_MAX;
         BOOL any = FALSE;
         auto draw = [&](double v, int i) {
             any = TRUE;
-            return DrawStraightMeridian(d, v, i);
+            return DrawStraightLine(d, meridians, v, i);
         };
-        RunLines(p.lon.start, p.lon.end, p.lon.increment, TRUE, draw, &index, &last);
-        if (any && last < p.lon.end)
-            DrawStraightMeridian(d, p.lon.end, index);
-        if (ShouldStop(d.gdc))
-            return FALSE;
-    }
-    if ((p.flags & GRAT_LAT_LINES) && !ViewPaintInterrupted()) {
-        int index = 0;
-        double last = -DBL_MAX;
-        BOOL any = FALSE;
-        auto draw = [&](double v, int i) {
-            any = TRUE;
-            return DrawStraightParallel(d, v, i);
-        };
-        RunLines(p.lat.start, p.lat.end, p.lat.increment, TRUE, draw, &index, &last);
-        if (any && last < p.lat.end)
-            DrawStraightParallel(d, p.lat.end, index);
-        if (ShouldStop(d.gdc))
+        RunLines(axis.start, axis.end, axis.increment, TRUE, draw, &index, &last);
+        if (any && last < axis.end)
+            DrawStraightLine(d, meridians, axis.end, index);
+        if (ThemeDrawingStopped(d.gdc))
             return FALSE;
     }
     return TRUE;
@@ -323,39 +306,23 @@ BOOL PageToLonLat(CProjection* projection, tagGPOINT* point)
     return projection->Inverse(point, 1) == 1;
 }
 
-BOOL DrawStraightMeridian(GraticuleDrawing& d, double lon, int index)
+BOOL DrawStraightLine(GraticuleDrawing& d, BOOL meridian, double value, int index)
 {
     const GraticuleParams& p = d.params;
-    const tagGPOINT ends[2] = {{lon, p.lat.start}, {lon, p.lat.end}};
+    const GraticuleAxis& axis = meridian ? p.lon : p.lat;
+    const tagGPOINT ends[2] = {meridian ? tagGPOINT{value, p.lat.start} : tagGPOINT{p.lon.start, value},
+                               meridian ? tagGPOINT{value, p.lat.end} : tagGPOINT{p.lon.end, value}};
     POINT line[2];
     MapToPagePoints(ends, line, 2);
     RECT r = {std::min(line[0].x, line[1].x), std::min(line[0].y, line[1].y), std::max(line[0].x, line[1].x),
               std::max(line[0].y, line[1].y)};
     IncludeRect(&d.doc->m_mapSettings.graticule.extent, &r);
     if (!d.measureOnly && RectsOverlap(&r, d.update)) {
-        static_cast<zvc::ZvcDC*>(d.gdc)->SetLineBundle(p.lon.line, d.doc->GetLineStyleTable());
+        static_cast<zvc::ZvcDC*>(d.gdc)->SetLineBundle(axis.line, d.doc->GetLineStyleTable());
         d.gdc->PolylineLog(line, 2);
     }
-    if (LabelledIndex(p.lon, index))
-        LabelStraightLine(d, TRUE, lon, line[0], line[1]);
-    return TRUE;
-}
-
-BOOL DrawStraightParallel(GraticuleDrawing& d, double lat, int index)
-{
-    const GraticuleParams& p = d.params;
-    const tagGPOINT ends[2] = {{p.lon.start, lat}, {p.lon.end, lat}};
-    POINT line[2];
-    MapToPagePoints(ends, line, 2);
-    RECT r = {std::min(line[0].x, line[1].x), std::min(line[0].y, line[1].y), std::max(line[0].x, line[1].x),
-              std::max(line[0].y, line[1].y)};
-    IncludeRect(&d.doc->m_mapSettings.graticule.extent, &r);
-    if (!d.measureOnly && RectsOverlap(&r, d.update)) {
-        static_cast<zvc::ZvcDC*>(d.gdc)->SetLineBundle(p.lat.line, d.doc->GetLineStyleTable());
-        d.gdc->PolylineLog(line, 2);
-    }
-    if (LabelledIndex(p.lat, index))
-        LabelStraightLine(d, FALSE, lat, line[0], line[1]);
+    if (LabelledIndex(axis, index))
+        LabelStraightLine(d, meridian, value, line[0], line[1]);
     return TRUE;
 }
 
@@ -372,7 +339,7 @@ BOOL DrawProjectedMeridian(GraticuleDrawing& d, double lon, int index)
     StrokeSampled(d, line, p.lon.line);
     if (LabelledIndex(p.lon, index))
         LabelProjectedMeridian(d, lon, line.k);
-    return !ShouldStop(d.gdc);
+    return !ThemeDrawingStopped(d.gdc);
 }
 
 BOOL DrawProjectedParallel(GraticuleDrawing& d, double lat, int index)
@@ -403,7 +370,7 @@ BOOL DrawProjectedParallel(GraticuleDrawing& d, double lat, int index)
     StrokeSampled(d, line, p.lat.line);
     if (LabelledIndex(p.lat, index))
         LabelProjectedParallel(d, lat, line.k);
-    return !ShouldStop(d.gdc);
+    return !ThemeDrawingStopped(d.gdc);
 }
 
 BOOL DrawGraticule(CGDC* gdc, const RECT* update, BOOL measureOnly)

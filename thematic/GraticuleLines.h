@@ -19,8 +19,8 @@ struct GraticuleDrawing {
 };
 
 // Each returns FALSE only when the drawing is to stop.
-BOOL DrawStraightMeridian(GraticuleDrawing& d, double lon, int index);
-BOOL DrawStraightParallel(GraticuleDrawing& d, double lat, int index);
+// A straight meridian at value (meridian TRUE) or parallel.
+BOOL DrawStraightLine(GraticuleDrawing& d, BOOL meridian, double value, int index);
 BOOL DrawProjectedMeridian(GraticuleDrawing& d, double lon, int index);
 BOOL DrawProjectedParallel(GraticuleDrawing& d, double lat, int index);
 

@@ -13,12 +13,10 @@
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
 #include "core/services/Memory.h"
-#include "core/services/error.h"
 #include "core/settings/defset.h"
 #include "core/settings/regsettings.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-#include "data/ColumnLetters.h"
 
 const char kHatchRangesSection[] = "4\\Hatch Ranges";
 
@@ -76,11 +74,6 @@ private:
     int m_capacity = 0;
 };
 
-BOOL IsAreaObject(DisplayObject* object)
-{
-    return object->IsArea();
-}
-
 void ClassEqualIntervals(HatchBlock* b, double min, double max)
 {
     HatchRange* r = b->Ranges();
@@ -131,9 +124,7 @@ BOOL ReportNoValues(const HatchBlock* b, BOOL quiet)
 {
     if (quiet)
         return FALSE;
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(b->h.column, letters);
-    return REPORT_ERROR(5098, letters);
+    return ReportColumnError(5098, b->h.column);
 }
 
 int ClassResult(int used, const HatchBlock* b, BOOL quiet)
@@ -232,7 +223,7 @@ int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Themat
     const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
     ValueGatherer values(equalNumber, limited, lower, upper);
     BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, (b->h.flags & HATCHF_GLOBAL_DATA) != 0,
-                                      IsAreaObject, [&](double v) { return values.Add(v); });
+                                      IsThemeArea, [&](double v) { return values.Add(v); });
     const ProgressReport& report = GetProgressReport();
     if (report.updateSelectionText)
         report.updateSelectionText();

@@ -7,9 +7,11 @@
 
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
+#include "core/services/error.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 
+#include "data/ColumnLetters.h"
 #include "data/ColumnPickers.h"
 #include "data/DataFileOpen.h"
 #include "data/PidLinking.h"
@@ -171,4 +173,26 @@ BOOL HasLinkedThemeObjects(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int
             return TRUE;
     }
     return FALSE;
+}
+
+BOOL ReportColumnError(int message, int column)
+{
+    char letters[COLUMN_LETTERS_SIZE];
+    ColumnIndexToLetters(column, letters);
+    return REPORT_ERROR(message, letters);
+}
+
+BOOL IsThemeArea(DisplayObject* object)
+{
+    return object->IsArea();
+}
+
+BOOL IsThemeCurve(DisplayObject* object)
+{
+    return object->IsCurve();
+}
+
+BOOL IsThemeTarget(DisplayObject* object)
+{
+    return object->IsThematicTarget();
 }

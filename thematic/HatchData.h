@@ -42,12 +42,20 @@ BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow);
 void HatchAddLink(QNWksDoc* sheet);
 void HatchRelease(QNWksDoc* sheet);
 
+// What the kinds of theme take their values from, as the wanted of the walks below.
+BOOL IsThemeArea(DisplayObject* object);
+BOOL IsThemeCurve(DisplayObject* object);
+BOOL IsThemeTarget(DisplayObject* object);
+
 // Every value a theme reads: of each object of the layer that wanted accepts (the status text
 // "Computing linked data: %d" every 10th), or with global data of every number in the column's
 // rows (the gauge "Computing global data..."). take returns FALSE to stop. FALSE when take
 // stopped, or with global data when the column has no rows.
 BOOL ForEachThemeValue(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global,
                        BOOL (*wanted)(DisplayObject* object), const std::function<BOOL(double)>& take);
+
+// The error message with the column's letters as its argument; ReportError's result.
+BOOL ReportColumnError(int message, int column);
 
 // Values of negative sign in ComputeThemeRange.
 enum { THEME_NEGATIVE_KEEP = 0, THEME_NEGATIVE_SKIP = 1, THEME_NEGATIVE_ABSOLUTE = 2 };

@@ -1,13 +1,14 @@
 // Hatch map drawing: each area with its range's fill, or a filled circle or square on its label
 // point with the ID labels over it; the page extent of such a symbol.
 #include "HatchMap.h"
+#include "ThemeDraw.h"
 #include "HatchData.h"
 
 #include <cmath>
 
 #include "core/settings/AttribDocument.h"
+#include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/area.h"
 #include "core/objects/solid.h"
 #include "core/services/AppSettings.h"
@@ -16,17 +17,6 @@
 #include "libs/RuZodOdi3/ZvcDC.h"
 
 namespace {
-
-BOOL Meets(const RECT* area, const RECT& r)
-{
-    return !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
-}
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 BOOL ValueOf(DisplayObject* object, PlotLayer* layer, const HatchBlock* b, double* v)
 {
@@ -112,13 +102,13 @@ BOOL DrawHatchMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnl
     BOOL pass = !symbols || DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE);
     for (POSITION pos = list->GetHeadPosition(); pass && pos;) {
         DisplayObject* object = list->GetNextObject(pos);
-        if (Meets(rect, object->m_rect) && (!selectedOnly || object->IsSelected())) {
+        if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {
             if (object->IsArea())
                 DrawHatchObject(dc, object, layer, copy);
             else if (!symbols ? !object->IsLegend() && !object->IsScaleBar() : object->IsIDLabel())
                 object->Draw(dc);
         }
-        if (ShouldStop(dc))
+        if (ThemeDrawingStopped(dc))
             break;
     }
     delete copy;

@@ -5,31 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/AppSettings.h"
 #include "core/services/error.h"
 #include "core/settings/AttribDocument.h"
-#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "HatchData.h"
 #include "PieMap.h"
+#include "ThemeDraw.h"
 
 namespace {
-
-const int kExportContext = 5;
-const int kNoThematicSymbols = 10014;
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 // Half the wider outline in page units: the graph's strokes reach that far past its box.
 int OutlinePad(const LineGraphBlock* b)
@@ -66,7 +55,7 @@ BOOL DrawLineGraphForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, 
     const LineGraphBlock* b = GetLineGraphRecord(block);
     if (!b || !profile || count < 4 || LineGraphProfileCount(block) == 0)
         return TRUE;
-    if (gdc->GetGDCType() == kExportContext && gdc->GetOutputCaps(kNoThematicSymbols))
+    if (ThemeSymbolsLeftOut(gdc))
         return TRUE;
     double v;
     if (object->IsHidden() || !ObjectValue(layer, object, b, &v))
@@ -111,42 +100,25 @@ BOOL DrawLineGraphForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, 
 
 BOOL DrawLineGraphMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
-    DisplayList* list = layer->GetObjectList();
-    std::unique_ptr<ThematicBlock> copy;
-    if (GetLineGraphRecord(layer->m_pThematic)) {
-        try {
-            copy.reset(layer->m_pThematic->Duplicate());
-        } catch (CMemoryException* e) {
-            e->Delete();
-        }
-    }
-    if (!copy)
-        return DisplayList::DrawObjects(dc, list, clip, selectedOnly, FALSE);
-    if (!DisplayList::DrawObjects(dc, list, clip, selectedOnly, TRUE))
-        return TRUE;
     std::vector<tagGPOINT> profile;
-    try {
-        profile = BuildProfilePolygon(copy.get());
-    } catch (std::bad_alloc&) {
-        return TRUE;
-    }
-    // A placement the engine does not know is told once per pass, not once per object.
-    if (copy->LineGraph()->offsetType > OFFSET_USER) {
-        REPORT_ERROR(5000);
-        return TRUE;
-    }
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-        DisplayObject* object = list->GetNextObject(pos);
-        if (!selectedOnly || object->IsSelected()) {
-            if (object->IsThematicTarget())
-                DrawLineGraphForObject(dc, object, layer, copy.get(), clip, profile.data(), (int)profile.size());
-            else if (object->IsIDLabel() && (!clip || RectsOverlap(&object->m_rect, clip)))
-                object->Draw(dc);
-        }
-        if (ShouldStop(dc))
-            break;
-    }
-    return TRUE;
+    return DrawChartTheme(
+        dc, layer, clip, selectedOnly, GetLineGraphRecord(layer->m_pThematic) != NULL,
+        [&](DisplayObject* object, const ThematicBlock* copy) {
+            DrawLineGraphForObject(dc, object, layer, copy, clip, profile.data(), (int)profile.size());
+        },
+        [&](const ThematicBlock* copy) {
+            try {
+                profile = BuildProfilePolygon(copy);
+            } catch (std::bad_alloc&) {
+                return FALSE;
+            }
+            // A placement the engine does not know is told once per pass, not once per object.
+            if (copy->LineGraph()->offsetType > OFFSET_USER) {
+                REPORT_ERROR(5000);
+                return FALSE;
+            }
+            return TRUE;
+        });
 }
 
 BOOL GetLineGraphExtent(PlotLayer* layer, DisplayObject* object, RECT* out)

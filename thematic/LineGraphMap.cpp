@@ -15,27 +15,10 @@
 #include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-
-namespace {
-
-BOOL IsTarget(DisplayObject* object)
-{
-    return object->IsThematicTarget();
-}
-
-void ReportColumn(UINT message, int column)
-{
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(column, letters);
-    REPORT_ERROR(message, letters);
-}
-
-} // namespace
 
 LineGraphBlock* GetLineGraphRecord(const ThematicBlock* block)
 {
@@ -72,7 +55,7 @@ int BuildLineGraphProfile(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Them
     const BOOL limits = (b->h.flags & LINEGRAPHF_USER_LIMITS) != 0;
     std::vector<double> values;
     const BOOL global = (b->h.flags & LINEGRAPHF_GLOBAL_DATA) != 0;
-    const BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, global, IsTarget, [&](double v) {
+    const BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, global, IsThemeTarget, [&](double v) {
         if (v == v && (!limits || (lower <= v && v <= upper)))
             values.push_back(v);
         return TRUE;
@@ -238,16 +221,16 @@ BOOL RefreshLineGraphMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     const BOOL limits = (b->h.flags & LINEGRAPHF_USER_LIMITS) != 0;
     QNWksDoc* sheet = layer->m_pWorksheet;
     const int pid = (int)layer->m_nPIDColumn;
-    if (ComputeThemeRange(layer, sheet, pid, b->h.column, (b->h.flags & LINEGRAPHF_GLOBAL_DATA) != 0, IsTarget,
+    if (ComputeThemeRange(layer, sheet, pid, b->h.column, (b->h.flags & LINEGRAPHF_GLOBAL_DATA) != 0, IsThemeTarget,
                           THEME_NEGATIVE_KEEP, limits, b->dataMin, b->dataMax, &minimum, &maximum) == 0) {
-        ReportColumn(5098, b->h.column);
+        ReportColumnError(5098, b->h.column);
         layer->ResetToBaseMap();
         return FALSE;
     }
     const int distinct = BuildLineGraphProfile(layer, sheet, pid, block, minimum, maximum);
     if (distinct < 2) {
         if (distinct >= 0)
-            ReportColumn(5120, b->h.column);
+            ReportColumnError(5120, b->h.column);
         layer->ResetToBaseMap();
         return FALSE;
     }

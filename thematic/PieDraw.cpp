@@ -2,6 +2,7 @@
 // slices and percentage labels and the ID labels over it; the page extent of one pie.
 #include "PieMap.h"
 #include "PieChartData.h"
+#include "ThemeDraw.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,10 +11,8 @@
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/AttribDocument.h"
-#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 
@@ -22,20 +21,12 @@ namespace {
 const double kThinSlice = 0.17453292519943295;      // 10 degrees
 const double kNearlyFull = 6.108652381980153;       // 350 degrees
 const double kTwoPi = 6.283185307179586;
-const int kExportContext = 5;
-const int kNoThematicSymbols = 10014;
 
 struct PieLabel {
     tagGPOINT position;
     double angle;
     char text[16];
 };
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 // One device pixel in page units on this context.
 double PixelSize(CGDC* dc)
@@ -88,7 +79,7 @@ void DrawLabels(zvc::ZvcDC* dc, const PieBlock* b, const std::vector<PieLabel>& 
 BOOL DrawPie(CGDC* gdc, DisplayObject* object, PlotLayer* layer, const ThematicBlock* block, const RECT* clip,
              double px)
 {
-    if (gdc->GetGDCType() == kExportContext && gdc->GetOutputCaps(kNoThematicSymbols))
+    if (ThemeSymbolsLeftOut(gdc))
         return TRUE;
     if (object->IsHidden())
         return TRUE;
@@ -161,33 +152,14 @@ BOOL DrawPieForObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, const T
 
 BOOL DrawPieMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
-    DisplayList* list = layer->GetObjectList();
-    ThematicBlock* copy = NULL;
-    if (GetPieRecord(layer->m_pThematic)) {
-        try {
-            copy = layer->m_pThematic->Duplicate();
-        } catch (CMemoryException* e) {
-            e->Delete();
-        }
-    }
-    if (!copy)
-        return DisplayList::DrawObjects(dc, list, clip, selectedOnly, FALSE);
-    if (DisplayList::DrawObjects(dc, list, clip, selectedOnly, TRUE)) {
-        const double px = PixelSize(dc);
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            DisplayObject* object = list->GetNextObject(pos);
-            if (!selectedOnly || object->IsSelected()) {
-                if (object->IsThematicTarget())
-                    DrawPie(dc, object, layer, copy, clip, px);
-                else if (object->IsIDLabel() && (!clip || RectsOverlap(&object->m_rect, clip)))
-                    object->Draw(dc);
-            }
-            if (ShouldStop(dc))
-                break;
-        }
-    }
-    delete copy;
-    return TRUE;
+    double px = 0;
+    return DrawChartTheme(
+        dc, layer, clip, selectedOnly, GetPieRecord(layer->m_pThematic) != NULL,
+        [&](DisplayObject* object, const ThematicBlock* copy) { DrawPie(dc, object, layer, copy, clip, px); },
+        [&](const ThematicBlock*) {
+            px = PixelSize(dc);
+            return TRUE;
+        });
 }
 
 BOOL GetPieExtent(PlotLayer* layer, DisplayObject* object, RECT* out)

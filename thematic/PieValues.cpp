@@ -2,6 +2,7 @@
 // the data pass that finds the variables' and the sums' ranges.
 #include "PieMap.h"
 #include "PieChartData.h"
+#include "HatchData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,7 +10,6 @@
 
 #include "core/services/AppSettings.h"
 #include "core/services/error.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 
 const char kPieVarsSection[] = "4\\Pie Vars";
@@ -144,9 +144,7 @@ int ComputePieRange(PlotLayer* layer, CWksDoc* sheet, int pidColumn, ThematicBlo
         return 0;
     for (int i = 0; i < n; ++i) {
         if (vars[i].minimum == DBL_MAX || vars[i].maximum == -DBL_MAX) {
-            char letters[COLUMN_LETTERS_SIZE];
-            ColumnIndexToLetters(vars[i].column, letters);
-            REPORT_ERROR(5098, letters);
+            ReportColumnError(5098, vars[i].column);
             return 0;
         }
     }

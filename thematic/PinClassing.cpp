@@ -1,6 +1,7 @@
 // The pin map's block and classes: the defaults, the class symbols, the equal-number and
 // equal-interval limits over the class column and the class counts.
 #include "PinMap.h"
+#include "HatchData.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -10,7 +11,6 @@
 #include "core/objects/ProgressReport.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
-#include "data/ColumnLetters.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "data/QNWksDoc.h"
@@ -201,9 +201,7 @@ BOOL ComputePinClasses(QNWksDoc* sheet, ThematicBlock* block, double userMin, do
         if (found < 0)
             return FALSE;
         if (found == 0) {
-            char letters[COLUMN_LETTERS_SIZE];
-            ColumnIndexToLetters(b->column, letters);
-            return REPORT_ERROR(5098, letters);
+            return ReportColumnError(5098, b->column);
         }
         if (b->classMethod == PIN_EQUAL_NUMBER)
             EqualNumber(values, b, classes, userMin, userMax);

@@ -1,6 +1,7 @@
 // The pin map type's operations behind the layers' dispatchers: create, drawing with the labels
 // above every symbol, the legend entries, refresh after the data changed and release.
 #include "PinMap.h"
+#include "ThemeDraw.h"
 
 #include <afxwin.h>
 #include <algorithm>
@@ -8,7 +9,6 @@
 
 #include "core/geom/GeomRect.h"
 #include "core/objects/TEXTOBJ.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/point.h"
 #include "core/services/AppSettings.h"
 #include "core/services/utility.h"
@@ -71,12 +71,11 @@ BOOL DrawPinMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly)
         return DisplayList::DrawObjects(dc, list, rect, selectedOnly, FALSE);
     if (!DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE))
         return TRUE;
-    const ViewRequests& requests = GetViewRequests();
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (object->IsIDLabel() && RectsOverlap(&object->m_rect, rect) && (!selectedOnly || object->IsSelected()))
             object->Draw(dc);
-        if (requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc))
+        if (ThemeDrawingStopped(dc))
             break;
     }
     return TRUE;

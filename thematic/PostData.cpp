@@ -1,6 +1,7 @@
 // Posted data: the texts of the posted variables placed and drawn at the layer's objects or at
 // worksheet coordinates, their extent round an object, and the Post Data command.
 #include "PostData.h"
+#include "ThemeDraw.h"
 #include "PostDataDlg.h"
 #include "ThemeLifecycle.h"
 
@@ -11,7 +12,6 @@
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
 #include "core/objects/TEXTOBJ.h"
-#include "core/objects/ViewRequests.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/AttribDocument.h"
 #include "data/PidLinking.h"
@@ -28,12 +28,6 @@
 namespace {
 
 const int kPostTextSize = 256;
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 BOOL IsStacked(const PostDataBlock* block)
 {
@@ -223,7 +217,7 @@ BOOL DrawPostVariable(CGDC* dc, PlotLayer* layer, const PostVariable& variable, 
                 PlacePostLabel(dc, layer, &v.font, &v.labelFormat, &at, row, v.column, v.placement, offset, stacked,
                                &box, rect, TRUE);
             }
-            if (ShouldStop(dc))
+            if (ThemeDrawingStopped(dc))
                 return FALSE;
         }
         return TRUE;
@@ -242,7 +236,7 @@ BOOL DrawPostVariable(CGDC* dc, PlotLayer* layer, const PostVariable& variable, 
             continue;
         PlacePostLabel(dc, layer, &v.font, &v.labelFormat, &at, row, v.column, v.placement, offset, stacked, &box,
                        rect, TRUE);
-        if (ShouldStop(dc))
+        if (ThemeDrawingStopped(dc))
             return FALSE;
     }
     return TRUE;

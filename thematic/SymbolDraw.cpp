@@ -2,28 +2,16 @@
 // its value with the ID labels over it; the page square of one object's symbol.
 #include "SymbolMap.h"
 #include "HatchData.h"
-
-#include <memory>
+#include "ThemeDraw.h"
 
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ViewRequests.h"
 #include "core/objects/point.h"
 #include "core/settings/AttribDocument.h"
 #include "libs/dozizur2/GDC.h"
-#include "document/DisplayList.h"
 #include "document/Layer.h"
 
 namespace {
-
-const int kExportContext = 5;
-const int kNoThematicSymbols = 10014;
-
-BOOL ShouldStop(CGDC* dc)
-{
-    const ViewRequests& requests = GetViewRequests();
-    return requests.shouldAbortDrawing && requests.shouldAbortDrawing(dc);
-}
 
 // The object's value and the page square of its symbol; FALSE without a value or label point.
 BOOL ObjectSquare(PlotLayer* layer, DisplayObject* object, const SymbolBlock* b, double* v, int* size, RECT* out)
@@ -43,7 +31,7 @@ BOOL ObjectSquare(PlotLayer* layer, DisplayObject* object, const SymbolBlock* b,
 BOOL DrawSymbolForObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, const ThematicBlock* block,
                          const RECT* clip)
 {
-    if (dc->GetGDCType() == kExportContext && dc->GetOutputCaps(kNoThematicSymbols))
+    if (ThemeSymbolsLeftOut(dc))
         return TRUE;
     const SymbolBlock* b = GetSymbolRecord(block);
     if (!b || !layer || object->IsHidden())
@@ -65,31 +53,10 @@ BOOL DrawSymbolForObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, cons
 
 BOOL DrawSymbolMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
-    DisplayList* list = layer->GetObjectList();
-    std::unique_ptr<ThematicBlock> copy;
-    if (GetSymbolRecord(layer->m_pThematic)) {
-        try {
-            copy.reset(layer->m_pThematic->Duplicate());
-        } catch (CMemoryException* e) {
-            e->Delete();
-        }
-    }
-    if (!copy)
-        return DisplayList::DrawObjects(dc, list, clip, selectedOnly, FALSE);
-    if (!DisplayList::DrawObjects(dc, list, clip, selectedOnly, TRUE))
-        return TRUE;
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-        DisplayObject* object = list->GetNextObject(pos);
-        if (!selectedOnly || object->IsSelected()) {
-            if (object->IsThematicTarget())
-                DrawSymbolForObject(dc, object, layer, copy.get(), clip);
-            else if (object->IsIDLabel() && (!clip || RectsOverlap(&object->m_rect, clip)))
-                object->Draw(dc);
-        }
-        if (ShouldStop(dc))
-            break;
-    }
-    return TRUE;
+    return DrawChartTheme(dc, layer, clip, selectedOnly, GetSymbolRecord(layer->m_pThematic) != NULL,
+                          [&](DisplayObject* object, const ThematicBlock* copy) {
+                              DrawSymbolForObject(dc, object, layer, copy, clip);
+                          });
 }
 
 BOOL GetSymbolExtent(PlotLayer* layer, DisplayObject* object, RECT* out)

@@ -11,22 +11,11 @@
 
 #include "core/objects/DisplayObject.h"
 #include "core/services/AppSettings.h"
-#include "core/services/error.h"
 #include "core/services/utility.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-
-namespace {
-
-BOOL IsTarget(DisplayObject* object)
-{
-    return object->IsThematicTarget();
-}
-
-} // namespace
 
 SymbolBlock* GetSymbolRecord(const ThematicBlock* block)
 {
@@ -64,7 +53,7 @@ void SymbolSquare(const SymbolBlock* b, const tagGPOINT& labelPoint, int size, R
 int ComputeSymbolRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, int flags, double lower,
                        double upper, double* minimum, double* maximum)
 {
-    return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & SYMF_GLOBAL_DATA) != 0, IsTarget,
+    return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & SYMF_GLOBAL_DATA) != 0, IsThemeTarget,
                              THEME_NEGATIVE_KEEP, (flags & SYMF_USER_LIMITS) != 0, lower, upper, minimum, maximum);
 }
 
@@ -88,9 +77,7 @@ BOOL RefreshSymbolMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     double minimum, maximum;
     if (ComputeSymbolRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, b->h.flags, b->dataMin,
                            b->dataMax, &minimum, &maximum) == 0) {
-        char letters[COLUMN_LETTERS_SIZE];
-        ColumnIndexToLetters(b->h.column, letters);
-        REPORT_ERROR(5098, letters);
+        ReportColumnError(5098, b->h.column);
         layer->ResetToBaseMap();
         return FALSE;
     }

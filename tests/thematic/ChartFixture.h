@@ -170,3 +170,20 @@ struct ChartFixture : ThemeFixture {
     StartedLibrary library;
     QNWksDoc* sheet = NULL;
 };
+
+// One area P0 with the values in columns B.. and a recording context to draw it into.
+struct OneAreaChartFixture : ChartFixture {
+    void OneObject(const std::vector<std::string>& values)
+    {
+        if (sheet) {
+            layer->m_pWorksheet = NULL;
+            sheet->Release();
+        }
+        Sheet({"PID", "a", "b", "c", "d"}, {values});
+        area = Area(0, 0, 0, 100);
+        centre = *area->GetLabelPoint();
+    }
+    DL_Area* area = NULL;
+    tagGPOINT centre = {};
+    RecordingDC dc;
+};

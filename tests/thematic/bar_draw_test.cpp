@@ -2,6 +2,7 @@
 // shaded faces in a memory DIB, and the block checks that keep a bad count from being indexed.
 #include <catch2/catch.hpp>
 #include "ChartFixture.h"
+#include "DibCanvas.h"
 #include "framework/afxprompt.h"
 #include "libs/dozizur2/GdcCreate.h"
 #include "resources/resource.h"
@@ -47,60 +48,21 @@ ThematicBlock* BarBlockOf(const std::vector<Var>& vars, int flags = 0, double lo
     return block;
 }
 
-// A white 300 pixel square 32-bit DIB with a map drawing context on it, page units as pixels.
-class BarCanvas
-{
-public:
-    BarCanvas()
+// Imaging started before the canvas takes its drawing context.
+struct ImagingStarted {
+    ImagingStarted()
     {
         const IMAINITINFO init = {sizeof init, IMA_VERSION};
         ImaInit(&init, &GetImagingTable());
-        BITMAPINFO info = {};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32};
-        m_dc = CreateCompatibleDC(NULL);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-        PatBlt(m_dc, 0, 0, kSide, kSide, WHITENESS);
-        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
     }
-    ~BarCanvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        const DWORD p = m_bits[y * kSide + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    static const int kSide = 300;
-    zvc::ZvcDC gdc;
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    DWORD* m_bits = NULL;
 };
 
-struct BarFixture : ChartFixture {
-    // One area P0 with the values in columns B..
-    void OneObject(const std::vector<std::string>& values)
-    {
-        if (sheet) {
-            layer->m_pWorksheet = NULL;
-            sheet->Release();
-        }
-        Sheet({"PID", "a", "b", "c", "d"}, {values});
-        area = Area(0, 0, 0, 100);
-        centre = *area->GetLabelPoint();
-    }
-    DL_Area* area = NULL;
-    tagGPOINT centre = {};
-    RecordingDC dc;
+// A white 300 pixel square canvas with imaging started.
+struct BarCanvas : ImagingStarted, DibCanvas {
+    static const int kSide = kSize;
 };
+
+using BarFixture = OneAreaChartFixture;
 
 } // namespace
 

@@ -59,22 +59,7 @@ double Degrees(double radians)
     return d;
 }
 
-struct PieFixture : ChartFixture {
-    // One area P0 with the values in columns B..
-    void OneObject(const std::vector<std::string>& values)
-    {
-        if (sheet) {
-            layer->m_pWorksheet = NULL;
-            sheet->Release();
-        }
-        Sheet({"PID", "a", "b", "c", "d"}, {values});
-        area = Area(0, 0, 0, 100);
-        centre = *area->GetLabelPoint();
-    }
-    DL_Area* area = NULL;
-    tagGPOINT centre = {};
-    RecordingDC dc;
-};
+using PieFixture = OneAreaChartFixture;
 
 } // namespace
 
