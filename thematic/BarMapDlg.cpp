@@ -2,6 +2,7 @@
 // with the variable list, each variable's sizes edited in turn (or once for all on the shared
 // scale), the shaded face offered only over solid fills, the checks of OK and the store.
 #include "BarMapDlg.h"
+#include "ThemeDlgCommon.h"
 #include "BarMap.h"
 #include "PieChartData.h"
 #include "PieMap.h"
@@ -13,7 +14,6 @@
 
 #include "core/services/error.h"
 #include "core/settings/defset.h"
-#include "core/settings/labfmt.h"
 #include "core/settings/regsettings.h"
 #include "data/ColumnLetters.h"
 #include "data/PidLinking.h"
@@ -27,20 +27,6 @@ namespace {
 const ChartDialogIds kBarIds = {IDC_BAR_ADD, IDC_BAR_REMOVE, IDC_BAR_OFFSET_X_SPIN, IDC_BAR_OFFSET_Y_SPIN};
 const int kSolid = -2;
 const int kMaxLength = 4000;
-
-void ShowRangeValue(CWnd* dialog, int id, double value)
-{
-    char text[128] = "";
-    if (value != DBL_MAX && value != -DBL_MAX) {
-        LabelFormat format;
-        format.type = 2;
-        format.decimals = 9;
-        format.flags = 0;
-        format.prefix[0] = format.suffix[0] = 0;
-        FormatLabelValue(&format, &value, text, sizeof text);
-    }
-    dialog->SetDlgItemText(id, text);
-}
 
 // A size edit read silently: FALSE when it holds no length within 0..4 in.
 BOOL ReadLengthSilently(HWND dialog, int id, int32_t* out)
@@ -291,8 +277,8 @@ void CBarMapDlg::UpdateRangeTexts()
 {
     BarBlock* b = B();
     const BarVariable* v = b && m_nCurrent < b->h.column ? &b->Variables()[m_nCurrent] : NULL;
-    ShowRangeValue(this, IDC_BAR_VARIABLE_MIN, v ? v->dataMin : DBL_MAX);
-    ShowRangeValue(this, IDC_BAR_VARIABLE_MAX, v ? v->dataMax : DBL_MAX);
+    ShowThemeRangeValue(m_hWnd, IDC_BAR_VARIABLE_MIN, v ? v->dataMin : DBL_MAX);
+    ShowThemeRangeValue(m_hWnd, IDC_BAR_VARIABLE_MAX, v ? v->dataMax : DBL_MAX);
 }
 
 void CBarMapDlg::ForceShadedFills()

@@ -2,6 +2,7 @@
 // change of the data choices, the linked maximum-dots and dot-value edits, the checks of OK and
 // the store into the layer.
 #include "DensityMapDlg.h"
+#include "ThemeDlgCommon.h"
 #include "DensityMap.h"
 #include "HatchData.h"
 
@@ -13,7 +14,6 @@
 #include "core/services/error.h"
 #include "core/settings/defset.h"
 #include "core/settings/labfmt.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "ui/dlgutil.h"
@@ -72,14 +72,7 @@ BOOL CDensityMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    ThemeDataSource& source = m_dataSource;
-    source.changed = FALSE;
-    source.worksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
-    source.handles[0] = m_pLayer->m_dbHandles[0];
-    source.handles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
-    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
+    InitThemeDataSource(*this);
     CDialog::OnInitDialog();
     m_bUpdating = TRUE;
     InitBlock();
@@ -103,11 +96,7 @@ void CDensityMapDlg::InitBlock()
         memcpy(b, own, sizeof *b);
         return;
     }
-    // Without a variable yet, the first column that is not the PID column.
-    if (m_pLayer->m_nVariables > 0)
-        b->h.column = m_pLayer->m_variableColumns[0];
-    else
-        b->h.column = m_nPIDColumn == 0 ? 1 : 0;
+    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
     int flags, radius, maxDots;
     GetIntSetting(DS_denFlags, 0, &flags, RANGE_GE_LE, 0, 3);
     GetIntSetting(DS_denDotRad, b->dotRadius, &radius, RANGE_GE_LE, 0, DENSITY_MAX_RADIUS);
@@ -124,16 +113,7 @@ void CDensityMapDlg::InitBlock()
 
 void CDensityMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    HWND pid = GetDlgItem(IDC_DENSITY_PID)->m_hWnd, variable = GetDlgItem(IDC_DENSITY_VARIABLE)->m_hWnd;
-    ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
-    if (data.fillColumnCombo && m_dataSource.worksheet) {
-        data.fillColumnCombo(pid, m_dataSource.worksheet);
-        data.fillColumnCombo(variable, m_dataSource.worksheet);
-    }
-    ::SendMessageA(pid, CB_SETCURSEL, (WPARAM)m_nPIDColumn, 0);
-    ::SendMessageA(variable, CB_SETCURSEL, (WPARAM)B()->h.column, 0);
+    FillThemeColumnCombos(*this, IDC_DENSITY_PID, IDC_DENSITY_VARIABLE, B()->h.column);
 }
 
 BOOL CDensityMapDlg::StatisticsUsable() const
@@ -143,9 +123,7 @@ BOOL CDensityMapDlg::StatisticsUsable() const
 
 void CDensityMapDlg::ReportUnusable() const
 {
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(B()->h.column, letters);
-    REPORT_ERROR(5021, letters);
+    ReportThemeColumn(5021, B()->h.column);
 }
 
 void CDensityMapDlg::ComputeStatistics()
@@ -207,9 +185,7 @@ void CDensityMapDlg::DoDataExchange(CDataExchange* pDX)
     b->maxDots = maxDots;
     if ((b->h.flags & DENSF_GLOBAL_DATA) &&
         !HasLinkedThemeObjects(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, b->h.column, IsAreaObject)) {
-        char letters[COLUMN_LETTERS_SIZE];
-        ColumnIndexToLetters(b->h.column, letters);
-        REPORT_ERROR(5098, letters);
+        ReportThemeColumn(5098, b->h.column);
         pDX->Fail();
     }
     if (!StatisticsUsable()) {
@@ -256,31 +232,21 @@ void CDensityMapDlg::OnVariableChange()
 
 void CDensityMapDlg::OnPidChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_DENSITY_PID, CB_GETCURSEL);
-    if (column < 0 || column == (int)m_nPIDColumn)
-        return;
-    m_nPIDColumn = column;
-    ComputeStatistics();
+    if (TakePidColumn(*this, IDC_DENSITY_PID))
+        ComputeStatistics();
 }
 
 void CDensityMapDlg::OnSourceOpen()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
-                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
+    if (!OpenThemeDataSource(*this, m_sourceEdit))
         return;
-    m_dataSource.changed = TRUE;
-    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     ComputeStatistics();
 }
 
 void CDensityMapDlg::OnGlobal()
 {
-    if (IsDlgButtonChecked(IDC_DENSITY_GLOBAL) == BST_CHECKED)
-        B()->h.flags |= DENSF_GLOBAL_DATA;
-    else
-        B()->h.flags &= ~DENSF_GLOBAL_DATA;
+    SetThemeFlag(B()->h, DENSF_GLOBAL_DATA, IsDlgButtonChecked(IDC_DENSITY_GLOBAL) == BST_CHECKED);
     ComputeStatistics();
 }
 

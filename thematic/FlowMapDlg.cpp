@@ -3,6 +3,7 @@
 #include "FlowMapDlg.h"
 #include "FlowMap.h"
 #include "HatchData.h"
+#include "ThemeDlgCommon.h"
 
 #include <afxdlgdata.h>
 #include <cfloat>
@@ -11,8 +12,6 @@
 #include "core/objects/DisplayObject.h"
 #include "core/services/error.h"
 #include "core/settings/defset.h"
-#include "core/settings/labfmt.h"
-#include "data/ColumnLetters.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
@@ -57,14 +56,7 @@ BOOL CFlowMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    ThemeDataSource& source = m_dataSource;
-    source.changed = FALSE;
-    source.worksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
-    source.handles[0] = m_pLayer->m_dbHandles[0];
-    source.handles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
-    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
+    InitThemeDataSource(*this);
     CDialog::OnInitDialog();
     if (!InitFlowBlock()) {
         EndDialog(IDCANCEL);
@@ -91,13 +83,8 @@ BOOL CFlowMapDlg::InitFlowBlock()
     try {
         if (m_pLayer->m_wMapType == MAP_FLOW && GetFlowRecord(m_pLayer->m_pThematic)) {
             m_pBlock = m_pLayer->m_pThematic->Duplicate();
-            if (B()->h.flags & FLOWF_USER_LIMITS) {
-                m_dLower = B()->dataMin;
-                m_dUpper = B()->dataMax;
-            } else {
-                m_dLower = m_pLayer->m_dUserLimitMin;
-                m_dUpper = m_pLayer->m_dUserLimitMax;
-            }
+            InitialUserLimits(m_pLayer, (B()->h.flags & FLOWF_USER_LIMITS) != 0, B()->dataMin, B()->dataMax, &m_dLower,
+                              &m_dUpper);
             return TRUE;
         }
         m_pBlock = new ThematicBlock(MAP_FLOW, sizeof(FlowBlock));
@@ -107,11 +94,7 @@ BOOL CFlowMapDlg::InitFlowBlock()
     }
     FlowBlock* b = B();
     b->h.tag = ThematicTag(MAP_FLOW);
-    // Without a variable yet, the first column that is not the PID column.
-    if (m_pLayer->m_nVariables > 0)
-        b->h.column = m_pLayer->m_variableColumns[0];
-    else
-        b->h.column = m_nPIDColumn == 0 ? 1 : 0;
+    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
     int flags;
     GetIntSetting(DS_flFlags, 0, &flags, RANGE_GE_LE, 0, 7);
     b->h.flags = (uint8_t)flags;
@@ -140,25 +123,13 @@ BOOL CFlowMapDlg::ValidateRange()
                                        m_dLower, m_dUpper, &b->dataMin, &b->dataMax);
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(count > 0);
-    if (count > 0)
-        return TRUE;
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(b->h.column, letters);
-    return REPORT_ERROR(5098, letters);
+    return count > 0 || ReportThemeColumn(5098, b->h.column);
 }
 
 void CFlowMapDlg::ShowDataRange()
 {
-    LabelFormat format;
-    format.type = LABEL_GENERAL;
-    format.decimals = 9;
-    format.flags = 0;
-    format.prefix[0] = format.suffix[0] = 0;
-    char text[80];
-    FormatLabelValue(&format, &B()->dataMin, text, sizeof text);
-    SetDlgItemText(IDC_FLOW_MIN_VALUE, text);
-    FormatLabelValue(&format, &B()->dataMax, text, sizeof text);
-    SetDlgItemText(IDC_FLOW_MAX_VALUE, text);
+    ShowThemeValue(m_hWnd, IDC_FLOW_MIN_VALUE, B()->dataMin);
+    ShowThemeValue(m_hWnd, IDC_FLOW_MAX_VALUE, B()->dataMax);
 }
 
 void CFlowMapDlg::Recheck()
@@ -175,14 +146,7 @@ void CFlowMapDlg::EnableLimits()
 
 BOOL CFlowMapDlg::ReadLimits()
 {
-    double lower, upper;
-    if (!GetDlgItemNumber(m_hWnd, IDC_FLOW_MINIMUM, &lower, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        !GetDlgItemNumber(m_hWnd, IDC_FLOW_MAXIMUM, &upper, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        (lower == m_dLower && upper == m_dUpper))
-        return FALSE;
-    m_dLower = lower;
-    m_dUpper = upper;
-    return TRUE;
+    return ReadUserLimits(m_hWnd, IDC_FLOW_MINIMUM, IDC_FLOW_MAXIMUM, &m_dLower, &m_dUpper);
 }
 
 void CFlowMapDlg::DoDataExchange(CDataExchange* pDX)
@@ -193,9 +157,7 @@ void CFlowMapDlg::DoDataExchange(CDataExchange* pDX)
     if (!pDX->m_bSaveAndValidate || !m_pBlock)
         return;
     if ((B()->h.flags & FLOWF_GLOBAL_DATA) && !HasLinkedCurves()) {
-        char letters[COLUMN_LETTERS_SIZE];
-        ColumnIndexToLetters(B()->h.column, letters);
-        REPORT_ERROR(5098, letters);
+        ReportThemeColumn(5098, B()->h.column);
         pDX->Fail();
     }
     if (!ReadWidths())
@@ -257,24 +219,7 @@ BOOL CFlowMapDlg::StoreFlowMap()
 
 void CFlowMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    HWND pid = GetDlgItem(IDC_FLOW_PID)->m_hWnd, variable = GetDlgItem(IDC_FLOW_VARIABLE)->m_hWnd;
-    ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
-    if (data.fillColumnCombo && m_dataSource.worksheet) {
-        data.fillColumnCombo(pid, m_dataSource.worksheet);
-        data.fillColumnCombo(variable, m_dataSource.worksheet);
-    }
-    ::SendMessageA(pid, CB_SETCURSEL, (WPARAM)m_nPIDColumn, 0);
-    ::SendMessageA(variable, CB_SETCURSEL, B()->h.column, 0);
-}
-
-void CFlowMapDlg::SetFlag(int flag, BOOL on)
-{
-    if (on)
-        B()->h.flags |= flag;
-    else
-        B()->h.flags &= ~flag;
+    FillThemeColumnCombos(*this, IDC_FLOW_PID, IDC_FLOW_VARIABLE, B()->h.column);
 }
 
 BOOL CFlowMapDlg::HasLinkedCurves()
@@ -292,50 +237,39 @@ BOOL CFlowMapDlg::HasLinkedCurves()
 
 void CFlowMapDlg::OnVariableChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_FLOW_VARIABLE, CB_GETCURSEL);
-    if (column < 0 || column == B()->h.column)
-        return;
-    B()->h.column = column;
-    Recheck();
+    if (TakeComboColumn(m_hWnd, IDC_FLOW_VARIABLE, &B()->h.column))
+        Recheck();
 }
 
 void CFlowMapDlg::OnPidChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_FLOW_PID, CB_GETCURSEL);
-    if (column < 0 || column == (int)m_nPIDColumn)
-        return;
-    m_nPIDColumn = column;
-    Recheck();
+    if (TakePidColumn(*this, IDC_FLOW_PID))
+        Recheck();
 }
 
 void CFlowMapDlg::OnGlobal()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_FLOW_GLOBAL) == BST_CHECKED;
-    if (on == ((B()->h.flags & FLOWF_GLOBAL_DATA) != 0))
-        return;
-    SetFlag(FLOWF_GLOBAL_DATA, on);
-    Recheck();
+    if (TakeThemeFlag(m_hWnd, IDC_FLOW_GLOBAL, B()->h, FLOWF_GLOBAL_DATA))
+        Recheck();
 }
 
 void CFlowMapDlg::OnUserLimits()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_FLOW_USER_LIMITS) == BST_CHECKED;
-    if (on == ((B()->h.flags & FLOWF_USER_LIMITS) != 0))
+    if (!TakeThemeFlag(m_hWnd, IDC_FLOW_USER_LIMITS, B()->h, FLOWF_USER_LIMITS))
         return;
-    SetFlag(FLOWF_USER_LIMITS, on);
     EnableLimits();
     Recheck();
 }
 
 void CFlowMapDlg::OnIgnoreNegative()
 {
-    SetFlag(FLOWF_ABSOLUTE, FALSE);
+    SetThemeFlag(B()->h, FLOWF_ABSOLUTE, FALSE);
     Recheck();
 }
 
 void CFlowMapDlg::OnAbsolute()
 {
-    SetFlag(FLOWF_ABSOLUTE, TRUE);
+    SetThemeFlag(B()->h, FLOWF_ABSOLUTE, TRUE);
     Recheck();
 }
 
@@ -359,12 +293,8 @@ void CFlowMapDlg::OnLineProperties()
 
 void CFlowMapDlg::OnSourceOpen()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
-                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
+    if (!OpenThemeDataSource(*this, m_sourceEdit))
         return;
-    m_dataSource.changed = TRUE;
-    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     Recheck();
 }

@@ -83,7 +83,6 @@ private:
 
     FlowBlock* B() const;
     void FillColumnCombos();
-    void SetFlag(int flag, BOOL on);
     void Recheck();
     BOOL HasLinkedCurves();
     // The widths read and put in order; FALSE (the field's message shown) when one is refused.

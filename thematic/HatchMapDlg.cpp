@@ -4,6 +4,7 @@
 #include "HatchData.h"
 #include "HatchMap.h"
 #include "HatchFillEndsDlg.h"
+#include "ThemeDlgCommon.h"
 
 #include <afxdlgdata.h>
 #include <cfloat>
@@ -68,14 +69,7 @@ BOOL CHatchMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    ThemeDataSource& source = m_dataSource;
-    source.changed = FALSE;
-    source.worksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
-    source.handles[0] = m_pLayer->m_dbHandles[0];
-    source.handles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
-    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
+    InitThemeDataSource(*this);
     CDialog::OnInitDialog();
     m_bInCountChange = TRUE;
     FillComboBox(GetDlgItem(IDC_HATCH_DRAW_TYPE)->m_hWnd, kDrawTypes, 3, -1);
@@ -586,13 +580,9 @@ void CHatchMapDlg::OnTableHeaderClick()
 
 void CHatchMapDlg::OnSourceOpen()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
-                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
+    if (!OpenThemeDataSource(*this, m_sourceEdit))
         return;
     m_bChanged = TRUE;
-    m_dataSource.changed = TRUE;
-    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     EnableRangeCount(ApplyRangeCount());
 }

@@ -4,6 +4,7 @@
 #include "LineGraphMapDlg.h"
 #include "LineGraphMap.h"
 #include "HatchData.h"
+#include "ThemeDlgCommon.h"
 #include "PieMap.h"
 
 #include <afxdlgdata.h>
@@ -14,8 +15,6 @@
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "core/settings/defset.h"
-#include "core/settings/labfmt.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "ui/dlgutil.h"
@@ -29,13 +28,6 @@ const char* kOffsetTypes[] = {"Center", "Left", "Right", "Above", "Below", "User
 BOOL IsTarget(DisplayObject* object)
 {
     return object->IsThematicTarget();
-}
-
-void ReportColumn(UINT message, int column)
-{
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(column, letters);
-    REPORT_ERROR(message, letters);
 }
 
 } // namespace
@@ -78,14 +70,7 @@ BOOL CHistogramMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    ThemeDataSource& source = m_dataSource;
-    source.changed = FALSE;
-    source.worksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
-    source.handles[0] = m_pLayer->m_dbHandles[0];
-    source.handles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
-    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
+    InitThemeDataSource(*this);
     CDialog::OnInitDialog();
     if (!InitLineGraphBlock()) {
         EndDialog(IDCANCEL);
@@ -118,13 +103,8 @@ BOOL CHistogramMapDlg::InitLineGraphBlock()
             m_pBlock = m_pLayer->m_pThematic->Duplicate();
             MemFree(m_pBlock->m_pTable);
             m_pBlock->m_pTable = NULL;
-            if (B()->h.flags & LINEGRAPHF_USER_LIMITS) {
-                m_dLower = B()->dataMin;
-                m_dUpper = B()->dataMax;
-            } else {
-                m_dLower = m_pLayer->m_dUserLimitMin;
-                m_dUpper = m_pLayer->m_dUserLimitMax;
-            }
+            InitialUserLimits(m_pLayer, (B()->h.flags & LINEGRAPHF_USER_LIMITS) != 0, B()->dataMin, B()->dataMax, &m_dLower,
+                              &m_dUpper);
             return TRUE;
         }
         m_pBlock = new ThematicBlock(MAP_LINEGRAPH, sizeof(LineGraphBlock));
@@ -134,11 +114,7 @@ BOOL CHistogramMapDlg::InitLineGraphBlock()
     }
     LineGraphBlock* b = B();
     b->h.tag = ThematicTag(MAP_LINEGRAPH);
-    // Without a variable yet, the first column that is not the PID column.
-    if (m_pLayer->m_nVariables > 0)
-        b->h.column = m_pLayer->m_variableColumns[0];
-    else
-        b->h.column = m_nPIDColumn == 0 ? 1 : 0;
+    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
     int value;
     GetIntSetting(DS_lgFlags, 0, &value, RANGE_GE_LE, 0, 3);
     b->h.flags = (uint8_t)value;
@@ -176,22 +152,14 @@ BOOL CHistogramMapDlg::ValidateRange()
         ok->EnableWindow(count > 0);
     if (count > 0)
         return TRUE;
-    ReportColumn(5098, b->h.column);
+    ReportThemeColumn(5098, b->h.column);
     return FALSE;
 }
 
 void CHistogramMapDlg::ShowDataRange()
 {
-    LabelFormat format;
-    format.type = LABEL_GENERAL;
-    format.decimals = 9;
-    format.flags = 0;
-    format.prefix[0] = format.suffix[0] = 0;
-    char text[80];
-    FormatLabelValue(&format, &B()->dataMin, text, sizeof text);
-    SetDlgItemText(IDC_LINEGRAPH_MIN_VALUE, text);
-    FormatLabelValue(&format, &B()->dataMax, text, sizeof text);
-    SetDlgItemText(IDC_LINEGRAPH_MAX_VALUE, text);
+    ShowThemeValue(m_hWnd, IDC_LINEGRAPH_MIN_VALUE, B()->dataMin);
+    ShowThemeValue(m_hWnd, IDC_LINEGRAPH_MAX_VALUE, B()->dataMax);
 }
 
 void CHistogramMapDlg::Recheck()
@@ -217,14 +185,7 @@ void CHistogramMapDlg::EnableOffsets()
 
 BOOL CHistogramMapDlg::ReadLimits()
 {
-    double lower, upper;
-    if (!GetDlgItemNumber(m_hWnd, IDC_LINEGRAPH_MINIMUM, &lower, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        !GetDlgItemNumber(m_hWnd, IDC_LINEGRAPH_MAXIMUM, &upper, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        (lower == m_dLower && upper == m_dUpper))
-        return FALSE;
-    m_dLower = lower;
-    m_dUpper = upper;
-    return TRUE;
+    return ReadUserLimits(m_hWnd, IDC_LINEGRAPH_MINIMUM, IDC_LINEGRAPH_MAXIMUM, &m_dLower, &m_dUpper);
 }
 
 void CHistogramMapDlg::DoDataExchange(CDataExchange* pDX)
@@ -241,7 +202,7 @@ void CHistogramMapDlg::DoDataExchange(CDataExchange* pDX)
         pDX->Fail();
     if ((B()->h.flags & LINEGRAPHF_GLOBAL_DATA) &&
         !HasLinkedThemeObjects(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, IsTarget)) {
-        ReportColumn(5098, B()->h.column);
+        ReportThemeColumn(5098, B()->h.column);
         pDX->Fail();
     }
 }
@@ -320,7 +281,7 @@ BOOL CHistogramMapDlg::StoreLineGraphMap()
         BuildLineGraphProfile(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, built.get(), b->dataMin, b->dataMax);
     if (distinct < 2) {
         if (distinct >= 0)
-            ReportColumn(5120, b->h.column);
+            ReportThemeColumn(5120, b->h.column);
         return FALSE;
     }
     const WORD column = (WORD)b->h.column;
@@ -329,59 +290,31 @@ BOOL CHistogramMapDlg::StoreLineGraphMap()
 
 void CHistogramMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    HWND pid = GetDlgItem(IDC_LINEGRAPH_PID)->m_hWnd, variable = GetDlgItem(IDC_LINEGRAPH_VARIABLE)->m_hWnd;
-    ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
-    if (data.fillColumnCombo && m_dataSource.worksheet) {
-        data.fillColumnCombo(pid, m_dataSource.worksheet);
-        data.fillColumnCombo(variable, m_dataSource.worksheet);
-    }
-    ::SendMessageA(pid, CB_SETCURSEL, (WPARAM)m_nPIDColumn, 0);
-    ::SendMessageA(variable, CB_SETCURSEL, B()->h.column, 0);
-}
-
-void CHistogramMapDlg::SetFlag(int flag, BOOL on)
-{
-    if (on)
-        B()->h.flags |= flag;
-    else
-        B()->h.flags &= ~flag;
+    FillThemeColumnCombos(*this, IDC_LINEGRAPH_PID, IDC_LINEGRAPH_VARIABLE, B()->h.column);
 }
 
 void CHistogramMapDlg::OnVariableChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_LINEGRAPH_VARIABLE, CB_GETCURSEL);
-    if (column < 0 || column == B()->h.column)
-        return;
-    B()->h.column = column;
-    Recheck();
+    if (TakeComboColumn(m_hWnd, IDC_LINEGRAPH_VARIABLE, &B()->h.column))
+        Recheck();
 }
 
 void CHistogramMapDlg::OnPidChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_LINEGRAPH_PID, CB_GETCURSEL);
-    if (column < 0 || column == (int)m_nPIDColumn)
-        return;
-    m_nPIDColumn = column;
-    Recheck();
+    if (TakePidColumn(*this, IDC_LINEGRAPH_PID))
+        Recheck();
 }
 
 void CHistogramMapDlg::OnGlobal()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_LINEGRAPH_GLOBAL) == BST_CHECKED;
-    if (on == ((B()->h.flags & LINEGRAPHF_GLOBAL_DATA) != 0))
-        return;
-    SetFlag(LINEGRAPHF_GLOBAL_DATA, on);
-    Recheck();
+    if (TakeThemeFlag(m_hWnd, IDC_LINEGRAPH_GLOBAL, B()->h, LINEGRAPHF_GLOBAL_DATA))
+        Recheck();
 }
 
 void CHistogramMapDlg::OnUserLimits()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_LINEGRAPH_USER_LIMITS) == BST_CHECKED;
-    if (on == ((B()->h.flags & LINEGRAPHF_USER_LIMITS) != 0))
+    if (!TakeThemeFlag(m_hWnd, IDC_LINEGRAPH_USER_LIMITS, B()->h, LINEGRAPHF_USER_LIMITS))
         return;
-    SetFlag(LINEGRAPHF_USER_LIMITS, on);
     EnableLimits();
     Recheck();
 }
@@ -420,12 +353,8 @@ void CHistogramMapDlg::OnProfileFill()
 
 void CHistogramMapDlg::OnSourceOpen()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
-                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
+    if (!OpenThemeDataSource(*this, m_sourceEdit))
         return;
-    m_dataSource.changed = TRUE;
-    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     Recheck();
 }

@@ -94,7 +94,6 @@ private:
 
     LineGraphBlock* B() const;
     void FillColumnCombos();
-    void SetFlag(int flag, BOOL on);
     void Recheck();
     // The sizes and offsets read; FALSE (the field's message shown) when one is refused.
     BOOL ReadSizes();

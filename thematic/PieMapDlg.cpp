@@ -2,6 +2,7 @@
 // with the variable list, its ranges recomputed on every change that affects them, the checks of
 // OK and the store into the layer.
 #include "PieMapDlg.h"
+#include "ThemeDlgCommon.h"
 #include "PieChartData.h"
 #include "PieMap.h"
 
@@ -13,7 +14,6 @@
 #include "data/QNWksDoc.h"
 #include "core/settings/AttribDocument.h"
 #include "core/settings/defset.h"
-#include "core/settings/labfmt.h"
 #include "core/settings/regsettings.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
@@ -24,20 +24,6 @@
 namespace {
 
 const ChartDialogIds kPieIds = {IDC_PIE_ADD, IDC_PIE_REMOVE, IDC_PIE_OFFSET_X_SPIN, IDC_PIE_OFFSET_Y_SPIN};
-
-void ShowRangeValue(CWnd* dialog, int id, double value)
-{
-    char text[128] = "";
-    if (value != DBL_MAX && value != -DBL_MAX) {
-        LabelFormat format;
-        format.type = 2;
-        format.decimals = 9;
-        format.flags = 0;
-        format.prefix[0] = format.suffix[0] = 0;
-        FormatLabelValue(&format, &value, text, sizeof text);
-    }
-    dialog->SetDlgItemText(id, text);
-}
 
 } // namespace
 
@@ -221,10 +207,10 @@ void CPieMapDlg::UpdateRangeTexts()
     if (!b)
         return;
     const PieVariable* v = m_nCurrent < b->h.column ? &b->Variables()[m_nCurrent] : NULL;
-    ShowRangeValue(this, IDC_PIE_VARIABLE_MIN, v ? v->minimum : DBL_MAX);
-    ShowRangeValue(this, IDC_PIE_VARIABLE_MAX, v ? v->maximum : DBL_MAX);
-    ShowRangeValue(this, IDC_PIE_SUM_MIN, b->dataMin);
-    ShowRangeValue(this, IDC_PIE_SUM_MAX, b->dataMax);
+    ShowThemeRangeValue(m_hWnd, IDC_PIE_VARIABLE_MIN, v ? v->minimum : DBL_MAX);
+    ShowThemeRangeValue(m_hWnd, IDC_PIE_VARIABLE_MAX, v ? v->maximum : DBL_MAX);
+    ShowThemeRangeValue(m_hWnd, IDC_PIE_SUM_MIN, b->dataMin);
+    ShowThemeRangeValue(m_hWnd, IDC_PIE_SUM_MAX, b->dataMax);
 }
 
 BOOL CPieMapDlg::StorePieMap()

@@ -4,6 +4,7 @@
 #include "SymbolMap.h"
 #include "SymbolOriginDlg.h"
 #include "HatchData.h"
+#include "ThemeDlgCommon.h"
 
 #include <afxdlgdata.h>
 #include <cfloat>
@@ -12,8 +13,6 @@
 #include "core/objects/DisplayObject.h"
 #include "core/services/error.h"
 #include "core/settings/defset.h"
-#include "core/settings/labfmt.h"
-#include "data/ColumnLetters.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "ui/dlgutil.h"
@@ -66,14 +65,7 @@ BOOL CSymbolMapDlg::OnInitDialog()
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    ThemeDataSource& source = m_dataSource;
-    source.changed = FALSE;
-    source.worksheet = m_pLayer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
-    source.handles[0] = m_pLayer->m_dbHandles[0];
-    source.handles[1] = m_pLayer->m_dbHandles[1];
-    lstrcpynA(source.source, m_pLayer->m_szDataSource, sizeof source.source);
-    lstrcpynA(source.path, m_pLayer->m_szDataPath, sizeof source.path);
+    InitThemeDataSource(*this);
     CDialog::OnInitDialog();
     InitSymbolBlock();
     FillColumnCombos();
@@ -100,21 +92,11 @@ void CSymbolMapDlg::InitSymbolBlock()
     const SymbolBlock* own = m_pLayer->m_wMapType == MAP_SYMBOL ? GetSymbolRecord(m_pLayer->m_pThematic) : NULL;
     if (own) {
         *b = *own;
-        if (b->h.flags & SYMF_USER_LIMITS) {
-            m_dLower = b->dataMin;
-            m_dUpper = b->dataMax;
-        } else {
-            m_dLower = m_pLayer->m_dUserLimitMin;
-            m_dUpper = m_pLayer->m_dUserLimitMax;
-        }
+        InitialUserLimits(m_pLayer, (b->h.flags & SYMF_USER_LIMITS) != 0, b->dataMin, b->dataMax, &m_dLower, &m_dUpper);
         return;
     }
     b->h.tag = ThematicTag(MAP_SYMBOL);
-    // Without a variable yet, the first column that is not the PID column.
-    if (m_pLayer->m_nVariables > 0)
-        b->h.column = m_pLayer->m_variableColumns[0];
-    else
-        b->h.column = m_nPIDColumn == 0 ? 1 : 0;
+    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
     int flags;
     GetIntSetting(DS_symFlags, SYMF_SQUARE_ROOT, &flags, RANGE_GE_LE, 0, 7);
     b->h.flags = (uint8_t)flags;
@@ -140,25 +122,13 @@ BOOL CSymbolMapDlg::ValidateRange()
                                          b->h.flags, m_dLower, m_dUpper, &b->dataMin, &b->dataMax);
     if (CWnd* ok = GetDlgItem(IDOK))
         ok->EnableWindow(count > 0);
-    if (count > 0)
-        return TRUE;
-    char letters[COLUMN_LETTERS_SIZE];
-    ColumnIndexToLetters(b->h.column, letters);
-    return REPORT_ERROR(5098, letters);
+    return count > 0 || ReportThemeColumn(5098, b->h.column);
 }
 
 void CSymbolMapDlg::ShowDataRange()
 {
-    LabelFormat format;
-    format.type = LABEL_GENERAL;
-    format.decimals = 9;
-    format.flags = 0;
-    format.prefix[0] = format.suffix[0] = 0;
-    char text[80];
-    FormatLabelValue(&format, &B()->dataMin, text, sizeof text);
-    SetDlgItemText(IDC_SYMBOL_MIN_VALUE, text);
-    FormatLabelValue(&format, &B()->dataMax, text, sizeof text);
-    SetDlgItemText(IDC_SYMBOL_MAX_VALUE, text);
+    ShowThemeValue(m_hWnd, IDC_SYMBOL_MIN_VALUE, B()->dataMin);
+    ShowThemeValue(m_hWnd, IDC_SYMBOL_MAX_VALUE, B()->dataMax);
 }
 
 BOOL CSymbolMapDlg::Recheck()
@@ -175,14 +145,7 @@ void CSymbolMapDlg::EnableLimits()
 
 BOOL CSymbolMapDlg::ReadLimits()
 {
-    double lower, upper;
-    if (!GetDlgItemNumber(m_hWnd, IDC_SYMBOL_MINIMUM, &lower, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        !GetDlgItemNumber(m_hWnd, IDC_SYMBOL_MAXIMUM, &upper, VALIDATE_NUMBER_SILENT, 0, 0) ||
-        (lower == m_dLower && upper == m_dUpper))
-        return FALSE;
-    m_dLower = lower;
-    m_dUpper = upper;
-    return TRUE;
+    return ReadUserLimits(m_hWnd, IDC_SYMBOL_MINIMUM, IDC_SYMBOL_MAXIMUM, &m_dLower, &m_dUpper);
 }
 
 void CSymbolMapDlg::DoDataExchange(CDataExchange* pDX)
@@ -194,13 +157,11 @@ void CSymbolMapDlg::DoDataExchange(CDataExchange* pDX)
     zvc::DDX_SpinPageUnits(pDX, IDC_SYMBOL_OFFSET_Y_SPIN, m_offsetYSpin, -32.0, 32.0, 0.01, 2, zvc::WRAP_STOP);
     if (!pDX->m_bSaveAndValidate)
         return;
-    SetFlag(SYMF_SQUARE_ROOT, IsDlgButtonChecked(IDC_SYMBOL_LINEAR) != BST_CHECKED);
+    SetThemeFlag(B()->h, SYMF_SQUARE_ROOT, IsDlgButtonChecked(IDC_SYMBOL_LINEAR) != BST_CHECKED);
     if (B()->h.flags & SYMF_GLOBAL_DATA) {
         CWaitCursor wait;
         if (!HasLinkedThemeObjects(m_pLayer, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, IsTarget)) {
-            char letters[COLUMN_LETTERS_SIZE];
-            ColumnIndexToLetters(B()->h.column, letters);
-            REPORT_ERROR(5098, letters);
+            ReportThemeColumn(5098, B()->h.column);
             pDX->Fail();
         }
     }
@@ -272,59 +233,31 @@ BOOL CSymbolMapDlg::StoreSymbolMap()
 
 void CSymbolMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    HWND pid = GetDlgItem(IDC_SYMBOL_PID)->m_hWnd, variable = GetDlgItem(IDC_SYMBOL_VARIABLE)->m_hWnd;
-    ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
-    ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
-    if (data.fillColumnCombo && m_dataSource.worksheet) {
-        data.fillColumnCombo(pid, m_dataSource.worksheet);
-        data.fillColumnCombo(variable, m_dataSource.worksheet);
-    }
-    ::SendMessageA(pid, CB_SETCURSEL, (WPARAM)m_nPIDColumn, 0);
-    ::SendMessageA(variable, CB_SETCURSEL, (WPARAM)B()->h.column, 0);
-}
-
-void CSymbolMapDlg::SetFlag(int flag, BOOL on)
-{
-    if (on)
-        B()->h.flags |= flag;
-    else
-        B()->h.flags &= ~flag;
+    FillThemeColumnCombos(*this, IDC_SYMBOL_PID, IDC_SYMBOL_VARIABLE, B()->h.column);
 }
 
 void CSymbolMapDlg::OnVariableChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_SYMBOL_VARIABLE, CB_GETCURSEL);
-    if (column < 0 || column == B()->h.column)
-        return;
-    B()->h.column = column;
-    Recheck();
+    if (TakeComboColumn(m_hWnd, IDC_SYMBOL_VARIABLE, &B()->h.column))
+        Recheck();
 }
 
 void CSymbolMapDlg::OnPidChange()
 {
-    const int column = (int)SendDlgItemMessage(IDC_SYMBOL_PID, CB_GETCURSEL);
-    if (column < 0 || column == (int)m_nPIDColumn)
-        return;
-    m_nPIDColumn = column;
-    Recheck();
+    if (TakePidColumn(*this, IDC_SYMBOL_PID))
+        Recheck();
 }
 
 void CSymbolMapDlg::OnGlobal()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_SYMBOL_GLOBAL) == BST_CHECKED;
-    if (on == ((B()->h.flags & SYMF_GLOBAL_DATA) != 0))
-        return;
-    SetFlag(SYMF_GLOBAL_DATA, on);
-    Recheck();
+    if (TakeThemeFlag(m_hWnd, IDC_SYMBOL_GLOBAL, B()->h, SYMF_GLOBAL_DATA))
+        Recheck();
 }
 
 void CSymbolMapDlg::OnUserLimits()
 {
-    const BOOL on = IsDlgButtonChecked(IDC_SYMBOL_USER_LIMITS) == BST_CHECKED;
-    if (on == ((B()->h.flags & SYMF_USER_LIMITS) != 0))
+    if (!TakeThemeFlag(m_hWnd, IDC_SYMBOL_USER_LIMITS, B()->h, SYMF_USER_LIMITS))
         return;
-    SetFlag(SYMF_USER_LIMITS, on);
     EnableLimits();
     Recheck();
 }
@@ -357,12 +290,8 @@ void CSymbolMapDlg::OnOrigin()
 
 void CSymbolMapDlg::OnSourceOpen()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
-    if (!data.openDataFile || !data.openDataFile(m_hWnd, m_dataSource.path, &m_dataSource.worksheet,
-                                                 m_pLayer->m_dbHandles[0], m_dataSource.handles, m_dataSource.source))
+    if (!OpenThemeDataSource(*this, m_sourceEdit))
         return;
-    m_dataSource.changed = TRUE;
-    m_sourceEdit.SetText(m_dataSource.path);
     FillColumnCombos();
     Recheck();
 }

@@ -87,7 +87,6 @@ private:
 
     SymbolBlock* B() const { return m_block.Symbol(); }
     void FillColumnCombos();
-    void SetFlag(int flag, BOOL on);
     // The range checked and shown; FALSE when no value counts.
     BOOL Recheck();
     // Sizes and offsets read; FALSE (the field's message shown) when one is refused.

@@ -3,12 +3,12 @@
 // fills, global data without links, the refresh, and the bar layer saved and loaded again.
 #include <catch2/catch.hpp>
 #include "ChartFixture.h"
+#include "ThemeReloadFixture.h"
 #include "core/settings/defset.h"
 #include "core/settings/regsettings.h"
 #include "document/LayerList.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
-#include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
 #include "thematic/BarMap.h"
 #include "thematic/BarMapDlg.h"
@@ -154,22 +154,12 @@ TEST_CASE_METHOD(BarDialogFixture, "The Bar Map command makes a bar map of the c
     }
     SECTION("the layer comes back from the map file and its silent create re-links it")
     {
-        IdentityLoadContext context;
-        LayerList& layers = doc->m_layers;
-        const Bytes bytes = StoreForDoc(doc, [&](CArchive& ar) { layers.Serialize(ar); });
-        std::vector<BYTE> before(layer->m_pThematic->GetData(), layer->m_pThematic->GetData() + layer->m_pThematic->GetSize());
-        layer->m_pWorksheet = NULL;
-        sheet->Release();
-        sheet = NULL;
-        FreeUndoHistory(doc);
-        layers.DeleteAllLayers();
-        log.clear();
-        LoadForDoc(doc, bytes, [&](CArchive& ar) { layers.Serialize(ar); });
-        layer = layers.GetLastLayer();
+        const std::vector<BYTE> before = ThemeBytes(layer);
+        ReloadLayers(*this);
         CHECK(log == "ensure:;");
         REQUIRE(layer->m_wMapType == MAP_BAR);
         REQUIRE(GetBarRecord(layer->m_pThematic));
-        CHECK(std::vector<BYTE>(layer->m_pThematic->GetData(), layer->m_pThematic->GetData() + layer->m_pThematic->GetSize()) == before);
+        CHECK(ThemeBytes(layer) == before);
         CHECK(layer->m_nVariables == 2);
         CHECK(layer->m_variableColumns[1] == 3);
     }

@@ -2,7 +2,6 @@
 // shaded faces in a memory DIB, and the block checks that keep a bad count from being indexed.
 #include <catch2/catch.hpp>
 #include "ChartFixture.h"
-#include "DibCanvas.h"
 #include "framework/afxprompt.h"
 #include "libs/dozizur2/GdcCreate.h"
 #include "resources/resource.h"
@@ -48,18 +47,43 @@ ThematicBlock* BarBlockOf(const std::vector<Var>& vars, int flags = 0, double lo
     return block;
 }
 
-// Imaging started before the canvas takes its drawing context.
-struct ImagingStarted {
-    ImagingStarted()
+// A white 300 pixel square 32-bit DIB with a map drawing context on it, page units as pixels.
+// (The fixture brings the view tests' 24-bit canvas, so this one keeps its own name.)
+class BarCanvas
+{
+public:
+    BarCanvas()
     {
         const IMAINITINFO init = {sizeof init, IMA_VERSION};
         ImaInit(&init, &GetImagingTable());
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32};
+        m_dc = CreateCompatibleDC(NULL);
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+        PatBlt(m_dc, 0, 0, kSide, kSide, WHITENESS);
+        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
     }
-};
+    ~BarCanvas()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    COLORREF At(int x, int y) const
+    {
+        GdiFlush();
+        const DWORD p = m_bits[y * kSide + x];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    static const int kSide = 300;
+    zvc::ZvcDC gdc;
 
-// A white 300 pixel square canvas with imaging started.
-struct BarCanvas : ImagingStarted, DibCanvas {
-    static const int kSide = kSize;
+private:
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+    DWORD* m_bits = NULL;
 };
 
 using BarFixture = OneAreaChartFixture;

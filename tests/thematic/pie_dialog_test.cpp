@@ -3,11 +3,11 @@
 // the pie layer saved and loaded again.
 #include <catch2/catch.hpp>
 #include "ChartFixture.h"
+#include "ThemeReloadFixture.h"
 #include "core/settings/defset.h"
 #include "document/LayerList.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
-#include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
 #include "thematic/PieMap.h"
 #include "thematic/PieMapDlg.h"
@@ -132,22 +132,12 @@ TEST_CASE_METHOD(PieDialogFixture, "The Pie Map command makes a pie map of the c
 
     SECTION("the layer comes back from the map file and its silent create re-links it")
     {
-        IdentityLoadContext context;
-        LayerList& layers = doc->m_layers;
-        const Bytes bytes = StoreForDoc(doc, [&](CArchive& ar) { layers.Serialize(ar); });
-        std::vector<BYTE> before(layer->m_pThematic->GetData(), layer->m_pThematic->GetData() + layer->m_pThematic->GetSize());
-        layer->m_pWorksheet = NULL;
-        sheet->Release();
-        sheet = NULL;
-        FreeUndoHistory(doc);
-        layers.DeleteAllLayers();
-        log.clear();
-        LoadForDoc(doc, bytes, [&](CArchive& ar) { layers.Serialize(ar); });
-        layer = layers.GetLastLayer();
+        const std::vector<BYTE> before = ThemeBytes(layer);
+        ReloadLayers(*this);
         CHECK(log == "ensure:;");
         REQUIRE(layer->m_wMapType == MAP_PIE);
         REQUIRE(GetPieRecord(layer->m_pThematic));
-        CHECK(std::vector<BYTE>(layer->m_pThematic->GetData(), layer->m_pThematic->GetData() + layer->m_pThematic->GetSize()) == before);
+        CHECK(ThemeBytes(layer) == before);
         CHECK(layer->m_nVariables == 3);
         CHECK(layer->m_variableColumns[1] == 2);
     }
