@@ -140,26 +140,18 @@ void CBarMapDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CBarMapDlg::BuildBarBlock(BOOL keep)
 {
     if (!keep && m_pLayer->m_wMapType == MAP_BAR && GetBarRecord(m_pLayer->m_pThematic)) {
-        ThematicBlock* copy;
-        try {
-            copy = m_pLayer->m_pThematic->Duplicate();
-        } catch (CMemoryException* e) {
-            e->Delete();
-            return REPORT_ERROR(5001);
-        }
+        ThematicBlock* copy = CopyThemeBlock(m_pLayer->m_pThematic);
+        if (!copy)
+            return FALSE;
         delete m_pBlock;
         m_pBlock = copy;
     } else {
         const int n = m_nVariables;
         if (n < 1 || n > CHART_MAX_VARIABLES)
             return FALSE;
-        ThematicBlock* block;
-        try {
-            block = new ThematicBlock(MAP_BAR, BarBlockSize(n));
-        } catch (CMemoryException* e) {
-            e->Delete();
-            return REPORT_ERROR(5001);
-        }
+        ThematicBlock* block = NewThemeBlock(MAP_BAR, BarBlockSize(n));
+        if (!block)
+            return FALSE;
         BarBlock* b = block->Bar();
         b->h.tag = ThematicTag(MAP_BAR);
         b->h.column = n;

@@ -124,13 +124,9 @@ void CPieMapDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CPieMapDlg::BuildPieBlock(BOOL keep)
 {
     if (!keep && m_pLayer->m_wMapType == MAP_PIE && GetPieRecord(m_pLayer->m_pThematic)) {
-        ThematicBlock* copy;
-        try {
-            copy = m_pLayer->m_pThematic->Duplicate();
-        } catch (CMemoryException* e) {
-            e->Delete();
-            return REPORT_ERROR(5001);
-        }
+        ThematicBlock* copy = CopyThemeBlock(m_pLayer->m_pThematic);
+        if (!copy)
+            return FALSE;
         delete m_pBlock;
         m_pBlock = copy;
         m_nCurrent = 0;
@@ -140,13 +136,9 @@ BOOL CPieMapDlg::BuildPieBlock(BOOL keep)
     const int n = m_nVariables;
     if (n < 1 || n > CHART_MAX_VARIABLES)
         return FALSE;
-    ThematicBlock* block;
-    try {
-        block = new ThematicBlock(MAP_PIE, PieBlockSize(n));
-    } catch (CMemoryException* e) {
-        e->Delete();
-        return REPORT_ERROR(5001);
-    }
+    ThematicBlock* block = NewThemeBlock(MAP_PIE, PieBlockSize(n));
+    if (!block)
+        return FALSE;
     PieBlock* b = block->Pie();
     b->h.tag = ThematicTag(MAP_PIE);
     b->h.column = n;

@@ -13,6 +13,28 @@
 #include "ui/FileNameEdit.h"
 #include "ui/dlgutil.h"
 
+ThematicBlock* CopyThemeBlock(const ThematicBlock* block)
+{
+    try {
+        return block->Duplicate();
+    } catch (CMemoryException* e) {
+        e->Delete();
+        REPORT_ERROR(5001);
+        return NULL;
+    }
+}
+
+ThematicBlock* NewThemeBlock(WORD type, size_t size)
+{
+    try {
+        return new ThematicBlock(type, size);
+    } catch (CMemoryException* e) {
+        e->Delete();
+        REPORT_ERROR(5001);
+        return NULL;
+    }
+}
+
 void InitThemeDataSource(CThemeDialog& dialog)
 {
     const PlotLayer* layer = dialog.m_pLayer;

@@ -5,9 +5,15 @@
 #include <afxwin.h>
 
 class CFileNameEdit;
+class ThematicBlock;
 class CThemeDialog;
 class PlotLayer;
 struct ThemeHeader;
+
+// A copy of the block, or a new block of the type and size; NULL after reporting 5001 when memory
+// runs out.
+ThematicBlock* CopyThemeBlock(const ThematicBlock* block);
+ThematicBlock* NewThemeBlock(WORD type, size_t size);
 
 // The dialog's data source starts as the layer's; its worksheet gets one more link.
 void InitThemeDataSource(CThemeDialog& dialog);

@@ -2,6 +2,7 @@
 // defaults, Apply, the size checks, proportional sizes, Remove, the shaded face against patterned
 // fills, global data without links, the refresh, and the bar layer saved and loaded again.
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "ChartFixture.h"
 #include "ThemeReloadFixture.h"
 #include "core/settings/defset.h"
@@ -17,27 +18,6 @@
 #include <string>
 
 namespace {
-
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
-}
 
 // The available columns at those list indexes selected, then Add.
 void AddColumns(HWND d, std::initializer_list<int> indexes)

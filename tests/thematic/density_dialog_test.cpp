@@ -1,4 +1,5 @@
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "HatchFixture.h"
 #include "ThemeFixture.h"
 #include "core/settings/defset.h"
@@ -10,27 +11,6 @@
 #include <string>
 
 namespace {
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
-}
-
-void Click(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 struct DensityDialogFixture : HatchFixture {
     DensityDialogFixture()

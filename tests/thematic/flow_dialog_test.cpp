@@ -1,4 +1,5 @@
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "FlowFixture.h"
 #include "ThemeFixture.h"
 #include "core/settings/defset.h"
@@ -9,23 +10,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void Click(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) { *shown = Text(dialog, IDC_ERRORBOX_TEXT); });
-}
 
 struct FlowDialogFixture : FlowFixture {
     FlowDialogFixture()

@@ -1,6 +1,7 @@
 // The Graticule command and its dialogs through their controls: what the command loads, the
 // checks of OK, Auto range, Apply, Clear, the labels dialog and the settings written back.
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "ThemeFixture.h"
 #include "core/settings/defset.h"
 #include "document/PlotDoc.h"
@@ -15,30 +16,9 @@
 
 namespace {
 
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
 BOOL Checked(HWND dialog, int id)
 {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
 }
 
 // Graticule settings from a scratch settings file; every setting cleared again afterwards.

@@ -1,4 +1,5 @@
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "HatchFixture.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
@@ -11,28 +12,6 @@
 #include <string>
 
 namespace {
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
-}
-
-// A control's notification as the control sends it.
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 struct DialogFixture : HatchFixture {
     DialogFixture()

@@ -2,6 +2,7 @@
 // controls, the size checks, too few distinct values, re-running on a map, and the command with
 // Apply and undo.
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "LineGraphFixture.h"
 #include "ThemeFixture.h"
 #include "core/settings/defset.h"
@@ -16,18 +17,6 @@
 
 namespace {
 
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void Click(HWND dialog, int id)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
-}
-
 void SelectOffset(HWND dialog, int type)
 {
     SendDlgItemMessageA(dialog, IDC_LINEGRAPH_OFFSET, CB_SETCURSEL, type, 0);
@@ -38,11 +27,6 @@ void SelectOffset(HWND dialog, int type)
 BOOL Enabled(HWND dialog, int id)
 {
     return IsWindowEnabled(GetDlgItem(dialog, id));
-}
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) { *shown = Text(dialog, IDC_ERRORBOX_TEXT); });
 }
 
 void ResetLineGraphSettings()

@@ -2,6 +2,7 @@
 // latitude worksheet in one undo step, the locating method's labels, the classing rule, the class
 // count and table, the user-defined class check, Apply steps and the append box.
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "ChartFixture.h"
 #include "core/objects/point.h"
 #include "core/settings/defset.h"
@@ -16,18 +17,6 @@
 #include <string>
 
 namespace {
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
 
 HWND ShowPage(HWND sheet, int page)
 {

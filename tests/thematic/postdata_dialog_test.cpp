@@ -1,4 +1,5 @@
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "WorksheetLayerFixture.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
@@ -9,11 +10,6 @@
 #include <string>
 
 namespace {
-
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
 
 struct PostDialogFixture : WorksheetLayerFixture {
     PostDialogFixture()
@@ -61,15 +57,6 @@ struct PostDialogFixture : WorksheetLayerFixture {
     CPromptScript script;
     CPostDataDlg dialog{layer};
 };
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The Scale Bar dialog through its controls, opened by editing a bar: the angle kept in 0..359,
 // the checks of OK, the unit list by projection, a unit change rewriting spacing and description,
 // the enabling of the dependent boxes, and the default size.
+#include "DialogInput.h"
 #include "ScaleBarFixture.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/services/Memory.h"
@@ -13,18 +14,6 @@
 #include <string>
 
 namespace {
-
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
 
 std::vector<std::string> UnitNames(HWND dialog)
 {

@@ -2,6 +2,7 @@
 // sizes kept in order, user limits and global data, the symbol sample, the stored map shown
 // again, the layer saved and loaded; the Symbol Origin dialog's scroll bars, readouts and cross.
 #include <catch2/catch.hpp>
+#include "DialogInput.h"
 #include "ChartFixture.h"
 #include "ThemeReloadFixture.h"
 #include "core/objects/point.h"
@@ -23,27 +24,6 @@
 namespace {
 
 const COLORREF kRed = RGB(255, 0, 0);
-
-void Notify(HWND dialog, int id, int code)
-{
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dialog, id));
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[256] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-void ExpectMessage(CPromptScript& script, std::string* shown)
-{
-    script.AnswerDialog(IDD_ERRORBOX, [shown](HWND dialog) {
-        char text[512] = "";
-        GetDlgItemTextA(dialog, IDC_ERRORBOX_TEXT, text, sizeof text);
-        *shown = text;
-    });
-}
 
 // An owner-drawn control painted into a white memory DIB of its client size, read back by pixel.
 class OwnerDrawCapture
