@@ -431,7 +431,9 @@ ThematicBlock* SerializeThematicBlock(CArchive& ar, ThematicBlock* block, UINT m
     BOOL resized = mapType == MAP_PIE || mapType == MAP_PRISM;
     BOOL counted = mapType == MAP_HATCH || mapType == MAP_BAR;
     // The pie and prism readers size the block themselves; the others must hold their record.
-    if (!resized && (counted ? size < fixed : size != fixed))
+    // A counted block is no larger than its most entries allow: a damaged size never allocates.
+    const UINT most = mapType == MAP_HATCH ? HatchBlockSize(HATCH_MAX_RANGES + 2) : BarBlockSize(CHART_MAX_VARIABLES);
+    if (!resized && (counted ? size < fixed || size > most : size != fixed))
         ThrowDamaged();
     ThematicBlock* read = new ThematicBlock(mapType, resized ? fixed : size);
     try {

@@ -309,6 +309,11 @@ private:
 };
 
 // The size a record of that kind has for its counts (hatch ranges, pie or bar variables).
+// The most ranges a hatch block classes into (its "No Data" and "All Others" records come on top),
+// and the most variables a pie or bar block holds.
+const int HATCH_MAX_RANGES = 100;
+const int CHART_MAX_VARIABLES = 10;
+
 UINT HatchBlockSize(int ranges);
 UINT PieBlockSize(int variables);
 UINT BarBlockSize(int variables);

@@ -21,7 +21,6 @@ enum { HATCH_DRAW_AREA = 0, HATCH_DRAW_CIRCLE = 1, HATCH_DRAW_SQUARE = 2 };
 // Block flags.
 enum { HATCHF_GLOBAL_DATA = 0x01, HATCHF_USER_LIMITS = 0x02 };
 
-const int HATCH_MAX_RANGES = 100;
 // The registry section of the per-range fills and limits.
 extern const char kHatchRangesSection[];
 

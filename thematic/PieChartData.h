@@ -5,13 +5,11 @@
 #include <afx.h>
 #include <functional>
 #include "core/settings/Attrib.h"
+#include "document/ThematicBlock.h"
 
 class CWksDoc;
 class DisplayObject;
 class PlotLayer;
-
-// The most variables a pie or bar block holds.
-const int CHART_MAX_VARIABLES = 10;
 
 // The object's value in each column (hasValue[i] FALSE where the cell is not a number): from the
 // layer's own values when it keeps them, else from the row its PID label links to. FALSE when

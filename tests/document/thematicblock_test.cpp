@@ -325,6 +325,11 @@ TEST_CASE_METHOD(BlockFixture, "Sizes that disagree with the counts are refused"
          [](Bytes& s) { WriteAt<DWORD>(s, 0, 40); }},
         {"bar size for another number of variables", MAP_BAR, [](ThematicBlock* b) { b->Bar()->h.column = 1; },
          [](Bytes& s) { WriteAt<DWORD>(s, 0, 48); }},
+        // A damaged size must fail before the block is allocated and zero-filled.
+        {"hatch size beyond the most ranges", MAP_HATCH, [](ThematicBlock* b) { b->Hatch()->numRanges = 2; },
+         [](Bytes& s) { WriteAt<DWORD>(s, 0, 0xFFFFFF00u); }},
+        {"bar size beyond the most variables", MAP_BAR, [](ThematicBlock* b) { b->Bar()->h.column = 1; },
+         [](Bytes& s) { WriteAt<DWORD>(s, 0, 0x7FFFFFF0u); }},
         {"density size", MAP_DENSITY, [](ThematicBlock*) {}, [](Bytes& s) { WriteAt<DWORD>(s, 0, 4096); }},
         {"pin class table for another number of classes", MAP_PIN,
          [](ThematicBlock* b) {
