@@ -4,6 +4,8 @@
 #include "EditFrame.h"
 #include "IslandConversions.h"
 #include "RerouteAreas.h"
+#include "ThinDlg.h"
+#include "core/services/HandleGuard.h"
 #include "document/DisplayList.h"
 #include "document/undo.h"
 
@@ -43,6 +45,7 @@ BOOL IsBoundaryCommand(UINT id)
     case ID_REVERSE_ISLANDS:
     case ID_REROUTE_AREAS:
     case ID_AUTO_BUFFER_ZONE:
+    case ID_THIN_BOUNDARY:
         return TRUE;
     default:
         return FALSE;
@@ -75,6 +78,12 @@ void RunBoundaryCommand(UINT id, CWnd* owner)
         scope.End(RerouteSelectedAreas());
         break;
     }
+    case ID_THIN_BOUNDARY: {
+        CSelectionHandlesGuard handles(TRUE);
+        CThinDlg dialog(owner);
+        dialog.DoModal();
+        break;
+    }
     }
 }
 
@@ -93,6 +102,8 @@ BOOL IsBoundaryCommandEnabled(UINT id)
         return c.areas >= 1;
     case ID_AUTO_BUFFER_ZONE:
         return c.areas + c.curves + c.points >= 1;
+    case ID_THIN_BOUNDARY:
+        return c.areas + c.curves >= 1;
     default:
         return FALSE;
     }

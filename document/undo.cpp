@@ -14,6 +14,7 @@ namespace {
 
 int s_nRecording = 1;
 int s_nMaxUndo = -1;
+int s_nRaisedDepth;
 CUndoRecord* s_pCurrent;
 int s_nTrimTo;
 
@@ -73,6 +74,16 @@ void TrimHistory(CPlotDoc* doc)
         if (--redoCount != left)
             THROW_ERROR(-1);
     }
+}
+
+void TrimAllHistories(int n)
+{
+    s_nTrimTo = n;
+    const ObjectShell& shell = GetObjectShell();
+    if (shell.forEachMapDocument)
+        shell.forEachMapDocument(&TrimHistory);
+    else if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
+        TrimHistory(doc);
 }
 
 // Replays the top record of one stack into a new record of the other.
@@ -137,27 +148,33 @@ int GetMaxUndo()
         if (s_nMaxUndo < 0)
             s_nMaxUndo = 10;
     }
-    return s_nMaxUndo;
+    return s_nMaxUndo + s_nRaisedDepth;
 }
 
 void SetMaxUndo(int n)
 {
     if (n < 0)
         THROW_ERROR(-1);
-    int current = GetMaxUndo();
-    if (n < current) {
-        s_nTrimTo = n;
-        const ObjectShell& shell = GetObjectShell();
-        if (shell.forEachMapDocument)
-            shell.forEachMapDocument(&TrimHistory);
-        else if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
-            TrimHistory(doc);
-    }
+    const int current = GetMaxUndo() - s_nRaisedDepth;
+    if (n < current)
+        TrimAllHistories(n + s_nRaisedDepth);
     if (n != current) {
         s_nMaxUndo = n;
         if (CWinApp* app = AfxGetApp())
             app->WriteProfileInt(kSettings, kMaxUndo, n);
     }
+}
+
+CUndoDepthRaise::CUndoDepthRaise()
+{
+    GetMaxUndo();
+    ++s_nRaisedDepth;
+}
+
+CUndoDepthRaise::~CUndoDepthRaise()
+{
+    --s_nRaisedDepth;
+    TrimAllHistories(GetMaxUndo());
 }
 
 void FreeUndoHistory(CPlotDoc* doc)

@@ -61,6 +61,20 @@ int GetMaxUndo();
 // Trims every document's stacks to n records (the newest are kept) and stores n.
 void SetMaxUndo(int n);
 
+// Raises the depth by one for its lifetime without storing it, so that a dialog that commits
+// and takes back records of its own never drops the user's oldest one; at its end the stacks
+// are trimmed to the depth again.
+class CUndoDepthRaise
+{
+public:
+    CUndoDepthRaise();
+    ~CUndoDepthRaise();
+
+private:
+    CUndoDepthRaise(const CUndoDepthRaise&) = delete;
+    CUndoDepthRaise& operator=(const CUndoDepthRaise&) = delete;
+};
+
 BOOL BeginUndo(UINT nameId);
 BOOL EndUndo(BOOL commit);
 BOOL Undo();

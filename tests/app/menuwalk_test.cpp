@@ -152,6 +152,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1100:   // Layers
         script.AnswerDialog(534, nullptr, IDCANCEL);
         break;
+    case 1109:   // Thin Boundary, where an area or a curve is selected
+        script.AnswerDialog(569, nullptr, IDCANCEL);
+        break;
     case 1045:   // Boundary Centroids: the report's options
         script.AnswerDialog(557, nullptr, IDCANCEL);
         break;

@@ -8,7 +8,15 @@
 #include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
 #include "document/undo.h"
+#include <ostream>
 #include <vector>
+
+namespace zvs {
+inline std::ostream& operator<<(std::ostream& out, const tagGPOINT& p)
+{
+    return out << "(" << p.x << ", " << p.y << ")";
+}
+} // namespace zvs
 
 struct EditFixture : ListFixture {
     EditFixture() : savedLimit(CAppSettings::GetMaxVertexCount()) { CAppSettings::SetMaxVertexCount(0x4000); }

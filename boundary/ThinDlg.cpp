@@ -1,0 +1,663 @@
+// The Thin Boundary dialog and its thinning. Each selected area or curve is cut
+// into chains at the vertices where its sharing with neighbouring objects
+// changes; a chain that two objects hold (forwards or backwards) is kept once,
+// thinned once and written back into both, so shared edges stay coincident.
+// Unselected neighbours take part only through their shared chains.
+#include "ThinDlg.h"
+#include "EditFrame.h"
+#include "core/geom/GeomMatrix.h"
+#include "core/geom/GeomRect.h"
+#include "core/objects/ProgressReport.h"
+#include "core/objects/area.h"
+#include "core/objects/curve.h"
+#include "core/services/error.h"
+#include "core/settings/defset.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/PlotDoc.h"
+#include "document/UNITS.h"
+#include "document/UndoEntries.h"
+#include "ui/dlgutil.h"
+#include "view/CurrentDocGuard.h"
+#include "view/PlotView.h"
+#include <afxwait.h>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+enum { IDC_THIN_POINTS = 100, IDC_THIN_DISTANCE = 101, IDC_THIN_UNIT = 102, IDC_THIN_PREVIEW = 103 };
+
+const int kDefaultDistance = 10;
+
+bool Same(const tagGPOINT& a, const tagGPOINT& b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+bool Overlap(const tagGRECT& a, const tagGRECT& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+bool Contains(const tagGRECT& r, const tagGPOINT& p)
+{
+    return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
+}
+
+BOOL IsThinnable(DisplayObject* object)
+{
+    return object->IsArea() || object->IsCurve();
+}
+
+// The contour counts of an area (a one-part area has its vertex count), one run
+// for a curve.
+std::vector<UINT> PartCounts(DisplayObject* object)
+{
+    tagGPOINT* v = NULL;
+    const int n = GetObjectVertices(object, &v);
+    DL_Area* area = object->IsArea() ? static_cast<DL_Area*>(object) : NULL;
+    if (area && area->m_nContours > 1 && area->m_pContourSizes) {
+        std::vector<UINT> counts(area->m_pContourSizes, area->m_pContourSizes + area->m_nContours);
+        UINT total = 0;
+        for (UINT c : counts)
+            total += c;
+        if (total <= (UINT)n)
+            return counts;
+    }
+    return std::vector<UINT>(1, (UINT)n);
+}
+
+// The object's vertices in page coordinates: through its own transform, then
+// the document's.
+std::vector<tagGPOINT> PagePoints(DisplayObject* object)
+{
+    tagGPOINT* v = NULL;
+    const int n = GetObjectVertices(object, &v);
+    std::vector<tagGPOINT> out(v, v + n);
+    if (object->m_pTransform && n > 0) {
+        CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+        GMAT3 m;
+        if (doc)
+            m = GMAT3(doc->m_objectTransform);
+        else
+            m.SetIdentity();
+        GMAT3 own;
+        own.SetFromGMAT2(*object->m_pTransform);
+        m.Concat(own);
+        m.Transform(out.data(), out.data(), n);
+    }
+    return out;
+}
+
+tagGRECT BoundsOf(const std::vector<tagGPOINT>& points)
+{
+    GRECT r;
+    r.SetEmpty();
+    if (!points.empty())
+        r.SetBounds(points.data(), (int)points.size());
+    return r;
+}
+
+// The line distance of Douglas-Peucker is measured from the chord, the point
+// distance from its start when the chord is not longer than the tolerance; the
+// first largest beyond it splits.
+int FindSplit(const std::vector<tagGPOINT>& p, int first, int last, double t)
+{
+    const tagGPOINT& a = p[first];
+    const tagGPOINT& b = p[last];
+    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    int split = -1;
+    double best = 0;
+    if (length > t) {
+        const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        for (int i = first + 1; i < last; ++i) {
+            const double d = std::fabs((p[i].y - a.y) * ux - (p[i].x - a.x) * uy);
+            if (d > t && (split < 0 || d > best)) {
+                best = d;
+                split = i;
+            }
+        }
+    } else {
+        const double t2 = t * t;
+        for (int i = first + 1; i < last; ++i) {
+            const double d2 = (p[i].x - a.x) * (p[i].x - a.x) + (p[i].y - a.y) * (p[i].y - a.y);
+            if (d2 > t2 && (split < 0 || d2 > best)) {
+                best = d2;
+                split = i;
+            }
+        }
+    }
+    return split;
+}
+
+} // namespace
+
+int GetObjectVertices(DisplayObject* object, tagGPOINT** out)
+{
+    if (!object || !IsThinnable(object))
+        return 0;
+    return object->GetVertices(out);
+}
+
+BEGIN_MESSAGE_MAP(CThinDlg, CDialog)
+ON_BN_CLICKED(IDC_THIN_PREVIEW, OnPreview)
+END_MESSAGE_MAP()
+
+CThinDlg::CThinDlg(CWnd* parent)
+    : CDialog(IDD_THIN_BOUNDARY, parent), m_nPointsInSelection(0), m_nDistance(kDefaultDistance), m_nPreviewDistance(0),
+      m_bPreviewDone(FALSE), m_tolerance(0), m_bRecordOpen(FALSE)
+{
+}
+
+CThinDlg::~CThinDlg()
+{
+    if (m_bRecordOpen)
+        EndUndo(FALSE);
+    FreeThinData();
+    if (DisplayList* list = EditList())
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            list->GetNextObject(pos)->m_flags &= ~DOF_EDITMARK;
+}
+
+BOOL CThinDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    if (!InitThin()) {
+        REPORT_ERROR(5000);
+        EndDialog(IDCANCEL);
+    }
+    return TRUE;
+}
+
+BOOL CThinDlg::InitThin()
+{
+    DisplayList* list = EditList();
+    CPlotDoc* doc = EditDocument(list);
+    if (!list || !doc)
+        return FALSE;
+    int points = 0, objects = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->IsSelected() && IsThinnable(object)) {
+            ++objects;
+            points += object->GetVertexCount();
+        }
+    }
+    if (objects == 0)
+        return FALSE;
+    if (!GetIntSetting(DS_bndThinDist, kDefaultDistance, &m_nDistance, RANGE_ANY, 0, 0))
+        m_nDistance = kDefaultDistance;
+    m_nPointsInSelection = points;
+    ShowPointCount();
+    char text[64];
+    snprintf(text, sizeof text, "%.2f", LogicalToPageUnits(m_nDistance));
+    SetDlgItemText(IDC_THIN_DISTANCE, text);
+    SetDlgItemText(IDC_THIN_UNIT, doc->m_wPageUnits == 2 ? "cm" : "in");
+    m_nPreviewDistance = m_nDistance;
+    BeginUndo(IDS_UNDO_THIN);
+    m_bRecordOpen = TRUE;
+    return TRUE;
+}
+
+void CThinDlg::ShowPointCount()
+{
+    char text[32];
+    snprintf(text, sizeof text, "%d", m_nPointsInSelection);
+    SetDlgItemText(IDC_THIN_POINTS, text);
+}
+
+BOOL CThinDlg::ReadDistance(int* out)
+{
+    return GetDlgItemPageLength(m_hWnd, IDC_THIN_DISTANCE, out, VALIDATE_MIN, 0, 0x7FFFFFFF);
+}
+
+BOOL CThinDlg::Thin()
+{
+    CWaitCursor wait;
+    DisplayList* list = EditList();
+    if (!list)
+        return FALSE;
+    CPlotDoc* doc = EditDocument(list);
+    m_tolerance = doc ? doc->PageLengthToLogical(LogicalToPageUnits(m_nDistance)) : m_nDistance;
+    if (m_objects.empty() && !BuildChains())
+        return FALSE;
+    RECT before, after;
+    ResetBoundsRect(&before);
+    ResetBoundsRect(&after);
+    list->GetExtent(&before, TRUE, FALSE, FALSE, FALSE);
+    ThinChains();
+    RebuildObjects();
+    list->GetExtent(&after, TRUE, FALSE, FALSE, FALSE);
+    IncludeRect(&after, &before);
+    InvalidatePage(&after);
+    return TRUE;
+}
+
+void CThinDlg::SaveForUndo(DisplayObject* object)
+{
+    if (object->m_pTransform)
+        UndoSaveBytes(object->m_pTransform, sizeof(tagGMAT2));
+    UndoSaveObjectRect(object);
+    tagGPOINT* v = NULL;
+    const int n = GetObjectVertices(object, &v);
+    if (v && n > 0)
+        UndoSaveBytes(v, (UINT)n * sizeof(tagGPOINT));
+    if (object->IsArea()) {
+        DL_Area* area = static_cast<DL_Area*>(object);
+        UndoSaveBytes(&area->m_nVertices, sizeof area->m_nVertices);
+        if (area->m_nContours > 1 && area->m_pContourSizes)
+            UndoSaveBytes(area->m_pContourSizes, area->m_nContours * sizeof(UINT));
+    } else {
+        DL_Curve* curve = static_cast<DL_Curve*>(object);
+        UndoSaveBytes(&curve->m_nVertices, sizeof curve->m_nVertices);
+    }
+}
+
+BOOL CThinDlg::HasEntry(DisplayObject* object) const
+{
+    for (const ObjectEntry& e : m_objects)
+        if (e.object == object)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL CThinDlg::BuildChains()
+{
+    DisplayList* list = EditList();
+    if (!list)
+        return FALSE;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        object->m_flags &= ~DOF_EDITMARK;
+        if (object->IsSelected() && IsThinnable(object))
+            object->m_flags |= DOF_EDITMARK;
+    }
+    try {
+        int done = 0;
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (!object->IsSelected() || !IsThinnable(object))
+                continue;
+            SaveForUndo(object);
+            CollectNeighbours(object);
+            if (!SplitIntoChains(object, TRUE) || !AddUnselectedNeighbours()) {
+                FreeThinData();
+                return FALSE;
+            }
+            char text[64];
+            snprintf(text, sizeof text, "Objects thinned: %d", ++done);
+            if (GetProgressReport().setStatusText)
+                GetProgressReport().setStatusText(0, text);
+        }
+    } catch (const std::bad_alloc&) {
+        FreeThinData();
+        return REPORT_ERROR(5001);
+    }
+    return TRUE;
+}
+
+void CThinDlg::AddNeighbour(DisplayObject* object, std::vector<tagGPOINT>& points)
+{
+    Neighbour n;
+    n.object = object;
+    n.bounds = BoundsOf(points);
+    n.closingOf.assign(points.size(), -1);
+    UINT first = 0;
+    for (UINT count : PartCounts(object)) {
+        if (count > 1 && Same(points[first], points[first + count - 1]))
+            n.closingOf[first] = (int)(first + count - 1);
+        first += count;
+    }
+    n.points.swap(points);
+    m_neighbours.push_back(std::move(n));
+}
+
+void CThinDlg::CollectNeighbours(DisplayObject* object)
+{
+    m_neighbours.clear();
+    const std::vector<tagGPOINT> mine = PagePoints(object);
+    const tagGRECT bounds = BoundsOf(mine);
+    std::vector<tagGPOINT> own = mine;
+    AddNeighbour(object, own);
+    DisplayList* list = object->GetOwnerList() ? object->GetOwnerList() : EditList();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* other = list->GetNextObject(pos);
+        if (other == object || !IsThinnable(other) || other->GetVertexCount() < 1 ||
+            !RectsOverlap(&other->m_rect, &object->m_rect))
+            continue;
+        std::vector<tagGPOINT> points = PagePoints(other);
+        if (!Overlap(BoundsOf(points), bounds))
+            continue;
+        bool shares = false;
+        for (const tagGPOINT& p : points) {
+            if (!Contains(bounds, p))
+                continue;
+            for (const tagGPOINT& q : mine)
+                if (Same(p, q)) {
+                    shares = true;
+                    break;
+                }
+            if (shares)
+                break;
+        }
+        if (shares)
+            AddNeighbour(other, points);
+    }
+}
+
+BOOL CThinDlg::SplitIntoChains(DisplayObject* object, BOOL thin)
+{
+    // Entry 0 holds the object's own page points.
+    const std::vector<tagGPOINT> points = m_neighbours[0].points;
+    const int firstRef = (int)m_refs.size();
+    const std::vector<UINT> counts = PartCounts(object);
+    UINT first = 0;
+    if (counts.size() > 1) {
+        for (size_t k = 0; k < counts.size(); ++k) {
+            if (counts[k] > 0 && !SplitPart(points.data() + first, (int)counts[k], (int)k, thin))
+                return FALSE;
+            first += counts[k];
+        }
+    } else if (!points.empty() && !SplitPart(points.data(), (int)points.size(), -1, thin)) {
+        return FALSE;
+    }
+    m_objects.push_back({object, firstRef, (int)m_refs.size()});
+    return TRUE;
+}
+
+BOOL CThinDlg::SplitPart(const tagGPOINT* points, int n, int part, BOOL thin)
+{
+    if (m_neighbours.size() < 2 || n == 1)
+        return AddChain(part, points, n, thin);
+    m_signature.assign(50, {-1, -1, -1});
+    int remembered = -1;
+    ClassifyVertex(points[0], &remembered);
+    int start = 0;
+    for (int i = 1; i < n; ++i) {
+        if (ClassifyVertex(points[i], &remembered))
+            continue;
+        if (!AddChain(part, points + start, i - start, thin))
+            return FALSE;
+        start = i;
+    }
+    return AddChain(part, points + start, n - start, thin);
+}
+
+BOOL CThinDlg::ClassifyVertex(const tagGPOINT& p, int* remembered)
+{
+    BOOL same = TRUE;
+    int c = 0;
+    for (size_t k = 1; k < m_neighbours.size(); ++k) {
+        const Neighbour& nb = m_neighbours[k];
+        if (!Contains(nb.bounds, p))
+            continue;
+        int j = -1;
+        for (size_t i = 0; i < nb.points.size(); ++i)
+            if (Same(nb.points[i], p)) {
+                j = (int)i;
+                break;
+            }
+        if (j < 0)
+            continue;
+        if ((size_t)c >= m_signature.size())
+            m_signature.resize(m_signature.size() + 50, {-1, -1, -1});
+        const SignatureEntry before = m_signature[c];
+        const int closing = nb.closingOf[j];
+        if (same) {
+            // Neighbouring vertices of a ring meet across its closing entry too.
+            auto step = [](int a, int b) { return a >= 0 && b >= 0 && (a - b == 1 || b - a == 1); };
+            same = before.neighbour == (int)k && (step(before.vertex, j) || step(before.vertex, closing) ||
+                                                  step(before.closing, j) || step(before.closing, closing));
+        }
+        m_signature[c] = {(int)k, j, closing};
+        ++c;
+    }
+    if (c != *remembered) {
+        same = FALSE;
+        *remembered = c;
+    }
+    return same;
+}
+
+BOOL CThinDlg::AddChain(int part, const tagGPOINT* points, int n, BOOL thin)
+{
+    for (size_t c = 0; c < m_chains.size(); ++c) {
+        Chain& chain = m_chains[c];
+        if ((int)chain.points.size() != n)
+            continue;
+        bool forward = true, backward = true;
+        for (int i = 0; i < n && forward; ++i)
+            forward = Same(chain.points[i], points[i]);
+        for (int i = 0; i < n && !forward && backward; ++i)
+            backward = Same(chain.points[i], points[n - 1 - i]);
+        if (forward || backward) {
+            // A selected object's edge is thinned even when a neighbour brought it in
+            // first.
+            if (thin && chain.kept < 0)
+                chain.kept = 0;
+            m_refs.push_back({(int)c, !forward, part});
+            return TRUE;
+        }
+    }
+    if ((int)m_chains.size() >= kMaxChains)
+        return FALSE;
+    Chain chain;
+    chain.points.assign(points, points + n);
+    chain.kept = thin ? 0 : -1;
+    m_chains.push_back(std::move(chain));
+    m_refs.push_back({(int)m_chains.size() - 1, false, part});
+    return TRUE;
+}
+
+BOOL CThinDlg::AddUnselectedNeighbours()
+{
+    std::vector<DisplayObject*> unselected;
+    for (size_t k = 1; k < m_neighbours.size(); ++k) {
+        DisplayObject* other = m_neighbours[k].object;
+        if (!other->IsSelected() && !HasEntry(other))
+            unselected.push_back(other);
+    }
+    for (DisplayObject* other : unselected) {
+        if (HasEntry(other))
+            continue;
+        SaveForUndo(other);
+        CollectNeighbours(other);
+        if (!SplitIntoChains(other, FALSE))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CThinDlg::ThinChains()
+{
+    for (Chain& chain : m_chains) {
+        if (chain.kept < 0)
+            continue;
+        const std::vector<tagGPOINT>& p = chain.points;
+        const int n = (int)p.size();
+        chain.result.clear();
+        if (n <= 2) {
+            chain.result = p;
+            chain.kept = n;
+            continue;
+        }
+        chain.result.push_back(p[0]);
+        if (Same(p[n - 1], p[0])) {
+            chain.result.push_back(p[1]);
+            chain.result.push_back(p[2]);
+        }
+        DouglasPeucker(p, (int)chain.result.size() - 1, n - 1, chain.result);
+        chain.kept = (int)chain.result.size();
+    }
+}
+
+void CThinDlg::DouglasPeucker(const std::vector<tagGPOINT>& p, int first, int last, std::vector<tagGPOINT>& out) const
+{
+    // The right ends still to reach, nearest on top: each left part is done
+    // before its right.
+    std::vector<int> ends(1, last);
+    while (!ends.empty()) {
+        const int end = ends.back();
+        if (first == end) {
+            ends.pop_back();
+            continue;
+        }
+        const int split = FindSplit(p, first, end, m_tolerance);
+        if (split < 0) {
+            out.push_back(p[end]);
+            first = end;
+            ends.pop_back();
+        } else {
+            ends.push_back(split);
+        }
+    }
+}
+
+void CThinDlg::RebuildObjects()
+{
+    for (const ObjectEntry& entry : m_objects) {
+        DisplayObject* object = entry.object;
+        tagGPOINT* v = NULL;
+        GetObjectVertices(object, &v);
+        DL_Area* area = object->IsArea() ? static_cast<DL_Area*>(object) : NULL;
+        UINT written = 0;
+        for (int r = entry.firstRef; r < entry.endRef; ++r) {
+            const ChainRef& ref = m_refs[r];
+            const Chain& chain = m_chains[ref.chain];
+            const std::vector<tagGPOINT>& from = chain.kept < 0 ? chain.points : chain.result;
+            const int n = (int)from.size();
+            for (int i = 0; i < n; ++i)
+                v[written + i] = from[ref.reversed ? n - 1 - i : i];
+            written += n;
+            if (chain.kept >= 0 && area && ref.part >= 0 && area->m_nContours > 1 && area->m_pContourSizes)
+                area->m_pContourSizes[ref.part] -= (UINT)(chain.points.size() - chain.kept);
+        }
+        if (area)
+            area->m_nVertices = written;
+        else
+            static_cast<DL_Curve*>(object)->m_nVertices = written;
+        if (object->m_pTransform)
+            static_cast<GMAT2*>(object->m_pTransform)->SetIdentity();
+        object->Recalc(FALSE, FALSE, TRUE, TRUE, TRUE);
+        if (object->IsSelected())
+            m_nPointsInSelection += (int)written;
+    }
+}
+
+void CThinDlg::FreeThinData()
+{
+    m_objects.clear();
+    m_refs.clear();
+    m_chains.clear();
+    m_neighbours.clear();
+    m_signature.clear();
+}
+
+void CThinDlg::ResetPreview()
+{
+    if (!m_bPreviewDone)
+        return;
+    UndoPreview();
+    m_bPreviewDone = FALSE;
+    BeginUndo(IDS_UNDO_THIN);
+    m_bRecordOpen = TRUE;
+}
+
+void CThinDlg::UndoPreview()
+{
+    if (!m_bRecordOpen)
+        return;
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    CUndoRecord* record = GetCurrentUndoRecord();
+    CUndoRecord* redo = doc ? doc->m_pRedoStack : NULL;
+    if (doc)
+        doc->m_pRedoStack = NULL;
+    EndUndo(TRUE);
+    m_bRecordOpen = FALSE;
+    // Only the preview's own record is taken back, never one of the user's.
+    if (doc && record && doc->m_pUndoStack == record) {
+        Undo();
+        FreeUndoRecordChain(doc->m_pRedoStack);
+    }
+    if (doc)
+        doc->m_pRedoStack = redo;
+    // Undo leaves nothing selected: the thinned objects are selected again.
+    if (DisplayList* list = EditList()) {
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (object->m_flags & DOF_EDITMARK)
+                object->m_flags |= DOF_SELECTED;
+        }
+        list->RefreshSelectionStats();
+        RefreshSelectionText();
+    }
+}
+
+void CThinDlg::CancelThin()
+{
+    FreeThinData();
+    if (m_bRecordOpen)
+        EndUndo(FALSE);
+    m_bRecordOpen = FALSE;
+    EndDialog(IDCANCEL);
+}
+
+void CThinDlg::OnPreview()
+{
+    int distance;
+    if (!ReadDistance(&distance))
+        return;
+    if (m_bPreviewDone && distance == m_nPreviewDistance)
+        return;
+    m_nDistance = m_nPreviewDistance = distance;
+    ResetPreview();
+    m_nPointsInSelection = 0;
+    if (!Thin()) {
+        REPORT_ERROR(5112);
+        CancelThin();
+        return;
+    }
+    FreeThinData();
+    ShowPointCount();
+    m_bPreviewDone = TRUE;
+    if (CView* view = GetCurrentPlotView(TRUE))
+        PaintViewNow(view->m_hWnd);
+}
+
+void CThinDlg::OnOK()
+{
+    int distance;
+    if (!ReadDistance(&distance))
+        return;
+    m_nDistance = distance;
+    if (!m_bPreviewDone || distance != m_nPreviewDistance) {
+        ResetPreview();
+        m_nPointsInSelection = 0;
+        if (!Thin()) {
+            REPORT_ERROR(5112);
+            CancelThin();
+            return;
+        }
+    }
+    FreeThinData();
+    SetIntSetting(DS_bndThinDist, m_nDistance);
+    if (CPlotDoc* doc = GetCurrentPlotDoc(TRUE))
+        doc->SetModifiedFlag(TRUE);
+    if (m_bRecordOpen)
+        EndUndo(TRUE);
+    m_bRecordOpen = FALSE;
+    EndDialog(IDOK);
+}
+
+void CThinDlg::OnCancel()
+{
+    if (m_bPreviewDone) {
+        UndoPreview();
+        FreeThinData();
+        EndDialog(IDCANCEL);
+        return;
+    }
+    CancelThin();
+}
