@@ -62,21 +62,10 @@ size_t HashPoint(LONG x, LONG y)
     return (size_t)(h ^ (h >> 31));
 }
 
-// Vertex k of the object through its transform, rounded.
-POINT PageVertex(DisplayObject* object, int k)
-{
-    tagGPOINT* v = NULL;
-    object->GetVertices(&v);
-    tagGPOINT q = v[k];
-    if (const GMAT2* m = object->GetTransform())
-        q = m->TransformPoint(q);
-    return {RoundToCoord(q.x), RoundToCoord(q.y)};
-}
-
 } // namespace
 
 CBoundaryTracer::CBoundaryTracer(DisplayList* list)
-    : m_list(list), m_snapped(NULL), m_snappedIndex(0), m_snappedPoint{0, 0}, m_indexed(false), m_mask(0), m_stamp(0)
+    : m_list(list), m_snapped(NULL), m_snappedId(-1), m_snappedIndex(0), m_snappedPoint{0, 0}, m_indexed(false), m_mask(0), m_stamp(0)
 {
 }
 
@@ -125,6 +114,7 @@ bool CBoundaryTracer::FindNearestVertex(POINT p, DisplayObject* excluded, Displa
 void CBoundaryTracer::Snap(DisplayObject* object, int index, POINT at)
 {
     m_snapped = object;
+    m_snappedId = -1;
     m_snappedIndex = index;
     m_snappedPoint = at;
     CollectAdjacentObjects();
@@ -149,8 +139,12 @@ void CBoundaryTracer::BuildIndex()
     m_mask = slots - 1;
     m_slots.assign(slots, -1);
     m_adjacentMark.assign(m_objects.size(), 0);
+    m_bounds.reserve(m_objects.size());
+    m_firstOf.reserve(m_objects.size() + 1);
     m_occurrences.reserve(total);
     for (int id = 0; id < (int)m_objects.size(); ++id) {
+        m_bounds.push_back(m_objects[id]->GetBounds());
+        m_firstOf.push_back((int)m_occurrences.size());
         int n = 0;
         const tagGPOINT* v = DoubleVertices(m_objects[id], &n, &m_buffer);
         for (int i = 0; i < n; ++i) {
@@ -160,6 +154,13 @@ void CBoundaryTracer::BuildIndex()
             slot = (int)m_occurrences.size() - 1;
         }
     }
+    m_firstOf.push_back((int)m_occurrences.size());
+}
+
+int CBoundaryTracer::IdOf(DisplayObject* object) const
+{
+    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
+    return found == m_objects.end() ? -1 : (int)(found - m_objects.begin());
 }
 
 int CBoundaryTracer::FirstOccurrence(LONG x, LONG y) const
@@ -175,43 +176,52 @@ void CBoundaryTracer::CollectAdjacentObjects()
         return;
     if (!m_indexed)
         BuildIndex();
-    const RECT& bounds = m_snapped->GetBounds();
-    int n = 0;
-    const tagGPOINT* v = DoubleVertices(m_snapped, &n, &m_buffer);
+    if (m_snappedId < 0)
+        m_snappedId = IdOf(m_snapped);
     m_found.clear();
-    for (int i = 0; i < n; ++i) {
-        for (int k = FirstOccurrence(RoundToCoord(v[i].x), RoundToCoord(v[i].y)); k >= 0; k = m_occurrences[k].next) {
+    if (m_snappedId < 0)
+        return;
+    // Each neighbour once (marked as it is found), then in list order; past the limit the rest
+    // lose their mark.
+    const RECT& bounds = m_bounds[m_snappedId];
+    for (int j = m_firstOf[m_snappedId]; j < m_firstOf[m_snappedId + 1]; ++j) {
+        const Occurrence& v = m_occurrences[j];
+        for (int k = FirstOccurrence(v.px, v.py); k >= 0; k = m_occurrences[k].next) {
             const Occurrence& o = m_occurrences[k];
-            if (o.x == v[i].x && o.y == v[i].y && m_objects[o.object] != m_snapped &&
-                RectsOverlap(m_objects[o.object]->GetBounds(), bounds))
+            if (o.x == v.x && o.y == v.y && o.object != m_snappedId && m_adjacentMark[o.object] != m_stamp &&
+                RectsOverlap(m_bounds[o.object], bounds)) {
+                m_adjacentMark[o.object] = m_stamp;
                 m_found.push_back(o.object);
+            }
         }
     }
     std::sort(m_found.begin(), m_found.end());
-    m_found.erase(std::unique(m_found.begin(), m_found.end()), m_found.end());
     if ((int)m_found.size() > MAX_ADJACENT_OBJECTS) {
+        for (size_t i = MAX_ADJACENT_OBJECTS; i < m_found.size(); ++i)
+            m_adjacentMark[m_found[i]] = 0;
         m_found.resize(MAX_ADJACENT_OBJECTS);
         ReportError(5115);
     }
-    for (int id : m_found) {
+    for (int id : m_found)
         m_adjacent.push_back(m_objects[id]);
-        m_adjacentMark[id] = m_stamp;
-    }
 }
 
-bool CBoundaryTracer::OfferNeighbours(DisplayObject* object, int i, POINT p, double* best)
+bool CBoundaryTracer::OfferNeighbours(int id, int i, POINT p, double* best)
 {
     bool taken = false;
     int before, after;
-    GetOutlineNeighbours(object, i, &before, &after);
+    GetOutlineNeighbours(m_objects[id], i, &before, &after);
+    const int first = m_firstOf[id], count = m_firstOf[id + 1] - first;
     for (int k : {before, after}) {
-        if (k < 0)
+        if (k < 0 || k >= count)
             continue;
-        const POINT q = PageVertex(object, k);
+        const Occurrence& o = m_occurrences[first + k];
+        const POINT q = {o.px, o.py};
         const double d = SquaredDistance(p, q);
         if (d < *best) {
             *best = d;
-            m_snapped = object;
+            m_snapped = m_objects[id];
+            m_snappedId = id;
             m_snappedIndex = k;
             m_snappedPoint = q;
             taken = true;
@@ -222,13 +232,11 @@ bool CBoundaryTracer::OfferNeighbours(DisplayObject* object, int i, POINT p, dou
 
 bool CBoundaryTracer::FindTraceNeighbour(POINT p)
 {
-    if (!m_snapped)
+    if (!m_snapped || m_snappedId < 0)
         return false;
     const POINT current = m_snappedPoint;
     double best = SquaredDistance(p, current);
-    bool found = false;
-    if (m_snappedIndex < m_snapped->GetVertexCount())
-        found = OfferNeighbours(m_snapped, m_snappedIndex, p, &best);
+    bool found = OfferNeighbours(m_snappedId, m_snappedIndex, p, &best);
     // The adjacent objects' vertices at the point, in list order and ascending within each.
     m_candidates.clear();
     for (int k = FirstOccurrence(current.x, current.y); k >= 0; k = m_occurrences[k].next) {
@@ -241,10 +249,9 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
     for (const std::pair<int, int>& c : m_candidates) {
         if (c.first == skipObject)
             continue;
-        DisplayObject* o = m_objects[c.first];
-        if (OfferNeighbours(o, c.second, p, &best))
+        if (OfferNeighbours(c.first, c.second, p, &best))
             found = true;
-        if (o->IsArea() && c.second == 0)
+        if (m_objects[c.first]->IsArea() && c.second == 0)
             skipObject = c.first;
     }
     return found;

@@ -45,16 +45,20 @@ private:
     };
     void BuildIndex();
     int FirstOccurrence(LONG x, LONG y) const;
-    bool OfferNeighbours(DisplayObject* object, int i, POINT p, double* best);
+    int IdOf(DisplayObject* object) const;
+    bool OfferNeighbours(int id, int i, POINT p, double* best);
 
     DisplayList* m_list;
     DisplayObject* m_snapped;
+    int m_snappedId;      // in m_objects, -1 until the index knows it
     int m_snappedIndex;
     POINT m_snappedPoint;
     std::vector<DisplayObject*> m_adjacent;
     // Every area and curve of the list in order, and where each vertex occurs.
     bool m_indexed;
     std::vector<DisplayObject*> m_objects;
+    std::vector<RECT> m_bounds;         // per object
+    std::vector<int> m_firstOf;         // per object and one past the last: its first occurrence
     std::vector<Occurrence> m_occurrences;
     std::vector<int> m_slots;          // first occurrence per slot, -1 none
     size_t m_mask;
