@@ -18,6 +18,7 @@ const UINT ID_VIEW_TOOLBARS = 1043;
 const UINT ID_VIEW_OBJDATAMAN = 1019;
 const UINT ID_VIEW_OBJPROPMAN = 1020;
 const UINT ID_VIEW_LAYERMAN = 1021;
+const UINT ID_REPORT_OBJECT_PROPERTIES = 1024;
 const char kBarState[] = "4\\Toolbars\\1.0";
 const char kObjPropSection[] = "4\\Toolbars\\ObjPropMan";
 const char kObjDataSection[] = "4\\Toolbars\\ObjDataMan";
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_VIEW_OBJDATAMAN, OnUpdateObjectDataBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_OBJPROPMAN, OnUpdateObjectPropertyBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_LAYERMAN, OnUpdateLayerManager)
+    ON_COMMAND(ID_REPORT_OBJECT_PROPERTIES, OnReportObjectProperties)
+    ON_UPDATE_COMMAND_UI(ID_REPORT_OBJECT_PROPERTIES, OnUpdateReportObjectProperties)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame() : m_nSavedPaneId(0), m_nSavedPaneStyle(0), m_nSavedPaneWidth(-1), m_bMenuSelect(FALSE)
@@ -90,6 +93,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     InstallObjectDataBar(&m_wndObjDataBar);
     InstallLayerManagerBar(&m_wndLayerBar);
+    InstallObjectPropertyBar(&m_wndObjPropBar);
 
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndPidBar, AFX_IDW_DOCKBAR_TOP);
@@ -156,11 +160,6 @@ void CMainFrame::OnViewToolbars()
         ShowControlBar(GetToolBar(i), dlg.m_bShow[i], FALSE);
 }
 
-void CMainFrame::ToggleBar(CControlBar& bar)
-{
-    ShowControlBar(&bar, !(bar.GetStyle() & WS_VISIBLE), FALSE);
-}
-
 void CMainFrame::OnToggleObjectDataBar()
 {
     m_wndObjDataBar.ShowBar(!m_wndObjDataBar.IsBarVisible());
@@ -168,7 +167,7 @@ void CMainFrame::OnToggleObjectDataBar()
 
 void CMainFrame::OnToggleObjectPropertyBar()
 {
-    ToggleBar(m_wndObjPropBar);
+    m_wndObjPropBar.Show(!m_wndObjPropBar.IsBarVisible());
 }
 
 void CMainFrame::OnToggleLayerManager()
@@ -189,6 +188,17 @@ void CMainFrame::OnUpdateObjectPropertyBar(CCmdUI* pCmdUI)
 void CMainFrame::OnUpdateLayerManager(CCmdUI* pCmdUI)
 {
     pCmdUI->SetCheck(m_wndLayerBar.m_hWnd != NULL && (m_wndLayerBar.GetStyle() & WS_VISIBLE));
+}
+
+void CMainFrame::OnReportObjectProperties()
+{
+    if (m_wndObjPropBar.m_hWnd != NULL && m_wndObjPropBar.GetGrid().GetShownList() != NULL)
+        m_wndObjPropBar.GetGrid().RunPropertyReport();
+}
+
+void CMainFrame::OnUpdateReportObjectProperties(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_wndObjPropBar.IsBarVisible() && m_wndObjPropBar.GetGrid().GetItemCount() > 0);
 }
 
 void CMainFrame::OnContextMenu(CWnd* pWnd, CPoint pos)

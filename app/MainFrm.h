@@ -5,6 +5,7 @@
 #include <afxwin.h>
 #include "DockToolBar.h"
 #include "LayerManagerBar.h"
+#include "ObjectPropertyBar.h"
 #include "PidToolBar.h"
 #include "data/ObjectDataBar.h"
 #include "mapstat.h"
@@ -23,7 +24,7 @@ public:
     CPidToolBar& GetPidToolBar() { return m_wndPidBar; }
     // In the order Main, Data, Drawings, Maps, Accessories, Properties (the Toolbars dialog's).
     CDockToolBar* GetToolBar(int index);
-    CSizingControlBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
+    CObjectPropertyBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
     CObjectDataBar& GetObjectDataBar() { return m_wndObjDataBar; }
     CLayerManagerBar& GetLayerManagerBar() { return m_wndLayerBar; }
     // The focus is where typed keys belong to a control and not to the map view's shortcuts:
@@ -47,6 +48,9 @@ protected:
     void OnUpdateObjectDataBar(CCmdUI* pCmdUI);
     void OnUpdateObjectPropertyBar(CCmdUI* pCmdUI);
     void OnUpdateLayerManager(CCmdUI* pCmdUI);
+    // The "Object Properties" report of the Object Property Manager's layer.
+    void OnReportObjectProperties();
+    void OnUpdateReportObjectProperties(CCmdUI* pCmdUI);
     void OnContextMenu(CWnd* pWnd, CPoint pos);
     DECLARE_MESSAGE_MAP()
 
@@ -56,7 +60,6 @@ private:
     BOOL RealizeAppPalette(BOOL background);
 
     BOOL CreateManagerBar(CSizingControlBar& bar, LPCSTR name, UINT id, CSize size, LPCSTR section);
-    void ToggleBar(CControlBar& bar);
     // The focus is in the PID find box (its edit part) or is the PID edit box.
     BOOL FocusInPidBox() const;
     BOOL FocusInFindBox() const;
@@ -71,7 +74,7 @@ private:
     CDockToolBar m_wndDataBar;
     CDockToolBar m_wndDrawingsBar;
     CDockToolBar m_wndAccessoriesBar;
-    CSizingControlBar m_wndObjPropBar;
+    CObjectPropertyBar m_wndObjPropBar;
     CObjectDataBar m_wndObjDataBar;
     CLayerManagerBar m_wndLayerBar;
     CPidToolBar m_wndPidBar;

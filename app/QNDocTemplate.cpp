@@ -29,5 +29,7 @@ void QNDocTemplate::RemoveDocument(CDocument* pDoc)
         frame->GetObjectDataBar().DetachDocument((CPlotDoc*)pDoc);
     if (frame != NULL)
         frame->GetLayerManagerBar().ClearDocument((CPlotDoc*)pDoc);
+    if (frame != NULL)
+        frame->GetObjectPropertyBar().Detach((CPlotDoc*)pDoc);
     CMultiDocTemplate::RemoveDocument(pDoc);
 }

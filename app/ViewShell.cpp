@@ -58,6 +58,8 @@ const PlotViewShell kShell = {
             frame->GetObjectDataBar().AttachDocument(doc, doc->m_layers.m_pCurrent);
         if (frame != NULL && doc != NULL)
             frame->GetLayerManagerBar().SetDocument(doc);
+        if (frame != NULL && doc != NULL)
+            frame->GetObjectPropertyBar().Refresh(doc);
     },
     FrameActiveView,
     [] { return GetMapApp()->PumpMessages(); },

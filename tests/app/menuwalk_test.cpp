@@ -131,6 +131,12 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case ID_EDIT_PASTE_SPECIAL:
         script.AnswerDialog(533, nullptr, IDCANCEL);
         break;
+    case 1024: {   // Object Properties report: its options
+        CMainFrame* main = dynamic_cast<CMainFrame*>(frame);
+        if (main != NULL && main->GetObjectPropertyBar().GetGrid().GetShownList() != NULL)
+            script.AnswerDialog(576, nullptr, IDCANCEL);
+        break;
+    }
     case 1002:   // Load Data: the data file dialog
     case 1090:   // Post Data on a layer without data
     case 1083:   // Pie and Bar Map on boundaries without data: the data file is asked for first

@@ -1,0 +1,125 @@
+// CSuperGridCtrl: an owner-drawn report list of the objects of one object list, one row per
+// object (the front-most first, ID labels not counted). It acts on the objects themselves:
+// clicks and keys select them in the map, the marker of the first column shows and hides an
+// object, Enter and a double click edit a cell or open the object properties, Ctrl with the
+// arrow and paging keys changes the drawing order, and rows are dragged to a new place in it.
+// The object property grid (CQNSuperGridCtrl) builds on it.
+#pragma once
+#include <afxcmnctrl.h>
+#include <afximagelist.h>
+#include <afxwin.h>
+#include <vector>
+
+class DisplayList;
+class DisplayObject;
+
+struct GridRowInfo {
+    CString label;   // the object's type name
+    int image = -1;  // its type code; -1 none
+};
+
+struct GridRowNode {
+    GridRowInfo* info = nullptr;   // owned
+    int insertedAt = 0;
+    int indent = 1;
+    GridRowNode* parent = nullptr;
+    ~GridRowNode() { delete info; }
+};
+
+const UINT IDC_INPLACE_EDIT = 0x1234;
+
+class CSuperGridCtrl : public CListCtrl
+{
+public:
+    CSuperGridCtrl();
+    ~CSuperGridCtrl() override;
+
+    // Adds report view, always-show-selection, shared image lists and fixed owner-draw.
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
+
+    GridRowNode* AppendRow(GridRowInfo* info, int lastRow);
+    GridRowNode* InsertRowAfter(GridRowInfo* info, int row);
+    void DeleteRow(GridRowNode* node, int row);
+    void DeleteAllRows();
+    int GetRowCount() const { return (int)m_nodes.size(); }
+    GridRowNode* GetRowNode(int row) const;
+    int GetFirstSelectedRow() const;
+    void RedrawRow(int row);
+
+    DisplayList* GetShownList() const { return m_pList; }
+    int GetFocusColumn() const { return m_nFocusColumn; }
+    int GetAnchorRow() const { return m_nAnchorRow; }
+    BOOL IsDragging() const { return m_bDragging; }
+    int GetDropRow() const { return m_nDropRow; }
+
+    // The row's object: the list's objects from its tail, ID labels skipped.
+    DisplayObject* GetRowObject(int row) const;
+    BOOL IsCellEditable(int row, int column);
+    // A PID or SID cell edits its label object; TRUE when it did.
+    BOOL EditLabelObject(int row, int column);
+    void EditCell(int row, int column);
+    void EditSelectionProperties();
+    void ToggleObjectVisibility(DisplayObject* object, BOOL notify);
+
+    // The map selection follows a click (mouse keys from the keyboard state) or a key.
+    void SelectRowsFromClick(int row);
+    void SelectRowsFromKey(int row);
+
+    // The text cut to width (with margin) and ended with "..."; one buffer shared by all calls.
+    static LPCSTR ShortenText(CDC* pDC, LPCSTR text, int width, int margin);
+    // 0 no row, 1 a visibility marker toggled, 3 a row.
+    int ProcessRowHit(int x, int y, LVHITTESTINFO* hit);
+    void EnsureColumnVisible(int position);
+    // The row a drag would drop on, -1 in the middle half of a row or under no row.
+    int GetDropRowAt(int rowUnder, CPoint point);
+    CImageList* CreateRowDragImage(int row);
+
+    virtual int GetRowImage(GridRowNode* node);
+    virtual COLORREF GetFocusCellColour();
+    virtual void OnRowClick(UINT nFlags, CPoint point, LVHITTESTINFO* hit);
+    virtual CImageList* CreateDragImage(int row);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpcs);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonUp(UINT nFlags, CPoint point);
+    void OnMouseMove(UINT nFlags, CPoint point);
+    void OnTimer(UINT_PTR nIDEvent);
+    void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    LRESULT OnDrawItem(WPARAM, LPARAM);
+    LRESULT OnMeasureItem(WPARAM, LPARAM);
+    void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+    // Key handling before translation; TRUE when the key was handled.
+    BOOL HandleKey(UINT key);
+    void SelectRows(int row, int first, int last, BOOL shift, BOOL ctrl, BOOL fromKey);
+    void EndRowDrag();
+    void MoveSelectionInOrder(void (*move)(), BOOL scrollFirst);
+    void EnsureFirstSelectedVisible();
+    void RefreshPrismIfArea(BOOL anyArea);
+
+    DisplayList* m_pList;
+    int m_cxSmallIcon;
+    int m_cySmallIcon;
+    std::vector<GridRowNode*> m_nodes;
+    int m_nFocusColumn;
+    int m_nAnchorRow;
+    int m_nDragSource;
+    int m_nDropRow;
+    BOOL m_bDragging;
+    HIMAGELIST m_hSmallImages;
+    CImageList m_markers;
+    int m_cxMarker;
+    int m_cyMarker;
+    HCURSOR m_hDragCursor;
+    HCURSOR m_hNoDropCursor;
+    BOOL m_bScrollTimer;
+    int m_nHighlightRow;
+};
