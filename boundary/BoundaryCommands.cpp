@@ -3,6 +3,8 @@
 #include "BufferZones.h"
 #include "EditFrame.h"
 #include "IslandConversions.h"
+#include "MoveCentroids.h"
+#include "Reshape.h"
 #include "RerouteAreas.h"
 #include "ThinDlg.h"
 #include "core/services/HandleGuard.h"
@@ -46,6 +48,8 @@ BOOL IsBoundaryCommand(UINT id)
     case ID_REROUTE_AREAS:
     case ID_AUTO_BUFFER_ZONE:
     case ID_THIN_BOUNDARY:
+    case ID_MOVE_CENTROIDS:
+    case ID_RESHAPE_OBJECT:
         return TRUE;
     default:
         return FALSE;
@@ -78,6 +82,12 @@ void RunBoundaryCommand(UINT id, CWnd* owner)
         scope.End(RerouteSelectedAreas());
         break;
     }
+    case ID_MOVE_CENTROIDS:
+        MoveCentroids();
+        break;
+    case ID_RESHAPE_OBJECT:
+        ReshapeSelectedObject();
+        break;
     case ID_THIN_BOUNDARY: {
         CSelectionHandlesGuard handles(TRUE);
         CThinDlg dialog(owner);
@@ -104,6 +114,10 @@ BOOL IsBoundaryCommandEnabled(UINT id)
         return c.areas + c.curves + c.points >= 1;
     case ID_THIN_BOUNDARY:
         return c.areas + c.curves >= 1;
+    case ID_MOVE_CENTROIDS:
+        return CountMovableCentroids() >= 1;
+    case ID_RESHAPE_OBJECT:
+        return IsReshapeEnabled();
     default:
         return FALSE;
     }

@@ -39,6 +39,13 @@ def picture(kind):
         return pts
     if kind == "freehand":
         return {(round(15 + t), round(22 + 5 * math.sin(t / 2.3))) for t in range(15)}
+    if kind in ("reshape", "reshape-insert"):
+        # A vertex handle on a bent line; the insert cursor adds a plus beside it.
+        pts = polyline([(15, 28), (21, 21), (28, 25)])
+        pts |= {(x, y) for x in range(19, 24) for y in (19, 23)} | {(x, y) for y in range(19, 24) for x in (19, 23)}
+        if kind == "reshape-insert":
+            pts |= line((25, 16), (29, 16)) | line((27, 14), (27, 18))
+        return pts
     if kind == "block":
         return {(x, y) for x in range(LO, HI + 1) for y in (LO, HI) if x % 3 != 2} | \
                {(x, y) for y in range(LO, HI + 1) for x in (LO, HI) if y % 3 != 2}
@@ -53,7 +60,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for kind, name in (("area", "area.cur"), ("curve", "curve.cur"), ("point", "point.cur"), ("text", "text.cur"),
                        ("measure", "measure.cur"), ("freehand", "freehand.cur"), ("block", "blockselect.cur"),
-                       ("rotate", "rotate.cur")):
+                       ("rotate", "rotate.cur"), ("reshape", "reshape.cur"), ("reshape-insert", "reshapeins.cur")):
         with open(os.path.join(here, name), "wb") as f:
             f.write(cursor_from_pixels(picture(kind)))
 

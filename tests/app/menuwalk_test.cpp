@@ -158,6 +158,11 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1100:   // Layers
         script.AnswerDialog(534, nullptr, IDCANCEL);
         break;
+    case 1108:   // Move Centroids and Reshape, where something is selected: Escape ends them at once
+    case 1114:
+        if (CView* view = frame->GetActiveFrame()->GetActiveView())
+            view->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        break;
     case 1109:   // Thin Boundary, where an area or a curve is selected
         script.AnswerDialog(569, nullptr, IDCANCEL);
         break;
