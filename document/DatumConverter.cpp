@@ -80,13 +80,20 @@ int ConvertPoints(CProjection* p, BOOL inverse, CDatumConverter* converter, tagG
 tagGRECT GetWorldBounds(const tagGPOINT* points, int n)
 {
     tagGRECT r = {DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX};
+    IncludeWorldPoints(&r, points, n);
+    return r;
+}
+
+void IncludeWorldPoints(tagGRECT* bounds, const tagGPOINT* points, int n)
+{
+    tagGRECT r = *bounds;
     for (int i = 0; i < n; ++i) {
         r.left = std::min(r.left, points[i].x);
         r.right = std::max(r.right, points[i].x);
         r.top = std::max(r.top, points[i].y);
         r.bottom = std::min(r.bottom, points[i].y);
     }
-    return r;
+    *bounds = r;
 }
 
 BOOL ConvertPointsWithBounds(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* dstBounds,

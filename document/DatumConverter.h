@@ -45,3 +45,6 @@ BOOL DropFailedRingPoints(tagGPOINT* points, int* n, int* partCounts, uint16_t* 
 
 // Bounds of points in world orientation (top is the largest y).
 tagGRECT GetWorldBounds(const tagGPOINT* points, int n);
+// Grows world-oriented bounds (begun as GetWorldBounds of no point) by points, so that bounds
+// grown array by array equal the bounds of the arrays taken together.
+void IncludeWorldPoints(tagGRECT* bounds, const tagGPOINT* points, int n);

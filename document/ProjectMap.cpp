@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -84,24 +85,25 @@ struct PointBuffer {
     PointBuffer& operator=(const PointBuffer&) = delete;
 };
 
-// Appends the points an object is measured by in the first pass, in map coordinates; their number.
-int AppendMeasurePoints(DisplayObject* object, const PageToWorld& toWorld, std::vector<tagGPOINT>* out)
+// The points an object is measured by in the first pass, in map coordinates, written to
+// points (grown as needed); their number.
+int GetMeasurePoints(DisplayObject* object, const PageToWorld& toWorld, std::vector<tagGPOINT>* points)
 {
     tagGPOINT* v = NULL;
     const int n = object->GetVertices(&v);
     if (n <= 0 || !v)
         return 0;
-    const size_t start = out->size();
+    if (points->size() < (size_t)std::max(n, 2))
+        points->resize((size_t)std::max(n, 2));
+    tagGPOINT* to = points->data();
     const BYTE t = object->GetTypeCode();
     if (t == DO_POINT || t == DO_TEXT || t == DO_PID || t == DO_SID) {
         const RECT& r = object->m_rect;
-        out->push_back({(double)r.left, (double)r.top});
-        out->push_back({(double)r.right, (double)r.bottom});
-        toWorld.Convert(out->data() + start, out->data() + start, 2);
+        to[0] = {(double)r.left, (double)r.top};
+        to[1] = {(double)r.right, (double)r.bottom};
+        toWorld.Convert(to, to, 2);
         return 2;
     }
-    out->resize(start + n);
-    tagGPOINT* to = out->data() + start;
     if (HasTransform(object)) {
         GetFoldMatrix(object).Transform(v, to, n);
         toWorld.Convert(to, to, n);
@@ -111,69 +113,36 @@ int AppendMeasurePoints(DisplayObject* object, const PageToWorld& toWorld, std::
     return n;
 }
 
-// The measured points of every object of the first pass in one array, so that each step of
-// the conversion is one library call; objects whose points all fail drop out.
-class MeasuredPoints
+// One conversion step over an object's measured points: FALSE for -1; after 0 the failed
+// points go, and *n becomes 0 when none is left.
+template <class Step>
+BOOL RunMeasureStep(Step step, tagGPOINT* points, int* n, bool* unprojectable)
 {
-public:
-    void Add(DisplayObject* object, const PageToWorld& toWorld)
-    {
-        const size_t start = m_points.size();
-        const int n = AppendMeasurePoints(object, toWorld, &m_points);
-        if (n > 0)
-            m_segments.push_back({object, start, n, n});
-    }
-    void Reserve(size_t n) { m_points.reserve(n); }
-    BOOL IsEmpty() const { return m_segments.empty(); }
-    // One conversion step over all points: FALSE for -1; after 0 the failed points go.
-    template <class Step>
-    BOOL Run(Step step, bool* unprojectable)
-    {
-        if (m_segments.empty())
-            return TRUE;
-        const int status = step(m_points.data(), (int)m_points.size());
-        if (status < 0)
-            return FALSE;
-        if (status == 0) {
-            *unprojectable = true;
-            DropFailed();
-        }
+    if (*n == 0)
         return TRUE;
+    const int status = step(points, *n);
+    if (status < 0)
+        return FALSE;
+    if (status == 0) {
+        *unprojectable = true;
+        if (!DropFailedPoints(points, n))
+            *n = 0;
     }
-    tagGRECT Bounds() const { return GetWorldBounds(m_points.data(), (int)m_points.size()); }
-    // Areas and curves that kept every point go into the cache.
-    void FillCache(CConversionCache* cache)
-    {
-        for (const Segment& s : m_segments)
-            if (s.n == s.measured && s.object->IsBoundary())
-                cache->Index(s.object, s.start, s.n);
-        cache->TakePoints(&m_points);
-    }
+    return TRUE;
+}
 
-private:
-    struct Segment {
-        DisplayObject* object;
-        size_t start;
-        int n;
-        int measured;
-    };
-    void DropFailed()
-    {
-        size_t write = 0, kept = 0;
-        for (Segment s : m_segments) {
-            int n = s.n;
-            if (!DropFailedPoints(m_points.data() + s.start, &n))
-                continue;
-            std::copy(m_points.begin() + s.start, m_points.begin() + s.start + n, m_points.begin() + write);
-            m_segments[kept++] = {s.object, write, n, s.measured};
-            write += n;
-        }
-        m_segments.resize(kept);
-        m_points.resize(write);
-    }
-    std::vector<tagGPOINT> m_points;
-    std::vector<Segment> m_segments;
-};
+// An area or curve whose every point converted takes its destination points now, with its
+// transform folded in, so the last pass only puts them on the page.
+void KeepConvertedVertices(DisplayObject* object, const tagGPOINT* converted, int n, CConversionCache* cache)
+{
+    tagGPOINT* v = NULL;
+    if (object->GetVertices(&v) != n || !v)
+        return;
+    std::copy(converted, converted + n, v);
+    if (HasTransform(object))
+        object->m_pTransform->SetIdentity();
+    cache->Add(object, n);
+}
 
 struct ObjectWalkState {
     CProjection* inverse;
@@ -218,9 +187,8 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
         v = reference;
         n = 3;
     }
-    const tagGPOINT* cached = w.cache && byVertices ? w.cache->Find(object, n) : NULL;
-    if (cached) {
-        WorldToPageDoubles(cached, v, n);
+    if (w.cache && byVertices && w.cache->Holds(object, n)) {
+        WorldToPageDoubles(v, v, n);
         CountObject(w);
         return TRUE;
     }
@@ -324,22 +292,25 @@ double NormalizeAngle(double a)
 
 } // namespace
 
-void CConversionCache::Index(DisplayObject* object, size_t start, int n)
+void CConversionCache::Add(DisplayObject* object, int n)
 {
-    m_index[object] = {start, n};
+    m_converted.push_back({object, n});
 }
 
-void CConversionCache::TakePoints(std::vector<tagGPOINT>* points)
+void CConversionCache::Seal()
 {
-    m_points.swap(*points);
+    std::sort(m_converted.begin(), m_converted.end(), ByObject);
 }
 
-const tagGPOINT* CConversionCache::Find(DisplayObject* object, int n) const
+bool CConversionCache::Holds(DisplayObject* object, int n) const
 {
-    auto it = m_index.find(object);
-    if (it == m_index.end() || it->second.second != n)
-        return NULL;
-    return m_points.data() + it->second.first;
+    auto it = std::lower_bound(m_converted.begin(), m_converted.end(), std::make_pair(object, 0), ByObject);
+    return it != m_converted.end() && it->first == object && it->second == n;
+}
+
+bool CConversionCache::ByObject(const std::pair<DisplayObject*, int>& a, const std::pair<DisplayObject*, int>& b)
+{
+    return std::less<DisplayObject*>()(a.first, b.first);
 }
 
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
@@ -353,14 +324,13 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
     *objectCount = 0;
     *maxVertices = 2;
 
-    MeasuredPoints measured;
-    size_t total = 0;
-    for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
-        DisplayList* list = doc->m_layers.GetNextLayer(lpos)->GetObjectList();
-        for (POSITION pos = list->GetHeadPosition(); pos;)
-            total += (size_t)std::max(list->GetNextObject(pos)->GetVertexCount(), 2);
-    }
-    measured.Reserve(total);
+    const BOOL inverse = IsProjectionTypeSet(&src->m_params), forward = IsProjectionTypeSet(&dst->m_params);
+    auto inverseStep = [&](tagGPOINT* p, int n) { return src->Inverse(p, n); };
+    auto shiftStep = [&](tagGPOINT* p, int n) { return converter->Convert(p, n); };
+    auto forwardStep = [&](tagGPOINT* p, int n) { return dst->Forward(p, n); };
+    // Object by object, so the points stay in the processor's cache from one step to the next.
+    std::vector<tagGPOINT> points;
+    bool anyKept = false;
     for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
         PlotLayer* layer = doc->m_layers.GetNextLayer(lpos);
         CCurrentLayerGuard current(&doc->m_layers, layer);
@@ -371,30 +341,31 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
                 continue;
             ++*objectCount;
             *maxVertices = std::max(*maxVertices, object->GetVertexCount());
-            measured.Add(object, toWorld);
+            const int measured = GetMeasurePoints(object, toWorld, &points);
+            int n = measured;
+            if (inverse && !RunMeasureStep(inverseStep, points.data(), &n, unprojectable))
+                return FALSE;
+            if (converter && !RunMeasureStep(shiftStep, points.data(), &n, unprojectable))
+                return FALSE;
+            IncludeWorldPoints(lonLatExtent, points.data(), n);
+            if (forward && !RunMeasureStep(forwardStep, points.data(), &n, unprojectable))
+                return FALSE;
+            if (n == 0)
+                continue;
+            anyKept = true;
+            IncludeWorldPoints(dstExtent, points.data(), n);
+            if (cache && n == measured && object->IsBoundary())
+                KeepConvertedVertices(object, points.data(), n, cache);
         }
     }
 
-    if (IsProjectionTypeSet(&src->m_params) &&
-        !measured.Run([&](tagGPOINT* p, int n) { return src->Inverse(p, n); }, unprojectable))
-        return FALSE;
-    if (converter && !measured.Run([&](tagGPOINT* p, int n) { return converter->Convert(p, n); }, unprojectable))
-        return FALSE;
-    if (!measured.IsEmpty())
-        *lonLatExtent = measured.Bounds();
-    if (IsProjectionTypeSet(&dst->m_params) &&
-        !measured.Run([&](tagGPOINT* p, int n) { return dst->Forward(p, n); }, unprojectable))
-        return FALSE;
-
-    if (measured.IsEmpty()) {
+    if (cache)
+        cache->Seal();
+    if (!anyKept) {
         const tagGRECT& world = doc->m_mapSettings.world;
         tagGPOINT corners[2] = {{world.left, world.top}, {world.right, world.bottom}};
         if (!ConvertPointsWithBounds(src, dst, converter, dstExtent, lonLatExtent, corners, 2))
             return FALSE;
-    } else {
-        *dstExtent = measured.Bounds();
-        if (cache)
-            measured.FillCache(cache);
     }
     return TRUE;
 }

@@ -4,31 +4,32 @@
 #pragma once
 #include <afx.h>
 #include "DatumConverter.h"
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DisplayObject;
 
-// The converted vertices of areas and curves that the first pass measured without a loss, for
-// a last pass that would compute the same points again.
+// The areas and curves that the first pass converted without a loss: they hold their
+// destination map points (their transform folded in) until the last pass puts them on the page.
 class CConversionCache
 {
 public:
-    // The object's points are n points from start of the array taken.
-    void Index(DisplayObject* object, size_t start, int n);
-    void TakePoints(std::vector<tagGPOINT>* points);
-    // NULL when the object was not stored with n points.
-    const tagGPOINT* Find(DisplayObject* object, int n) const;
+    void Add(DisplayObject* object, int n);
+    // Ends the first pass; Holds answers from then on.
+    void Seal();
+    // Whether the object was converted with n points.
+    bool Holds(DisplayObject* object, int n) const;
 
 private:
-    std::vector<tagGPOINT> m_points;
-    std::unordered_map<DisplayObject*, std::pair<size_t, int>> m_index;
+    static bool ByObject(const std::pair<DisplayObject*, int>& a, const std::pair<DisplayObject*, int>& b);
+    std::vector<std::pair<DisplayObject*, int>> m_converted;
 };
 
-// First pass, changing no object: the longitude/latitude and destination extents of every
-// object but legends and scale bars (of the world rectangle's corners when no object converts),
-// the number of objects and the largest vertex count. FALSE on a library failure. A cache keeps
-// the destination points of the areas and curves.
+// First pass: the longitude/latitude and destination extents of every object but legends and
+// scale bars (of the world rectangle's corners when no object converts), the number of objects
+// and the largest vertex count. FALSE on a library failure. Without a cache no object changes;
+// with one, the areas and curves converted without a loss already take their destination
+// points, so a FALSE needs the caller's undo record to put them back.
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
                              tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
                              CConversionCache* cache = NULL);

@@ -7,6 +7,7 @@
 #include "PlotDoc.h"
 #include "UndoEntries.h"
 #include "core/services/error.h"
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -223,7 +224,8 @@ BOOL ReserveUndoEntry(UINT size, UndoEntry** entry, BYTE** data)
     if (!s_pCurrent || IsUndoSuspended() || (s_pCurrent->flags & UNDO_FAILED))
         return FALSE;
     if (s_pCurrent->entryCount == s_pCurrent->entryCapacity) {
-        DWORD capacity = s_pCurrent->entryCapacity + UNDO_GROW_ENTRIES;
+        // By half the array once it is large, so a record of many entries is copied few times.
+        DWORD capacity = s_pCurrent->entryCapacity + std::max<DWORD>(UNDO_GROW_ENTRIES, s_pCurrent->entryCapacity / 2);
         s_pCurrent = (CUndoRecord*)MemRealloc(s_pCurrent, sizeof(CUndoRecord) + capacity * sizeof(UndoEntry));
         s_pCurrent->entryCapacity = capacity;
     }
