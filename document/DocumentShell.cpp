@@ -61,6 +61,13 @@ DisplayObject** LayerLegendSlot(PlotLayer* layer)
     return layer ? &layer->m_pLegend : NULL;
 }
 
+BOOL RefreshPrismLayer(PlotLayer* layer, BOOL clean)
+{
+    if (!layer || layer->m_wMapType != MAP_PRISM)
+        return FALSE;
+    return layer->m_dispatcher.RefreshThematicMap(MAP_PRISM, layer, layer->m_pThematic, clean);
+}
+
 } // namespace
 
 void InstallDocumentShell()
@@ -74,5 +81,6 @@ void InstallDocumentShell()
     shell.adoptLegend = &AdoptLegend;
     shell.getLayerLegendSlot = &LayerLegendSlot;
     shell.isGraticuleShown = [](CPlotDoc* doc) { return IsGraticuleShown(doc); };
+    shell.refreshPrismMap = &RefreshPrismLayer;
     SetObjectShell(&shell);
 }

@@ -8,6 +8,7 @@
 #include "LineGraphMap.h"
 #include "PieMap.h"
 #include "PinMap.h"
+#include "PrismMap.h"
 #include "SymbolMap.h"
 
 #include "document/Layer.h"
@@ -33,7 +34,7 @@ const MapTypeOps kBaseMap = {CreateBaseMap};
 const MapTypeOps& kDensityMap = kDensityMapOps;
 const MapTypeOps& kBarMap = kBarMapOps;
 const MapTypeOps& kSymbolMap = kSymbolMapOps;
-const MapTypeOps kPrismMap = {};
+const MapTypeOps& kPrismMap = kPrismMapOps;
 const MapTypeOps& kPinMap = kPinMapOps;
 const MapTypeOps& kLineGraphMap = kLineGraphMapOps;
 

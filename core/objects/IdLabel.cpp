@@ -5,6 +5,7 @@
 #include "core/services/HandleGuard.h"
 #include "ObjectHost.h"
 #include "ObjectShell.h"
+#include "ObjectCommon.h"
 #include "ProgressReport.h"
 #include "ViewRequests.h"
 #include "DocumentEvents.h"
@@ -155,6 +156,13 @@ BOOL SetIDLabelText(PlotLayer* layer, DisplayObject* owner, const CString* text,
         events.refreshPropertyBar(owner->GetDocument());
     if (report.updateSelectionText)
         report.updateSelectionText();
+    // A new PID moves an area of a prism map to another row: its prism follows.
+    const ObjectShell& shell = GetObjectShell();
+    if (primary && owner->IsArea() && shell.refreshPrismMap && IsCurrentLayerPrism()) {
+        shell.refreshPrismMap(shell.getCurrentLayer(), TRUE);
+        Invalidate(NULL);
+        return TRUE;
+    }
     Invalidate(&dirty);
     return TRUE;
 }

@@ -24,6 +24,9 @@ struct ObjectShell
     // The layer's legend pointer member.
     DisplayObject** (*getLayerLegendSlot)(PlotLayer* layer);
     BOOL (*isGraticuleShown)(CPlotDoc* doc);
+    // A prism map layer's heights, classes and extent computed again after its objects changed
+    // (clean: outlines repaired too); FALSE when the layer is no prism map or it became a base map.
+    BOOL (*refreshPrismMap)(PlotLayer* layer, BOOL clean);
 };
 
 // The installed calls (all NULL until the document side installs its own).

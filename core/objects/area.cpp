@@ -28,7 +28,7 @@ const int STACK_CONTOURS = 25;
 
 DL_Area::DL_Area()
     : CIdLabelledObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
-      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_reserved(-1), m_dataRow(DBL_MAX),
+      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_prismHeight(-1), m_dataRow(DBL_MAX),
       m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0),
       m_measuresPending(FALSE)
 {
@@ -56,14 +56,14 @@ void DL_Area::Serialize(CArchive& ar)
         ar << m_nContours;
         if (m_nContours > 1)
             StoreCountBlock(ar, m_pContourSizes, m_nContours);
-        ar << (LONG)m_reserved << m_dataRow;
+        ar << (LONG)m_prismHeight << m_dataRow;
         StoreObjectRef(ar, m_pPIDLabel);
         StoreObjectRef(ar, m_pSIDLabel);
         ar << m_labelPoint.x << m_labelPoint.y << m_perimeter << m_area << m_orientation;
         return;
     }
     DWORD n;
-    LONG reserved;
+    LONG prismHeight;
     ar >> m_kind;
     LoadLineBundle(ar, m_line);
     LoadFillBundle(ar, m_fill);
@@ -87,8 +87,8 @@ void DL_Area::Serialize(CArchive& ar)
         if (total != m_nVertices)
             AfxThrowArchiveException(CArchiveException::badIndex);
     }
-    ar >> reserved >> m_dataRow;
-    m_reserved = reserved;
+    ar >> prismHeight >> m_dataRow;
+    m_prismHeight = prismHeight;
     LoadObjectRef(ar, &m_pPIDLabel);
     LoadObjectRef(ar, &m_pSIDLabel);
     ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area >> m_orientation;
@@ -109,7 +109,7 @@ DisplayObject* DL_Area::Clone(DisplayList* target)
     copy->m_nContours = m_nContours;
     copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
     copy->m_pContourSizes = CopyItems(m_pContourSizes, m_nContours);
-    copy->m_reserved = m_reserved;
+    copy->m_prismHeight = m_prismHeight;
     copy->m_dataRow = m_dataRow;
     copy->m_labelPoint = m_labelPoint;
     copy->m_perimeter = m_perimeter;

@@ -102,7 +102,7 @@ public:
     tagGPOINT* m_pVertices;
     WORD m_nContours;
     UINT* m_pContourSizes;     // NULL for 0 or 1 contours
-    INT32 m_reserved;
+    INT32 m_prismHeight;     // page units on a prism map; -1: no prism
     double m_dataRow;
     tagGPOINT m_labelPoint;
     double m_perimeter;
