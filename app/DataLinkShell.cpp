@@ -1,6 +1,7 @@
 // The data linkage's seams answered by the application.
 #include "DataLinkShell.h"
 
+#include "MainFrm.h"
 #include "Map.h"
 #include "ProgressGauge.h"
 #include "data/DataFileOpen.h"
@@ -17,8 +18,14 @@ const ActiveViewRecord kActiveView = {
     [] { return GetMapApp() ? GetMapApp()->GetActiveView() : (CView*)NULL; },
     [] { return GetMapApp() ? GetMapApp()->GetActiveViewKind() : (int)ACTIVE_VIEW_NONE; },
     [](CView* view, int kind) {
-        if (CMapApp* app = GetMapApp())
-            app->SetActiveView(view, kind);
+        CMapApp* app = GetMapApp();
+        if (app == NULL)
+            return;
+        app->SetActiveView(view, kind);
+        // Another kind of view: the Object Property Manager's grid goes out of sight, rows kept.
+        CMainFrame* frame = app->GetMainFrame();
+        if (frame != NULL && view != NULL && kind != ACTIVE_VIEW_MAP)
+            frame->GetObjectPropertyBar().HideGrid();
     },
 };
 

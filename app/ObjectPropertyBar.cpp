@@ -169,6 +169,12 @@ void CObjectPropertyBar::Detach(CPlotDoc* doc)
     m_grid.SetDisplayList(NULL);
 }
 
+void CObjectPropertyBar::HideGrid()
+{
+    if (m_grid.m_hWnd != NULL)
+        m_grid.ShowWindow(SW_HIDE);
+}
+
 void CObjectPropertyBar::Rebuild(CPlotDoc* doc)
 {
     Detach(doc);

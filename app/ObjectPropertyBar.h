@@ -22,6 +22,8 @@ public:
     void Refresh(CPlotDoc* doc);
     void Detach(CPlotDoc* doc);
     void Rebuild(CPlotDoc* doc);
+    // The grid window hidden while a view that is not a map view is active; Refresh shows it.
+    void HideGrid();
     CQNSuperGridCtrl& GetGrid() { return m_grid; }
     CPlotDoc* GetShownDocument() const { return m_pDocument; }
 

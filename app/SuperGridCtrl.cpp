@@ -707,7 +707,9 @@ BOOL CSuperGridCtrl::HandleKey(UINT key)
         activate.ptAction = CPoint(x + std::max(GetColumnWidth(column) / 2, m_cxSmallIcon + 2), rc.CenterPoint().y);
         LRESULT result = 0;
         OnDblClick(&activate.hdr, &result);
-        SetFocus();
+        // Back from the properties; an edit box that opened keeps the focus.
+        if (GetDlgItem(IDC_INPLACE_EDIT) == NULL)
+            SetFocus();
         return TRUE;
     }
     case VK_HOME:

@@ -476,6 +476,15 @@ TEST_CASE("Property grid in-place edits store the PID")
     edit->SetWindowText("South");
     edit->SendMessage(WM_CHAR, VK_ESCAPE, 1);
     CHECK(g.Pid(g.points[1]) == "North");
+    CHECK(g.Grid().GetDlgItem(IDC_INPLACE_EDIT) == NULL);
+
+    // Enter edits the focus cell of the selected row.
+    g.Key(VK_RETURN);
+    edit = g.Grid().GetDlgItem(IDC_INPLACE_EDIT);
+    REQUIRE(edit != NULL);
+    edit->GetWindowText(text, sizeof text);
+    CHECK(CString(text) == "North");
+    g.Grid().SetFocus();
 }
 
 TEST_CASE("The Object Properties report")
@@ -557,6 +566,13 @@ TEST_CASE("Object Property Manager gating")
     g.layer->m_pObjects->AddObject(new DL_Point);
     CHECK(g.Grid().GetItemCount() == 4);
 
+    // Another kind of view active: the grid is out of sight with its rows; a refresh shows it.
+    bar.HideGrid();
+    CHECK_FALSE(g.Grid().IsWindowVisible());
+    CHECK(g.Grid().GetItemCount() == 4);
+    bar.Refresh(&g.doc);
+    CHECK(g.Grid().IsWindowVisible());
+
     // Hidden, the bar holds no rows; a hidden bar adds none; showing lists everything.
     bar.Show(FALSE);
     CHECK(g.Grid().GetItemCount() == 0);
@@ -566,4 +582,70 @@ TEST_CASE("Object Property Manager gating")
     g.frame->SendMessage(WM_COMMAND, 1020);
     CHECK(bar.IsBarVisible());
     CHECK(g.Grid().GetItemCount() == 5);
+}
+
+TEST_CASE("The Object Properties report through its command and the header's right click")
+{
+    GridFixture g(2);
+    g.points[0]->Select(FALSE, TRUE, FALSE, FALSE);
+    CQNSuperGridCtrl::s_wReportOptions = 0;
+    auto viewerText = [](int* viewers) {
+        std::string text;
+        *viewers = 0;
+        for (HWND viewer = ::FindWindowA("ZvcReportViewer", NULL); viewer;
+             viewer = ::FindWindowExA(NULL, viewer, "ZvcReportViewer", NULL)) {
+            ++*viewers;
+            char buffer[4096] = "";
+            ::GetWindowTextA(::GetDlgItem(viewer, 100), buffer, sizeof buffer);
+            text = buffer;
+        }
+        return text;
+    };
+    auto closeViewers = [] {
+        while (HWND viewer = ::FindWindowA("ZvcReportViewer", NULL))
+            ::DestroyWindow(viewer);
+    };
+    closeViewers();
+    int viewers = 0;
+    {
+        // Selected objects only, quoted IDs.
+        CPromptScript script;
+        script.AnswerDialog(576, [](HWND dlg) {
+            ::CheckDlgButton(dlg, 100, BST_CHECKED);
+            ::CheckDlgButton(dlg, 102, BST_CHECKED);
+        }, IDOK);
+        g.frame->SendMessage(WM_COMMAND, 1024);
+        CHECK(script.GetErrors().empty());
+        CHECK(script.GetPendingCount() == 0);
+        std::string text = viewerText(&viewers);
+        CHECK(viewers == 1);
+        CHECK(text.find("Object Properties") != std::string::npos);
+        CHECK(text.find("\"P1\"") != std::string::npos);
+        CHECK(text.find("P2") == std::string::npos);
+        CHECK(CQNSuperGridCtrl::s_wReportOptions == (PROPREPORT_SELECTED | PROPREPORT_QUOTE_IDS));
+        closeViewers();
+    }
+    {
+        // The header's right click asks again with the options kept; Cancel writes nothing.
+        CPromptScript script;
+        std::vector<UINT> boxes;
+        script.AnswerDialog(576, [&](HWND dlg) {
+            for (int id = 100; id <= 102; id++)
+                boxes.push_back(::IsDlgButtonChecked(dlg, id));
+        }, IDCANCEL);
+        NMHDR click = {(HWND)g.Grid().GetHeaderCtrl(), 0, (UINT)NM_RCLICK};
+        g.Grid().SendMessage(WM_NOTIFY, 0, (LPARAM)&click);
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(boxes == std::vector<UINT>{BST_CHECKED, BST_UNCHECKED, BST_CHECKED});
+        viewerText(&viewers);
+        CHECK(viewers == 0);
+    }
+    {
+        // A hidden manager has no rows to report.
+        g.Bar().Show(FALSE);
+        CPromptScript script;
+        g.frame->SendMessage(WM_COMMAND, 1024);
+        CHECK(script.GetShown().empty());
+    }
+    CQNSuperGridCtrl::s_wReportOptions = 0;
 }
