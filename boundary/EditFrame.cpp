@@ -12,6 +12,9 @@
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/UndoEntries.h"
+#include "view/CurrentDocGuard.h"
+#include "view/PlotView.h"
+#include "view/PlotViewShell.h"
 #include <cstring>
 
 PlotLayer* EditLayer()
@@ -30,6 +33,24 @@ DisplayList* EditList()
         return shell.getCurrentLayerList();
     PlotLayer* layer = EditLayer();
     return layer ? layer->GetObjectList() : NULL;
+}
+
+CPlotView* EditView()
+{
+    if (CPlotView* guarded = dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE)))
+        return guarded;
+    CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (!doc)
+        return NULL;
+    const PlotViewShell& shell = GetPlotViewShell();
+    CView* active = shell.getFrameActiveView ? shell.getFrameActiveView() : NULL;
+    if (active && active->GetDocument() == doc)
+        if (CPlotView* view = dynamic_cast<CPlotView*>(active))
+            return view;
+    for (POSITION pos = doc->GetFirstViewPosition(); pos;)
+        if (CPlotView* view = dynamic_cast<CPlotView*>(doc->GetNextView(pos)))
+            return view;
+    return NULL;
 }
 
 CPlotDoc* EditDocument(DisplayList* list)

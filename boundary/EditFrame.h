@@ -8,8 +8,13 @@ class DisplayList;
 class DisplayObject;
 class PlotLayer;
 
+class CPlotView;
+
 PlotLayer* EditLayer();
 DisplayList* EditList();
+// The current map view: the guarded one, else the active view of the current document, else
+// its first view.
+CPlotView* EditView();
 // The list's document, else the current one.
 CPlotDoc* EditDocument(DisplayList* list);
 void InvalidatePage(const RECT* rect);

@@ -44,7 +44,7 @@ BOOL MovesCentroid(DisplayObject* object)
 
 CPlotView* CurrentView()
 {
-    return dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE));
+    return EditView();
 }
 
 void ShowOffset(int dx, int dy)

@@ -151,7 +151,7 @@ BOOL ReshapeSelectedObject()
 
 BOOL RunReshape(DisplayObject* object)
 {
-    CPlotView* view = dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE));
+    CPlotView* view = EditView();
     if (!view || !object)
         return FALSE;
     CReshapeTracker tracker(view);

@@ -622,7 +622,7 @@ void CThinDlg::OnPreview()
     FreeThinData();
     ShowPointCount();
     m_bPreviewDone = TRUE;
-    if (CView* view = GetCurrentPlotView(TRUE))
+    if (CPlotView* view = EditView())
         PaintViewNow(view->m_hWnd);
 }
 
