@@ -2,8 +2,21 @@
 #include "MemoryTestSeam.h"
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
+
+// Freed memory stays with the program for its next blocks instead of going back to the system:
+// a page handed back costs a fault of about 0.1 ms when it is touched again on the machines the
+// program runs on, and loading, converting or undoing a map frees and takes tens of megabytes.
+struct KeepFreedMemory
+{
+    KeepFreedMemory()
+    {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+    }
+} s_keepFreedMemory;
 
 // Each block is preceded by a header holding its requested size; the header keeps the block
 // aligned as malloc would.
