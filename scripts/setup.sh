@@ -26,8 +26,9 @@ build_tree() {
   cmake --build "$BUILD" -j"${JOBS:-$(nproc)}" -- --no-print-directory
 }
 
+# The Wine prefix under the build: "wineprefix" for the tests and benchmarks unless named.
 wine_env() {
-  export WINEPREFIX="$BUILD/wineprefix"
+  export WINEPREFIX="$BUILD/${1:-wineprefix}"
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINELOADER=/usr/lib/wine/wine64
