@@ -179,42 +179,42 @@ END_MESSAGE_MAP()
 void CPrismClassesPage::DoDataExchange(CDataExchange* pDX)
 {
     CPrismMapSheet& s = *m_pSheet;
-    PrismClassSpec& spec = s.m_classes;
+    PrismColorClasses& colorClasses = s.m_classes;
     if (!pDX->m_bSaveAndValidate && !m_bLoaded) {
         CComboBox* column = (CComboBox*)GetDlgItem(IDC_PRISM_COLOR_COLUMN);
         column->ResetContent();
         FillColumnCombo(column, s.m_source.worksheet);
-        column->SetCurSel(spec.column);
+        column->SetCurSel(colorClasses.column);
         CComboBox* methods = (CComboBox*)GetDlgItem(IDC_PRISM_CLASS_METHOD);
         methods->ResetContent();
         for (const char* name : kBinningMethods)
             methods->AddString(name);
         EnableClassControls();
-        CheckDlgButton(IDC_PRISM_CLASS_LIMITS, (spec.flags & PRISM_CLASS_USER_LIMITS) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_PRISM_CLASS_LIMITS, (colorClasses.flags & PRISM_CLASS_USER_LIMITS) ? BST_CHECKED : BST_UNCHECKED);
         ShowClassLimits();
         EnableUserLimits();
-        if (!spec.classes || spec.count < 1) {
-            MemFree(spec.classes);
-            spec.classes = (PrismClass*)MemAlloc(sizeof(PrismClass));
-            memset(spec.classes, 0, sizeof(PrismClass));
-            spec.count = 1;
+        if (!colorClasses.classes || colorClasses.count < 1) {
+            MemFree(colorClasses.classes);
+            colorClasses.classes = (PrismClass*)MemAlloc(sizeof(PrismClass));
+            memset(colorClasses.classes, 0, sizeof(PrismClass));
+            colorClasses.count = 1;
         }
         m_table.SubclassDlgItem(IDC_PRISM_CLASS_TABLE, this);
         m_undefinedButton.SubclassDlgItem(IDC_PRISM_UNDEFINED_COLOR, this);
     }
-    int count = spec.count;
+    int count = colorClasses.count;
     DDX_Integer(pDX, IDC_PRISM_CLASS_COUNT, count);
     DDV_IntegerRange(pDX, count, VALIDATE_RANGE, 1, PRISM_MAX_CLASSES);
     zvc::DDX_Spin(pDX, IDC_PRISM_CLASS_COUNT_SPIN, m_countSpin, 1, PRISM_MAX_CLASSES, 1, zvc::WRAP_STOP);
-    int method = spec.method;
+    int method = colorClasses.method;
     DDX_CBIndex(pDX, IDC_PRISM_CLASS_METHOD, method);
     if (!pDX->m_bSaveAndValidate) {
         m_bLoaded = TRUE;
         return;
     }
     if (method >= 0)
-        spec.method = method;
-    if (s.m_block.colorMethod == PRISM_COLOR_CLASSES && spec.method == PRISM_USER_DEFINED && spec.count > 1 &&
+        colorClasses.method = method;
+    if (s.m_block.colorMethod == PRISM_COLOR_CLASSES && colorClasses.method == PRISM_USER_DEFINED && colorClasses.count > 1 &&
         !s.CheckClassLimits())
         pDX->Fail();
 }
@@ -295,14 +295,14 @@ void CPrismClassesPage::OnClassCount()
 void CPrismClassesPage::OnUserLimits()
 {
     CPrismMapSheet& s = *m_pSheet;
-    PrismClassSpec& spec = s.m_classes;
-    spec.flags = IsDlgButtonChecked(IDC_PRISM_CLASS_LIMITS) == BST_CHECKED
-                     ? (WORD)(spec.flags | PRISM_CLASS_USER_LIMITS)
-                     : (WORD)(spec.flags & ~PRISM_CLASS_USER_LIMITS);
+    PrismColorClasses& colorClasses = s.m_classes;
+    colorClasses.flags = IsDlgButtonChecked(IDC_PRISM_CLASS_LIMITS) == BST_CHECKED
+                     ? (WORD)(colorClasses.flags | PRISM_CLASS_USER_LIMITS)
+                     : (WORD)(colorClasses.flags & ~PRISM_CLASS_USER_LIMITS);
     EnableUserLimits();
-    if (spec.method == PRISM_USER_DEFINED && spec.classes && spec.count > 0) {
-        spec.classes[0].minimum = s.m_classMin;
-        spec.classes[spec.count - 1].maximum = s.m_classMax;
+    if (colorClasses.method == PRISM_USER_DEFINED && colorClasses.classes && colorClasses.count > 0) {
+        colorClasses.classes[0].minimum = s.m_classMin;
+        colorClasses.classes[colorClasses.count - 1].maximum = s.m_classMax;
     }
     Recompute();
 }
@@ -431,11 +431,11 @@ void CPrismClassTable::DrawCell(HDC dc, int cell, const RECT* rect, UINT state)
 void CPrismClassTable::OnDoubleClick(int cell)
 {
     CPrismMapSheet& s = *m_pSheet;
-    PrismClassSpec& spec = s.m_classes;
-    const int k = cell / kColumns, column = cell % kColumns, n = spec.classes ? spec.count : 0;
+    PrismColorClasses& colorClasses = s.m_classes;
+    const int k = cell / kColumns, column = cell % kColumns, n = colorClasses.classes ? colorClasses.count : 0;
     if (k >= n)
         return;
-    PrismClass* c = spec.classes;
+    PrismClass* c = colorClasses.classes;
     if (column == 2 || column == 3) {
         REPORT_ERROR(5059);
         return;
@@ -454,9 +454,9 @@ void CPrismClassTable::OnDoubleClick(int cell)
     if (value == limit)
         return;
     limit = value;
-    spec.method = PRISM_USER_DEFINED;
+    colorClasses.method = PRISM_USER_DEFINED;
     s.m_classesPage.ShowMethod();
-    const BOOL limited = (spec.flags & PRISM_CLASS_USER_LIMITS) != 0;
+    const BOOL limited = (colorClasses.flags & PRISM_CLASS_USER_LIMITS) != 0;
     if (column == 0) {
         if (k > 0)
             c[k - 1].maximum = value;
@@ -469,7 +469,7 @@ void CPrismClassTable::OnDoubleClick(int cell)
             s.m_classMax = value;
     }
     s.m_classesPage.ShowClassLimits();
-    CountClassMembers(s.m_pLayer, s.m_source.worksheet, (int)s.m_nPIDColumn, &spec);
+    CountClassMembers(s.m_pLayer, s.m_source.worksheet, (int)s.m_nPIDColumn, &colorClasses);
     Invalidate();
 }
 

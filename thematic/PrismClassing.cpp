@@ -20,10 +20,10 @@ namespace {
 const double kStepEpsilon = 2.220446049250313e-16;
 const int kValueGrowth = 100;
 
-void EqualIntervals(PrismClassSpec* spec, double lower, double upper)
+void EqualIntervals(PrismColorClasses* colorClasses, double lower, double upper)
 {
-    PrismClass* c = spec->classes;
-    const int n = spec->count;
+    PrismClass* c = colorClasses->classes;
+    const int n = colorClasses->count;
     double step = (upper - lower) / n;
     if (std::fabs(step) < std::fabs(lower * kStepEpsilon))
         step = 0.01;
@@ -38,10 +38,10 @@ void EqualIntervals(PrismClassSpec* spec, double lower, double upper)
 
 // About c / n sorted values per class; a break that would cut a run of equal values moves to the
 // nearer end of the run, never back before the class's start.
-void EqualNumber(PrismClassSpec* spec, const double* a, int c)
+void EqualNumber(PrismColorClasses* colorClasses, const double* a, int c)
 {
-    PrismClass* classes = spec->classes;
-    const int n = spec->count;
+    PrismClass* classes = colorClasses->classes;
+    const int n = colorClasses->count;
     const double top = a[c - 1];
     int start = 0;
     for (int k = 0; k < n; ++k) {
@@ -91,17 +91,17 @@ int GetPrismClassCount(const ThematicBlock* block)
     return GetPrismClasses(block) ? block->Prism()->numClasses : 0;
 }
 
-PrismClassSpec GetPrismClassSpec(const ThematicBlock* block)
+PrismColorClasses GetPrismColorClasses(const ThematicBlock* block)
 {
-    PrismClassSpec spec = {};
+    PrismColorClasses colorClasses = {};
     if (PrismBlock* b = GetPrismRecord(block)) {
-        spec.flags = b->colorColumnFlags;
-        spec.column = b->colorColumn;
-        spec.method = b->classMethod;
-        spec.classes = GetPrismClasses(block);
-        spec.count = spec.classes ? b->numClasses : 0;
+        colorClasses.flags = b->colorColumnFlags;
+        colorClasses.column = b->colorColumn;
+        colorClasses.method = b->classMethod;
+        colorClasses.classes = GetPrismClasses(block);
+        colorClasses.count = colorClasses.classes ? b->numClasses : 0;
     }
-    return spec;
+    return colorClasses;
 }
 
 int FindPrismClass(const PrismClass* classes, int count, double v)
@@ -112,17 +112,17 @@ int FindPrismClass(const PrismClass* classes, int count, double v)
     return -1;
 }
 
-int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec, WORD options,
+int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses, WORD options,
                        double userMin, double userMax, BOOL equalNumber)
 {
-    if (!sheet || !spec->classes || spec->count < 1)
+    if (!sheet || !colorClasses->classes || colorClasses->count < 1)
         return -1;
-    const BOOL limited = (spec->flags & PRISM_CLASS_USER_LIMITS) != 0;
+    const BOOL limited = (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0;
     double* values = NULL;
     int capacity = 0, count = 0;
     double smallest = DBL_MAX, largest = -DBL_MAX;
     const BOOL gathered =
-        ForEachThemeValue(layer, sheet, pidColumn, spec->column, (options & PRISM_GLOBAL_DATA) != 0, IsThemeArea,
+        ForEachThemeValue(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0, IsThemeArea,
                           [&](double v) {
                               if (limited && !(userMin <= v && v <= userMax))
                                   return TRUE;
@@ -147,78 +147,78 @@ int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCl
                 values[0] = userMin;
                 values[count - 1] = userMax;
             }
-            EqualNumber(spec, values, count);
+            EqualNumber(colorClasses, values, count);
         } else {
-            EqualIntervals(spec, limited ? userMin : smallest, limited ? userMax : largest);
+            EqualIntervals(colorClasses, limited ? userMin : smallest, limited ? userMax : largest);
         }
         if (limited) {
-            spec->classes[0].minimum = userMin;
-            spec->classes[spec->count - 1].maximum = userMax;
+            colorClasses->classes[0].minimum = userMin;
+            colorClasses->classes[colorClasses->count - 1].maximum = userMax;
         }
     }
     MemFree(values);
     return count;
 }
 
-void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec)
+void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses)
 {
-    if (!spec->classes)
+    if (!colorClasses->classes)
         THROW_ERROR(5000);
     int first = -1, last = -1;
     const HatchDataAccess& access = GetHatchDataAccess();
-    if (!sheet || !access.columnRows || !access.columnRows(sheet, spec->column, &first, &last) || first > last)
+    if (!sheet || !access.columnRows || !access.columnRows(sheet, colorClasses->column, &first, &last) || first > last)
         return;
-    PrismClass* c = spec->classes;
-    for (int k = 0; k < spec->count; ++k)
+    PrismClass* c = colorClasses->classes;
+    for (int k = 0; k < colorClasses->count; ++k)
         c[k].count = 0;
     int total = 0;
     DisplayList* list = layer ? layer->GetObjectList() : NULL;
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (!object->IsArea() || !HatchObjectValue(object, sheet, pidColumn, spec->column, &v, first, last))
+        if (!object->IsArea() || !HatchObjectValue(object, sheet, pidColumn, colorClasses->column, &v, first, last))
             continue;
-        const int k = FindPrismClass(c, spec->count, v);
+        const int k = FindPrismClass(c, colorClasses->count, v);
         if (k < 0)
             continue;
         ++c[k].count;
         ++total;
     }
-    for (int k = 0; k < spec->count; ++k)
+    for (int k = 0; k < colorClasses->count; ++k)
         c[k].percent = total ? c[k].count * 100.0 / total : 0.0;
 }
 
-BOOL ComputePrismClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec, WORD options,
+BOOL ComputePrismClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses, WORD options,
                          double userMin, double userMax)
 {
-    if (!spec->classes)
+    if (!colorClasses->classes)
         THROW_ERROR(5000);
-    if (spec->method == PRISM_EQUAL_NUMBER || spec->method == PRISM_EQUAL_INTERVALS) {
-        const int used = ComputeClassLimits(layer, sheet, pidColumn, spec, options, userMin, userMax,
-                                            spec->method == PRISM_EQUAL_NUMBER);
+    if (colorClasses->method == PRISM_EQUAL_NUMBER || colorClasses->method == PRISM_EQUAL_INTERVALS) {
+        const int used = ComputeClassLimits(layer, sheet, pidColumn, colorClasses, options, userMin, userMax,
+                                            colorClasses->method == PRISM_EQUAL_NUMBER);
         if (used == 0)
-            ReportColumnError(5098, spec->column);
+            ReportColumnError(5098, colorClasses->column);
         if (used < 1)
             return FALSE;
-    } else if (spec->method != PRISM_USER_DEFINED) {
+    } else if (colorClasses->method != PRISM_USER_DEFINED) {
         THROW_ERROR(5000);
     }
-    CountClassMembers(layer, sheet, pidColumn, spec);
+    CountClassMembers(layer, sheet, pidColumn, colorClasses);
     return TRUE;
 }
 
 BOOL AllAreasInClasses(PlotLayer* layer, ThematicBlock* block)
 {
-    const PrismClassSpec spec = GetPrismClassSpec(block);
+    const PrismColorClasses colorClasses = GetPrismColorClasses(block);
     DisplayList* list = layer ? layer->GetObjectList() : NULL;
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!object->IsArea() || static_cast<DL_Area*>(object)->m_prismHeight == PRISM_NONE)
             continue;
         double v;
-        if (!spec.classes ||
-            !HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, spec.column, &v) ||
-            v < spec.classes[0].minimum || v > spec.classes[spec.count - 1].maximum)
+        if (!colorClasses.classes ||
+            !HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v) ||
+            v < colorClasses.classes[0].minimum || v > colorClasses.classes[colorClasses.count - 1].maximum)
             return FALSE;
     }
     return TRUE;

@@ -110,13 +110,13 @@ void GetPrismColors(PlotLayer* layer, ThematicBlock* block, DL_Area* area, COLOR
     switch (b->colorMethod) {
     case PRISM_COLOR_CLASSES: {
         *top = *side = PrismUndefinedColor(b);
-        const PrismClassSpec spec = GetPrismClassSpec(block);
+        const PrismColorClasses colorClasses = GetPrismColorClasses(block);
         double v;
-        if (spec.classes && layer &&
-            HatchObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, spec.column, &v)) {
-            const int k = FindPrismClass(spec.classes, spec.count, v);
+        if (colorClasses.classes && layer &&
+            HatchObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v)) {
+            const int k = FindPrismClass(colorClasses.classes, colorClasses.count, v);
             if (k >= 0)
-                *top = *side = spec.classes[k].color;
+                *top = *side = colorClasses.classes[k].color;
         }
         break;
     }

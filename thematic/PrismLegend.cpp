@@ -156,9 +156,9 @@ BOOL GetPrismLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* f
     out.HalfRow();
 
     if (b->colorMethod == PRISM_COLOR_CLASSES) {
-        const PrismClassSpec spec = GetPrismClassSpec(block);
-        for (int i = 0; i < spec.count; ++i) {
-            const PrismClass& c = spec.classes[ascending ? i : spec.count - 1 - i];
+        const PrismColorClasses colorClasses = GetPrismColorClasses(block);
+        for (int i = 0; i < colorClasses.count; ++i) {
+            const PrismClass& c = colorClasses.classes[ascending ? i : colorClasses.count - 1 - i];
             if (!out.Row(c.color, FormatValue(format, c.minimum) + " to " + FormatValue(format, c.maximum)))
                 return FALSE;
         }

@@ -130,16 +130,16 @@ BOOL RefreshPrismMap(PlotLayer* layer, ThematicBlock* block, BOOL clean)
     CWaitCursor wait;
     // The classes too, so that undo brings back the whole theme.
     UndoSaveBytes(block->GetData(), block->GetSize());
-    PrismClassSpec spec = GetPrismClassSpec(block);
-    if (spec.classes)
-        UndoSaveBytes(spec.classes, spec.count * sizeof(PrismClass));
+    PrismColorClasses colorClasses = GetPrismColorClasses(block);
+    if (colorClasses.classes)
+        UndoSaveBytes(colorClasses.classes, colorClasses.count * sizeof(PrismClass));
     if (!RecomputeDataRange(layer, b)) {
         layer->ResetToBaseMap();
         return FALSE;
     }
-    if (spec.classes && !ComputePrismClasses(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, &spec,
-                                             b->prismFlags, spec.classes[0].minimum,
-                                             spec.classes[spec.count - 1].maximum)) {
+    if (colorClasses.classes && !ComputePrismClasses(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, &colorClasses,
+                                             b->prismFlags, colorClasses.classes[0].minimum,
+                                             colorClasses.classes[colorClasses.count - 1].maximum)) {
         layer->ResetToBaseMap();
         return FALSE;
     }

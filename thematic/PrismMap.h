@@ -47,8 +47,8 @@ struct PrismClass {
 static_assert(sizeof(PrismClass) == PRISM_CLASS_SIZE, "prism class");
 
 // The colour-class part of a prism map, handed to the class computation as one unit. The class
-// array belongs to whoever built the spec (the block or the property sheet).
-struct PrismClassSpec {
+// array belongs to whoever filled this record (the block or the property sheet).
+struct PrismColorClasses {
     WORD flags;
     int column;
     int method;
@@ -71,8 +71,8 @@ PrismBlock* GetPrismRecord(const ThematicBlock* block);
 // The block's class array when it holds the stored class count (1..100) of records, else NULL.
 PrismClass* GetPrismClasses(const ThematicBlock* block);
 int GetPrismClassCount(const ThematicBlock* block);
-// The block's colour classes as a spec over its own array (count 0 and NULL without a valid one).
-PrismClassSpec GetPrismClassSpec(const ThematicBlock* block);
+// The block's colour classes as a record over its own array (count 0 and NULL without a valid one).
+PrismColorClasses GetPrismColorClasses(const ThematicBlock* block);
 
 // The class holding the value by the class rule (minimum inclusive, maximum exclusive but in the
 // last class); -1 for none.
@@ -97,17 +97,17 @@ INT32 PrismHeightForValue(const PrismBlock* b, double value);
 // area has one).
 void CheckPrismAreas(PlotLayer* layer, ThematicBlock* block, BOOL clean);
 
-// Class limits by the spec's method, then the counts. FALSE (5098 when no value qualifies) when
+// Class limits by the record's method, then the counts. FALSE (5098 when no value qualifies) when
 // the limits could not be computed; a missing class array or an unknown method is an internal
 // error.
-BOOL ComputePrismClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec, WORD options,
+BOOL ComputePrismClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses, WORD options,
                          double userMin, double userMax);
 // The limits by equal number or equal intervals over the colour column: the number of values
 // used, 0 for none (the limits unchanged), -1 without data.
-int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec, WORD options,
+int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses, WORD options,
                             double userMin, double userMax, BOOL equalNumber);
 // Counts and percentages of the classes over the layer's areas.
-void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismClassSpec* spec);
+void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses);
 // Every area with a prism has a colour value within the classes' overall limits.
 BOOL AllAreasInClasses(PlotLayer* layer, ThematicBlock* block);
 

@@ -122,7 +122,7 @@ void CPrismMapSheet::LoadWorkingState()
     lstrcpynA(m_source.source, layer->m_szDataSource, sizeof m_source.source);
     lstrcpynA(m_source.path, layer->m_szDataPath, sizeof m_source.path);
     MemFree(m_classes.classes);
-    m_classes = PrismClassSpec();
+    m_classes = PrismColorClasses();
     PrismBlock* own = layer->m_wMapType == MAP_PRISM ? GetPrismRecord(layer->m_pThematic) : NULL;
     if (own) {
         m_block = *own;
@@ -135,16 +135,16 @@ void CPrismMapSheet::LoadWorkingState()
             m_userMin = layer->m_dUserLimitMin;
             m_userMax = layer->m_dUserLimitMax;
         }
-        const PrismClassSpec spec = GetPrismClassSpec(layer->m_pThematic);
-        m_classes = spec;
+        const PrismColorClasses colorClasses = GetPrismColorClasses(layer->m_pThematic);
+        m_classes = colorClasses;
         m_classes.classes = NULL;
-        if (spec.classes) {
-            m_classes.classes = (PrismClass*)MemAlloc(spec.count * sizeof(PrismClass));
-            memcpy(m_classes.classes, spec.classes, spec.count * sizeof(PrismClass));
+        if (colorClasses.classes) {
+            m_classes.classes = (PrismClass*)MemAlloc(colorClasses.count * sizeof(PrismClass));
+            memcpy(m_classes.classes, colorClasses.classes, colorClasses.count * sizeof(PrismClass));
         }
-        if ((spec.flags & PRISM_CLASS_USER_LIMITS) && spec.classes) {
-            m_classMin = spec.classes[0].minimum;
-            m_classMax = spec.classes[spec.count - 1].maximum;
+        if ((colorClasses.flags & PRISM_CLASS_USER_LIMITS) && colorClasses.classes) {
+            m_classMin = colorClasses.classes[0].minimum;
+            m_classMax = colorClasses.classes[colorClasses.count - 1].maximum;
         } else {
             GetDoubleSetting(DS_prmClassUserMin, layer->m_dUserLimitMin, &m_classMin, RANGE_ANY, 0, 0);
             GetDoubleSetting(DS_prmClassUserMax, layer->m_dUserLimitMax, &m_classMax, RANGE_ANY, 0, 0);

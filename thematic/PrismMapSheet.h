@@ -250,7 +250,7 @@ public:
     PlotLayer* m_pLayer;
     DWORD m_nPIDColumn;
     PrismBlock m_block;        // the general, light and material fields
-    PrismClassSpec m_classes;  // the class array belongs to the sheet
+    PrismColorClasses m_classes;  // the class array belongs to the sheet
     double m_userMin, m_userMax;
     double m_classMin, m_classMax;
     ThemeDataSource m_source;

@@ -200,8 +200,8 @@ TEST_CASE_METHOD(PrismFixture, "Colour classes by equal number and equal interva
             std::vector<std::string> none(c.values.size());
             Data(none, c.values);
             std::vector<PrismClass> classes(c.count);
-            PrismClassSpec spec = {c.flags, 2, c.method, (short)c.count, classes.data()};
-            REQUIRE(ComputePrismClasses(layer, sheet, 0, &spec, 0, c.userMin, c.userMax));
+            PrismColorClasses colorClasses = {c.flags, 2, c.method, (short)c.count, classes.data()};
+            REQUIRE(ComputePrismClasses(layer, sheet, 0, &colorClasses, 0, c.userMin, c.userMax));
             for (int k = 0; k < c.count; ++k) {
                 CAPTURE(k);
                 CHECK(classes[k].minimum == Approx(c.limits[k].first));
@@ -215,13 +215,13 @@ TEST_CASE_METHOD(PrismFixture, "Class members are counted by the class rule; glo
 {
     Data({"", "", "", "", ""}, {"1", "1", "2", "3", "9"});
     std::vector<PrismClass> classes(2);
-    PrismClassSpec spec = {0, 2, PRISM_EQUAL_INTERVALS, 2, classes.data()};
+    PrismColorClasses colorClasses = {0, 2, PRISM_EQUAL_INTERVALS, 2, classes.data()};
     // A row that no area links to.
     const double extra = 101;
     sheet->SetCell(6, 2, &extra, 1);
     SECTION("linked values: the shared limit belongs to the upper class, the top one to the last")
     {
-        REQUIRE(ComputePrismClasses(layer, sheet, 0, &spec, 0, 0, 0));
+        REQUIRE(ComputePrismClasses(layer, sheet, 0, &colorClasses, 0, 0, 0));
         CHECK(classes[0].minimum == 1);
         CHECK(classes[0].maximum == 5);
         CHECK(classes[1].maximum == 9);
@@ -232,7 +232,7 @@ TEST_CASE_METHOD(PrismFixture, "Class members are counted by the class rule; glo
     }
     SECTION("global data: every number of the column, the counts still over the areas")
     {
-        REQUIRE(ComputePrismClasses(layer, sheet, 0, &spec, PRISM_GLOBAL_DATA, 0, 0));
+        REQUIRE(ComputePrismClasses(layer, sheet, 0, &colorClasses, PRISM_GLOBAL_DATA, 0, 0));
         CHECK(classes[0].maximum == 51);
         CHECK(classes[1].maximum == 101);
         CHECK(classes[0].count == 5);
@@ -240,12 +240,12 @@ TEST_CASE_METHOD(PrismFixture, "Class members are counted by the class rule; glo
     }
     SECTION("user-defined limits stay; values outside count nowhere")
     {
-        spec.method = PRISM_USER_DEFINED;
+        colorClasses.method = PRISM_USER_DEFINED;
         classes[0].minimum = 2;
         classes[0].maximum = 3;
         classes[1].minimum = 3;
         classes[1].maximum = 3;
-        REQUIRE(ComputePrismClasses(layer, sheet, 0, &spec, 0, 0, 0));
+        REQUIRE(ComputePrismClasses(layer, sheet, 0, &colorClasses, 0, 0, 0));
         CHECK(classes[0].minimum == 2);
         CHECK(classes[0].count == 1);
         CHECK(classes[1].count == 1);
@@ -255,8 +255,8 @@ TEST_CASE_METHOD(PrismFixture, "Class members are counted by the class rule; glo
     {
         ReportCapture reports;
         classes[0].minimum = -4;
-        spec.column = 1;
-        CHECK_FALSE(ComputePrismClasses(layer, sheet, 0, &spec, 0, 0, 0));
+        colorClasses.column = 1;
+        CHECK_FALSE(ComputePrismClasses(layer, sheet, 0, &colorClasses, 0, 0, 0));
         CHECK(reports.Contains("There is no valid numeric data (within limits) in column B, or PID is invalid"));
         CHECK(classes[0].minimum == -4);
     }
@@ -482,7 +482,7 @@ TEST_CASE_METHOD(PrismFixture, "A stored class count must match the class array"
     CHECK(GetPrismClassCount(block) == 2);
     block->Prism()->numClasses = 3;
     CHECK(GetPrismClasses(block) == NULL);
-    CHECK(GetPrismClassSpec(block).count == 0);
+    CHECK(GetPrismColorClasses(block).count == 0);
     block->Prism()->numClasses = 0;
     CHECK(GetPrismClasses(block) == NULL);
 }
