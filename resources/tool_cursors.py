@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the cursors of the drawing, measuring, block-select and rotation tools: the cross-hair
+"""Writes the cursors of the drawing, measuring, block-select, rotation and digitizing tools: the cross-hair
 of the shape cursors with a small picture of the tool at the lower right."""
 import math
 import os
@@ -53,6 +53,11 @@ def picture(kind):
         pts = {(round(22 + 6 * math.cos(math.radians(a))), round(22 - 6 * math.sin(math.radians(a))))
                for a in range(30, 330, 6)}
         return pts | line((27, 19), (28, 15)) | line((27, 19), (24, 17))
+    if kind == "digitize":
+        # A ring around a dot: the position a click records.
+        ring = {(round(22 + 6 * math.cos(math.radians(a))), round(22 - 6 * math.sin(math.radians(a))))
+                for a in range(0, 360, 6)}
+        return ring | {(x, y) for x in range(21, 24) for y in range(21, 24)}
     raise ValueError(kind)
 
 
@@ -60,7 +65,8 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for kind, name in (("area", "area.cur"), ("curve", "curve.cur"), ("point", "point.cur"), ("text", "text.cur"),
                        ("measure", "measure.cur"), ("freehand", "freehand.cur"), ("block", "blockselect.cur"),
-                       ("rotate", "rotate.cur"), ("reshape", "reshape.cur"), ("reshape-insert", "reshapeins.cur")):
+                       ("rotate", "rotate.cur"), ("reshape", "reshape.cur"), ("reshape-insert", "reshapeins.cur"),
+                       ("digitize", "digitize.cur")):
         with open(os.path.join(here, name), "wb") as f:
             f.write(cursor_from_pixels(picture(kind)))
 

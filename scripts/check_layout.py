@@ -29,8 +29,9 @@ ALLOWED = {
     'data/': BASE + CORE + ['document/', 'ui/', 'view/', 'worksheet/', 'data/'],
     'thematic/': BASE + CORE + ['document/', 'ui/', 'view/', 'geo/', 'worksheet/', 'data/', 'thematic/'],
     'boundary/': BASE + CORE + ['document/', 'ui/', 'view/', 'boundary/'],
+    'calibration/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'data/', 'calibration/'],
     'app/': BASE + CORE + ['document/', 'ui/', 'geo/', 'view/', 'worksheet/', 'data/', 'thematic/',
-             'boundary/', 'app/'],
+             'boundary/', 'calibration/', 'app/'],
 }
 
 
