@@ -42,6 +42,7 @@
 #include "view/Tracker.h"
 #include "view/PolylineInput.h"
 #include "SiblingLibraries.h"
+#include "calibration/DigitEditWindow.h"
 #include "thematic/MapTypes.h"
 #include "ThemeShell.h"
 #include "ViewShell.h"
@@ -204,6 +205,7 @@ CMapApp::CMapApp()
     SetMapProjectionForm(RunMapProjectionForm);
     InstallPidEditListener();
     InstallDataLinkShell();
+    SetDigitMessageFilterHost([](DigitMessageFilter filter) { GetMapApp()->SetMessageFilter(filter); });
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
     SetMessageShell(&kMessageShell);

@@ -4,6 +4,7 @@
 #include "view/PlotView.h"
 #include "document/CurrentDoc.h"
 #include "boundary/BoundaryCommands.h"
+#include "calibration/DigitizeTool.h"
 #include "data/DataCommands.h"
 #include "data/LayerDataSource.h"
 #include "document/LayerList.h"
@@ -82,6 +83,8 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_COMMAND_RANGE(ID_RELOAD_DATABASE, ID_RELOAD_DATABASE, OnDataCommand)
     ON_COMMAND_RANGE(ID_DISTANCE_OF_TRAVEL, ID_DISTANCE_OF_TRAVEL, OnDataCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_DISTANCE_OF_TRAVEL, ID_DISTANCE_OF_TRAVEL, OnUpdateDataCommand)
+    ON_COMMAND(ID_DIGITIZE, OnDigitizeCommand)
+    ON_UPDATE_COMMAND_UI(ID_DIGITIZE, OnUpdateDigitize)
 END_MESSAGE_MAP()
 
 QNMDIChildWnd::QNMDIChildWnd() = default;
@@ -282,6 +285,27 @@ void QNMDIChildWnd::OnUpdateBoundaryCommand(CCmdUI* pCmdUI)
     }
     CPlotDocPin pin(doc);
     pCmdUI->Enable(IsBoundaryCommandEnabled(pCmdUI->m_nID));
+}
+
+void QNMDIChildWnd::OnDigitizeCommand()
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL)
+        return;
+    CPlotDocPin pin(doc);
+    OnDigitize();
+}
+
+void QNMDIChildWnd::OnUpdateDigitize(CCmdUI* pCmdUI)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CPlotDocPin pin(doc);
+    pCmdUI->Enable(IsDigitizeEnabled());
+    pCmdUI->SetCheck(IsDigitizeChecked());
 }
 
 void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)

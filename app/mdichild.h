@@ -55,6 +55,9 @@ protected:
     void OnUpdateBoundaryCommand(CCmdUI* pCmdUI);
     void OnDataCommand(UINT id);
     void OnUpdateDataCommand(CCmdUI* pCmdUI);
+    // Digitize (1105).
+    void OnDigitizeCommand();
+    void OnUpdateDigitize(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -11,6 +11,7 @@
 #include "data/DataCommands.h"
 #include "document/Layer.h"
 #include "document/DisplayList.h"
+#include "document/Projection.h"
 #include "view/FullScreen.h"
 #include "view/PlotView.h"
 #include "afxres.h"
@@ -163,6 +164,15 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
         if (CView* view = frame->GetActiveFrame()->GetActiveView())
             view->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
         break;
+    case 1105: {   // Digitize: the units on a projected map, then Escape ends the tool
+        CDocument* active = frame->GetActiveFrame()->GetActiveDocument();
+        CPlotDoc* map = active != NULL && active->IsKindOf(RUNTIME_CLASS(CPlotDoc)) ? static_cast<CPlotDoc*>(active) : NULL;
+        if (map != NULL && IsProjectionDefined(&map->m_mapSettings.projection.m_params))
+            script.AnswerDialog(509, nullptr, IDCANCEL);
+        else if (CView* view = frame->GetActiveFrame()->GetActiveView())
+            view->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        break;
+    }
     case 1109:   // Thin Boundary, where an area or a curve is selected
         script.AnswerDialog(569, nullptr, IDCANCEL);
         break;
@@ -301,7 +311,7 @@ TEST_CASE("Every enabled command of the main frame's and a map window's menus ru
     std::vector<std::string> mapProblems = WalkMenus(s.frame, &walked);
     problems.insert(problems.end(), mapProblems.begin(), mapProblems.end());
     for (UINT id : std::initializer_list<UINT>{ID_ZOOM_TO_EXTENT, ID_ZOOM_TO_PAGE, ID_ZOOM_ACTUAL_SIZE, ID_ZOOM_FULL_SCREEN, ID_ZOOM_IN,
-                    ID_ZOOM_OUT, ID_ZOOM_RECT, (UINT)ID_FILE_SAVE_AS, (UINT)ID_HELP_INDEX, 1140u, 1141u})
+                    ID_ZOOM_OUT, ID_ZOOM_RECT, (UINT)ID_FILE_SAVE_AS, (UINT)ID_HELP_INDEX, 1140u, 1141u, 1105u})
         CHECK(Walked(walked, id));
     // Nothing is selected: Zoom Selected stays disabled.
     CHECK_FALSE(Walked(walked, ID_ZOOM_SELECTED));
