@@ -3,12 +3,19 @@
 #pragma once
 #include "OldMapImport.h"
 
+class DisplayList;
+class DisplayObject;
+class RelinkTable;
+
+// The type byte that ends a layer's or a legend's objects in the second generation.
+const BYTE OLD_END_OF_OBJECTS = 0xFF;
+
 // Second generation: the blocks as the stream holds them. First generation: the handle ids
 // named by the layer record, and the original layer record (objects, font names).
 struct OldLayerContent {
     OldRecord layerRecord;      // the 939-byte form
     OldRecord gen1Record;       // first generation: the record as stored
-    OldRecord thematic;         // second generation: the block bytes
+    OldRecord thematic;         // the block bytes
     OldRecord postData;
     BOOL hasThematic = FALSE;
     BOOL hasPostData = FALSE;
@@ -18,3 +25,13 @@ struct OldLayerContent {
 // The layer's objects up to the end of its list (second generation: the type byte 0xFF), then
 // its blocks converted into the layer. The layer is the list's current layer.
 void ReadOldLayerObjects(OldMapImport& import, PlotLayer* layer, OldLayerContent& content);
+
+// One second-generation object of that type code read into the target list, with its nested
+// labels (versions 0x2990 and 0x4139) and its transform; NULL when the record makes no object
+// (an area of fewer than 3 vertices, a curve of none, a label code on its own). A record that does
+// not fit the file is corrupt.
+DisplayObject* ReadGen2Object(OldMapImport& import, BYTE code, PlotLayer* layer, DisplayList* target);
+// Version 0x2991: labels stand alone after their old address, owners name them by it; labelled
+// objects and labels are entered in the table, which relinks them after the layer.
+DisplayObject* ReadGen2ObjectLinked(OldMapImport& import, BYTE code, PlotLayer* layer, DisplayList* target,
+                                    RelinkTable& table);

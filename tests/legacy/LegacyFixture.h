@@ -5,6 +5,7 @@
 #include "document/Layer.h"
 #include "document/LayerList.h"
 #include "document/legacy/OldMapImport.h"
+#include "document/ThemeTable.h"
 #include "tests/document/DocFixture.h"
 #include "tests/document/DocTestSupport.h"
 #include "tests/support/OldMapWriter.h"
@@ -77,4 +78,18 @@ struct ConvertedOldFile : DocFixture {
     OldTempFile file;
     bool converted = false;
     bool threw = false;
+};
+
+// Every kind's silent rebuild and the posted data's relink succeed, so converted blocks and
+// legends stay.
+struct KeepingThemes {
+    KeepingThemes()
+    {
+        static const MapTypeOps ops = {[](BOOL, PlotLayer*, LPCSTR) { return TRUE; }};
+        static ThemeTable table = {};
+        table.opsOf = [](WORD) { return &ops; };
+        table.relinkPostData = [](PlotLayer*, LPCSTR) { return TRUE; };
+        SetThemeTable(&table);
+    }
+    ~KeepingThemes() { SetThemeTable(NULL); }
 };

@@ -59,6 +59,33 @@ std::vector<SeedFile> OldMapSeeds()
     gen2.version = 0x4139;
     gen2.settings.I32(18, -3000).I32(22, -3000).I32(26, 3000).I32(30, 3000);
     seeds.push_back(Gen2Seed("second generation 0x4139", gen2));
+    Gen2MapFile objects = Gen2Chain(2);
+    objects.layers[0].objects = Concat({
+        Gen2Area({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, {}, 1, 1, true),
+        Gen2Label(11, 50, 50, "P"),
+        Gen2Label(12, 50, 60, "S"),
+        Gen2Transform(1, 0, 0, 1, 5, 5),
+        Gen2Area({{0, 0}, {1, 0}, {1, 1}, {0, 0}, {5, 5}, {6, 5}, {6, 6}, {5, 5}}, {4, 4}),
+        Gen2Curve({{0, 0}, {50, 50}}, 1, 0),
+        Gen2Label(11, 0, 0, "C"),
+        Gen2Point(10, 10, 0, 0, 1),
+        Gen2Text(0, 0, "text"),
+        Gen2Solid(5, 0, 0, 10, 10),
+        Gen2Solid(9, 0, 0, 10, 10),
+        Gen2Legend(0, 0, 100, 100, 0x10, Concat({Gen2Solid(5, 0, 0, 10, 10), Gen2Text(0, 0, "title")})),
+        Gen2Bitmap(0, 0, 10, 10, TinyDib(2, 2)),
+        Gen2Metafile(0, 0, 10, 10, TinyMetafile()),
+        Gen2ScaleBar(0, 0, 4, 1, "scale"),
+    });
+    seeds.push_back(Gen2Seed("second generation with objects", objects));
+    objects.version = 0x2991;
+    objects.layers[0].objects.clear();
+    objects.layers[1].objects = Concat({
+        Gen2LinkedLabel(11, 0x10, 0, 0, "P"),
+        Gen2Point(10, 10, 0x10, 0x20),
+        Gen2LinkedLabel(12, 0x20, 0, 0, "S"),
+    });
+    seeds.push_back(Gen2Seed("second generation 0x2991 with objects", objects));
     for (uint16_t version : {0x0317, 0x0930, 0x1027})
         seeds.push_back(Gen1Seed("first generation " + std::to_string(version), Gen1Chain(version, 2)));
     return seeds;
