@@ -1,6 +1,7 @@
 // The set-up the thematic map benchmarks share: the application with the worksheet library and
 // the map and worksheet templates, a map document of 10,000 squares with PIDs "P<i>" linked to a
-// worksheet, and an off-screen map view zoomed to the page that paints into a DIB.
+// worksheet (or as many as asked), and an off-screen map view zoomed to the page that paints into
+// a DIB.
 #pragma once
 #include "app/Map.h"
 #include "core/objects/IdLabel.h"
@@ -36,7 +37,9 @@ class ThematicBench
 public:
     // registryKey names the application's settings, ini the worksheet library's file in the
     // temporary folder; makeSheet gives the worksheet, PIDs in column 0, once the library runs.
-    ThematicBench(const char* registryKey, const char* ini, QNWksDoc* (*makeSheet)())
+    // The view is width x height pixels and the layer holds areas squares.
+    ThematicBench(const char* registryKey, const char* ini, QNWksDoc* (*makeSheet)(), int areas = kLinkedAreas,
+                  int width = kSize, int height = kSize)
     {
         CMapApp* app = new CMapApp;
         app->SetRegistryKey(registryKey);
@@ -70,19 +73,19 @@ public:
         InstallLayerWorksheetLinks();
         InstallThematicMaps();
 
-        m_frame.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP, 0, 0, kSize, kSize, NULL, NULL);
+        m_frame.CreateEx(0, AfxRegisterWndClass(0), "Bench", WS_POPUP, 0, 0, width, height, NULL, NULL);
         doc = new CPlotDoc;
         doc->m_bAutoDelete = FALSE;
         m_view = new CPlotView;
         CCreateContext context;
         context.m_pCurrentDoc = doc;
-        m_view->Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kSize, kSize), &m_frame, 1, &context);
+        m_view->Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, width, height), &m_frame, 1, &context);
         m_guard.reset(new CCurrentDocGuard(doc, m_view));
         InstallDrawableHost();
 
         layer = doc->m_layers.GetLastLayer();
         layer->GetObjectList()->m_dwShowMask = 0xFFFF;
-        MakeAreas(layer, doc->m_rcPage);
+        MakeAreas(layer, doc->m_rcPage, areas);
         QNWksDoc* sheet = makeSheet();
         layer->m_pWorksheet = sheet;
         layer->m_nPIDColumn = 0;
@@ -133,13 +136,14 @@ private:
 
     static int Quiet(ZVMESSAGE*) { return 1; }
 
-    // Squares on a 100 x 100 grid over the page, each with its PID label "P<i>".
-    static void MakeAreas(PlotLayer* layer, const RECT& page)
+    // Squares on a grid of 100 columns over the page, each with its PID label "P<i>".
+    static void MakeAreas(PlotLayer* layer, const RECT& page, int count)
     {
         static const LINEBUNDLE line = {RGB(0, 0, 0), 0, 0, 0};
         static const FILLBUNDLE fill = {RGB(40, 120, 200), RGB(255, 255, 255), 2, zvc::ZVC_FP_SOLID, 1.0f};
-        const double stepX = (page.right - page.left) / 100.0, stepY = (page.bottom - page.top) / 100.0;
-        for (int i = 0; i < kLinkedAreas; ++i) {
+        const int rows = (count + 99) / 100;
+        const double stepX = (page.right - page.left) / 100.0, stepY = (page.bottom - page.top) / (double)rows;
+        for (int i = 0; i < count; ++i) {
             const double x = page.left + (i % 100 + 0.1) * stepX, y = page.top + (i / 100 + 0.1) * stepY;
             const double w = 0.8 * stepX, h = 0.8 * stepY;
             tagGPOINT* v = (tagGPOINT*)MemAlloc(5 * sizeof(tagGPOINT));

@@ -4,6 +4,7 @@
 #include "PrismMap.h"
 #include "HatchData.h"
 #include "PrismMapSheet.h"
+#include "PrismRender.h"
 #include "ThemeLifecycle.h"
 
 #include <afxwin.h>
@@ -162,5 +163,5 @@ BOOL ReleasePrismMap(PlotLayer*, ThematicBlock* block)
 }
 
 const MapTypeOps kPrismMapOps = {
-    CreatePrismMap, NULL, GetPrismLegend, NULL, RefreshPrismMap, ReleasePrismMap,
+    CreatePrismMap, DrawPrismMap, GetPrismLegend, NULL, RefreshPrismMap, ReleasePrismMap,
 };

@@ -160,12 +160,13 @@ COLORREF GetDib24Pixel(const void* bits, int width, int height, int x, int y, BO
     return redFirst ? RGB(p[0], p[1], p[2]) : RGB(p[2], p[1], p[0]);
 }
 
-BOOL DetectGLRedFirst()
+BOOL DetectGLRedFirst(int bitsPerPixel)
 {
-    static int known = -1;
+    static int known24 = -1, known32 = -1;
+    int& known = bitsPerPixel == 32 ? known32 : known24;
     if (known < 0) {
         CGLDib probe;
-        probe.Create(1, 1, 24, 0);
+        probe.Create(1, 1, bitsPerPixel == 32 ? 32 : 24, 0);
         glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         glFinish();

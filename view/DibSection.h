@@ -56,5 +56,6 @@ BOOL BuildGLPaletteEntries(const PIXELFORMATDESCRIPTOR& pfd, PALETTEENTRY* entri
 // Reads a 24-bit DIB pixel as red, green, blue; the order of the bytes was found by rendering a
 // known colour (see DetectGLRedFirst).
 COLORREF GetDib24Pixel(const void* bits, int width, int height, int x, int y, BOOL redFirst);
-// TRUE when OpenGL writes red in the first byte of a 24-bit DIB pixel on this system.
-BOOL DetectGLRedFirst();
+// TRUE when OpenGL writes red in the first byte of a DIB pixel of that many bits (24 or 32) on
+// this system; found once for each by rendering a known colour.
+BOOL DetectGLRedFirst(int bitsPerPixel = 24);
