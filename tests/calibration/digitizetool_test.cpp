@@ -560,3 +560,32 @@ TEST_CASE("Closing the editor keeps the tool; the next click opens a new, empty 
     CHECK(Text(f.Edit()) == "200.00, 200.00\r\n");
     CHECK(Text(f.Editor()) == "digit.bln");
 }
+
+TEST_CASE("While the editor is active the application translates its keys by table 103")
+{
+    DigitizeFixture f;
+    f.Start();
+    f.Click(100, 100);
+    HWND editor = f.Editor();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    MSG key = {f.Edit(), WM_KEYDOWN, 'A', 0};
+
+    CPromptScript script;
+    SendMessageA(editor, WM_ACTIVATE, WA_ACTIVE, 0);
+    script.AnswerDialog(AFX_IDD_FILESAVE, nullptr, IDCANCEL);
+    CHECK(ViewTestApp().PreTranslateMessage(&key));   // Ctrl+A: Save As
+    CHECK(script.GetPendingCount() == 0);
+    // Keys that are not the editor's stay with the edit control.
+    MSG other = {f.Edit(), WM_KEYDOWN, 'D', 0};
+    CHECK_FALSE(ViewTestApp().PreTranslateMessage(&other));
+
+    SendMessageA(editor, WM_ACTIVATE, WA_INACTIVE, 0);
+    CHECK_FALSE(ViewTestApp().PreTranslateMessage(&key));
+    keys[VK_CONTROL] = control;
+    SetKeyboardState(keys);
+    CHECK(script.GetErrors().empty());
+}
