@@ -297,7 +297,9 @@ TEST_CASE_METHOD(RenderFixture, "One prism seen from above: its top colour on wh
     CHECK(a->m_rect.left == Approx(112).margin(3));
     DisplayObject* pid = *a->GetPIDLabelSlot();
     REQUIRE(pid);
-    CHECK(canvas.Pixel(150, 150) == kOrange);
+    CHECK((pid->m_rect.left + pid->m_rect.right) / 2 == Approx(150).margin(3));
+    CHECK((pid->m_rect.top + pid->m_rect.bottom) / 2 == Approx(150).margin(3));
+    CHECK(canvas.Pixel(118, 182) == kOrange);
     CHECK(canvas.Pixel(105, 105) == kWhite);
 
     SECTION("one-pixel destinations end and draw their pixel")
@@ -487,5 +489,42 @@ TEST_CASE_METHOD(RenderFixture, "An export context takes only the solids; a fail
         // The next successful rendering brings the image back.
         REQUIRE(Draw(canvas.gdc));
         CHECK(Image() != NULL);
+    }
+}
+
+TEST_CASE_METHOD(RenderFixture, "The registry values: TransBlt 0 builds no mask, MaxPrismMapSize caps the viewport",
+                 "[prism][settings]")
+{
+    Areas({{100, 100}});
+    Prism();
+    CWinApp* app = AfxGetApp();
+    REQUIRE(app);
+    struct Restore {
+        CWinApp* app;
+        ~Restore()
+        {
+            app->WriteProfileInt(kPrismSettings, kTransBltValue, 1);
+            app->WriteProfileInt(kPrismSettings, kMaxPrismMapValue, PRISM_DEFAULT_MAX_MAP_SIZE);
+        }
+    } restore{app};
+    DibCanvas canvas(300, 300);
+    SECTION("TransBlt 0: no mask, the whole image rectangle is copied")
+    {
+        app->WriteProfileInt(kPrismSettings, kTransBltValue, 0);
+        REQUIRE(Draw(canvas.gdc));
+        REQUIRE(Image());
+        CHECK(PrismMask(block) == NULL);
+        CHECK(canvas.Pixel(118, 182) == kOrange);
+    }
+    SECTION("MaxPrismMapSize 40: the viewport and so the image shrink")
+    {
+        app->WriteProfileInt(kPrismSettings, kMaxPrismMapValue, 40);
+        REQUIRE(Draw(canvas.gdc));
+        CHECK(PrismMaxViewportWidth(B()) == 40);
+        CHECK(PrismMaxViewportHeight(B()) == 40);
+        REQUIRE(Image());
+        CHECK(Image()->biWidth < 40);
+        // Stretched over the same page rectangle.
+        CHECK(canvas.Pixel(118, 182) == kOrange);
     }
 }
