@@ -24,6 +24,7 @@
 #include "view/gdc.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksStartup.h"
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -164,5 +165,23 @@ private:
     CRect m_client;
     RECT m_update;
 };
+
+// A worksheet of rows PIDs "P<i>" in column 0 and, in columns 1 .. columns, the values
+// offset + (i * 7919 * c) % rows: each column a shuffle of the same range.
+inline QNWksDoc* MakeShuffledSheet(int rows, int columns, double offset)
+{
+    QNWksDoc* sheet = CreateWorksheetDocument();
+    for (int i = 0; i < rows; ++i) {
+        char pid[16];
+        snprintf(pid, sizeof pid, "P%d", i);
+        sheet->SetCell(i, 0, pid, 2);
+        for (int c = 1; c <= columns; ++c) {
+            const double value = offset + (double)(((long long)i * 7919 * c) % rows);
+            sheet->SetCell(i, c, &value, 1);
+        }
+    }
+    sheet->SetModifiedFlag(FALSE);
+    return sheet;
+}
 
 } // namespace bench

@@ -17,16 +17,7 @@ const int kRuns = 5;
 // PIDs in column 0, values 0 .. 9999 shuffled in column 1.
 QNWksDoc* MakeSheet()
 {
-    QNWksDoc* sheet = CreateWorksheetDocument();
-    for (int i = 0; i < kAreas; ++i) {
-        char pid[16];
-        snprintf(pid, sizeof pid, "P%d", i);
-        sheet->SetCell(i, 0, pid, 2);
-        const double value = (i * 7919) % kAreas;
-        sheet->SetCell(i, 1, &value, 1);
-    }
-    sheet->SetModifiedFlag(FALSE);
-    return sheet;
+    return bench::MakeShuffledSheet(kAreas, 1, 0);
 }
 
 // A 5-range equal-interval hatch block for column 1, classed and counted.

@@ -17,18 +17,7 @@ const int kRuns = 5;
 // PIDs in column 0, four value columns 1 .. 4.
 QNWksDoc* MakeSheet()
 {
-    QNWksDoc* sheet = CreateWorksheetDocument();
-    for (int i = 0; i < kAreas; ++i) {
-        char pid[16];
-        snprintf(pid, sizeof pid, "P%d", i);
-        sheet->SetCell(i, 0, pid, 2);
-        for (int c = 1; c <= 4; ++c) {
-            const double value = 1 + (i * 7919 * c) % kAreas;
-            sheet->SetCell(i, c, &value, 1);
-        }
-    }
-    sheet->SetModifiedFlag(FALSE);
-    return sheet;
+    return bench::MakeShuffledSheet(kAreas, 4, 1);
 }
 
 // A pie block of columns 1 .. 4 with labels, its sums' range found.

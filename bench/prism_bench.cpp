@@ -19,16 +19,7 @@ const int kRuns = 5;
 // PIDs in column 0, values 0 .. 1999 shuffled in column 1.
 QNWksDoc* MakeSheet()
 {
-    QNWksDoc* sheet = CreateWorksheetDocument();
-    for (int i = 0; i < kAreas; ++i) {
-        char pid[16];
-        snprintf(pid, sizeof pid, "P%d", i);
-        sheet->SetCell(i, 0, pid, 2);
-        const double value = (i * 7919) % kAreas;
-        sheet->SetCell(i, 1, &value, 1);
-    }
-    sheet->SetModifiedFlag(FALSE);
-    return sheet;
+    return bench::MakeShuffledSheet(kAreas, 1, 0);
 }
 
 // Heights from column 1 with interpolated colours, lit, with edges, in perspective.
