@@ -76,11 +76,6 @@ OldRecord ConvertLayerRecord0317(const OldRecord& r)
     return OldRecord(std::move(out));
 }
 
-OldRecord ConvertLayerRecord0930(const OldRecord& r)
-{
-    return ConvertLayerRecord0317(UpgradeLayerRecord0930(r));
-}
-
 WORD MapTypeOfOldCode(WORD code)
 {
     switch (code) {
@@ -155,9 +150,9 @@ PlotLayer* ConvertOldLayer(OldMapImport& import, DWORD* link)
     const DWORD own = *link;
     OldLayerContent content;
     if (import.IsFirstGeneration()) {
-        content.gen1Record = import.handles.Fetch(import.stream, (WORD)own, OldHandleTable::FIXED);
-        content.layerRecord = import.version == OLD_MAP_0317 ? ConvertLayerRecord0317(content.gen1Record)
-                                                              : ConvertLayerRecord0930(content.gen1Record);
+        const OldRecord stored = import.handles.Fetch(import.stream, (WORD)own, OldHandleTable::FIXED);
+        content.gen1Record = import.version == OLD_MAP_0317 ? stored : UpgradeLayerRecord0930(stored);
+        content.layerRecord = ConvertLayerRecord0317(content.gen1Record);
     } else {
         content.layerRecord = import.stream.ReadShortRecord(GEN2_LAYER_SIZE, GEN2_LAYER_FIELDS_END);
     }

@@ -61,11 +61,15 @@ void ReadGen2Linked(OldMapImport& import, PlotLayer* layer)
 
 void ReadOldLayerObjects(OldMapImport& import, PlotLayer* layer, OldLayerContent& content)
 {
-    (void)content;
-    if (import.IsFirstGeneration())
+    if (import.IsFirstGeneration()) {
+        LoadingGauge gauge(layer);
+        ReadGen1LayerObjects(import, layer, content);
+        ConvertGen1LayerBlocks(import, layer, content);
         return;
+    }
     if (import.version == OLD_MAP_2991)
         ReadGen2Linked(import, layer);
     else
         ReadGen2Nested(import, layer);
+    ConvertGen2LayerBlocks(import, layer, content);
 }

@@ -1,6 +1,7 @@
 // What a layer of an earlier-version map file holds besides its record: its objects and its
 // thematic and posted-data blocks, read into the layer once the layer exists.
 #pragma once
+#include "OldMapAttributes.h"
 #include "OldMapImport.h"
 
 class DisplayList;
@@ -10,11 +11,12 @@ class RelinkTable;
 // The type byte that ends a layer's or a legend's objects in the second generation.
 const BYTE OLD_END_OF_OBJECTS = 0xFF;
 
-// Second generation: the blocks as the stream holds them. First generation: the handle ids
-// named by the layer record, and the original layer record (objects, font names).
+// Second generation: the blocks as the stream holds them. First generation: the blocks the layer
+// record names, the record itself (objects) and its font-name table.
 struct OldLayerContent {
     OldRecord layerRecord;      // the 939-byte form
-    OldRecord gen1Record;       // first generation: the record as stored
+    OldRecord gen1Record;       // first generation: the record in the 1185-byte layout
+    OldFontNames fontNames;     // first generation
     OldRecord thematic;         // the block bytes
     OldRecord postData;
     BOOL hasThematic = FALSE;
@@ -35,3 +37,11 @@ DisplayObject* ReadGen2Object(OldMapImport& import, BYTE code, PlotLayer* layer,
 // objects and labels are entered in the table, which relinks them after the layer.
 DisplayObject* ReadGen2ObjectLinked(OldMapImport& import, BYTE code, PlotLayer* layer, DisplayList* target,
                                     RelinkTable& table);
+
+// The first generation's objects: the chain of records in the layer's segments; the layer's
+// font-name table is left in the content for its posted data.
+void ReadGen1LayerObjects(OldMapImport& import, PlotLayer* layer, OldLayerContent& content);
+
+// The layer's thematic and posted-data blocks in the current forms of the layer's map kind.
+void ConvertGen2LayerBlocks(OldMapImport& import, PlotLayer* layer, OldLayerContent& content);
+void ConvertGen1LayerBlocks(OldMapImport& import, PlotLayer* layer, OldLayerContent& content);

@@ -86,7 +86,47 @@ std::vector<SeedFile> OldMapSeeds()
         Gen2LinkedLabel(12, 0x20, 0, 0, "S"),
     });
     seeds.push_back(Gen2Seed("second generation 0x2991 with objects", objects));
+    Gen2MapFile themed = Gen2Chain(3);
+    themed.layers[0].record.U16(6, 0x82B).U32(51, 1).U32(187, 1);
+    themed.layers[0].thematic = Gen2HatchBlock(2, 1, 3, 2).bytes;
+    themed.layers[0].postData = Gen2PostDataBlock(2).bytes;
+    themed.layers[1].record.U16(6, 0x82D).U32(51, 1);
+    themed.layers[1].thematic = Gen2PieBlock(3).bytes;
+    themed.layers[2].record.U16(6, 0x831);
+    PutGen2PinParameters(themed.layers[2].record, 0x0D, 4);
+    seeds.push_back(Gen2Seed("second generation with thematic and posted-data blocks", themed));
     for (uint16_t version : {0x0317, 0x0930, 0x1027})
         seeds.push_back(Gen1Seed("first generation " + std::to_string(version), Gen1Chain(version, 2)));
+    for (uint16_t version : {0x0317, 0x1027}) {
+        Gen1MapFile map = Gen1Chain(version, 2);
+        Gen1Segment s, second(1);
+        const uint32_t pid = s.Add(Gen1Text(11, 0, 0, 10, "P"));
+        const uint32_t area = s.Add(Gen1Area({{0, 0}, {100, 0}, {100, 100}, {0, 0}, {20, 20}, {40, 20}, {30, 40}, {20, 20}},
+                                             2, 12, pid));
+        s.Patch(pid, 32, area);
+        const uint32_t curve = s.Add(Gen1Curve(version, {{0, 0}, {50, 50}, {100, 0}}));
+        const uint32_t point = s.Add(Gen1Point(10, 20, 1));
+        const uint32_t text = s.Add(Gen1Text(4, 0, 0, 100, "text", 1, 240, 450, 5, 5, 0, 0));
+        const uint32_t shape = s.Add(Gen1Solid(9, 0, 0, 50, 50, 0, 1));
+        const uint32_t child = second.Add(Gen1Solid(5, 0, 0, 10, 10));
+        const uint32_t legend = s.Add(Gen1Legend(0, 0, 100, 100, 0, 0x0302, child));
+        const uint32_t bitmap = s.Add(Gen1Picture(13, 0, 0, 16, 16, 300));
+        const uint32_t metafile = s.Add(Gen1Picture(14, 0, 0, 16, 16, 301));
+        s.Chain({pid, area, curve, point, text, shape, legend, bitmap, metafile});
+        SetGen1LayerObjects(map, 1, pid, {s, second});
+        SetGen1FontNames(map, 1, {"Arial"});
+        map.Add(1, 300, Gen1BitmapBlock(16, 16, 1));
+        OldRecordBytes bits;
+        bits.bytes = TinyMetafile();
+        map.Add(1, 301, bits);
+        const Gen1LayerLayout l = Gen1LayerLayoutOf(version);
+        OldRecordBytes r;
+        r.bytes = map.blocks[1].bytes;
+        r.U16(l.mapType, 0x82B - 10);
+        map.blocks[1].bytes = r.bytes;
+        SetGen1LayerBlock(map, 1, l.thematicId, 400, Gen1HatchBlock(1, 0x69, 2, 1));
+        SetGen1LayerBlock(map, 1, l.postDataId, 401, Gen1PostDataBlock(2, 0x67, 180));
+        seeds.push_back(Gen1Seed("first generation " + std::to_string(version) + " with objects and blocks", map));
+    }
     return seeds;
 }
