@@ -1,11 +1,13 @@
-// The map view's block select, move/size all layers, rotate and align commands.
+// The map view's block select, move/size all layers, drawing order, rotate and align commands.
 #include "PlotView.h"
 #include "BlockSelectTool.h"
 #include "MoveAllLayersTool.h"
 #include "Rotation.h"
 #include "core/objects/DisplayObject.h"
 #include "document/DisplayList.h"
+#include "document/CurrentDoc.h"
 #include "document/Layer.h"
+#include "document/ObjectOps.h"
 #include "document/PlotDoc.h"
 #include "document/undo.h"
 
@@ -70,4 +72,23 @@ void CPlotView::OnUpdateAlignObjects(CCmdUI* pCmdUI)
 {
     PlotLayer* layer = CurrentLayer(GetDocument());
     pCmdUI->Enable(layer && layer->GetObjectList()->GetSelectedCount() >= 2 && !IsPrism(layer));
+}
+
+void CPlotView::OnDrawingOrder(UINT id)
+{
+    CPlotDocPin pin(GetDocument());
+    switch (id) {
+    case ID_MOVE_TO_FRONT:
+        MoveSelectionToFront();
+        break;
+    case ID_MOVE_TO_BACK:
+        MoveSelectionToBack();
+        break;
+    case ID_MOVE_FORWARD:
+        MoveSelectionForward();
+        break;
+    case ID_MOVE_BACKWARD:
+        MoveSelectionBackward();
+        break;
+    }
 }

@@ -1,13 +1,20 @@
-// The map view's commands that edit the layers, take selected objects to another layer,
+// The map view's commands that create and edit the layers, take selected objects to another layer,
 // emphasize them, or change the map's scale and limits.
 #include "PlotView.h"
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
+#include "document/undo.h"
 #include "ui/LayerDlg.h"
 #include "ui/MapLimitsDlg.h"
 #include "ui/MapScaleDlg.h"
 #include "ui/MoveToLayerDlg.h"
 #include "ui/ScaleSelectedDlg.h"
+
+namespace {
+
+const UINT IDS_UNDO_CREATE_LAYER = 7361;
+
+} // namespace
 
 void CPlotView::OnMoveToLayer(UINT id)
 {
@@ -29,6 +36,13 @@ void CPlotView::OnEmphasize(UINT id)
 void CPlotView::OnUpdateEmphasize(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(CanEmphasizeSelection(GetDocument()));
+}
+
+void CPlotView::OnCreateNewLayer()
+{
+    CPlotDocPin pin(GetDocument());
+    CUndoScope scope(IDS_UNDO_CREATE_LAYER);
+    scope.End(GetDocument()->m_layers.AddNewLayer(GetDocument(), NULL) != NULL);
 }
 
 void CPlotView::OnLayers()

@@ -236,3 +236,19 @@ void CPlotView::OnEditProperties()
     CCurrentDocGuard guard(GetDocument(), this);
     EditSelectionProperties(GetDocument()->m_layers.m_pCurrent);
 }
+
+// Bitmaps and metafiles have no properties of their own: a selection of only those has none.
+void CPlotView::OnUpdateEditProperties(CCmdUI* pCmdUI)
+{
+    PlotLayer* layer = GetDocument()->m_layers.m_pCurrent;
+    DisplayList* list = layer ? layer->GetObjectList() : NULL;
+    if (!list || list->GetSelectedCount() == 0) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    DWORD others = 0;
+    for (int type = 0; type < DO_TYPE_COUNT; ++type)
+        if (type != DO_BITMAP && type != DO_METAFILE)
+            others += list->m_nSelectedByType[type];
+    pCmdUI->Enable(others > 0);
+}

@@ -6,12 +6,20 @@
 #include "document/PlotDoc.h"
 #include "PlotViewHooks.h"
 #include "PlotViewShell.h"
+#include "HelpLinks.h"
+#include "document/Tool.h"
 #include "libs/RuZodOdi3/RuZodOdi3.h"
 #include "document/UndoEntries.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
 
 IMPLEMENT_DYNCREATE(CPlotView, CZoomView)
+
+namespace {
+// The main frame's PID find and PID edit boxes.
+const UINT ID_PID_FIND_BOX = 1151;
+const UINT ID_PID_EDIT_BOX = 1152;
+} // namespace
 
 BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_WM_CREATE()
@@ -116,6 +124,36 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_COMMAND(ID_COPY_ENTIRE_MAP, OnCopyEntireMap)
     ON_UPDATE_COMMAND_UI(ID_COPY_ENTIRE_MAP, OnUpdateCopyEntireMap)
     ON_COMMAND(ID_PASTE_DOCUMENTS, OnPasteDocuments)
+    ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
+    ON_UPDATE_COMMAND_UI(ID_SELECT_ALL, OnUpdateListNotEmpty)
+    ON_COMMAND(ID_SELECT_BY_TYPE, OnSelectByType)
+    ON_UPDATE_COMMAND_UI(ID_SELECT_BY_TYPE, OnUpdateListNotEmpty)
+    ON_COMMAND(ID_SELECT_BY_PID, OnSelectByPidCommand)
+    ON_UPDATE_COMMAND_UI(ID_SELECT_BY_PID, OnUpdateSelectByPid)
+    ON_COMMAND(ID_INVERT_SELECTION, OnInvertSelection)
+    ON_UPDATE_COMMAND_UI(ID_INVERT_SELECTION, OnUpdateListNotEmpty)
+    ON_COMMAND(ID_DESELECT_ALL, OnDeselectAll)
+    ON_UPDATE_COMMAND_UI(ID_DESELECT_ALL, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(ID_EDIT_CLEAR, OnEditDelete)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(ID_SHOW_OBJECTS, OnShowObjects)
+    ON_UPDATE_COMMAND_UI(1060, OnUpdateEditProperties)
+    ON_COMMAND_RANGE(ID_MOVE_TO_FRONT, ID_MOVE_BACKWARD, OnDrawingOrder)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_MOVE_TO_FRONT, ID_MOVE_BACKWARD, OnUpdateSelectionNotEmpty)
+    ON_COMMAND(ID_CREATE_NEW_LAYER, OnCreateNewLayer)
+    ON_COMMAND(ID_REDRAW, OnRedraw)
+    ON_COMMAND(ID_AUTO_REDRAW, OnAutoRedraw)
+    ON_UPDATE_COMMAND_UI(ID_AUTO_REDRAW, OnUpdateAutoRedraw)
+    ON_COMMAND(ID_TOGGLE_RULERS, OnToggleRulers)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_RULERS, OnUpdateToggleRulers)
+    ON_COMMAND(ID_TOGGLE_GRID, OnToggleGrid)
+    ON_UPDATE_COMMAND_UI(ID_TOGGLE_GRID, OnUpdateToggleGrid)
+    ON_COMMAND(ID_TOOL_SELECT, OnSelectTool)
+    ON_UPDATE_COMMAND_UI(ID_TOOL_SELECT, OnUpdateZoomTool)
+    ON_CONTROL(CBN_SELCHANGE, ID_PID_FIND_BOX, OnConsumedNotice)
+    ON_CONTROL(EN_KILLFOCUS, ID_PID_EDIT_BOX, OnConsumedNotice)
+    ON_COMMAND(ID_VIEW_NOTICE, OnConsumedNotice)
+    ON_COMMAND_RANGE(ID_HELP_HOME_PAGE, ID_HELP_INFORMATION_REQUEST, OnHelpLink)
     ON_MESSAGE(WM_RENDERFORMAT, OnRenderFormat)
     ON_MESSAGE(WM_RENDERALLFORMATS, OnRenderAllFormats)
     ON_MESSAGE(WM_DESTROYCLIPBOARD, OnDestroyClipboard)
@@ -470,4 +508,9 @@ void CPlotView::OnRulerAndGridSettings()
 void CPlotView::OnUpdatePreferences(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GetPlotViewShell().runPreferences != NULL);
+}
+
+void CPlotView::OnHelpLink(UINT id)
+{
+    OpenHelpLink(id, m_hWnd);
 }

@@ -39,6 +39,30 @@ enum {
     ID_PASTE_DOCUMENTS = 1022
 };
 
+// Selection commands and Show Objects.
+enum {
+    ID_SELECT_ALL = 1013,
+    ID_SELECT_BY_TYPE = 1014,
+    ID_SELECT_BY_PID = 1016,
+    ID_INVERT_SELECTION = 1017,
+    ID_DESELECT_ALL = 1018,
+    ID_SHOW_OBJECTS = 1040
+};
+
+// Drawing order, layers and display options.
+enum {
+    ID_MOVE_TO_FRONT = 1070,
+    ID_MOVE_TO_BACK = 1071,
+    ID_MOVE_FORWARD = 1072,
+    ID_MOVE_BACKWARD = 1073,
+    ID_CREATE_NEW_LAYER = 1099,
+    ID_REDRAW = 1038,
+    ID_AUTO_REDRAW = 1039,
+    ID_TOGGLE_RULERS = 1041,
+    ID_TOGGLE_GRID = 1042,
+    ID_VIEW_NOTICE = 1156
+};
+
 // The view activation message of the document windows: WPARAM the deactivated frame's view,
 // LPARAM the activated one's.
 const UINT WM_PLOTVIEW_ACTIVATE = 0x800F;
@@ -206,6 +230,31 @@ protected:
     void OnLayers();
     void OnMapLimits();
     void OnUpdateMapScale(CCmdUI* pCmdUI);
+    // Selection, Delete and Show Objects on the current layer (SelectionCommands.cpp).
+    void OnUpdateListNotEmpty(CCmdUI* pCmdUI);
+    void OnUpdateSelectionNotEmpty(CCmdUI* pCmdUI);
+    void OnSelectAll();
+    void OnSelectByType();
+    void OnSelectByPidCommand();
+    void OnUpdateSelectByPid(CCmdUI* pCmdUI);
+    void OnInvertSelection();
+    void OnDeselectAll();
+    void OnEditDelete();
+    void OnShowObjects();
+    void OnUpdateEditProperties(CCmdUI* pCmdUI);
+    void OnDrawingOrder(UINT id);
+    void OnCreateNewLayer();
+    // Display options and the select tool's button (ViewOptionCommands.cpp).
+    void OnRedraw();
+    void OnAutoRedraw();
+    void OnUpdateAutoRedraw(CCmdUI* pCmdUI);
+    void OnToggleRulers();
+    void OnUpdateToggleRulers(CCmdUI* pCmdUI);
+    void OnToggleGrid();
+    void OnUpdateToggleGrid(CCmdUI* pCmdUI);
+    void OnSelectTool();
+    void OnConsumedNotice();
+    void OnHelpLink(UINT id);
     // Clipboard commands and messages (ClipboardCommands.cpp).
     void OnEditCut();
     void OnEditCopy();

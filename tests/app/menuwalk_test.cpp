@@ -16,6 +16,7 @@
 #include "view/PlotView.h"
 #include "afxres.h"
 #include "view/ImagingTable.h"
+#include "view/HelpLinks.h"
 
 #include <map>
 #include <string>
@@ -159,6 +160,18 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     case 1100:   // Layers
         script.AnswerDialog(534, nullptr, IDCANCEL);
         break;
+    case 1060:   // Properties for new objects: nothing is selected
+        script.AnswerDialog(539, nullptr, IDCANCEL);
+        break;
+    case 1014:   // Select
+        script.AnswerDialog(563, nullptr, IDCANCEL);
+        break;
+    case 1016:   // Select/Deselect by PID, enabled by the point
+        script.AnswerDialog(562, nullptr, IDCANCEL);
+        break;
+    case 1040:   // Show Objects
+        script.AnswerDialog(565, nullptr, IDCANCEL);
+        break;
     case 1108:   // Move Centroids and Reshape, where something is selected: Escape ends them at once
     case 1114:
         if (CView* view = frame->GetActiveFrame()->GetActiveView())
@@ -247,6 +260,11 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
         ExpectPrompts(script, item.id, frame);
         frame->SendMessage(WM_COMMAND, item.id);
         PumpFor(50);
+        // The new layer is taken back, so that the walk goes on with the layer that has the point.
+        if (item.id == 1099) {
+            frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+            PumpFor(50);
+        }
         if (item.id == ID_ZOOM_FULL_SCREEN) {
             CHECK_FALSE(frame->IsWindowEnabled());
             CloseFullScreen();
@@ -261,6 +279,14 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
         walked->push_back(item);
     }
     return problems;
+}
+
+// The web pages and mail templates of the Help menu, not handed to the shell.
+std::vector<std::string> g_openedLinks;
+INT_PTR RecordLink(HWND, LPCSTR address)
+{
+    g_openedLinks.push_back(address);
+    return 33;
 }
 
 bool Walked(const std::vector<Item>& items, UINT id)
@@ -286,6 +312,10 @@ TEST_CASE("Every enabled command of the main frame's and a map window's menus ru
     MapShell s;
     TestApp().MaxView.Set(TRUE);
     std::vector<Item> walked;
+    // The rulers and grid toggled by the walk are not kept for the tests after it.
+    const UINT showFlags = TestApp().GetProfileInt("4\\Settings", "ShowFlags", 0x11);
+    SetHelpLinkOpener(RecordLink);
+    g_openedLinks.clear();
 
     // No document: the main frame's own menu.
     const int before = TestApp().GetOpenDocumentCount();
@@ -315,6 +345,10 @@ TEST_CASE("Every enabled command of the main frame's and a map window's menus ru
         CHECK(Walked(walked, id));
     // Nothing is selected: Zoom Selected stays disabled.
     CHECK_FALSE(Walked(walked, ID_ZOOM_SELECTED));
+    // Three pages and three mail templates.
+    CHECK(g_openedLinks.size() == 6);
+    SetHelpLinkOpener(NULL);
+    TestApp().WriteProfileInt("4\\Settings", "ShowFlags", showFlags);
     for (const std::string& p : problems)
         UNSCOPED_INFO(p);
     CHECK(problems.empty());
