@@ -5,6 +5,7 @@
 #include "document/CurrentDoc.h"
 #include "boundary/BoundaryCommands.h"
 #include "calibration/DigitizeTool.h"
+#include "calibration/CalibrationCommands.h"
 #include "data/DataCommands.h"
 #include "data/LayerDataSource.h"
 #include "document/LayerList.h"
@@ -68,6 +69,8 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI_RANGE(1116, 1116, OnUpdateBoundaryCommand)
     ON_COMMAND_RANGE(1123, 1123, OnBoundaryCommand)
     ON_UPDATE_COMMAND_UI_RANGE(1123, 1123, OnUpdateBoundaryCommand)
+    ON_COMMAND_RANGE(ID_CALIBRATION, ID_CALIBRATION, OnCalibrationCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_CALIBRATION, ID_CALIBRATION, OnUpdateCalibrationCommand)
     ON_COMMAND_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnDataCommand)
     ON_UPDATE_COMMAND_UI_RANGE(ID_REPORT_OBJECT_DATA, ID_REPORT_OBJECT_DATA, OnUpdateDataCommand)
     ON_COMMAND_RANGE(ID_QUERY, ID_QUERY_WITHIN_RANGE, OnDataCommand)
@@ -306,6 +309,26 @@ void QNMDIChildWnd::OnUpdateDigitize(CCmdUI* pCmdUI)
     CPlotDocPin pin(doc);
     pCmdUI->Enable(IsDigitizeEnabled());
     pCmdUI->SetCheck(IsDigitizeChecked());
+}
+
+void QNMDIChildWnd::OnCalibrationCommand(UINT id)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL || !IsCalibrationCommand(id))
+        return;
+    CCurrentDocGuard guard(doc, GetActiveView());
+    RunCalibrationCommand(id);
+}
+
+void QNMDIChildWnd::OnUpdateCalibrationCommand(CCmdUI* pCmdUI)
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL || !IsCalibrationCommand(pCmdUI->m_nID)) {
+        pCmdUI->Enable(FALSE);
+        return;
+    }
+    CPlotDocPin pin(doc);
+    UpdateCalibrationCommand(pCmdUI);
 }
 
 void QNMDIChildWnd::OnUpdateImportBoundaryFile(CCmdUI* pCmdUI)

@@ -58,6 +58,9 @@ protected:
     // Digitize (1105).
     void OnDigitizeCommand();
     void OnUpdateDigitize(CCmdUI* pCmdUI);
+    // Calibration (1097) on the map view's document and the view.
+    void OnCalibrationCommand(UINT id);
+    void OnUpdateCalibrationCommand(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -59,6 +59,21 @@ BOOL CPropertyPage::OnQueryCancel()
     return TRUE;
 }
 
+LRESULT CPropertyPage::OnWizardBack()
+{
+    return 0;
+}
+
+LRESULT CPropertyPage::OnWizardNext()
+{
+    return 0;
+}
+
+BOOL CPropertyPage::OnWizardFinish()
+{
+    return TRUE;
+}
+
 void CPropertyPage::OnOK()
 {
 }
@@ -95,6 +110,15 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
         break;
     case PSN_QUERYCANCEL:
         *pResult = OnQueryCancel() ? FALSE : TRUE;
+        break;
+    case PSN_WIZBACK:
+        *pResult = OnWizardBack();
+        break;
+    case PSN_WIZNEXT:
+        *pResult = OnWizardNext();
+        break;
+    case PSN_WIZFINISH:
+        *pResult = OnWizardFinish() ? FALSE : TRUE;
         break;
     default:
         return CDialog::OnNotify(wParam, lParam, pResult);

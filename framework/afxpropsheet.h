@@ -25,6 +25,11 @@ public:
     // Cancel: OnCancel.
     virtual void OnReset();
     virtual BOOL OnQueryCancel();
+    // Wizard buttons: 0 goes to the neighbouring page, -1 stays, a template id goes to that page.
+    virtual LRESULT OnWizardBack();
+    virtual LRESULT OnWizardNext();
+    // FALSE keeps the wizard open.
+    virtual BOOL OnWizardFinish();
     void OnOK() override;
     void OnCancel() override;
     // Enables the sheet's Apply button (or disables it with FALSE).

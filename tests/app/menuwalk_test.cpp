@@ -6,6 +6,7 @@
 #include "app/MainFrm.h"
 #include "app/QNDocTemplate.h"
 #include "app/mdichild.h"
+#include "calibration/CalibrationCommands.h"
 #include "resources/resource.h"
 #include "core/objects/point.h"
 #include "data/DataCommands.h"
@@ -188,6 +189,9 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
     }
     case 1109:   // Thin Boundary, where an area or a curve is selected
         script.AnswerDialog(569, nullptr, IDCANCEL);
+        break;
+    case 1097:   // Calibration: the "Calibrate" sheet, or with "GeoCal" the wizard's first step
+        script.AnswerDialog(IsPointCalibrationChosen() ? 555 : 505, nullptr, IDCANCEL);
         break;
     case 1045:   // Boundary Centroids: the report's options
         script.AnswerDialog(557, nullptr, IDCANCEL);

@@ -238,13 +238,16 @@ TEST_CASE("Under a real projection the digitized destinations are projected for 
     // A point on the far side of an orthographic globe cannot be projected.
     CCalibrationObject globe;
     globe.m_projection.m_params.type = 7;
-    globe.m_points.Add(Point(0, 0, 0, 0));
+    globe.m_projection.m_params.centralMeridian = globe.m_projection.m_params.originLat = 0;
+    globe.m_points.Add(Point(0, 0, 10, 5));
     globe.m_points.Add(Point(1, 0, 170, 0));
     globe.m_points.Add(Point(0, 1, 0, 10));
     CHECK_FALSE(globe.Calibrate(0));
     CHECK(log.Count("The specified coordinates are unprojectable in the specified projection") == 1);
     CHECK_FALSE(globe.m_geoRef.HasSystem());
-    CHECK(globe.m_points[0].m_projDest.x == 0);   // the point before it has its projected destination
+    // The point before it has its projected destination.
+    CHECK(globe.m_points[0].m_projDest.x > 1000);
+    CHECK(globe.m_points[0].m_projDest.x < 2e6);
 }
 
 TEST_CASE("Fits that cannot be made")

@@ -1,0 +1,132 @@
+#include "CalibCornerTool.h"
+#include "CalibMarker.h"
+#include "document/CurrentDoc.h"
+#include "document/PlotDoc.h"
+#include "document/UNITS.h"
+#include "view/CurrentDocGuard.h"
+#include "view/PlotView.h"
+#include "view/PlotViewShell.h"
+#include <cstdio>
+
+namespace {
+HCURSOR LoadProgramCursor(UINT id)
+{
+    return ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+}
+} // namespace
+
+HCURSOR LoadDigitizeCursor()
+{
+    return LoadProgramCursor(IDC_DIGITIZE_CURSOR);
+}
+
+void ShowPointerPosition(CPlotView* view, POINT device)
+{
+    const PlotViewShell& shell = GetPlotViewShell();
+    if (!shell.getActiveView || shell.getActiveView() != view || !shell.setPaneText)
+        return;
+    view->ClientDPtoLP(&device, 1);
+    tagGPOINT map;
+    PageToMapPoints(&device, &map, 1);
+    char text[128];
+    snprintf(text, sizeof text, "X=%lG, Y=%lG", map.x, map.y);
+    shell.setPaneText(2, text);
+}
+
+void SetZoomCursor(CPlotView* view, UINT key, BOOL down)
+{
+    if (key != VK_SHIFT && key != VK_CONTROL)
+        return;
+    const UINT id = !down ? IDC_DIGITIZE_CURSOR : key == VK_SHIFT ? IDC_ZOOM_IN_CURSOR : IDC_ZOOM_OUT_CURSOR;
+    view->GetDocument()->SetCursor(LoadProgramCursor(id));
+}
+
+void EndCalibrationToolDisplay(const RECT& dirty)
+{
+    CView* current = GetCurrentPlotView(TRUE);
+    CPlotView* view = IsPlotView(current) ? static_cast<CPlotView*>(current) : NULL;
+    if (!view)
+        return;
+    if (!::IsRectEmpty(&dirty) && view->m_hWnd)
+        view->InvalidateRect(&dirty, FALSE);
+    const PlotViewShell& shell = GetPlotViewShell();
+    if (shell.getActiveView && shell.getActiveView() == view && shell.showExtent)
+        shell.showExtent(NULL);
+}
+
+void InvalidateMarker(CPlotView* view, POINT page, int mils, RECT* dirty)
+{
+    const RECT r = MarkerRect(view, page, mils);
+    view->InvalidateRect(&r, FALSE);
+    ::UnionRect(dirty, dirty, &r);
+}
+
+CCalibCornerTool::CCalibCornerTool(CPlotDoc* doc, const CCalibLimits* limits) : CTool(ID_CALIBRATION_TOOL)
+{
+    m_hCursor = LoadDigitizeCursor();
+    ::SetRectEmpty(&m_dirty);
+    m_dialog.m_limits = *limits;
+    m_dialog.m_pDoc = doc;
+    m_dialog.Create(IDD_CALIBRATE_CORNERS, NULL);
+    m_dialog.ShowWindow(SW_SHOW);
+    CView* current = GetCurrentPlotView(TRUE);
+    if (IsPlotView(current)) {
+        CPlotView* view = static_cast<CPlotView*>(current);
+        HDC dc = ::GetDC(view->m_hWnd);
+        view->PrepareDC(dc);
+        DrawFeedback(dc);
+        ::ReleaseDC(view->m_hWnd, dc);
+    }
+}
+
+CCalibCornerTool::~CCalibCornerTool()
+{
+    EndCalibrationToolDisplay(m_dirty);
+    if (m_dialog.m_hWnd)
+        m_dialog.DestroyWindow();
+}
+
+void CCalibCornerTool::OnKeyDown(CPlotView* view, UINT key, UINT, UINT)
+{
+    SetZoomCursor(view, key, TRUE);
+}
+
+void CCalibCornerTool::OnKeyUp(CPlotView* view, UINT key, UINT, UINT)
+{
+    SetZoomCursor(view, key, FALSE);
+}
+
+void CCalibCornerTool::OnMouseMove(CPlotView* view, UINT, POINT* point)
+{
+    ShowPointerPosition(view, *point);
+}
+
+void CCalibCornerTool::OnLButtonDown(CPlotView* view, UINT flags, POINT* point)
+{
+    if (flags & MK_SHIFT) {
+        view->ZoomAtPoint(point->x, point->y, 2.0);
+        return;
+    }
+    if (flags & MK_CONTROL) {
+        view->ZoomAtPoint(point->x, point->y, 0.5);
+        return;
+    }
+    const int row = m_dialog.GetCornerRow();
+    m_dialog.m_list.EnsureVisible(row, FALSE);
+    InvalidateMarker(view, m_dialog.GetCornerPage(row), CALIB_MARKER_MILS, &m_dirty);
+    POINT page = *point;
+    view->ClientDPtoLP(&page, 1);
+    m_dialog.SetCorner(row, page);
+    InvalidateMarker(view, page, CALIB_MARKER_MILS, &m_dirty);
+}
+
+void CCalibCornerTool::OnRButtonDown(CPlotView*, UINT, POINT*)
+{
+    m_dialog.CheckOtherRow();
+}
+
+void CCalibCornerTool::DrawFeedback(HDC dc)
+{
+    for (int row = 0; row < 2; ++row)
+        DrawMarker(dc, m_dialog.GetCornerPage(row), CALIB_MARKER_MILS);
+}
