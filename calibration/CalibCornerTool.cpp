@@ -61,10 +61,42 @@ void InvalidateMarker(CPlotView* view, POINT page, int mils, RECT* dirty)
     ::UnionRect(dirty, dirty, &r);
 }
 
-CCalibCornerTool::CCalibCornerTool(CPlotDoc* doc, const CCalibLimits* limits) : CTool(ID_CALIBRATION_TOOL)
+CCalibTool::CCalibTool() : CTool(ID_CALIBRATION_TOOL)
 {
     m_hCursor = LoadDigitizeCursor();
     ::SetRectEmpty(&m_dirty);
+}
+
+CCalibTool::~CCalibTool()
+{
+    EndCalibrationToolDisplay(m_dirty);
+}
+
+void CCalibTool::OnKeyDown(CPlotView* view, UINT key, UINT, UINT)
+{
+    SetZoomCursor(view, key, TRUE);
+}
+
+void CCalibTool::OnKeyUp(CPlotView* view, UINT key, UINT, UINT)
+{
+    SetZoomCursor(view, key, FALSE);
+}
+
+void CCalibTool::OnMouseMove(CPlotView* view, UINT, POINT* point)
+{
+    ShowPointerPosition(view, *point);
+}
+
+BOOL CCalibTool::ZoomClick(CPlotView* view, UINT flags, const POINT* point)
+{
+    if (!(flags & (MK_SHIFT | MK_CONTROL)))
+        return FALSE;
+    view->ZoomAtPoint(point->x, point->y, (flags & MK_SHIFT) ? 2.0 : 0.5);
+    return TRUE;
+}
+
+CCalibCornerTool::CCalibCornerTool(CPlotDoc* doc, const CCalibLimits* limits)
+{
     m_dialog.m_limits = *limits;
     m_dialog.m_pDoc = doc;
     m_dialog.Create(IDD_CALIBRATE_CORNERS, NULL);
@@ -81,36 +113,14 @@ CCalibCornerTool::CCalibCornerTool(CPlotDoc* doc, const CCalibLimits* limits) : 
 
 CCalibCornerTool::~CCalibCornerTool()
 {
-    EndCalibrationToolDisplay(m_dirty);
     if (m_dialog.m_hWnd)
         m_dialog.DestroyWindow();
 }
 
-void CCalibCornerTool::OnKeyDown(CPlotView* view, UINT key, UINT, UINT)
-{
-    SetZoomCursor(view, key, TRUE);
-}
-
-void CCalibCornerTool::OnKeyUp(CPlotView* view, UINT key, UINT, UINT)
-{
-    SetZoomCursor(view, key, FALSE);
-}
-
-void CCalibCornerTool::OnMouseMove(CPlotView* view, UINT, POINT* point)
-{
-    ShowPointerPosition(view, *point);
-}
-
 void CCalibCornerTool::OnLButtonDown(CPlotView* view, UINT flags, POINT* point)
 {
-    if (flags & MK_SHIFT) {
-        view->ZoomAtPoint(point->x, point->y, 2.0);
+    if (ZoomClick(view, flags, point))
         return;
-    }
-    if (flags & MK_CONTROL) {
-        view->ZoomAtPoint(point->x, point->y, 0.5);
-        return;
-    }
     const int row = m_dialog.GetCornerRow();
     m_dialog.m_list.EnsureVisible(row, FALSE);
     InvalidateMarker(view, m_dialog.GetCornerPage(row), CALIB_MARKER_MILS, &m_dirty);

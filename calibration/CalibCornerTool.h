@@ -13,23 +13,38 @@ const UINT IDC_DIGITIZE_CURSOR = 209;
 const UINT IDC_ZOOM_IN_CURSOR = 200;
 const UINT IDC_ZOOM_OUT_CURSOR = 201;
 
-class CCalibCornerTool : public CTool
+// What the calibration tools share: the digitizing cursor, Shift/Ctrl zoom cursors and clicks,
+// the pointer position in pane 2, no view commands, and the markers repainted at the end.
+class CCalibTool : public CTool
+{
+public:
+    CCalibTool();
+    ~CCalibTool() override;
+
+    BOOL CanPop() override { return TRUE; }
+    void OnKeyDown(CPlotView* view, UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(CPlotView* view, UINT key, UINT repeat, UINT flags) override;
+    void OnMouseMove(CPlotView* view, UINT flags, POINT* point) override;
+    BOOL AllowCommand(CPlotView* view, UINT commandId) override { return FALSE; }
+
+    RECT m_dirty;   // device pixels of the markers drawn since the tool began
+
+protected:
+    // A Shift click zooms in, a Ctrl click out: TRUE when the click was one of them.
+    BOOL ZoomClick(CPlotView* view, UINT flags, const POINT* point);
+};
+
+class CCalibCornerTool : public CCalibTool
 {
 public:
     // Shows the dialog (modeless, no owner) on a copy of the limits and draws the markers once.
     CCalibCornerTool(CPlotDoc* doc, const CCalibLimits* limits);
     ~CCalibCornerTool() override;
 
-    BOOL CanPop() override { return TRUE; }
-    void OnKeyDown(CPlotView* view, UINT key, UINT repeat, UINT flags) override;
-    void OnKeyUp(CPlotView* view, UINT key, UINT repeat, UINT flags) override;
-    void OnMouseMove(CPlotView* view, UINT flags, POINT* point) override;
     void OnLButtonDown(CPlotView* view, UINT flags, POINT* point) override;
     void OnRButtonDown(CPlotView* view, UINT flags, POINT* point) override;
-    BOOL AllowCommand(CPlotView* view, UINT commandId) override { return FALSE; }
     void DrawFeedback(HDC dc) override;
 
-    RECT m_dirty;   // device pixels of the markers drawn since the tool began
     CCalibrateCornerDlg m_dialog;
 };
 

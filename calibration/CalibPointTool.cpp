@@ -1,15 +1,12 @@
 #include "CalibPointTool.h"
-#include "CalibCornerTool.h"
 #include "CalibMarker.h"
 #include "document/PlotDoc.h"
 #include "document/UNITS.h"
 #include "view/PlotView.h"
 #include "view/ZoomRectTool.h"
 
-CCalibPointTool::CCalibPointTool(CPlotDoc* doc, const CCalibrationObject* calibration) : CTool(ID_CALIBRATION_TOOL)
+CCalibPointTool::CCalibPointTool(CPlotDoc* doc, const CCalibrationObject* calibration)
 {
-    m_hCursor = LoadDigitizeCursor();
-    ::SetRectEmpty(&m_dirty);
     m_dialog.m_calibration = *calibration;
     m_dialog.m_pDoc = doc;
     m_dialog.Create(IDD_CALIBRATION_DIGITIZE, NULL);
@@ -18,7 +15,6 @@ CCalibPointTool::CCalibPointTool(CPlotDoc* doc, const CCalibrationObject* calibr
 
 CCalibPointTool::~CCalibPointTool()
 {
-    EndCalibrationToolDisplay(m_dirty);
     if (m_dialog.m_hWnd)
         m_dialog.DestroyWindow();
 }
@@ -30,31 +26,10 @@ POINT CCalibPointTool::SourcePage(int row) const
     return page;
 }
 
-void CCalibPointTool::OnKeyDown(CPlotView* view, UINT key, UINT, UINT)
-{
-    SetZoomCursor(view, key, TRUE);
-}
-
-void CCalibPointTool::OnKeyUp(CPlotView* view, UINT key, UINT, UINT)
-{
-    SetZoomCursor(view, key, FALSE);
-}
-
-void CCalibPointTool::OnMouseMove(CPlotView* view, UINT, POINT* point)
-{
-    ShowPointerPosition(view, *point);
-}
-
 void CCalibPointTool::OnLButtonDown(CPlotView* view, UINT flags, POINT* point)
 {
-    if (flags & MK_SHIFT) {
-        view->ZoomAtPoint(point->x, point->y, 2.0);
+    if (ZoomClick(view, flags, point))
         return;
-    }
-    if (flags & MK_CONTROL) {
-        view->ZoomAtPoint(point->x, point->y, 0.5);
-        return;
-    }
     if (::GetKeyState(VK_MENU) < 0) {
         view->GetDocument()->PushTool(new CZoomRectTool);
         return;

@@ -1,9 +1,10 @@
 // The digitizing tool and its command.
 #include "DigitizeTool.h"
+#include "CalibCornerTool.h"
+#include "CalibMarker.h"
 #include "DigitEditWindow.h"
 
 #include "core/geom/GeomRect.h"
-#include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const WORD IDC_DIGITIZE = 209;
 const int STATUS_PANE_MEASURE = 2;
 // Marker half-length in thousandths of an inch.
 const int MARKER_HALF_MILS = 25;
@@ -38,7 +38,7 @@ BOOL IsLastActivatedView(CView* view)
 CDigitizeTool::CDigitizeTool(int units)
     : CTool(ID_DIGITIZE), m_wFlags(0), m_hFrame(NULL), m_hEdit(NULL), m_path{}, m_units(units)
 {
-    m_hCursor = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDC_DIGITIZE));
+    m_hCursor = LoadDigitizeCursor();
     ResetBoundsRect(&m_dirty);
 }
 
@@ -116,21 +116,12 @@ void CDigitizeTool::OnLButtonDown(CPlotView* view, UINT, POINT* point)
     snprintf(line, sizeof line, "%s, %s\r\n", x, y);
     InsertDigitLine(m_hEdit, line);
 
-    const POINT* ppi = CAppSettings::GetScreenResolution();
-    const int h = MulDiv(MARKER_HALF_MILS, ppi->x, 1000), v = MulDiv(MARKER_HALF_MILS, ppi->y, 1000);
-    const POINT ends[4] = {{point->x - h, point->y}, {point->x + h + 1, point->y},
-                           {point->x, point->y - v}, {point->x, point->y + v + 1}};
     HDC dc = ::GetDC(view->m_hWnd);
-    HPEN pen = ::CreatePen(PS_SOLID, 0, RGB(255, 0, 0));
-    HGDIOBJ old = ::SelectObject(dc, pen);
-    for (int i = 0; i < 4; i += 2) {
-        ::MoveToEx(dc, ends[i].x, ends[i].y, NULL);
-        ::LineTo(dc, ends[i + 1].x, ends[i + 1].y);
-    }
-    ::SelectObject(dc, old);
-    ::DeleteObject(pen);
+    DrawMarker(dc, *point, MARKER_HALF_MILS);
     ::ReleaseDC(view->m_hWnd, dc);
-    for (const POINT& p : ends)
+    const SIZE h = MarkerHalfSize(MARKER_HALF_MILS);
+    const POINT corners[2] = {{point->x - h.cx, point->y - h.cy}, {point->x + h.cx + 1, point->y + h.cy + 1}};
+    for (const POINT& p : corners)
         IncludePointInRect(&p, &m_dirty);
 }
 

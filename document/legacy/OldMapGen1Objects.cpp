@@ -25,20 +25,6 @@
 
 namespace {
 
-enum {
-    CODE_AREA = 1,
-    CODE_CURVE = 2,
-    CODE_POINT = 3,
-    CODE_TEXT = 4,
-    CODE_RECTANGLE = 5,
-    CODE_CIRCLE = 9,
-    CODE_LEGEND = 10,
-    CODE_PID = 11,
-    CODE_SID = 12,
-    CODE_BITMAP = 13,
-    CODE_METAFILE = 14
-};
-
 // Fields of the layer record in its 1185-byte layout.
 const size_t FONT_NAME_COUNT = 177, FONT_NAME_TABLE = 179, FIRST_OBJECT = 243, SEGMENT_COUNT = 251,
              SEGMENT_TABLE = 253;

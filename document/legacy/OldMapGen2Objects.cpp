@@ -26,21 +26,6 @@
 
 namespace {
 
-enum {
-    CODE_AREA = 1,
-    CODE_CURVE = 2,
-    CODE_POINT = 3,
-    CODE_TEXT = 4,
-    CODE_RECTANGLE = 5,
-    CODE_CIRCLE = 9,
-    CODE_LEGEND = 10,
-    CODE_PID = 11,
-    CODE_SID = 12,
-    CODE_BITMAP = 13,
-    CODE_METAFILE = 14,
-    CODE_SCALEBAR = 15
-};
-
 const size_t AREA_SIZE = 103, CURVE_SIZE = 83, POINT_SIZE = 78, TEXT_SIZE = 87, SOLID_SIZE = 85,
              LEGEND_SIZE = 108, BITMAP_SIZE = 55, METAFILE_SIZE = 53, SCALEBAR_SIZE = 225;
 const size_t TRANSFORM_FIELD = 29;

@@ -8,6 +8,22 @@ class DisplayList;
 class DisplayObject;
 class RelinkTable;
 
+// The type codes of object records, the same in both generations (the first has no scale bar).
+enum {
+    CODE_AREA = 1,
+    CODE_CURVE = 2,
+    CODE_POINT = 3,
+    CODE_TEXT = 4,
+    CODE_RECTANGLE = 5,
+    CODE_CIRCLE = 9,
+    CODE_LEGEND = 10,
+    CODE_PID = 11,
+    CODE_SID = 12,
+    CODE_BITMAP = 13,
+    CODE_METAFILE = 14,
+    CODE_SCALEBAR = 15
+};
+
 // The type byte that ends a layer's or a legend's objects in the second generation.
 const BYTE OLD_END_OF_OBJECTS = 0xFF;
 
