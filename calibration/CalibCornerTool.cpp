@@ -48,7 +48,7 @@ void EndCalibrationToolDisplay(const RECT& dirty)
     if (!view)
         return;
     if (!::IsRectEmpty(&dirty) && view->m_hWnd)
-        view->InvalidateRect(&dirty, FALSE);
+        view->InvalidateRect(&dirty, TRUE);
     const PlotViewShell& shell = GetPlotViewShell();
     if (shell.getActiveView && shell.getActiveView() == view && shell.showExtent)
         shell.showExtent(NULL);
@@ -57,7 +57,7 @@ void EndCalibrationToolDisplay(const RECT& dirty)
 void InvalidateMarker(CPlotView* view, POINT page, int mils, RECT* dirty)
 {
     const RECT r = MarkerRect(view, page, mils);
-    view->InvalidateRect(&r, FALSE);
+    view->InvalidateRect(&r, TRUE);
     ::UnionRect(dirty, dirty, &r);
 }
 

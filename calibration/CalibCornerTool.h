@@ -44,6 +44,7 @@ public:
     void OnLButtonDown(CPlotView* view, UINT flags, POINT* point) override;
     void OnRButtonDown(CPlotView* view, UINT flags, POINT* point) override;
     void DrawFeedback(HDC dc) override;
+    HWND GetDialogWindow() const override { return m_dialog.m_hWnd; }
 
     CCalibrateCornerDlg m_dialog;
 };

@@ -18,6 +18,7 @@ public:
     void OnLButtonDown(CPlotView* view, UINT flags, POINT* point) override;
     void OnRButtonDown(CPlotView* view, UINT flags, POINT* point) override;
     void DrawFeedback(HDC dc) override;
+    HWND GetDialogWindow() const override { return m_dialog.m_hWnd; }
 
     CCalibrationDigitizeDlg m_dialog;
 

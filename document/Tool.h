@@ -32,6 +32,9 @@ public:
     virtual BOOL AllowCommand(CPlotView* view, UINT commandId);
     // The view's device context, with the view's mapping.
     virtual void DrawFeedback(HDC dc);
+    // The modeless dialog the tool shows beside the map, if any: clicks on the map leave it the
+    // active window.
+    virtual HWND GetDialogWindow() const { return NULL; }
 
     WORD GetCommandId() const { return m_wCommandId; }
     HCURSOR GetCursor() const { return m_hCursor; }

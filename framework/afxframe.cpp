@@ -7,6 +7,7 @@
 #include "afxview.h"
 #include <commctrl.h>
 #include <shellapi.h>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
@@ -18,6 +19,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_CLOSE()
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
+    ON_WM_ACTIVATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
     ON_WM_DROPFILES()
@@ -399,6 +401,42 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd)
         m_pViewActive->SetFocus();
     else
         CWnd::OnSetFocus(pOldWnd);
+}
+
+static BOOL CALLBACK CollectOwnedWindow(HWND hWnd, LPARAM lParam)
+{
+    std::vector<HWND>* owned = reinterpret_cast<std::vector<HWND>*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == owned->front() && ::IsWindowVisible(hWnd))
+        owned->push_back(hWnd);
+    return TRUE;
+}
+
+static const UINT_PTR RAISE_OWNED_TIMER = 0xE1F0;
+
+static void CALLBACK RaiseOwnedWindows(HWND hFrame, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(hFrame, id);
+    std::vector<HWND> owned(1, hFrame);
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectOwnedWindow, (LPARAM)&owned);
+    // Listed top first: raising from the lowest keeps their order among themselves. The window
+    // system's order may be behind ours, so each goes through the topmost band, which restacks it.
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    for (size_t i = owned.size() - 1; i > 0; --i) {
+        if (::GetWindowLongA(owned[i], GWL_EXSTYLE) & WS_EX_TOPMOST)
+            continue;
+        ::SetWindowPos(owned[i], HWND_TOPMOST, 0, 0, 0, 0, flags);
+        ::SetWindowPos(owned[i], HWND_NOTOPMOST, 0, 0, 0, 0, flags);
+    }
+}
+
+// Wine's X11 driver raises an activated top-level window above the windows it owns, and its
+// window order follows a little later, so a modeless dialog would go behind its frame whenever
+// the frame is activated. Once that has settled, the owned windows are put back on top.
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized)
+{
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState != WA_INACTIVE && !(GetStyle() & WS_CHILD))
+        ::SetTimer(m_hWnd, RAISE_OWNED_TIMER, 250, RaiseOwnedWindows);
 }
 
 BOOL CFrameWnd::OnEraseBkgnd(CDC* pDC)

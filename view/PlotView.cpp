@@ -33,6 +33,7 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_WM_KEYDOWN()
     ON_WM_KEYUP()
     ON_WM_SETCURSOR()
+    ON_WM_MOUSEACTIVATE()
     ON_WM_CONTEXTMENU()
     ON_WM_PAINT()
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
@@ -387,6 +388,17 @@ void CPlotView::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags)
         tool->OnKeyUp(this, nChar, nRepCnt, nFlags);
     KeyboardMouseHook(m_hWnd, WM_KEYUP, nChar, (LPARAM)nFlags * 65536 + nRepCnt);
     Default();
+}
+
+// Activating the frame would put it over the tool's dialog (Wine raises an activated window
+// above the windows it owns): a click on the map goes to the tool and the dialog stays active.
+int CPlotView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    CTool* tool = GetCurrentTool();
+    HWND dialog = tool != NULL ? tool->GetDialogWindow() : NULL;
+    if (dialog != NULL && nHitTest == HTCLIENT && ::GetActiveWindow() == dialog)
+        return MA_NOACTIVATE;
+    return CZoomView::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
 BOOL CPlotView::OnSetCursor(CWnd*, UINT, UINT)

@@ -156,6 +156,7 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     void OnContextMenu(CWnd* pWnd, CPoint point);
     void OnPaint();
     LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);

@@ -333,6 +333,12 @@ TEST_CASE("The corner markers are red crosses of 50/1000 inch at the corners")
         CHECK(f.Pixel(corner.x, corner.y - 5) != red);
         CHECK(f.Pixel(corner.x + 2, corner.y + 2) != red);
     }
+    // A corner digitized again leaves no cross where it was.
+    f.Click(0, 420, 90);
+    PaintViewNow(f.hwnd);
+    CHECK(f.Pixel(420, 90) == red);
+    CHECK(f.Pixel(400, 100) != red);
+    CHECK(f.Pixel(396, 100) != red);
 }
 
 TEST_CASE("The dialog's OK reads the destinations, orders the corners and applies them in one undo step")

@@ -312,6 +312,44 @@ TEST_CASE("A template reads its document strings and matches files by extension"
     CHECK(pMatch == NULL);
 }
 
+// Lets the window system's events (activation, restacking) arrive and be handled.
+static void PumpFor(DWORD ms)
+{
+    const DWORD end = ::GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(end - ::GetTickCount()) > 0) {
+        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
+        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
+            ::DispatchMessageA(&msg);
+    }
+}
+
+static BOOL IsAbove(HWND upper, HWND lower)
+{
+    for (HWND h = ::GetWindow(lower, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV))
+        if (h == upper)
+            return TRUE;
+    return FALSE;
+}
+
+TEST_CASE("Windows a frame owns stay above it when the frame is activated again", "[frame]")
+{
+    FrameFixture f;
+    f.pFrame->ShowWindow(SW_SHOW);
+    HWND hOwned = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40, 40,
+                                    200, 100, f.hFrame, NULL, NULL, NULL);
+    REQUIRE(hOwned != NULL);
+    ::SetActiveWindow(hOwned);
+    PumpFor(300);
+    REQUIRE(IsAbove(hOwned, f.hFrame));
+    // As a tool does when it takes the keyboard back to the view.
+    f.pFrame->GetActiveView()->SetFocus();
+    PumpFor(500);
+    CHECK(::GetActiveWindow() == f.hFrame);
+    CHECK(IsAbove(hOwned, f.hFrame));
+    ::DestroyWindow(hOwned);
+}
+
 TEST_CASE("An MDI frame holds document windows made by a template", "[frame][mdi]")
 {
     CLogApp app;
