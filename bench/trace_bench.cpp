@@ -1,6 +1,8 @@
 // Traces a boundary across a grid of 1,000 adjacent square areas with the polyline input's
 // tracing search (snap, adjacent objects, neighbour steps), five times, and prints the median
 // next to a plain loop that visits the same areas' vertices once and copies the traced path.
+// Timed for the trace: the tracer made on the layer, the first snap (the nearest vertex search
+// and the index of the layer's vertices it builds) and every step with its adjacent objects.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/trace_bench.exe.so
 #include "BenchStats.h"
 #include "core/objects/area.h"
@@ -135,6 +137,12 @@ int main()
         }
     }
     printf("%d areas, %d traced vertices (checksum %.0f)\n", (int)list->GetCount(), (int)path.size(), sum);
+    const auto us = [](const std::vector<double>& t, const char* name) {
+        printf("%s median %.1f us (%.1f .. %.1f)\n", name, bench::Median(t) * 1e6,
+               *std::min_element(t.begin(), t.end()) * 1e6, *std::max_element(t.begin(), t.end()) * 1e6);
+    };
+    us(traceTimes, "trace");
+    us(plainTimes, "plain");
     bench::ReportRatio("trace", "plain", traceTimes, plainTimes, 5.0);
     return 0;
 }

@@ -53,6 +53,22 @@ const tagGPOINT* DoubleVertices(DisplayObject* object, int* n, std::vector<tagGP
     return buffer->data();
 }
 
+// A curve's neighbours of vertex i of n, and those on the ring of m vertices from s closed over
+// its last vertex.
+void GetLineNeighbours(int i, int n, int* before, int* after)
+{
+    *before = i - 1;
+    *after = i + 1 < n ? i + 1 : -1;
+}
+
+void GetRingNeighbours(int i, int s, int m, int* before, int* after)
+{
+    if (m < 2)
+        return;
+    *before = i == s ? s + m - 2 : i - 1;
+    *after = i == s + m - 1 ? s + 1 : i + 1;
+}
+
 size_t HashPoint(LONG x, LONG y)
 {
     // The mixing steps of splitmix64.
@@ -65,7 +81,8 @@ size_t HashPoint(LONG x, LONG y)
 } // namespace
 
 CBoundaryTracer::CBoundaryTracer(DisplayList* list)
-    : m_list(list), m_snapped(NULL), m_snappedId(-1), m_snappedIndex(0), m_snappedPoint{0, 0}, m_indexed(false), m_mask(0), m_stamp(0)
+    : m_list(list), m_snapped(NULL), m_snappedId(-1), m_snappedIndex(0), m_snappedPoint{0, 0}, m_snappedPointId(-1),
+      m_adjacentOf(-1), m_marked(false), m_stamp(0), m_indexed(false), m_mask(0)
 {
 }
 
@@ -117,7 +134,10 @@ void CBoundaryTracer::Snap(DisplayObject* object, int index, POINT at)
     m_snappedId = -1;
     m_snappedIndex = index;
     m_snappedPoint = at;
+    m_snappedPointId = -1;
     CollectAdjacentObjects();
+    if (m_indexed)
+        m_snappedPointId = FindPoint(at.x, at.y);
 }
 
 void CBoundaryTracer::BuildIndex()
@@ -126,35 +146,88 @@ void CBoundaryTracer::BuildIndex()
     if (!m_list)
         return;
     size_t total = 0;
+    m_objects.reserve(m_list->GetCount());
     for (POSITION pos = m_list->GetHeadPosition(); pos;) {
         DisplayObject* o = m_list->GetNextObject(pos);
         if (IsTraceable(o)) {
             m_objects.push_back(o);
-            total += (size_t)std::max(0, o->GetVertexCount());
+            tagGPOINT* v = NULL;
+            const int n = o->GetVertices(&v);
+            total += n > 0 && v ? (size_t)n : 0;
         }
     }
+    // At most two thirds of the slots in use.
     size_t slots = 16;
-    while (slots < 2 * total)
+    while (slots < total + total / 2)
         slots *= 2;
     m_mask = slots - 1;
     m_slots.assign(slots, -1);
     m_adjacentMark.assign(m_objects.size(), 0);
     m_bounds.reserve(m_objects.size());
+    m_outline.reserve(m_objects.size());
+    m_doubles.reserve(m_objects.size());
     m_firstOf.reserve(m_objects.size() + 1);
-    m_occurrences.reserve(total);
-    for (int id = 0; id < (int)m_objects.size(); ++id) {
-        m_bounds.push_back(m_objects[id]->GetBounds());
-        m_firstOf.push_back((int)m_occurrences.size());
+    m_pointOf.reserve(total);
+    m_points.reserve(total);
+    m_firstSharer.reserve(total + 1);
+    for (DisplayObject* o : m_objects) {
+        m_bounds.push_back(o->GetBounds());
+        const DL_Area* area = o->IsArea() ? static_cast<const DL_Area*>(o) : NULL;
+        m_outline.push_back(!area ? OUTLINE_LINE
+                                  : area->m_nContours > 1 && area->m_pContourSizes ? OUTLINE_CONTOURS : OUTLINE_RING);
+        m_firstOf.push_back((int)m_pointOf.size());
+        // A transformed copy keeps its place when the list of copies grows.
+        std::vector<tagGPOINT> buffer;
         int n = 0;
-        const tagGPOINT* v = DoubleVertices(m_objects[id], &n, &m_buffer);
+        const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
+        if (!buffer.empty())
+            m_transformed.push_back(std::move(buffer));
+        m_doubles.push_back(v);
         for (int i = 0; i < n; ++i) {
-            const LONG px = RoundToCoord(v[i].x), py = RoundToCoord(v[i].y);
-            int& slot = m_slots[HashPoint(px, py) & m_mask];
-            m_occurrences.push_back({v[i].x, v[i].y, px, py, id, i, slot});
-            slot = (int)m_occurrences.size() - 1;
+            const LONG x = RoundToCoord(v[i].x), y = RoundToCoord(v[i].y);
+            // A vertex back on the object's first point (a closed outline's last) needs no look-up.
+            const int start = i > 0 ? m_pointOf[m_firstOf.back()] : -1;
+            const int point = start >= 0 && m_points[start].x == x && m_points[start].y == y ? start : AddPoint(x, y);
+            ++m_firstSharer[point];
+            m_pointOf.push_back(point);
         }
     }
-    m_firstOf.push_back((int)m_occurrences.size());
+    m_firstOf.push_back((int)m_pointOf.size());
+    // The counts become each point's end; placing the vertices from the last moves each end
+    // back to its point's start and keeps every point's sharers in list order.
+    for (size_t p = 1; p < m_firstSharer.size(); ++p)
+        m_firstSharer[p] += m_firstSharer[p - 1];
+    m_sharers.resize(m_pointOf.size());
+    for (int id = (int)m_objects.size() - 1; id >= 0; --id)
+        for (int j = m_firstOf[id + 1] - 1; j >= m_firstOf[id]; --j)
+            m_sharers[--m_firstSharer[m_pointOf[j]]] = {id, j - m_firstOf[id]};
+    m_firstSharer.push_back((int)m_pointOf.size());
+}
+
+int CBoundaryTracer::AddPoint(LONG x, LONG y)
+{
+    for (size_t s = HashPoint(x, y) & m_mask;; s = (s + 1) & m_mask) {
+        int& slot = m_slots[s];
+        if (slot < 0) {
+            slot = (int)m_points.size();
+            m_points.push_back({x, y});
+            m_firstSharer.push_back(0);
+            return slot;
+        }
+        if (m_points[slot].x == x && m_points[slot].y == y)
+            return slot;
+    }
+}
+
+int CBoundaryTracer::FindPoint(LONG x, LONG y) const
+{
+    if (m_slots.empty())
+        return -1;
+    for (size_t s = HashPoint(x, y) & m_mask;; s = (s + 1) & m_mask) {
+        const int slot = m_slots[s];
+        if (slot < 0 || (m_points[slot].x == x && m_points[slot].y == y))
+            return slot;
+    }
 }
 
 int CBoundaryTracer::IdOf(DisplayObject* object) const
@@ -163,14 +236,11 @@ int CBoundaryTracer::IdOf(DisplayObject* object) const
     return found == m_objects.end() ? -1 : (int)(found - m_objects.begin());
 }
 
-int CBoundaryTracer::FirstOccurrence(LONG x, LONG y) const
-{
-    return m_slots.empty() ? -1 : m_slots[HashPoint(x, y) & m_mask];
-}
-
 void CBoundaryTracer::CollectAdjacentObjects()
 {
-    m_adjacent.clear();
+    m_found.clear();
+    m_adjacentOf = -1;
+    m_marked = false;
     ++m_stamp;
     if (!m_snapped)
         return;
@@ -178,20 +248,38 @@ void CBoundaryTracer::CollectAdjacentObjects()
         BuildIndex();
     if (m_snappedId < 0)
         m_snappedId = IdOf(m_snapped);
-    m_found.clear();
     if (m_snappedId < 0)
         return;
+    m_adjacentOf = m_snappedId;
+    // The sharers of its points bound the count of adjacent objects: within the limit every
+    // object sharing a vertex counts, and that is decided for the few at a traced point.
+    int sharers = 0;
+    for (int j = m_firstOf[m_adjacentOf]; j < m_firstOf[m_adjacentOf + 1]; ++j) {
+        const int point = m_pointOf[j];
+        sharers += m_firstSharer[point + 1] - m_firstSharer[point];
+    }
+    if (sharers > MAX_ADJACENT_OBJECTS)
+        MarkAdjacentObjects();
+}
+
+void CBoundaryTracer::MarkAdjacentObjects()
+{
+    m_marked = true;
     // Each neighbour once (marked as it is found), then in list order; past the limit the rest
     // lose their mark.
-    const RECT& bounds = m_bounds[m_snappedId];
-    for (int j = m_firstOf[m_snappedId]; j < m_firstOf[m_snappedId + 1]; ++j) {
-        const Occurrence& v = m_occurrences[j];
-        for (int k = FirstOccurrence(v.px, v.py); k >= 0; k = m_occurrences[k].next) {
-            const Occurrence& o = m_occurrences[k];
-            if (o.x == v.x && o.y == v.y && o.object != m_snappedId && m_adjacentMark[o.object] != m_stamp &&
-                RectsOverlap(m_bounds[o.object], bounds)) {
-                m_adjacentMark[o.object] = m_stamp;
-                m_found.push_back(o.object);
+    const RECT& bounds = m_bounds[m_adjacentOf];
+    const tagGPOINT* own = m_doubles[m_adjacentOf];
+    const int first = m_firstOf[m_adjacentOf];
+    for (int j = first; j < m_firstOf[m_adjacentOf + 1]; ++j) {
+        const tagGPOINT& v = own[j - first];
+        for (int k = m_firstSharer[m_pointOf[j]]; k < m_firstSharer[m_pointOf[j] + 1]; ++k) {
+            const Sharer& s = m_sharers[k];
+            if (s.object == m_adjacentOf || m_adjacentMark[s.object] == m_stamp)
+                continue;
+            const tagGPOINT& o = m_doubles[s.object][s.index];
+            if (o.x == v.x && o.y == v.y && RectsOverlap(m_bounds[s.object], bounds)) {
+                m_adjacentMark[s.object] = m_stamp;
+                m_found.push_back(s.object);
             }
         }
     }
@@ -202,21 +290,57 @@ void CBoundaryTracer::CollectAdjacentObjects()
         m_found.resize(MAX_ADJACENT_OBJECTS);
         ReportError(5115);
     }
-    for (int id : m_found)
-        m_adjacent.push_back(m_objects[id]);
+}
+
+bool CBoundaryTracer::SharesVertex(int object, int with) const
+{
+    const tagGPOINT* own = m_doubles[with];
+    const int first = m_firstOf[with];
+    for (int j = first; j < m_firstOf[with + 1]; ++j) {
+        const tagGPOINT& v = own[j - first];
+        for (int k = m_firstSharer[m_pointOf[j]]; k < m_firstSharer[m_pointOf[j] + 1]; ++k) {
+            const Sharer& s = m_sharers[k];
+            if (s.object != object)
+                continue;
+            const tagGPOINT& o = m_doubles[s.object][s.index];
+            if (o.x == v.x && o.y == v.y)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CBoundaryTracer::IsAdjacent(const Sharer& s, const tagGPOINT* collectedAt) const
+{
+    if (m_adjacentOf < 0)
+        return false;
+    if (m_marked)
+        return m_adjacentMark[s.object] == m_stamp;
+    if (s.object == m_adjacentOf || !RectsOverlap(m_bounds[s.object], m_bounds[m_adjacentOf]))
+        return false;
+    // Lying exactly on a vertex of the collected object is sharing one.
+    const tagGPOINT& o = m_doubles[s.object][s.index];
+    if (collectedAt && o.x == collectedAt->x && o.y == collectedAt->y)
+        return true;
+    return SharesVertex(s.object, m_adjacentOf);
 }
 
 bool CBoundaryTracer::OfferNeighbours(int id, int i, POINT p, double* best)
 {
     bool taken = false;
-    int before, after;
-    GetOutlineNeighbours(m_objects[id], i, &before, &after);
     const int first = m_firstOf[id], count = m_firstOf[id + 1] - first;
+    int before = -1, after = -1;
+    if (m_outline[id] == OUTLINE_CONTOURS)
+        GetOutlineNeighbours(m_objects[id], i, &before, &after);
+    else if (i >= 0 && i < count && m_outline[id] == OUTLINE_RING)
+        GetRingNeighbours(i, 0, count, &before, &after);
+    else if (i >= 0 && i < count)
+        GetLineNeighbours(i, count, &before, &after);
     for (int k : {before, after}) {
         if (k < 0 || k >= count)
             continue;
-        const Occurrence& o = m_occurrences[first + k];
-        const POINT q = {o.px, o.py};
+        const int point = m_pointOf[first + k];
+        const POINT q = m_points[point];
         const double d = SquaredDistance(p, q);
         if (d < *best) {
             *best = d;
@@ -224,6 +348,7 @@ bool CBoundaryTracer::OfferNeighbours(int id, int i, POINT p, double* best)
             m_snappedId = id;
             m_snappedIndex = k;
             m_snappedPoint = q;
+            m_snappedPointId = point;
             taken = true;
         }
     }
@@ -234,25 +359,25 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
 {
     if (!m_snapped || m_snappedId < 0)
         return false;
-    const POINT current = m_snappedPoint;
-    double best = SquaredDistance(p, current);
+    const int point = m_snappedPointId;
+    const int count = m_firstOf[m_snappedId + 1] - m_firstOf[m_snappedId];
+    const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && m_snappedIndex >= 0 && m_snappedIndex < count
+                                       ? &m_doubles[m_snappedId][m_snappedIndex]
+                                       : NULL;
+    double best = SquaredDistance(p, m_snappedPoint);
     bool found = OfferNeighbours(m_snappedId, m_snappedIndex, p, &best);
+    if (point < 0)
+        return found;
     // The adjacent objects' vertices at the point, in list order and ascending within each.
-    m_candidates.clear();
-    for (int k = FirstOccurrence(current.x, current.y); k >= 0; k = m_occurrences[k].next) {
-        const Occurrence& o = m_occurrences[k];
-        if (o.px == current.x && o.py == current.y && m_adjacentMark[o.object] == m_stamp)
-            m_candidates.push_back({o.object, o.index});
-    }
-    std::sort(m_candidates.begin(), m_candidates.end());
     int skipObject = -1;
-    for (const std::pair<int, int>& c : m_candidates) {
-        if (c.first == skipObject)
+    for (int k = m_firstSharer[point]; k < m_firstSharer[point + 1]; ++k) {
+        const Sharer& s = m_sharers[k];
+        if (s.object == skipObject || !IsAdjacent(s, collectedAt))
             continue;
-        if (OfferNeighbours(c.first, c.second, p, &best))
+        if (OfferNeighbours(s.object, s.index, p, &best))
             found = true;
-        if (m_objects[c.first]->IsArea() && c.second == 0)
-            skipObject = c.first;
+        if (m_outline[s.object] != OUTLINE_LINE && s.index == 0)
+            skipObject = s.object;
     }
     return found;
 }
@@ -264,8 +389,7 @@ void GetOutlineNeighbours(DisplayObject* object, int i, int* before, int* after)
     if (i < 0 || i >= n)
         return;
     if (!object->IsArea()) {
-        *before = i - 1;
-        *after = i + 1 < n ? i + 1 : -1;
+        GetLineNeighbours(i, n, before, after);
         return;
     }
     const DL_Area* area = static_cast<const DL_Area*>(object);
@@ -281,8 +405,5 @@ void GetOutlineNeighbours(DisplayObject* object, int i, int* before, int* after)
             start += size;
         }
     }
-    if (m < 2)
-        return;
-    *before = i == s ? s + m - 2 : i - 1;
-    *after = i == s + m - 1 ? s + 1 : i + 1;
+    GetRingNeighbours(i, s, m, before, after);
 }

@@ -32,20 +32,25 @@ public:
     DisplayObject* GetSnappedObject() const { return m_snapped; }
     int GetSnappedIndex() const { return m_snappedIndex; }
     POINT GetSnappedPoint() const { return m_snappedPoint; }
-    int GetAdjacentCount() const { return (int)m_adjacent.size(); }
 
 private:
-    // One vertex occurrence in the index: a chain per hash slot.
-    struct Occurrence {
-        double x, y;    // after the transform
-        LONG px, py;    // rounded
+    // One vertex lying on a point: the points' lists are in list order, ascending within an object.
+    struct Sharer {
         int object;
         int index;
-        int next;
     };
+    // How an object's outline neighbours are found.
+    enum OutlineKind : unsigned char { OUTLINE_LINE, OUTLINE_RING, OUTLINE_CONTOURS };
+
     void BuildIndex();
-    int FirstOccurrence(LONG x, LONG y) const;
+    int FindPoint(LONG x, LONG y) const;
+    int AddPoint(LONG x, LONG y);
     int IdOf(DisplayObject* object) const;
+    // Whether the sharer's object is adjacent; collectedAt, when not NULL, a vertex of the object
+    // the adjacent objects were collected for.
+    bool IsAdjacent(const Sharer& s, const tagGPOINT* collectedAt) const;
+    bool SharesVertex(int object, int with) const;
+    void MarkAdjacentObjects();
     bool OfferNeighbours(int id, int i, POINT p, double* best);
 
     DisplayList* m_list;
@@ -53,20 +58,29 @@ private:
     int m_snappedId;      // in m_objects, -1 until the index knows it
     int m_snappedIndex;
     POINT m_snappedPoint;
-    std::vector<DisplayObject*> m_adjacent;
-    // Every area and curve of the list in order, and where each vertex occurs.
-    bool m_indexed;
-    std::vector<DisplayObject*> m_objects;
-    std::vector<RECT> m_bounds;         // per object
-    std::vector<int> m_firstOf;         // per object and one past the last: its first occurrence
-    std::vector<Occurrence> m_occurrences;
-    std::vector<int> m_slots;          // first occurrence per slot, -1 none
-    size_t m_mask;
+    int m_snappedPointId; // in m_points, -1 when the snapped point is none of them
+    // The object the adjacent objects were collected for, -1 none. When its vertices' points
+    // hold no more sharers than the limit, adjacency is decided when asked; else by the marks.
+    int m_adjacentOf;
+    bool m_marked;
     std::vector<int> m_found;
     std::vector<unsigned> m_adjacentMark;   // per object: m_stamp while it is adjacent
     unsigned m_stamp;
-    std::vector<std::pair<int, int>> m_candidates;
-    std::vector<tagGPOINT> m_buffer;
+    // Every area and curve of the list in order, its vertices, and the distinct rounded points
+    // with the vertices on each.
+    bool m_indexed;
+    std::vector<DisplayObject*> m_objects;
+    std::vector<RECT> m_bounds;             // per object
+    std::vector<OutlineKind> m_outline;     // per object
+    std::vector<const tagGPOINT*> m_doubles; // per object: its vertices after the transform
+    std::vector<int> m_firstOf;             // per object and one past the last: its first vertex
+    std::vector<int> m_pointOf;             // per vertex
+    std::vector<POINT> m_points;            // rounded
+    std::vector<int> m_firstSharer;         // per point and one past the last
+    std::vector<Sharer> m_sharers;
+    std::vector<int> m_slots;               // open addressing over m_points, -1 free
+    size_t m_mask;
+    std::vector<std::vector<tagGPOINT>> m_transformed;   // the transformed objects' vertices
 };
 
 // The neighbours of vertex i along the object's outline (-1 where there is none): a curve's
