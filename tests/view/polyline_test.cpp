@@ -362,6 +362,34 @@ TEST_CASE_METHOD(PolylineFixture, "More than 1000 adjacent objects is reported a
     CHECK(Objects().size() == (size_t)MAX_ADJACENT_OBJECTS + 3);
 }
 
+TEST_CASE_METHOD(PolylineFixture, "A trace follows only objects sharing a vertex exactly", "[polyline]")
+{
+    // A square, and a second one whose corner at (1000, 1000) only rounds onto the square's.
+    struct Case {
+        const char* name;
+        double lowerY;      // of the second square's corner at x = 1000
+        bool followed;
+    } cases[] = {{"sharing the corner (1000, 0)", 0, true}, {"sharing no vertex", -0.3, false}};
+    for (const Case& c : cases) {
+        SECTION(c.name)
+        {
+            DL_Area* square = AddSquare(0, 0, 1000);
+            tagGPOINT* v = (tagGPOINT*)MemAlloc(5 * sizeof(tagGPOINT));
+            v[0] = {1000, c.lowerY};
+            v[1] = {2000, 0};
+            v[2] = {2000, 1000};
+            v[3] = {1000.3, 1000};
+            v[4] = v[0];
+            DL_Area* other = CreateArea(list, 0, v, 5, NULL, 1, &doc->m_defLine, &doc->m_defFill, 1);
+            CBoundaryTracer tracer(list);
+            tracer.Snap(square, 2, {1000, 1000});
+            CHECK(tracer.FindTraceNeighbour({2000, 1000}) == c.followed);
+            CHECK(tracer.GetSnappedObject() == (c.followed ? (DisplayObject*)other : square));
+            CHECK(tracer.GetSnappedPoint().x == (c.followed ? 2000 : 1000));
+        }
+    }
+}
+
 TEST_CASE_METHOD(PolylineFixture, "The area tool stores a positive polygon closed once; no area is 5116", "[polyline]")
 {
     ReportLog log;
