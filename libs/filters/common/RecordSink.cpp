@@ -5,20 +5,21 @@
 
 namespace {
 
-void CopyId(char (&field)[ZVI_ID_SIZE], const std::string& text)
+void CopyId(char (&field)[ZVI_ID_SIZE], const char* text, size_t length)
 {
-    std::string cut = BoundedId(text);
-    memcpy(field, cut.c_str(), cut.size() + 1);
+    const size_t n = length < ZVI_ID_SIZE ? length : ZVI_ID_SIZE - 1;
+    memcpy(field, text, n);
+    field[n] = 0;
 }
 
-void FillIdentified(ImportIdentified& record, const BoundaryObject& object)
+void FillIdentified(ImportIdentified& record, const BoundaryObjectView& object)
 {
     record.type = object.type;
     record.filePosition = object.filePosition;
     record.attributeFlags = object.attributeFlags;
-    CopyId(record.pid, object.pid);
-    CopyId(record.sid, object.sid);
-    record.line = object.line;
+    CopyId(record.pid, object.pid, object.pidLength);
+    CopyId(record.sid, object.sid, object.sidLength);
+    record.line = *object.line;
 }
 
 } // namespace
@@ -76,38 +77,47 @@ bool CRecordSink::Header(const BoundaryHeader& header)
 
 bool CRecordSink::Object(const BoundaryObject& object, double fraction)
 {
+    const BoundaryObjectView view = { object.type, object.filePosition, object.attributeFlags,
+                                      object.pid.data(), object.pid.size(), object.sid.data(), object.sid.size(),
+                                      &object.line, &object.fill, object.partCounts.data(), object.partCounts.size(),
+                                      object.points.data(), object.points.size() };
+    return Object(view, fraction);
+}
+
+bool CRecordSink::Object(const BoundaryObjectView& object, double fraction)
+{
     if (++m_count % 64 == 0 && !Progress(fraction))
         return false;
-    if (object.points.size() < (object.type == ZVI_REC_ELLIPSE ? 2u : 1u))
+    if (object.pointCount < (object.type == ZVI_REC_ELLIPSE ? 2u : 1u))
         return true;
     switch (object.type) {
     case ZVI_REC_POINT: {
         ImportPointRecord record = {};
         FillIdentified(record, object);
-        record.fill = object.fill;
+        record.fill = *object.fill;
         record.position = object.points[0];
         return Deliver(record);
     }
     case ZVI_REC_CURVE: {
         ImportCurveRecord record = {};
         FillIdentified(record, object);
-        record.pointCount = (int32_t)object.points.size();
-        record.points = object.points.data();
+        record.pointCount = (int32_t)object.pointCount;
+        record.points = object.points;
         return Deliver(record);
     }
     case ZVI_REC_AREA: {
         ImportAreaRecord record = {};
         FillIdentified(record, object);
-        record.fill = object.fill;
-        record.partCount = (int32_t)object.partCounts.size();
-        record.partCounts = object.partCounts.data();
-        record.points = object.points.data();
+        record.fill = *object.fill;
+        record.partCount = (int32_t)object.partCount;
+        record.partCounts = object.partCounts;
+        record.points = object.points;
         return Deliver(record);
     }
     case ZVI_REC_ELLIPSE: {
         ImportEllipseRecord record = {};
         FillIdentified(record, object);
-        record.fill = object.fill;
+        record.fill = *object.fill;
         record.corners[0] = object.points[0];
         record.corners[1] = object.points[1];
         return Deliver(record);

@@ -4,6 +4,24 @@
 
 #include "BoundaryObject.h"
 
+// An object to deliver, over storage its filter keeps.
+struct BoundaryObjectView
+{
+    int32_t type;
+    uint32_t filePosition;
+    uint16_t attributeFlags;
+    const char* pid;
+    size_t pidLength;
+    const char* sid;
+    size_t sidLength;
+    const ImportLineAttr* line;
+    const ImportFillAttr* fill;
+    const int32_t* partCounts;
+    size_t partCount;
+    const tagGPOINT* points;
+    size_t pointCount;
+};
+
 class CRecordSink
 {
 public:
@@ -13,6 +31,7 @@ public:
     bool Header(const BoundaryHeader& header);
     // fraction: how much of the file is done, 0 to 1.
     bool Object(const BoundaryObject& object, double fraction);
+    bool Object(const BoundaryObjectView& object, double fraction);
     // The end-of-extents record.
     bool Finish();
     int Result() const { return m_stopped ? ZVI_RESULT_STOPPED : ZVI_RESULT_OK; }

@@ -37,12 +37,12 @@ int RunFile(ImportRequest* request, FilterSession& session)
     ShapeIdFields ids;
     if (!ChooseIdFields(request, session, source, ids))
         return ZVI_RESULT_STOPPED;
-    BoundaryFile file;
+    ShapeFile file;
     result = source.ReadAll(ids, file);
     if (result != ZVI_RESULT_OK)
         return result;
     ReadShapeProjection(request->path, file.header);
-    return DeliverBoundaryFile(file, request);
+    return DeliverShapeFile(file, request);
 }
 
 const FilterDescriptor kShapeFilter = { 0, RunFile, NULL };

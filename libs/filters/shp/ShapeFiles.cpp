@@ -2,8 +2,11 @@
 #include "ShapeFiles.h"
 
 #include <windows.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -83,9 +86,135 @@ double ParseDouble(const char* text)
 SAHooks g_hooks = { OpenFile, ReadFileItems, WriteFileItems, SeekFile, TellFile,
                     FlushFile, CloseFile, RemoveFile, DropError, ParseDouble };
 
+// A file read through a window of its bytes; position is where the next read starts.
+struct WindowedFile
+{
+    enum { WINDOW = 128 * 1024 };
+    HANDLE handle;
+    uint64_t position;
+    uint64_t windowStart;
+    DWORD windowSize;
+    unsigned char window[WINDOW];
+};
+
+WindowedFile* W(SAFile file)
+{
+    return (WindowedFile*)file;
+}
+
+// Reads up to size bytes at the file's position straight from the file; the count read.
+DWORD ReadAt(WindowedFile* f, void* out, DWORD size)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = (LONGLONG)f->position;
+    DWORD read = 0;
+    if (!SetFilePointerEx(f->handle, to, NULL, FILE_BEGIN) || !ReadFile(f->handle, out, size, &read, NULL))
+        return 0;
+    return read;
+}
+
+SAFile OpenWindowed(const char* name, const char* access)
+{
+    if (strchr(access, 'w') != NULL || strchr(access, '+') != NULL)
+        return NULL;
+    HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return NULL;
+    WindowedFile* f = new (std::nothrow) WindowedFile;
+    if (f == NULL) {
+        CloseHandle(handle);
+        return NULL;
+    }
+    f->handle = handle;
+    f->position = f->windowStart = 0;
+    f->windowSize = 0;
+    return (SAFile)f;
+}
+
+SAOffset ReadWindowed(void* p, SAOffset size, SAOffset count, SAFile file)
+{
+    if (size == 0 || count > 0x7FFFFFFF / size)
+        return 0;
+    WindowedFile* f = W(file);
+    unsigned char* out = (unsigned char*)p;
+    const DWORD wanted = (DWORD)(size * count);
+    DWORD done = 0;
+    while (done < wanted) {
+        if (f->position >= f->windowStart && f->position < f->windowStart + f->windowSize) {
+            const DWORD at = (DWORD)(f->position - f->windowStart);
+            const DWORD n = std::min(f->windowSize - at, wanted - done);
+            memcpy(out + done, f->window + at, n);
+            done += n;
+            f->position += n;
+            continue;
+        }
+        if (wanted - done >= (DWORD)WindowedFile::WINDOW) {
+            const DWORD read = ReadAt(f, out + done, wanted - done);
+            done += read;
+            f->position += read;
+            break;
+        }
+        f->windowStart = f->position;
+        f->windowSize = ReadAt(f, f->window, WindowedFile::WINDOW);
+        if (f->windowSize == 0)
+            break;
+    }
+    return done / size;
+}
+
+SAOffset WriteNothing(void*, SAOffset, SAOffset, SAFile)
+{
+    return 0;
+}
+
+SAOffset SeekWindowed(SAFile file, SAOffset offset, int whence)
+{
+    WindowedFile* f = W(file);
+    LONGLONG base = 0;
+    if (whence == SEEK_CUR) {
+        base = (LONGLONG)f->position;
+    } else if (whence == SEEK_END) {
+        LARGE_INTEGER size;
+        if (!GetFileSizeEx(f->handle, &size))
+            return (SAOffset)-1;
+        base = size.QuadPart;
+    }
+    const LONGLONG to = base + (LONGLONG)offset;
+    if (to < 0)
+        return (SAOffset)-1;
+    f->position = (uint64_t)to;
+    return 0;
+}
+
+SAOffset TellWindowed(SAFile file)
+{
+    return (SAOffset)W(file)->position;
+}
+
+int FlushNothing(SAFile)
+{
+    return 0;
+}
+
+int CloseWindowed(SAFile file)
+{
+    WindowedFile* f = W(file);
+    const BOOL closed = CloseHandle(f->handle);
+    delete f;
+    return closed ? 0 : -1;
+}
+
+SAHooks g_readHooks = { OpenWindowed, ReadWindowed, WriteNothing, SeekWindowed, TellWindowed,
+                        FlushNothing, CloseWindowed, RemoveFile, DropError, ParseDouble };
+
 } // namespace
 
 SAHooks* Win32ShapeHooks()
 {
     return &g_hooks;
+}
+
+SAHooks* Win32ShapeReadHooks()
+{
+    return &g_readHooks;
 }

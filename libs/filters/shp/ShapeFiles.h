@@ -6,3 +6,7 @@
 
 // Hooks for SHPOpenLL, SHPCreateLL, DBFOpenLL and DBFCreateLL; errors are dropped.
 SAHooks* Win32ShapeHooks();
+// Hooks for opening shapefiles to read only ("rb"): reads come from a window of the file that
+// is refilled when a read leaves it, so record after record costs a few large reads instead of a
+// seek and a read each.
+SAHooks* Win32ShapeReadHooks();

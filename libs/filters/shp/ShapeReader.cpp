@@ -3,7 +3,9 @@
 
 #include "ShapeFiles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <windows.h>
 #include <memory>
 
@@ -17,14 +19,6 @@ struct ShapeDeleter
 bool Finite(double v)
 {
     return std::isfinite(v);
-}
-
-std::string Trimmed(const char* text)
-{
-    std::string s = text != NULL ? text : "";
-    size_t a = s.find_first_not_of(' ');
-    size_t b = s.find_last_not_of(' ');
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
 // Part starts that begin at 0, rise strictly and stay below the vertex count.
@@ -49,13 +43,36 @@ int PartEnd(const SHPObject* shape, int part)
     return part + 1 < shape->nParts ? shape->panPartStart[part + 1] : shape->nVertices;
 }
 
-std::vector<tagGPOINT> Vertices(const SHPObject* shape, int from, int to)
+// std::fmin and std::fmax for finite values, without their call for every vertex: only a tie
+// (where the sign of a zero may differ) is left to them.
+double Lesser(double a, double b)
 {
-    std::vector<tagGPOINT> points;
-    points.reserve(to - from);
-    for (int i = from; i < to; i++)
-        points.push_back({ shape->padfX[i], shape->padfY[i] });
-    return points;
+    return a < b ? a : b < a ? b : std::fmin(a, b);
+}
+
+double Greater(double a, double b)
+{
+    return a > b ? a : b > a ? b : std::fmax(a, b);
+}
+
+// The shape's vertices from..to appended to the file's points, taking them into the extents.
+void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
+{
+    BoundaryHeader& h = file.header;
+    for (int i = from; i < to; i++) {
+        const double x = shape->padfX[i], y = shape->padfY[i];
+        file.points.push_back({ x, y });
+        if (!h.hasExtents) {
+            h.extents[0] = h.extents[2] = x;
+            h.extents[1] = h.extents[3] = y;
+            h.hasExtents = true;
+            continue;
+        }
+        h.extents[0] = Lesser(h.extents[0], x);
+        h.extents[2] = Greater(h.extents[2], x);
+        h.extents[1] = Greater(h.extents[1], y);
+        h.extents[3] = Lesser(h.extents[3], y);
+    }
 }
 
 // The main file's header: file code 9994 and the file length (16-bit words, big-endian), version
@@ -103,9 +120,11 @@ int CShapeSource::Open(const char* path)
         return ZVI_RESULT_FAILED;
     if (!ShapeHeaderValid(path))
         return ZVI_RESULT_BAD_FORMAT;
-    m_shp = SHPOpenLL(path, "rb", Win32ShapeHooks());
+    m_shp = SHPOpenLL(path, "rb", Win32ShapeReadHooks());
     if (m_shp == NULL)
         return ZVI_RESULT_BAD_FORMAT;
+    // Each shape is read into the handle's own buffers, which the next read reuses.
+    SHPSetFastModeReadObject(m_shp, TRUE);
     int type = 0;
     double low[4], high[4];
     SHPGetInfo(m_shp, &m_count, &type, low, high);
@@ -118,7 +137,7 @@ int CShapeSource::Open(const char* path)
     dbf += ".dbf";
     if (GetFileAttributesA(dbf.c_str()) == INVALID_FILE_ATTRIBUTES)
         return ZVI_RESULT_OK;
-    m_dbf = DBFOpenLL(dbf.c_str(), "rb", Win32ShapeHooks());
+    m_dbf = DBFOpenLL(dbf.c_str(), "rb", Win32ShapeReadHooks());
     if (m_dbf == NULL || DBFGetRecordCount(m_dbf) < m_count)
         return ZVI_RESULT_BAD_FORMAT;
     for (int i = 0; i < DBFGetFieldCount(m_dbf); i++) {
@@ -140,9 +159,9 @@ ShapeIdFields CShapeSource::DefaultIdFields() const
     return ids;
 }
 
-bool CShapeSource::ReadId(int index, int field, std::string& text)
+bool CShapeSource::ReadId(int index, int field, std::string& ids, uint8_t& length)
 {
-    text.clear();
+    length = 0;
     if (field < 0 || m_dbf == NULL)
         return true;
     if (field >= (int)m_fieldNames.size())
@@ -150,19 +169,31 @@ bool CShapeSource::ReadId(int index, int field, std::string& text)
     const char* value = DBFReadStringAttribute(m_dbf, index, field);
     if (value == NULL)
         return false;
-    text = BoundedId(Trimmed(value));
+    const char* end = value + strlen(value);
+    while (*value == ' ')
+        value++;
+    while (end > value && end[-1] == ' ')
+        end--;
+    const size_t n = std::min<size_t>(end - value, ZVI_ID_SIZE - 1);
+    ids.append(value, n);
+    length = (uint8_t)n;
     return true;
 }
 
-bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, std::vector<BoundaryObject>& objects)
+bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& file)
 {
     std::unique_ptr<SHPObject, ShapeDeleter> shape(SHPReadObject(m_shp, index));
     if (!shape || !PartsValid(shape.get()))
         return false;
-    BoundaryObject base;
+    ShapeObject base = {};
     base.filePosition = m_shp->panRecOffset != NULL ? m_shp->panRecOffset[index] : 0;
-    if (!ReadId(index, ids.pid, base.pid) || !ReadId(index, ids.sid, base.sid))
+    base.ids = file.ids.size();
+    if (!ReadId(index, ids.pid, file.ids, base.pidLength))
         return false;
+    file.ids += '\0';
+    if (!ReadId(index, ids.sid, file.ids, base.sidLength))
+        return false;
+    file.ids += '\0';
     base.attributeFlags = (ids.pid >= 0 && m_dbf ? ZVI_ATTR_PID : 0) | (ids.sid >= 0 && m_dbf ? ZVI_ATTR_SID : 0);
     const SHPObject* s = shape.get();
     switch (s->nSHPType) {
@@ -171,15 +202,19 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, std::vector<Bo
     case SHPT_POLYGONM: {
         if (s->nVertices == 0)
             return true;
-        BoundaryObject area = base;
+        ShapeObject area = base;
         area.type = ZVI_REC_AREA;
+        area.firstPart = file.partCounts.size();
         int parts = s->nParts > 0 ? s->nParts : 1;
         for (int p = 0; p < parts; p++) {
             int from = s->nParts > 0 ? s->panPartStart[p] : 0, to = s->nParts > 0 ? PartEnd(s, p) : s->nVertices;
-            area.partCounts.push_back(to - from);
+            file.partCounts.push_back(to - from);
         }
-        area.points = Vertices(s, 0, s->nVertices);
-        objects.push_back(std::move(area));
+        area.partCount = (uint32_t)parts;
+        area.firstPoint = file.points.size();
+        area.pointCount = (uint32_t)s->nVertices;
+        AppendVertices(s, 0, s->nVertices, file);
+        file.objects.push_back(area);
         return true;
     }
     case SHPT_ARC:
@@ -187,10 +222,13 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, std::vector<Bo
     case SHPT_ARCM: {
         int parts = s->nParts > 0 ? s->nParts : (s->nVertices > 0 ? 1 : 0);
         for (int p = 0; p < parts; p++) {
-            BoundaryObject curve = base;
+            ShapeObject curve = base;
             curve.type = ZVI_REC_CURVE;
-            curve.points = s->nParts > 0 ? Vertices(s, s->panPartStart[p], PartEnd(s, p)) : Vertices(s, 0, s->nVertices);
-            objects.push_back(std::move(curve));
+            const int from = s->nParts > 0 ? s->panPartStart[p] : 0, to = s->nParts > 0 ? PartEnd(s, p) : s->nVertices;
+            curve.firstPoint = file.points.size();
+            curve.pointCount = (uint32_t)(to - from);
+            AppendVertices(s, from, to, file);
+            file.objects.push_back(curve);
         }
         return true;
     }
@@ -201,10 +239,12 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, std::vector<Bo
     case SHPT_MULTIPOINTZ:
     case SHPT_MULTIPOINTM:
         for (int i = 0; i < s->nVertices; i++) {
-            BoundaryObject point = base;
+            ShapeObject point = base;
             point.type = ZVI_REC_POINT;
-            point.points = Vertices(s, i, i + 1);
-            objects.push_back(std::move(point));
+            point.firstPoint = file.points.size();
+            point.pointCount = 1;
+            AppendVertices(s, i, i + 1, file);
+            file.objects.push_back(point);
         }
         return true;
     }
@@ -212,14 +252,39 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, std::vector<Bo
     return true;
 }
 
-int CShapeSource::ReadAll(const ShapeIdFields& ids, BoundaryFile& file)
+int CShapeSource::ReadAll(const ShapeIdFields& ids, ShapeFile& file)
 {
-    file = BoundaryFile();
+    file = ShapeFile();
+    // A vertex takes 16 bytes of the main file, whose length the header gave and Open checked.
+    file.points.reserve(m_shp->nFileSize / 16);
+    file.objects.reserve(m_count);
+    file.partCounts.reserve(m_count);
     for (int i = 0; i < m_count; i++)
-        if (!ReadShape(i, ids, file.objects))
+        if (!ReadShape(i, ids, file))
             return ZVI_RESULT_BAD_FORMAT;
-    // From the shapes themselves: a damaged header cannot misplace them.
-    for (const BoundaryObject& o : file.objects)
-        ExtendExtents(file.header, o.points);
     return ZVI_RESULT_OK;
+}
+
+BoundaryObjectView ShapeFile::View(const ShapeObject& object) const
+{
+    static const ImportLineAttr noLine = {};
+    static const ImportFillAttr noFill = {};
+    const char* pid = ids.data() + object.ids;
+    return BoundaryObjectView{ object.type, object.filePosition, object.attributeFlags, pid, object.pidLength,
+                               pid + object.pidLength + 1, object.sidLength, &noLine, &noFill,
+                               partCounts.data() + object.firstPart, object.partCount,
+                               points.data() + object.firstPoint, object.pointCount };
+}
+
+int DeliverShapeFile(const ShapeFile& file, ImportRequest* request)
+{
+    CRecordSink sink(request);
+    if (sink.Header(file.header)) {
+        const size_t n = file.objects.size();
+        for (size_t i = 0; i < n; i++)
+            if (!sink.Object(file.View(file.objects[i]), (double)i / (double)n))
+                break;
+        sink.Finish();
+    }
+    return sink.Result();
 }

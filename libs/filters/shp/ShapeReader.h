@@ -8,6 +8,7 @@
 #include <string>
 
 #include "libs/filters/common/BoundaryObject.h"
+#include "libs/filters/common/RecordSink.h"
 
 // The .dbf fields that give the PID and SID, -1 for none.
 struct ShapeIdFields
@@ -15,6 +16,35 @@ struct ShapeIdFields
     int pid = -1;
     int sid = -1;
 };
+
+// One object of a shape file: its points, part counts and identifiers lie in the file's arrays.
+struct ShapeObject
+{
+    int32_t type;
+    uint32_t filePosition;
+    uint16_t attributeFlags;
+    uint8_t pidLength, sidLength;
+    size_t ids;               // the PID, a NUL, the SID and a NUL in ShapeFile::ids
+    size_t firstPoint;
+    uint32_t pointCount;
+    size_t firstPart;         // areas: their part counts in ShapeFile::partCounts
+    uint32_t partCount;
+};
+
+// Every object of a file in a few blocks, however many shapes it holds.
+struct ShapeFile
+{
+    BoundaryHeader header;
+    std::vector<ShapeObject> objects;
+    std::vector<tagGPOINT> points;
+    std::vector<int32_t> partCounts;
+    std::string ids;
+
+    BoundaryObjectView View(const ShapeObject& object) const;
+};
+
+// The header, every object and the end record; the run's result.
+int DeliverShapeFile(const ShapeFile& file, ImportRequest* request);
 
 class CShapeSource
 {
@@ -29,12 +59,13 @@ public:
     const std::vector<std::string>& GetFieldNames() const { return m_fieldNames; }
     // The first text field as PID, no SID.
     ShapeIdFields DefaultIdFields() const;
-    // Every shape; ZVI_RESULT_OK or ZVI_RESULT_BAD_FORMAT.
-    int ReadAll(const ShapeIdFields& ids, BoundaryFile& file);
+    // Every shape, with the extents of their points; ZVI_RESULT_OK or ZVI_RESULT_BAD_FORMAT.
+    int ReadAll(const ShapeIdFields& ids, ShapeFile& file);
 
 private:
-    bool ReadShape(int index, const ShapeIdFields& ids, std::vector<BoundaryObject>& objects);
-    bool ReadId(int index, int field, std::string& text);
+    bool ReadShape(int index, const ShapeIdFields& ids, ShapeFile& file);
+    // The field's text, trimmed and cut to an identifier's length, appended to the file's ids.
+    bool ReadId(int index, int field, std::string& ids, uint8_t& length);
 
     SHPHandle m_shp;
     DBFHandle m_dbf;

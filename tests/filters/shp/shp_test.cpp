@@ -252,3 +252,69 @@ TEST_CASE("Truncated or damaged shapefiles give result 5; a missing one 3", "[fi
     CHECK(filter.RunFile(ScratchPath("filters_damaged.shp")).result == ZVI_RESULT_BAD_FORMAT);
     CHECK(filter.RunFile(ScratchPath("filters_nowhere.shp")).result == ZVI_RESULT_FAILED);
 }
+
+TEST_CASE("Shapefiles opened to read give every read and seek the file's own bytes, across the read window",
+          "[filters][shp]")
+{
+    std::string bytes(300000, 0);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (char)(i * 7 + i / 251);
+    const std::string path = WriteScratch("filters_window.bin", bytes);
+    SAHooks* hooks = Win32ShapeReadHooks();
+    CHECK(hooks->FOpen(path.c_str(), "rb+") == NULL);
+    CHECK(hooks->FOpen(ScratchPath("filters_nowhere.bin").c_str(), "rb") == NULL);
+    SAFile file = hooks->FOpen(path.c_str(), "rb");
+    REQUIRE(file != NULL);
+    // offset < 0: no seek before the read.
+    struct Step { long long offset; int whence; size_t size, count, items; long long at; } steps[] = {
+        { 0, SEEK_SET, 1, 100, 100, 0 },              // within the first window
+        { -1, SEEK_SET, 4, 10, 10, 100 },             // on from where the last read ended
+        { 131000, SEEK_SET, 1, 200, 200, 131000 },    // across the window's end
+        { 50, SEEK_SET, 8, 3, 3, 50 },                // back before the window
+        { 1000, SEEK_SET, 1, 200000, 200000, 1000 },  // longer than a window: read at once
+        { -30, SEEK_END, 8, 5, 3, 299970 },           // short at the end: whole items only
+        { 10, SEEK_END, 1, 10, 0, 300010 },           // past the end
+        { 5, SEEK_SET, 0, 10, 0, 5 },                 // items of no size
+    };
+    for (const Step& s : steps) {
+        INFO("read of " << s.count << " items of " << s.size << " at " << s.at);
+        if (s.offset >= 0 || s.whence != SEEK_SET)
+            REQUIRE(hooks->FSeek(file, (SAOffset)s.offset, s.whence) == 0);
+        std::string got(s.size * s.count, 0);
+        CHECK(hooks->FRead(&got[0], s.size, s.count, file) == s.items);
+        const size_t delivered = s.items * s.size;
+        CHECK(got.substr(0, delivered) == bytes.substr((size_t)std::min<long long>(s.at, bytes.size()), delivered));
+    }
+    CHECK(hooks->FSeek(file, -1, SEEK_SET) != 0);
+    REQUIRE(hooks->FSeek(file, 42, SEEK_SET) == 0);
+    REQUIRE(hooks->FSeek(file, 8, SEEK_CUR) == 0);
+    CHECK(hooks->FTell(file) == 50);
+    CHECK(hooks->FWrite(&bytes[0], 1, 10, file) == 0);
+    CHECK(hooks->FClose(file) == 0);
+}
+
+TEST_CASE("A shapefile larger than the read window is read whole, and cut in its last shape gives result 5",
+          "[filters][shp]")
+{
+    std::vector<ShapeSpec> shapes;
+    for (int i = 0; i < 3000; i++)
+        shapes.push_back({ { Square(i * 20.0, (i % 7) * 3.0, 10 + i % 5, true) }, "N", "C", i });
+    const std::string path = WriteShapefile("filters_large", SHPT_POLYGON, shapes);
+    FilterHarness filter("zvishp.dll");
+    CollectedRun run = filter.RunFile(path);
+    CHECK(run.result == ZVI_RESULT_OK);
+    REQUIRE(run.objects.size() == shapes.size());
+    const std::vector<tagGPOINT>& last = run.objects.back().points;
+    REQUIRE(last.size() == 5);
+    for (size_t i = 0; i < last.size(); i++) {
+        CHECK(last[i].x == shapes.back().parts[0][i].x);
+        CHECK(last[i].y == shapes.back().parts[0][i].y);
+    }
+    CHECK(run.objects.back().pid == "N");
+    CHECK(run.header.extents[2] == 2999 * 20.0 + 10 + 2999 % 5);
+    const std::string shp = ReadAllBytes(path);
+    WriteScratch("filters_large.shp", shp.substr(0, shp.size() - 8));
+    run = filter.RunFile(path);
+    CHECK(run.result == ZVI_RESULT_BAD_FORMAT);
+    CHECK(run.objects.empty());
+}
