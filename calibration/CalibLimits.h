@@ -2,23 +2,12 @@
 // projection being set, with the document's own as they were when the calibration began.
 #pragma once
 #include <afx.h>
+#include "document/MapFitState.h"
 #include "document/Projection.h"
 #include "libs/zvgeom/GeomRecords.h"
 
 class CPlotDoc;
 
-// The document's fit as a calibration's undo step restores it: map settings flags, extent,
-// page-reference, world and custom-limits rectangles, projection and the four fitting pairs.
-struct MapFitState
-{
-    WORD flags = 0;
-    RECT extent = {0, 0, 0, 0};
-    tagGRECT pageRef = {0, 0, 0, 0}, world = {0, 0, 0, 0}, customLimits = {0, 0, 0, 0};
-    CProjection projection;
-    tagGPOINT pageOrigin = {0, 0}, worldOrigin = {0, 0}, scale = {0, 0}, pendingRescale = {0, 0};
-};
-MapFitState TakeMapFitState(const CPlotDoc* doc);
-void PutMapFitState(CPlotDoc* doc, const MapFitState& state);
 
 // In the world rectangle y grows upwards: the upper right corner is (right, top), the lower
 // left (left, bottom). The world rectangle is in corner units while it is shown or typed

@@ -2,6 +2,7 @@
 // projection and datum questions, the refit of the target around the union, the layers copied
 // with their graticule, and the new layers' coordinates converted into the target's map.
 #include "DocumentMerge.h"
+#include "MapFitState.h"
 #include "CurrentDoc.h"
 #include "DatumConverter.h"
 #include "Layer.h"
@@ -119,18 +120,7 @@ void MergeGraticules(GraticuleParams* t, const GraticuleParams& s)
 // The target takes over the source's frame: fit, map settings, projection and graticule.
 void TakeSourceFrame(CPlotDoc* target, CPlotDoc* source)
 {
-    target->m_ptPageOrigin = source->m_ptPageOrigin;
-    target->m_ptWorldOrigin = source->m_ptWorldOrigin;
-    target->m_ptScale = source->m_ptScale;
-    target->m_ptPendingRescale = source->m_ptPendingRescale;
-    MapSettings& t = target->m_mapSettings;
-    const MapSettings& s = source->m_mapSettings;
-    t.flags = s.flags;
-    t.extent = s.extent;
-    t.pageRef = s.pageRef;
-    t.world = s.world;
-    t.customLimits = s.customLimits;
-    t.projection = s.projection;
+    PutMapFitState(target, TakeMapFitState(source));
     TakeGraticule(target, source);
 }
 
