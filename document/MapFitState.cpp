@@ -1,5 +1,5 @@
 #include "MapFitState.h"
-#include "document/PlotDoc.h"
+#include "PlotDoc.h"
 
 MapFitState TakeMapFitState(const CPlotDoc* doc)
 {

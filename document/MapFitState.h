@@ -1,6 +1,6 @@
 #pragma once
 #include <afx.h>
-#include "document/Projection.h"
+#include "Projection.h"
 #include "libs/zvgeom/GeomRecords.h"
 
 class CPlotDoc;
