@@ -381,9 +381,7 @@ TEST_CASE("Points are within range by all or by some of them", "[query][range]")
         CHECK(ArePointsWithinDistance(centre, c.distance, NULL, c.points, c.count, c.partial) == c.within);
     }
     // The object's transform moves its points first: 5 east becomes 5 west, still 5 away.
-    GMAT2 flip = {};
-    flip.m11 = -1;
-    flip.m22 = 1;
+    const GMAT2 flip(-1, 0, 0, 1, 0, 0);
     CHECK(ArePointsWithinDistance(centre, 6.1, &flip, square, 4, FALSE));
 }
 

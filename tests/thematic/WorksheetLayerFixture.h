@@ -17,15 +17,15 @@
 #include "tests/document/DocFixture.h"
 #include "tests/worksheet/StartedLibrary.h"
 #include "view/ImagingTable.h"
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include <catch2/catch.hpp>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 // 400 by 300 pixels unless told otherwise.
-struct TestDib : DibCanvas {
-    explicit TestDib(int width = 400, int height = 300) : DibCanvas(width, height) {}
+struct TestDib : ThemeCanvas {
+    explicit TestDib(int width = 400, int height = 300) : ThemeCanvas(width, height) {}
 };
 
 struct WorksheetLayerFixture : DocFixture {

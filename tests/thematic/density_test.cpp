@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include "HatchFixture.h"
 #include "core/objects/TEXTOBJ.h"
 #include "document/Legend.h"
@@ -58,7 +58,7 @@ struct DensityFixture : HatchFixture {
         return AddPolygon({{10, 10}, {110, 10}, {110, 50}, {50, 50}, {50, 110}, {10, 110}}, value);
     }
     // The dots' pixels on the canvas.
-    static std::vector<Dot> DotPixels(const DibCanvas& canvas)
+    static std::vector<Dot> DotPixels(const ThemeCanvas& canvas)
     {
         std::vector<Dot> dots;
         for (int y = 0; y < kSize; ++y)
@@ -69,7 +69,7 @@ struct DensityFixture : HatchFixture {
     }
     std::vector<Dot> Draw()
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         const RECT page = {0, 0, kSize, kSize};
         CHECK(DrawDensityMap(&canvas.gdc, layer, &page, FALSE));
         return DotPixels(canvas);
@@ -181,12 +181,12 @@ TEST_CASE_METHOD(DensityFixture, "Dots are drawn through the dispatcher over the
 {
     InstallThematicMaps();
     AddL(20);
-    DibCanvas canvas;
+    ThemeCanvas canvas;
     const RECT page = {0, 0, kSize, kSize};
     CHECK(layer->m_dispatcher.DrawThematicMap(MAP_DENSITY, &canvas.gdc, layer, &page, FALSE));
     CHECK(!DotPixels(canvas).empty());
     // A page rectangle away from the area draws none of its dots.
-    DibCanvas other;
+    ThemeCanvas other;
     const RECT away = {200, 200, 300, 300};
     CHECK(DrawDensityMap(&other.gdc, layer, &away, FALSE));
     CHECK(DotPixels(other).empty());

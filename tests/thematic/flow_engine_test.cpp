@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include "FlowFixture.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/ViewRequests.h"
@@ -128,7 +128,7 @@ TEST_CASE_METHOD(FlowDrawFixture, "Curves are drawn in the flow's line at their 
     const COLORREF blue = kFlowLine.color, red = kOwnLine.color, white = RGB(255, 255, 255);
     SECTION("the widths in device pixels")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawFlowMap(&canvas.gdc, layer, &page, FALSE));
         // 4 thousandths at 1000 per inch: 4 pixels; 40: 40 pixels.
         CHECK(canvas.At(150, 60) == blue);
@@ -144,7 +144,7 @@ TEST_CASE_METHOD(FlowDrawFixture, "Curves are drawn in the flow's line at their 
     }
     SECTION("a flow whose rectangle misses the clip draws nothing")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         const RECT top = {0, 0, kSize, 100};
         DrawFlowMap(&canvas.gdc, layer, &top, FALSE);
         CHECK(canvas.At(150, 60) == blue);
@@ -154,7 +154,7 @@ TEST_CASE_METHOD(FlowDrawFixture, "Curves are drawn in the flow's line at their 
     SECTION("only the selected ones when asked")
     {
         wide->m_flags |= DOF_SELECTED;
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawFlowMap(&canvas.gdc, layer, &page, TRUE);
         CHECK(canvas.At(150, 60) == white);
         CHECK(canvas.At(150, 160) == blue);
@@ -165,7 +165,7 @@ TEST_CASE_METHOD(FlowDrawFixture, "Curves are drawn in the flow's line at their 
         s_drawnObjects = 0;
         requests.shouldAbortDrawing = [](CGDC*) -> BOOL { return ++s_drawnObjects >= 1; };
         SetViewRequests(&requests);
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawFlowMap(&canvas.gdc, layer, &page, FALSE));
         SetViewRequests(NULL);
         CHECK(canvas.At(150, 60) == blue);
@@ -175,19 +175,19 @@ TEST_CASE_METHOD(FlowDrawFixture, "Curves are drawn in the flow's line at their 
     SECTION("a negative value without absolute values keeps the curve's own line")
     {
         s_values[wide] = -100;
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawFlowMap(&canvas.gdc, layer, &page, FALSE);
         CHECK(canvas.At(150, 160) == red);
         CHECK(canvas.At(150, 160 + 18) == white);
         B()->h.flags |= FLOWF_ABSOLUTE;
-        DibCanvas again;
+        ThemeCanvas again;
         DrawFlowMap(&again.gdc, layer, &page, FALSE);
         CHECK(again.At(150, 160 + 18) == blue);
     }
     SECTION("through the dispatcher")
     {
         InstallThematicMaps();
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(layer->m_dispatcher.DrawThematicMap(MAP_FLOW, &canvas.gdc, layer, &page, FALSE));
         CHECK(canvas.At(150, 160 + 18) == blue);
         RECT extent;

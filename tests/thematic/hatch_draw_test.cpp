@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include "HatchFixture.h"
 #include "document/ThemeTable.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
@@ -39,7 +39,7 @@ struct DrawFixture : HatchFixture {
     }
     ~DrawFixture() { layer->m_pWorksheet = NULL; }
     HatchBlock* B() { return layer->m_pThematic->Hatch(); }
-    COLORREF CentreOf(DibCanvas& canvas, int i)
+    COLORREF CentreOf(ThemeCanvas& canvas, int i)
     {
         const RECT& r = areas[i]->m_rect;
         return canvas.At((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -56,7 +56,7 @@ TEST_CASE_METHOD(DrawFixture, "A hatch map paints each area with its range's fil
 {
     SECTION("with both special records")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawHatchMap(&canvas.gdc, layer, &page, FALSE));
         for (int i = 0; i < 5; ++i) {
             CAPTURE(i);
@@ -70,7 +70,7 @@ TEST_CASE_METHOD(DrawFixture, "A hatch map paints each area with its range's fil
         std::unique_ptr<ThematicBlock> plain(ResizeHatchBlock(layer->m_pThematic, 5, 0, 0));
         delete layer->m_pThematic;
         layer->m_pThematic = plain.release();
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawHatchMap(&canvas.gdc, layer, &page, FALSE);
         CHECK(CentreOf(canvas, 2) == kRangeColors[2]);
         CHECK(CentreOf(canvas, 5) == kOwnFill.fgColor);
@@ -78,7 +78,7 @@ TEST_CASE_METHOD(DrawFixture, "A hatch map paints each area with its range's fil
     }
     SECTION("objects off the page rectangle and, when asked, unselected ones are skipped")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         const RECT left = {0, 0, 62, 62};
         DrawHatchMap(&canvas.gdc, layer, &left, FALSE);
         CHECK(CentreOf(canvas, 0) == kRangeColors[0]);
@@ -91,7 +91,7 @@ TEST_CASE_METHOD(DrawFixture, "A hatch map paints each area with its range's fil
     SECTION("a block that does not hold its records draws the base map")
     {
         B()->numRanges = 40;
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawHatchMap(&canvas.gdc, layer, &page, FALSE));
         CHECK(CentreOf(canvas, 1) == kOwnFill.fgColor);
     }
@@ -103,7 +103,7 @@ TEST_CASE_METHOD(DrawFixture, "Hatched circles and squares sit on the label poin
     for (int type : {HATCH_DRAW_CIRCLE, HATCH_DRAW_SQUARE}) {
         CAPTURE(type);
         B()->drawType = (uint16_t)type;
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawHatchMap(&canvas.gdc, layer, &page, FALSE));
         for (int i = 0; i < 5; ++i) {
             CAPTURE(i);
@@ -139,7 +139,7 @@ TEST_CASE_METHOD(DrawFixture, "The symbol extent exists only for symbols of valu
 TEST_CASE_METHOD(DrawFixture, "The dispatcher draws a hatch layer through the engine", "[hatch][draw]")
 {
     InstallThematicMaps();
-    DibCanvas canvas;
+    ThemeCanvas canvas;
     CHECK(layer->m_dispatcher.DrawThematicMap(MAP_HATCH, &canvas.gdc, layer, &page, FALSE));
     CHECK(CentreOf(canvas, 4) == kRangeColors[4]);
     SetThemeTable(NULL);

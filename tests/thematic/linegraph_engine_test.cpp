@@ -2,7 +2,7 @@
 // placement, drawing into a memory bitmap, extents, the legend entry, refresh with undo and the
 // block in the map file.
 #include <catch2/catch.hpp>
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include "LineGraphFixture.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/ViewRequests.h"
@@ -213,7 +213,7 @@ struct LineGraphDrawFixture : LineGraphFixture {
         InstallBuilt(Block(100, 80, 20));
     }
     // The page pixel of the graph's local point (x from the left, y up from the bottom).
-    COLORREF At(const DibCanvas& canvas, int i, double x, double y)
+    COLORREF At(const ThemeCanvas& canvas, int i, double x, double y)
     {
         const tagGPOINT* c = areas[i]->GetLabelPoint();
         return canvas.At((int)(c->x - 50 + x), (int)(c->y + 50 - y));
@@ -231,7 +231,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
 {
     SECTION("the smallest, a middle and the largest value")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE));
         // The smallest value: the profile alone, also in the base strip.
         CHECK(At(canvas, 0, 50, 10) == profile);
@@ -251,7 +251,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
     SECTION("outlines are as wide as their lines in device pixels")
     {
         B()->profileLine = {RGB(255, 0, 0), 0, 10, 0};
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE);
         // The bottom edge of the smallest value's graph, 10 pixels wide.
         CHECK(At(canvas, 0, 50, 3) == RGB(255, 0, 0));
@@ -269,7 +269,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
         InstallBuilt(Block(100, 80, 20, LINEGRAPHF_USER_LIMITS), 15, 35);
         CHECK(Points()[0].value == 15);
         CHECK(Points()[1].value == 35);
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE);
         for (int i = 0; i < 4; ++i) {
             CAPTURE(i);
@@ -278,7 +278,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
     }
     SECTION("a graph whose box misses the clip draws nothing")
     {
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         const RECT top = {0, 0, kSize, 140};
         DrawLineGraphMap(&canvas.gdc, layer, &top, FALSE);
         CHECK(At(canvas, 1, 20, 10) == graph);
@@ -291,7 +291,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
         s_drawnObjects = 0;
         requests.shouldAbortDrawing = [](CGDC*) -> BOOL { return ++s_drawnObjects >= 5; };
         SetViewRequests(&requests);
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE));
         SetViewRequests(NULL);
         CHECK(At(canvas, 0, 50, 10) == profile);
@@ -302,12 +302,12 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
         areas[1]->m_flags |= DOF_HIDDEN;
         s_values.erase(areas[2]);
         areas[3]->m_flags |= DOF_SELECTED;
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE);
         CHECK(At(canvas, 1, 20, 10) == white);
         CHECK(At(canvas, 2, 50, 10) == white);
         CHECK(At(canvas, 3, 50, 10) == graph);
-        DibCanvas selected;
+        ThemeCanvas selected;
         DrawLineGraphMap(&selected.gdc, layer, &page, TRUE);
         CHECK(At(selected, 0, 50, 10) == white);
         CHECK(At(selected, 3, 50, 10) == graph);
@@ -315,7 +315,7 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
     SECTION("through the dispatcher")
     {
         InstallThematicMaps();
-        DibCanvas canvas;
+        ThemeCanvas canvas;
         CHECK(layer->m_dispatcher.DrawThematicMap(MAP_LINEGRAPH, &canvas.gdc, layer, &page, FALSE));
         CHECK(At(canvas, 3, 50, 10) == graph);
         RECT extent;

@@ -1,7 +1,7 @@
 // The symbol map's size rule, the square's origin and offsets, the user limits of drawing and
 // extent, the layer painted into a memory DIB, the legend row and the refresh.
 #include <catch2/catch.hpp>
-#include "DibCanvas.h"
+#include "ThemeCanvas.h"
 #include "HatchFixture.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/point.h"
@@ -251,7 +251,7 @@ TEST_CASE_METHOD(SymbolFixture, "The layer paints its squares over the objects t
     AddPoint(60, 60, 0);
     AddPoint(180, 180, 100);
     AddPoint(60, 200, NAN);
-    DibCanvas canvas;
+    ThemeCanvas canvas;
     const RECT page = {0, 0, kSize, kSize};
     REQUIRE(layer->m_dispatcher.DrawThematicMap(MAP_SYMBOL, &canvas.gdc, layer, &page, FALSE));
     // The built-in square spans 0.88 of the marker size.
@@ -265,7 +265,7 @@ TEST_CASE_METHOD(SymbolFixture, "The layer paints its squares over the objects t
     // Without a block the layer draws as a base map.
     delete layer->m_pThematic;
     layer->m_pThematic = NULL;
-    DibCanvas plain;
+    ThemeCanvas plain;
     CHECK(DrawSymbolMap(&plain.gdc, layer, &page, FALSE));
     CHECK(plain.At(180, 180) != kSymbolColour);
     SetThemeTable(NULL);

@@ -7,10 +7,10 @@
 
 inline const int kSize = 300;
 
-class DibCanvas
+class ThemeCanvas
 {
 public:
-    explicit DibCanvas(int width = kSize, int height = kSize) : m_width(width), m_height(height)
+    explicit ThemeCanvas(int width = kSize, int height = kSize) : m_width(width), m_height(height)
     {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -25,14 +25,14 @@ public:
             m_bits[i] = 0xFFFFFF;
         gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
     }
-    ~DibCanvas()
+    ~ThemeCanvas()
     {
         SelectObject(m_dc, m_old);
         DeleteObject(m_bitmap);
         DeleteDC(m_dc);
     }
-    DibCanvas(const DibCanvas&) = delete;
-    DibCanvas& operator=(const DibCanvas&) = delete;
+    ThemeCanvas(const ThemeCanvas&) = delete;
+    ThemeCanvas& operator=(const ThemeCanvas&) = delete;
     // The pixel as a COLORREF.
     COLORREF At(int x, int y) const
     {
