@@ -10,11 +10,26 @@ add_compile_definitions(STRICT NOMINMAX _USE_MATH_DEFINES)
 # the framework's own headers keep their usual bare names (afx.h, afxwin.h).
 include_directories(${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/framework)
 
-# Precompiled Win32 and framework headers: most of each compile is <windows.h>.
-function(orrelin_precompile target)
-  target_precompile_headers(${target} PRIVATE <windows.h> <string> <vector> <algorithm>
-                            ${PROJECT_SOURCE_DIR}/framework/afx.h)
+# Precompiled Win32 and framework headers: most of each compile is <windows.h>. They are compiled
+# once, for the first target that asks, and every later target reuses them. Test programs have a
+# set of their own, with Catch2 and the test programs' compile options.
+set(ORRELIN_PCH_HEADERS <windows.h> <string> <vector> <algorithm> ${PROJECT_SOURCE_DIR}/framework/afx.h)
+function(orrelin_precompile_as kind target)
+  get_property(owner GLOBAL PROPERTY ORRELIN_PCH_OWNER_${kind})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ORRELIN_PCH_HEADERS} ${ARGN})
+    set_property(GLOBAL PROPERTY ORRELIN_PCH_OWNER_${kind} ${target})
+  endif()
 endfunction()
+function(orrelin_precompile target)
+  orrelin_precompile_as(program ${target})
+endfunction()
+
+# Test sources are compiled for a short build rather than for speed: -Og without debug information.
+# The program's libraries they link keep the optimized build.
+set(ORRELIN_TEST_COMPILE_OPTIONS -Og -g0)
 
 # The program's resources (string table, menus, dialogs), compiled once in resources/.
 function(orrelin_link_program_resources target)
@@ -29,8 +44,9 @@ function(orrelin_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE catch_main ${T_LIBS} ${ORRELIN_WIN32_LIBS})
+  target_compile_options(${name} PRIVATE ${ORRELIN_TEST_COMPILE_OPTIONS})
   orrelin_link_program_resources(${name})
-  orrelin_precompile(${name})
+  orrelin_precompile_as(test ${name} <catch2/catch.hpp>)
   target_link_options(${name} PRIVATE -mconsole)
   add_test(NAME ${name} COMMAND ${WINE_LOADER} $<TARGET_FILE:${name}>.so)
   set_tests_properties(${name} PROPERTIES TIMEOUT 240)
