@@ -1,7 +1,8 @@
 // Paints a map of 10,000 areas of 100 vertices each into an off-screen map view five times, as a
 // deferred paint (asking for waiting input between objects) and as a synchronous one, and prints
 // the median times next to that of raw GDI Polygon calls on the same device points into the same
-// DIB, with the spread of the five runs.
+// DIB, with the spread of the five runs. Each timed pass comes right after an untimed one of the
+// same kind.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
@@ -105,18 +106,20 @@ int main()
         ::ReleaseDC(view->m_hWnd, prepared);
     }
 
-    std::vector<double> deferred, synchronous, raw;
-    for (int run = 0; run < kRuns; ++run) {
-        for (WORD state : {(WORD)0, (WORD)PAINT_DRAWING}) {
-            ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
-            CAppSettings::SetStateFlags(state);
-            auto t = bench::Now();
-            doc->DrawLayers(&dib, &update, FALSE);
-            ::GdiFlush();
-            (state ? synchronous : deferred).push_back(bench::SecondsSince(t));
-        }
+    // Each pass times itself from a clear DIB. As in a view's paint, a deferred one looks for input
+    // at its first check.
+    auto paint = [&](WORD state) {
+        ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
+        CAppSettings::SetStateFlags(state);
+        PollInputAtNextCheck();
+        auto t = bench::Now();
+        doc->DrawLayers(&dib, &update, FALSE);
+        ::GdiFlush();
+        const double seconds = bench::SecondsSince(t);
         CAppSettings::SetStateFlags(0);
-
+        return seconds;
+    };
+    auto polygons = [&] {
         ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
         HBRUSH brush = ::CreateSolidBrush(kFill.fgColor);
         HGDIOBJ oldBrush = ::SelectObject(dc, brush);
@@ -125,10 +128,22 @@ int main()
         for (const auto& d : device)
             ::Polygon(dc, d.data(), (int)d.size());
         ::GdiFlush();
-        raw.push_back(bench::SecondsSince(t));
+        const double seconds = bench::SecondsSince(t);
         ::SelectObject(dc, oldPen);
         ::SelectObject(dc, oldBrush);
         ::DeleteObject(brush);
+        return seconds;
+    };
+    // Every timed pass follows an untimed one of its own kind, so that each side finds its own
+    // data in the caches as far as they hold it, whatever ran before.
+    std::vector<double> deferred, synchronous, raw;
+    for (int run = 0; run < kRuns; ++run) {
+        paint(0);
+        deferred.push_back(paint(0));
+        paint(PAINT_DRAWING);
+        synchronous.push_back(paint(PAINT_DRAWING));
+        polygons();
+        raw.push_back(polygons());
     }
     printf("%d areas, %d vertices, medians of %d runs\n", kAreas, kAreas * kVertices, kRuns);
     bench::ReportRatio("paint-deferred", "Polygon", deferred, raw, 1.3);

@@ -290,12 +290,30 @@ void DisplayList::CopyObjectsFrom(const DisplayList* source)
     }
 }
 
+namespace {
+
+// The nodes and objects of a long list are rarely in the cache: while one object draws, this asks
+// for the next object's first fields and the node after it.
+void PrefetchAfter(const DisplayList* list, POSITION next)
+{
+    if (!next)
+        return;
+    const char* object = (const char*)list->GetNextObject(next);
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + sizeof(DisplayObject) - 1);
+    if (next)
+        __builtin_prefetch(next);
+}
+
+} // namespace
+
 BOOL DisplayList::DrawObjects(CGDC* dc, DisplayList* list, const RECT* area, BOOL selectedOnly, BOOL skipIDLabels)
 {
     const ViewRequests& requests = GetViewRequests();
     CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
+        PrefetchAfter(list, pos);
         const RECT& r = object->m_rect;
         BOOL meets = !(area->right < r.left || r.right < area->left || area->bottom < r.top || r.bottom < area->top);
         if (meets && !object->IsLegend() && !object->IsScaleBar() && !(skipIDLabels && object->IsIDLabel()) &&

@@ -26,11 +26,14 @@
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "libs/dozizur2/ImaTypes.h"
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 IMPLEMENT_SERIAL(DL_Scale, CObject, VERSIONABLE_SCHEMA | 1)
 
 namespace {
+
+std::atomic<int> g_liveBars{0};
 
 // Counts beyond this (a damaged file) are not drawn in full.
 const int32_t kMaxDrawnCount = 1000;
@@ -137,6 +140,17 @@ DL_Scale::DL_Scale()
       m_nLabelAngle(0), m_layout{0, 0, 0, 0}, m_dCycleSpacing(1.0), m_nUnit(1), m_dScale(1.0),
       m_dTrueScaleLatitude(0.0)
 {
+    ++g_liveBars;
+}
+
+DL_Scale::~DL_Scale()
+{
+    --g_liveBars;
+}
+
+int DL_Scale::LiveCount()
+{
+    return g_liveBars;
 }
 
 void DL_Scale::LoadDefaults()
@@ -692,6 +706,9 @@ void UpdateScaleBarDescriptions(CPlotDoc* doc, int pageUnits)
 
 void DrawLayerScaleBars(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
+    // Without any bar the pass would only read every object of the layer once more.
+    if (DL_Scale::LiveCount() == 0)
+        return;
     if (dc->GetGDCType() == IMA_GDC_EXPORT && dc->GetOutputCaps(IMA_CAPS_OBJECTS_ONLY) != 0)
         return;
     DisplayList* list = layer->GetObjectList();

@@ -59,6 +59,9 @@ class DL_Scale : public DisplayObject
 public:
     // Empty, as read from a file.
     DL_Scale();
+    ~DL_Scale() override;
+    // The bars in existence, in a list or not.
+    static int LiveCount();
 
     // A new bar on the current document: the default settings and the map's measurement.
     // Internal error 5000 (thrown) when the map cannot be measured.

@@ -21,38 +21,59 @@ inline long Round(double v)
 
 const size_t kPrefetchBytes = 2048;
 
+// Round of both lanes, for values of magnitude below 2^31 - 1, in the two low 32-bit lanes.
+inline __m128i RoundInRange(__m128d v)
+{
+    const __m128i t = _mm_cvttpd_epi32(v);
+    const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(t));
+    // All-ones masks where the fraction rounds away from zero, narrowed to the two low lanes.
+    const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, _mm_set1_pd(0.5))), _MM_SHUFFLE(3, 3, 2, 0));
+    const __m128i down =
+        _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, _mm_set1_pd(-0.5))), _MM_SHUFFLE(3, 3, 2, 0));
+    return _mm_add_epi32(_mm_sub_epi32(t, up), down);
+}
+
+POINT RoundPoint(double x, double y)
+{
+    return POINT{LONG(Round(x)), LONG(Round(y))};
+}
+
 } // namespace
+
+static_assert(sizeof(tagGPOINT) == 2 * sizeof(double) && sizeof(POINT) == 2 * sizeof(LONG), "packed coordinates");
 
 void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out)
 {
-    // Apply(m, p) and Round on both coordinates at once: the same products and sums in the same
-    // order, so the same pixels.
-    const __m128d cx = _mm_set_pd(m.m12, m.m11), cy = _mm_set_pd(m.m22, m.m21), d = _mm_set_pd(m.dy, m.dx);
-    const __m128d half = _mm_set1_pd(0.5), minusHalf = _mm_set1_pd(-0.5);
+    // Apply(m, p) and Round on two points at once, x of both in one register and y in another:
+    // the same products and sums in the same order, so the same pixels.
+    const __m128d m11 = _mm_set1_pd(m.m11), m12 = _mm_set1_pd(m.m12), m21 = _mm_set1_pd(m.m21);
+    const __m128d m22 = _mm_set1_pd(m.m22), dx = _mm_set1_pd(m.dx), dy = _mm_set1_pd(m.dy);
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     const __m128d limit = _mm_set1_pd(2147483647.0);
-    // The points of one object are rarely in the cache: ask for the first lines at once, the rest
-    // while converting.
-    const char* ahead = reinterpret_cast<const char*>(points);
+    // The points of one object are rarely in the cache: ask for their first lines at once.
+    const char* first = reinterpret_cast<const char*>(points);
     const char* end = reinterpret_cast<const char*>(points + count);
-    for (const char* p = ahead; p < end && p < ahead + kPrefetchBytes; p += 64)
+    for (const char* p = first; p < end && p < first + kPrefetchBytes; p += 64)
         _mm_prefetch(p, _MM_HINT_T0);
-    for (size_t i = 0; i < count; ++i) {
-        if ((i & 3) == 0)
-            _mm_prefetch(reinterpret_cast<const char*>(points + i) + kPrefetchBytes, _MM_HINT_T0);
-        const __m128d x = _mm_set1_pd(points[i].x), y = _mm_set1_pd(points[i].y);
-        const __m128d v = _mm_add_pd(_mm_add_pd(_mm_mul_pd(cx, x), _mm_mul_pd(cy, y)), d);
-        if (_mm_movemask_pd(_mm_cmplt_pd(_mm_and_pd(v, absMask), limit)) != 3) {
+    size_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
+        const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
+        const __m128d vx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m11, x), _mm_mul_pd(m21, y)), dx);
+        const __m128d vy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m12, x), _mm_mul_pd(m22, y)), dy);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(vx, absMask), limit),
+                                          _mm_cmplt_pd(_mm_and_pd(vy, absMask), limit));
+        if (_mm_movemask_pd(inside) != 3) {
             // Far off the device, or not a number: the rounding of wide values.
-            out[i] = POINT{LONG(Round(_mm_cvtsd_f64(v))), LONG(Round(_mm_cvtsd_f64(_mm_unpackhi_pd(v, v))))};
+            out[i] = RoundPoint(_mm_cvtsd_f64(vx), _mm_cvtsd_f64(vy));
+            out[i + 1] = RoundPoint(_mm_cvtsd_f64(_mm_unpackhi_pd(vx, vx)), _mm_cvtsd_f64(_mm_unpackhi_pd(vy, vy)));
             continue;
         }
-        const __m128i t = _mm_cvttpd_epi32(v);
-        const __m128d f = _mm_sub_pd(v, _mm_cvtepi32_pd(t));
-        // All-ones masks where the fraction rounds away from zero, narrowed to the two low lanes.
-        const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(f, half)), _MM_SHUFFLE(3, 3, 2, 0));
-        const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(f, minusHalf)), _MM_SHUFFLE(3, 3, 2, 0));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_add_epi32(_mm_sub_epi32(t, up), down));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(RoundInRange(vx), RoundInRange(vy)));
+    }
+    if (i < count) {
+        const tagGPOINT d = Apply(m, points[i]);
+        out[i] = RoundPoint(d.x, d.y);
     }
 }
 
@@ -211,10 +232,10 @@ void ReleaseKeptSelection(_GDC& g)
     SelectObject(g.hdc, g.keptOldBrush);
 }
 
-GdiSelection::GdiSelection(_GDC& g, double scale, bool fill)
+GdiSelection::GdiSelection(_GDC& g, const tagGMAT2& m, bool fill)
     : m_hdc(g.hdc), m_owned(false), m_kept(KeepsSelection(g)), m_resetBkMode(true)
 {
-    m_pen = CachedPen(g, scale);
+    m_pen = CachedPen(g, LinearScale(m));
     m_brush = nullptr;
     bool bkModeChanged = false;
     if (fill) {
@@ -225,7 +246,7 @@ GdiSelection::GdiSelection(_GDC& g, double scale, bool fill)
     const HGDIOBJ brush = m_brush ? m_brush : GetStockObject(NULL_BRUSH);
     POINT org = {0, 0};
     if (m_brush) {
-        const tagGPOINT o = Apply(FullMatrix(g), g.cur.fillOrg);
+        const tagGPOINT o = Apply(m, g.cur.fillOrg);
         org = POINT{int(std::lround(o.x)), int(std::lround(o.y))};
     }
     if (!m_kept) {

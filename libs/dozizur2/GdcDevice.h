@@ -17,7 +17,8 @@ const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_
 // memory device they stay selected instead, until the batch ends or the device is handed out.
 class GdiSelection {
 public:
-    GdiSelection(_GDC& g, double scale, bool fill);
+    // m is the primitive's page-to-device matrix, FullMatrix(g).
+    GdiSelection(_GDC& g, const tagGMAT2& m, bool fill);
     // A solid pen and brush of given colours, the pen one pixel wide.
     GdiSelection(_GDC& g, COLORREF pen, COLORREF brush);
     ~GdiSelection();

@@ -15,7 +15,7 @@ BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
     const POINT* dev = ima::ToDevice(g, m, pts, count);
-    ima::GdiSelection sel(g, ima::LinearScale(m), true);
+    ima::GdiSelection sel(g, m, true);
     return ::Polygon(g.hdc, dev, int(count));
 }
 
@@ -73,7 +73,7 @@ void DrawLineEnd(_GDC& g, int style, const tagGPOINT& tip, const tagGPOINT& dir,
     const tagGPOINT wings[3] = {{base.x + normal.x, base.y + normal.y}, tip, {base.x - normal.x, base.y - normal.y}};
     if (style == IMA_END_OPENARROW) {
         std::vector<POINT> dev = ima::ToDevice(m, wings, 3);
-        ima::GdiSelection sel(g, ima::LinearScale(m), false);
+        ima::GdiSelection sel(g, m, false);
         ::Polyline(g.hdc, dev.data(), 3);
         return;
     }
@@ -168,7 +168,7 @@ BOOL CGDC::Polyline(const tagGPOINT* points, int count)
     std::vector<POINT> dev = ima::ToDevice(m, pts.data(), pts.size());
     BOOL ok;
     {
-        ima::GdiSelection sel(g, ima::LinearScale(m), false);
+        ima::GdiSelection sel(g, m, false);
         ok = ::Polyline(g.hdc, dev.data(), count);
     }
     if (ok && g.cur.lineStyle != PS_NULL)
@@ -210,6 +210,6 @@ BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours
     _GDC& g = *m_hGDC;
     const tagGMAT2 m = ima::FullMatrix(g);
     const POINT* dev = ima::ToDevice(g, m, points, total);
-    ima::GdiSelection sel(g, ima::LinearScale(m), true);
+    ima::GdiSelection sel(g, m, true);
     return ::PolyPolygon(g.hdc, dev, icounts.data(), contours);
 }

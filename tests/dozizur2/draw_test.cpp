@@ -1,6 +1,8 @@
 #include <catch2/catch.hpp>
 #include <cmath>
 #include "Canvas.h"
+#include "libs/dozizur2/GdcMatrix.h"
+#include "libs/dozizur2/GdcState.h"
 
 namespace {
 const COLORREF kWhite = RGB(255, 255, 255);
@@ -353,4 +355,48 @@ TEST_CASE("a batch draws the same pixels and hands out the device with its own p
             differing += plain.Pixel(x, y) != batched.Pixel(x, y);
     CHECK(differing == 0);
     CHECK(batched.Count(RGB(0, 255, 0)) > 0);  // the hatches' opaque background was drawn
+}
+
+TEST_CASE("polygons of any vertex count, far vertices among them, fill the pixels of GDI on the rounded points")
+{
+    // Vertex counts odd and even under turned, scaled and shifted transforms; the far vertices
+    // lie off the device in both directions.
+    const std::vector<tagGPOINT> ring = {{10, 10},  {60, 12},   {85, 40}, {1e7, 45},  {70, 70},
+                                         {40, 88},  {12, 60.5}, {5, 35},  {-3e8, 30}, {20.5, 15}};
+    const tagGMAT2 transforms[] = {
+        {1, 0, 0, 1, 0, 0}, {0.9, 0.1, -0.1, 0.9, 7.5, 3.25}, {0.75, 0, 0, -0.75, 10.5, 90.5}};
+    for (const tagGMAT2& t : transforms)
+        for (int count = 3; count <= int(ring.size()); ++count)
+            for (bool outline : {true, false}) {
+                Canvas drawn(100, 100), reference(100, 100);
+                drawn.gdc.SetLineStyle(outline ? PS_SOLID : PS_NULL);
+                drawn.gdc.SetLineColor(kBlue);
+                drawn.gdc.SetFillColor(kRed);
+                REQUIRE(drawn.gdc.SetCTM(t, 0));
+                REQUIRE(drawn.gdc.Polygon(ring.data(), count));
+
+                const tagGMAT2 m = ima::FullMatrix(*drawn.gdc.GetHGDC());
+                std::vector<POINT> device;
+                for (int i = 0; i < count; ++i) {
+                    const tagGPOINT d = ima::Apply(m, ring[i]);
+                    device.push_back(POINT{LONG(std::lround(d.x)), LONG(std::lround(d.y))});
+                }
+                HPEN pen = outline ? CreatePen(PS_SOLID, 0, kBlue) : (HPEN)GetStockObject(NULL_PEN);
+                HBRUSH brush = CreateSolidBrush(kRed);
+                HGDIOBJ oldPen = SelectObject(reference.dc, pen), oldBrush = SelectObject(reference.dc, brush);
+                Polygon(reference.dc, device.data(), count);
+                SelectObject(reference.dc, oldPen);
+                SelectObject(reference.dc, oldBrush);
+                if (outline)
+                    DeleteObject(pen);
+                DeleteObject(brush);
+
+                int differing = 0;
+                for (int y = 0; y < 100; ++y)
+                    for (int x = 0; x < 100; ++x)
+                        differing += drawn.Pixel(x, y) != reference.Pixel(x, y);
+                INFO("count " << count << (outline ? ", outlined" : ", no outline"));
+                CHECK(differing == 0);
+                CHECK(drawn.Count(kRed) > 0);
+            }
 }

@@ -134,6 +134,29 @@ TEST_CASE("a rotated and squeezed rectangle is drawn where the matrix puts it")
     CHECK(c.Pixel(70, 50) == RGB(255, 255, 255));
 }
 
+TEST_CASE("device points of every count and start, far points next to near ones, as lround")
+{
+    const tagGMAT2 m = {0.1, 0.02, -0.03, 0.1, 12.5, -7.25};
+    // Every third point lies far off the device, so that points converted together mix both kinds.
+    std::vector<tagGPOINT> points;
+    for (int i = 0; i < 12; ++i)
+        points.push_back(i % 3 == 2 ? tagGPOINT{4e10 * (i - 6), 5} : tagGPOINT{i * 2.5 - 11, 7.5 - i * 1.25});
+    for (size_t start = 0; start < 2; ++start)
+        for (size_t count = 0; start + count <= points.size(); ++count) {
+            std::vector<POINT> device(count + 1, POINT{-77, -77});
+            ima::ToDevice(m, points.data() + start, count, device.data());
+            for (size_t i = 0; i < count; ++i) {
+                const tagGPOINT p = points[start + i];
+                const double x = m.m11 * p.x + m.m21 * p.y + m.dx, y = m.m12 * p.x + m.m22 * p.y + m.dy;
+                INFO("start " << start << ", count " << count << ", point " << i);
+                CHECK(device[i].x == LONG(std::lround(x)));
+                CHECK(device[i].y == LONG(std::lround(y)));
+            }
+            CHECK(device[count].x == -77);  // nothing written past the points
+            CHECK(device[count].y == -77);
+        }
+}
+
 TEST_CASE("device points round half away from zero, as lround of the transformed point")
 {
     const tagGMAT2 matrices[] = {{1, 0, 0, 1, 0, 0}, {0.1, 0.02, -0.03, 0.1, 12.5, -7.25}, {-3, 0, 0, 2, 0.5, -0.5}};

@@ -536,6 +536,26 @@ TEST_CASE("The layer draws its scale bars in their own pass, with filled cycles 
     CHECK(draw(FALSE)->Pixel(170, y) == RGB(255, 255, 255));
 }
 
+TEST_CASE("A bar counts while it exists, made new or read, and the layer pass draws it", "[scalebar]")
+{
+    ScaleBarFixture f;
+    ClearList(f.layer->GetObjectList());
+    const int before = DL_Scale::LiveCount();
+    f.AddPlainBar(4, SBF_SUBDIVIDED);
+    CObject* read = RUNTIME_CLASS(DL_Scale)->CreateObject();
+    CHECK(DL_Scale::LiveCount() == before + 2);
+    delete read;
+    ClearList(f.layer->GetObjectList());
+    CHECK(DL_Scale::LiveCount() == before);
+
+    // A bar made after the others went is still drawn by the layer.
+    f.AddPlainBar(4, SBF_SUBDIVIDED);
+    const RECT page = {0, 0, 300, 300};
+    DibCanvas canvas(300, 300);
+    CHECK(f.layer->Draw(canvas.gdc, &page, FALSE));
+    CHECK(canvas.Pixel(170, 70) == kBarColour);
+}
+
 TEST_CASE("The scale-bar record round-trips byte for byte; a damaged string length fails cleanly", "[scalebar]")
 {
     ScaleBarFixture f;
