@@ -1,10 +1,9 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
-#include "libs/dozizur2/GdcCreate.h"
 #include "core/objects/IdLabel.h"
 #include "ObjectFixture.h"
 #include "core/objects/TEXTOBJ.h"
-#include "libs/RuZodOdi3/ZvcDC.h"
+#include "tests/support/ZvcCanvas.h"
 #include "core/objects/area.h"
 #include "core/objects/curve.h"
 #include "core/objects/point.h"
@@ -18,49 +17,11 @@ namespace {
 
 const int kSize = 400;
 
-// A white top-down 32-bit DIB section with page units as pixels.
-class DibCanvas
+// Inked pixels of a rectangle that holds its right and bottom edges, as object rectangles do.
+int InkedWithin(const ZvcCanvas& canvas, const RECT& r)
 {
-public:
-    DibCanvas()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSize;
-        info.bmiHeader.biHeight = -kSize;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(NULL);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-        for (int i = 0; i < kSize * kSize; ++i)
-            m_bits[i] = 0xFFFFFF;
-        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
-    }
-    ~DibCanvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    // Pixels inside the rectangle that are not white.
-    int Inked(const RECT& r) const
-    {
-        GdiFlush();
-        int n = 0;
-        for (int y = std::max(0L, (long)r.top); y < std::min((long)kSize, (long)r.bottom + 1); ++y)
-            for (int x = std::max(0L, (long)r.left); x < std::min((long)kSize, (long)r.right + 1); ++x)
-                n += (m_bits[y * kSize + x] & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
-    zvc::ZvcDC gdc;
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    DWORD* m_bits;
-};
+    return canvas.Inked(RECT{r.left, r.top, r.right + 1, r.bottom + 1});
+}
 
 } // namespace
 
@@ -95,7 +56,7 @@ TEST_CASE("A map of every drawable kind saves, loads and draws where its rectang
     REQUIRE(loaded.GetCount() == 5);
     loaded.m_dwShowMask = 0xFFFF;
 
-    DibCanvas canvas;
+    ZvcCanvas canvas(kSize, kSize);
     const RECT everything = {0, 0, kSize, kSize};
     REQUIRE(DisplayList::DrawObjects(&canvas.gdc, &loaded, &everything, FALSE, FALSE));
     RECT all;
@@ -105,14 +66,14 @@ TEST_CASE("A map of every drawable kind saves, loads and draws where its rectang
         CString name;
         object->GetTypeName(&name);
         INFO((LPCSTR)name);
-        CHECK(canvas.Inked(object->m_rect) > 0);
+        CHECK(InkedWithin(canvas, object->m_rect) > 0);
         IncludeRect(&all, &object->m_rect);
     }
     // Nothing outside the objects' rectangles: below and right of them all.
-    CHECK(canvas.Inked(RECT{0, all.bottom + 2, kSize - 1, kSize - 1}) == 0);
-    CHECK(canvas.Inked(RECT{all.right + 2, 0, kSize - 1, kSize - 1}) == 0);
+    CHECK(InkedWithin(canvas, RECT{0, all.bottom + 2, kSize - 1, kSize - 1}) == 0);
+    CHECK(InkedWithin(canvas, RECT{all.right + 2, 0, kSize - 1, kSize - 1}) == 0);
     // The gap between the area and the curve stays white.
-    CHECK(canvas.Inked(RECT{130, 20, 190, 120}) == 0);
+    CHECK(InkedWithin(canvas, RECT{130, 20, 190, 120}) == 0);
 }
 
 namespace {

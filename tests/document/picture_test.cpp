@@ -1,8 +1,7 @@
 #include <catch2/catch.hpp>
 #include "DocTestSupport.h"
 #include "ObjectFixture.h"
-#include "libs/dozizur2/GdcCreate.h"
-#include "libs/RuZodOdi3/ZvcDC.h"
+#include "tests/support/ZvcCanvas.h"
 #include "core/objects/bitmap.h"
 #include "core/objects/metafile.h"
 #include "core/objects/solid.h"
@@ -12,48 +11,6 @@
 namespace {
 
 const int kSize = 200;
-
-// A white top-down 32-bit DIB section with page units as pixels.
-class Canvas
-{
-public:
-    Canvas()
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSize;
-        info.bmiHeader.biHeight = -kSize;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(NULL);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-        std::fill(m_bits, m_bits + kSize * kSize, 0xFFFFFF);
-        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
-    }
-    ~Canvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    int Inked(const RECT& r) const
-    {
-        GdiFlush();
-        int n = 0;
-        for (int y = std::max(0L, (long)r.top); y < std::min((long)kSize, (long)r.bottom); ++y)
-            for (int x = std::max(0L, (long)r.left); x < std::min((long)kSize, (long)r.right); ++x)
-                n += (m_bits[y * kSize + x] & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
-    zvc::ZvcDC gdc;
-
-private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    DWORD* m_bits;
-};
 
 // A packed DIB in a movable block, rows filled with one byte value.
 HGLOBAL MakeDib(LONG width, LONG height, WORD bits, DWORD clrUsed = 0, BYTE value = 0x40)
@@ -223,7 +180,7 @@ TEST_CASE("Bitmaps scale but never turn, and draw into their rectangle", "[bitma
     CHECK(b->m_target.left == 10);
     CHECK(b->m_rect.right == 100);
 
-    Canvas canvas;
+    ZvcCanvas canvas(kSize, kSize);
     b->Draw(&canvas.gdc);
     CHECK(canvas.Inked({30, 30, 90, 90}) > 3000);
     CHECK(canvas.Inked({120, 120, 200, 200}) == 0);
@@ -281,16 +238,16 @@ TEST_CASE("Metafile records keep their bytes through save and load", "[metafile]
 
     SECTION("both kinds play into their page rectangle; opaque bytes give a frame")
     {
-        Canvas canvas;
+        ZvcCanvas canvas(kSize, kSize);
         for (DisplayObject* object : o) {
             object->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
         }
         o[0]->Draw(&canvas.gdc);
         CHECK(canvas.Inked({40, 40, 100, 100}) > 3000);
-        Canvas second;
+        ZvcCanvas second(kSize, kSize);
         o[1]->Draw(&second.gdc);
         CHECK(second.Inked({40, 40, 100, 100}) > 3000);
-        Canvas third;
+        ZvcCanvas third(kSize, kSize);
         o[2]->Draw(&third.gdc);
         CHECK(third.Inked({30, 30, 110, 110}) == 0);
         CHECK(third.Inked({15, 15, 125, 125}) > 100);
@@ -327,7 +284,7 @@ TEST_CASE("Damaged metafile records", "[metafile]")
         DL_Metafile back;
         LoadBytes(empty, [&](CArchive& ar) { back.Serialize(ar); });
         CHECK(back.m_hMetafile == NULL);
-        Canvas canvas;
+        ZvcCanvas canvas(kSize, kSize);
         back.Draw(&canvas.gdc);
         CHECK(reports.Contains("Internal Error"));
     }
@@ -381,7 +338,7 @@ TEST_CASE("Shapes draw their outline and fill", "[solid]")
     ObjectFixture f;
     const LINEBUNDLE line = {RGB(0, 0, 0), 0, 0, 0};
     const FILLBUNDLE fill = {RGB(0, 160, 0), RGB(255, 255, 255), 2, -2, 1.0f};
-    Canvas canvas;
+    ZvcCanvas canvas(kSize, kSize);
     struct Case {
         BYTE type;
         tagGRECT rect;

@@ -1,61 +1,11 @@
-// A white top-down 32-bit DIB section, kSize pixels square unless told otherwise, drawn through a
-// memory drawing context with page units as pixels.
+// The thematic tests' canvas: kSize pixels square unless told otherwise.
 #pragma once
-#include "libs/RuZodOdi3/ZvcDC.h"
-#include "libs/dozizur2/GdcCreate.h"
-#include <algorithm>
+#include "tests/support/ZvcCanvas.h"
 
 inline const int kSize = 300;
 
-class ThemeCanvas
+class ThemeCanvas : public ZvcCanvas
 {
 public:
-    explicit ThemeCanvas(int width = kSize, int height = kSize) : m_width(width), m_height(height)
-    {
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        m_dc = CreateCompatibleDC(NULL);
-        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
-        m_old = SelectObject(m_dc, m_bitmap);
-        for (int i = 0; i < width * height; ++i)
-            m_bits[i] = 0xFFFFFF;
-        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
-    }
-    ~ThemeCanvas()
-    {
-        SelectObject(m_dc, m_old);
-        DeleteObject(m_bitmap);
-        DeleteDC(m_dc);
-    }
-    ThemeCanvas(const ThemeCanvas&) = delete;
-    ThemeCanvas& operator=(const ThemeCanvas&) = delete;
-    // The pixel as a COLORREF.
-    COLORREF At(int x, int y) const
-    {
-        GdiFlush();
-        DWORD p = m_bits[y * m_width + x];
-        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-    }
-    // Pixels of the colour inside the rectangle (right and bottom exclusive, clipped to the DIB).
-    int Count(COLORREF colour, RECT r) const
-    {
-        int n = 0;
-        for (int y = std::max(0, (int)r.top); y < std::min(m_height, (int)r.bottom); ++y)
-            for (int x = std::max(0, (int)r.left); x < std::min(m_width, (int)r.right); ++x)
-                n += At(x, y) == colour;
-        return n;
-    }
-    int Count(COLORREF colour) const { return Count(colour, RECT{0, 0, m_width, m_height}); }
-    zvc::ZvcDC gdc;
-
-private:
-    int m_width, m_height;
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
-    DWORD* m_bits;
+    explicit ThemeCanvas(int width = kSize, int height = kSize) : ZvcCanvas(width, height) {}
 };
