@@ -217,7 +217,7 @@ void CArchive::MapObject(const CObject* pOb)
 {
     CheckMapCount();
     if (IsStoring())
-        m_storeMap[pOb] = m_nMapCount++;
+        m_storeMap.Set(pOb, m_nMapCount++);
     else {
         m_loadArray.push_back(LoadEntry{ const_cast<CObject*>(pOb), FALSE, 0 });
         m_nMapCount++;
@@ -242,15 +242,15 @@ void CArchive::WriteIndexTag(DWORD nIndex, BOOL bClass)
 
 void CArchive::WriteClass(const CRuntimeClass* pClassRef)
 {
-    auto it = m_storeMap.find(pClassRef);
-    if (it != m_storeMap.end()) {
-        WriteIndexTag(it->second, TRUE);
+    DWORD nIndex;
+    if (m_storeMap.Lookup(pClassRef, &nIndex)) {
+        WriteIndexTag(nIndex, TRUE);
         return;
     }
     *this << kNewClassTag;
     pClassRef->Store(*this);
     CheckMapCount();
-    m_storeMap[pClassRef] = m_nMapCount++;
+    m_storeMap.Set(pClassRef, m_nMapCount++);
 }
 
 void CArchive::WriteObject(const CObject* pOb)
@@ -261,9 +261,9 @@ void CArchive::WriteObject(const CObject* pOb)
         *this << kNullTag;
         return;
     }
-    auto it = m_storeMap.find(pOb);
-    if (it != m_storeMap.end()) {
-        WriteIndexTag(it->second, FALSE);
+    DWORD nIndex;
+    if (m_storeMap.Lookup(pOb, &nIndex)) {
+        WriteIndexTag(nIndex, FALSE);
         return;
     }
     CRuntimeClass* pClassRef = pOb->GetRuntimeClass();
@@ -271,7 +271,7 @@ void CArchive::WriteObject(const CObject* pOb)
         Throw(CArchiveException::badClass);  // not a serialisable class
     WriteClass(pClassRef);
     CheckMapCount();
-    m_storeMap[pOb] = m_nMapCount++;
+    m_storeMap.Set(pOb, m_nMapCount++);
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

@@ -6,10 +6,10 @@
 // one numbering from 1, which MapObject also advances.
 #pragma once
 #include "afxobject.h"
+#include "afxptrindex.h"
 #include "afxstr.h"
 #include <cstring>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 class CFile;
@@ -129,7 +129,7 @@ private:
     size_t m_nStoreLimit;    // storing on a file: the buffer's size; else 0
     UINT m_nObjectSchema;
     DWORD m_nMapCount;
-    std::unordered_map<const void*, DWORD> m_storeMap;
+    CPtrIndexMap m_storeMap;    // objects and classes written, with their index
     std::vector<LoadEntry> m_loadArray;
     int m_nReadDepth;
 

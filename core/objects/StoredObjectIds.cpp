@@ -16,14 +16,14 @@ CStoredObjectIds::~CStoredObjectIds()
 DWORD CStoredObjectIds::Assign(const DisplayObject* object)
 {
     DWORD id = m_nNext++;
-    m_ids[object] = id;
+    m_ids.Set(object, id);
     return id;
 }
 
 DWORD CStoredObjectIds::Lookup(const DisplayObject* object) const
 {
-    auto it = m_ids.find(object);
-    return it == m_ids.end() ? 0 : it->second;
+    DWORD id;
+    return m_ids.Lookup(object, &id) ? id : 0;
 }
 
 DWORD CStoredObjectIds::Current(const DisplayObject* object)

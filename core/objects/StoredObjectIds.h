@@ -3,7 +3,7 @@
 // of their pointers. Reading puts the number into the pointer member until the list relinks it.
 #pragma once
 #include <afx.h>
-#include <unordered_map>
+#include <afxptrindex.h>
 
 class DisplayObject;
 
@@ -15,7 +15,7 @@ public:
     ~CStoredObjectIds();
 
     // Room for n objects.
-    void Reserve(size_t n) { m_ids.reserve(n); }
+    void Reserve(size_t n) { m_ids.Reserve(n); }
     DWORD Assign(const DisplayObject* object);
     // 0 for an object that is not written.
     DWORD Lookup(const DisplayObject* object) const;
@@ -24,7 +24,7 @@ public:
     static DWORD Current(const DisplayObject* object);
 
 private:
-    std::unordered_map<const DisplayObject*, DWORD> m_ids;
+    CPtrIndexMap m_ids;
     DWORD m_nNext;
     CStoredObjectIds* m_pPrevious;
 

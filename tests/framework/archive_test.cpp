@@ -1,6 +1,7 @@
 #include "archive_test_support.h"
 #include <catch2/catch.hpp>
 #include <memory>
+#include <vector>
 
 class CTestPoint : public CObject
 {
@@ -365,4 +366,37 @@ TEST_CASE("archive reading limits how deep objects nest")
         for (CObject* p = ar.ReadObject(RUNTIME_CLASS(CTestLink)); p != nullptr; p = ((CTestLink*)p)->m_pTarget)
             read.Keep(p);
     }) == c.cause);
+}
+
+TEST_CASE("pointer index map: numbers by address across its growth")
+{
+    // Keys a byte apart and further apart, as heap addresses are.
+    std::vector<char> block(50000);
+    auto key = [&](size_t i) { return (const void*)&block[i < 5000 ? i : 5000 + 4 * i]; };
+    for (size_t count : { 0, 1, 8, 9, 16, 17, 10000 }) {
+        for (bool reserved : { false, true }) {
+            INFO(count << " keys" << (reserved ? ", room reserved" : ""));
+            CPtrIndexMap map;
+            if (reserved)
+                map.Reserve(count);
+            for (size_t i = 0; i < count; ++i)
+                map.Set(key(i), (DWORD)i);
+            // Setting a key again changes its number only; NULL is not kept.
+            for (size_t i = 0; i < count; i += 3)
+                map.Set(key(i), (DWORD)(i + 1000000));
+            map.Set(NULL, 7);
+            CHECK(map.GetCount() == count);
+            size_t wrong = 0;
+            for (size_t i = 0; i < count; ++i) {
+                DWORD value = 0xFFFFFFFF;
+                if (!map.Lookup(key(i), &value) || value != (i % 3 ? i : i + 1000000))
+                    ++wrong;
+            }
+            CHECK(wrong == 0);
+            DWORD value = 0;
+            CHECK_FALSE(map.Lookup(NULL, &value));
+            CHECK_FALSE(map.Lookup(&block[block.size() - 1], &value));
+            CHECK_FALSE(map.Lookup(&value, &value));
+        }
+    }
 }
