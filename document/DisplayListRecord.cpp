@@ -140,7 +140,10 @@ void DropUnmatchedLabelLinks(DisplayList* list)
 
 CAttribTables* GetStreamContext(CArchive& ar)
 {
-    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(ar.m_pDocument);
+    // Asked for each object written: a map document's archive is told by its class alone.
+    CDocument* owner = ar.m_pDocument;
+    CPlotDoc* doc = owner && owner->GetRuntimeClass() == RUNTIME_CLASS(CPlotDoc) ? static_cast<CPlotDoc*>(owner)
+                                                                                 : dynamic_cast<CPlotDoc*>(owner);
     if (!doc)
         doc = GetCurrentPlotDoc(TRUE);
     return doc ? doc->m_pLoadContext : NULL;
