@@ -189,6 +189,8 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
     RelinkTable table;
     // The class of the last object found to be a display object: its like need no dynamic_cast.
     const CRuntimeClass* displayClass = NULL;
+    // Label links to check afterwards: the list had objects before, or an object read has some.
+    BOOL checkLinks = !IsEmpty();
     try {
         for (DWORD i = 0; i < n; ++i) {
             DWORD id;
@@ -210,6 +212,7 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
                 continue;
             }
             object->CollectIfLabelled(&table, id);
+            checkLinks = checkLinks || object->IsIDLabel() || object->GetPIDLabel() || object->GetSIDLabel();
             InsertAfter(NULL, object);
             if (selectedOnly)
                 object->Select(FALSE, FALSE, FALSE, FALSE);
@@ -219,13 +222,15 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         // The objects read so far hold stored numbers in their label links: make them pointers.
         table.RelinkAll();
         table.DemoteOrphanLabels();
-        DropUnmatchedLabelLinks(this);
+        if (checkLinks)
+            DropUnmatchedLabelLinks(this);
         m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
         throw;
     }
     table.RelinkAll();
     table.DemoteOrphanLabels();
-    DropUnmatchedLabelLinks(this);
+    if (checkLinks)
+        DropUnmatchedLabelLinks(this);
     m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
     SerializeArchiveTag(ar, ARCHIVE_LIST_END);
 }
