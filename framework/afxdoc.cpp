@@ -249,6 +249,11 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    return ReadDocumentFile(pFile, lpszPathName);
+}
+
+BOOL CDocument::ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName)
+{
     DeleteContents();
     SetModifiedFlag(); // dirty while it is half read
     try {
