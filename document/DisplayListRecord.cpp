@@ -166,7 +166,7 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         ar.WriteCount((DWORD)n);
         CRecordProgress progress(this, ar, "Copying...", "Saving layer");
         for (int i = 0; i < n; ++i) {
-            ar << ids.Lookup(entries[i]);
+            ar << (ids.HasRepeats() ? ids.Lookup(entries[i]) : (DWORD)i + 1);
             ar.WriteObject(entries[i]);
             if (CAttribTables* context = GetStreamContext(ar))
                 ++context->m_nListEntriesWritten;

@@ -19,19 +19,21 @@ public:
             Rehash(capacity);
     }
 
-    // Sets the number of a key, entering it when new. NULL is never kept.
-    void Set(const void* key, DWORD value)
+    // Sets the number of a key; TRUE when the key was new. NULL is never kept.
+    BOOL Set(const void* key, DWORD value)
     {
         if (key == NULL)
-            return;
+            return FALSE;
         if (2 * (m_nCount + 1) > m_slots.size())
             Rehash(m_slots.empty() ? kMinCapacity : 2 * m_slots.size());
         Slot& slot = m_slots[Probe(key)];
-        if (slot.key == NULL) {
+        BOOL bNew = slot.key == NULL;
+        if (bNew) {
             slot.key = key;
             ++m_nCount;
         }
         slot.value = value;
+        return bNew;
     }
 
     // The number of a key; FALSE when it was never set.

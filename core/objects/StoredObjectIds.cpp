@@ -3,7 +3,7 @@
 
 static CStoredObjectIds* s_pCurrentIds;
 
-CStoredObjectIds::CStoredObjectIds() : m_nNext(1), m_pPrevious(s_pCurrentIds)
+CStoredObjectIds::CStoredObjectIds() : m_nNext(1), m_bRepeats(FALSE), m_pPrevious(s_pCurrentIds)
 {
     s_pCurrentIds = this;
 }
@@ -16,7 +16,8 @@ CStoredObjectIds::~CStoredObjectIds()
 DWORD CStoredObjectIds::Assign(const DisplayObject* object)
 {
     DWORD id = m_nNext++;
-    m_ids.Set(object, id);
+    if (!m_ids.Set(object, id))
+        m_bRepeats = TRUE;
     return id;
 }
 

@@ -495,12 +495,15 @@ TEST_CASE("pointer index map: numbers by address across its growth")
             CPtrIndexMap map;
             if (reserved)
                 map.Reserve(count);
+            size_t entered = 0, again = 0;
             for (size_t i = 0; i < count; ++i)
-                map.Set(key(i), (DWORD)i);
+                entered += map.Set(key(i), (DWORD)i) ? 1 : 0;
             // Setting a key again changes its number only; NULL is not kept.
             for (size_t i = 0; i < count; i += 3)
-                map.Set(key(i), (DWORD)(i + 1000000));
-            map.Set(NULL, 7);
+                again += map.Set(key(i), (DWORD)(i + 1000000)) ? 1 : 0;
+            CHECK_FALSE(map.Set(NULL, 7));
+            CHECK(entered == count);
+            CHECK(again == 0);
             CHECK(map.GetCount() == count);
             size_t wrong = 0;
             for (size_t i = 0; i < count; ++i) {
