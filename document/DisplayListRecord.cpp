@@ -140,7 +140,10 @@ void DropUnmatchedLabelLinks(DisplayList* list)
 
 CAttribTables* GetStreamContext(CArchive& ar)
 {
-    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(ar.m_pDocument);
+    // Asked for each object written: a map document's archive is told by its class alone.
+    CDocument* owner = ar.m_pDocument;
+    CPlotDoc* doc = owner && owner->GetRuntimeClass() == RUNTIME_CLASS(CPlotDoc) ? static_cast<CPlotDoc*>(owner)
+                                                                                 : dynamic_cast<CPlotDoc*>(owner);
     if (!doc)
         doc = GetCurrentPlotDoc(TRUE);
     return doc ? doc->m_pLoadContext : NULL;
@@ -163,7 +166,7 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         ar.WriteCount((DWORD)n);
         CRecordProgress progress(this, ar, "Copying...", "Saving layer");
         for (int i = 0; i < n; ++i) {
-            ar << ids.Lookup(entries[i]);
+            ar << (ids.HasRepeats() ? ids.Lookup(entries[i]) : (DWORD)i + 1);
             ar.WriteObject(entries[i]);
             if (CAttribTables* context = GetStreamContext(ar))
                 ++context->m_nListEntriesWritten;
@@ -186,6 +189,8 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
     RelinkTable table;
     // The class of the last object found to be a display object: its like need no dynamic_cast.
     const CRuntimeClass* displayClass = NULL;
+    // Label links to check afterwards: the list had objects before, or an object read has some.
+    BOOL checkLinks = !IsEmpty();
     try {
         for (DWORD i = 0; i < n; ++i) {
             DWORD id;
@@ -207,6 +212,7 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
                 continue;
             }
             object->CollectIfLabelled(&table, id);
+            checkLinks = checkLinks || object->IsIDLabel() || object->GetPIDLabel() || object->GetSIDLabel();
             InsertAfter(NULL, object);
             if (selectedOnly)
                 object->Select(FALSE, FALSE, FALSE, FALSE);
@@ -216,13 +222,15 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         // The objects read so far hold stored numbers in their label links: make them pointers.
         table.RelinkAll();
         table.DemoteOrphanLabels();
-        DropUnmatchedLabelLinks(this);
+        if (checkLinks)
+            DropUnmatchedLabelLinks(this);
         m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
         throw;
     }
     table.RelinkAll();
     table.DemoteOrphanLabels();
-    DropUnmatchedLabelLinks(this);
+    if (checkLinks)
+        DropUnmatchedLabelLinks(this);
     m_dwState |= DLS_SELECTION_STALE | DLS_EXTENT_STALE;
     SerializeArchiveTag(ar, ARCHIVE_LIST_END);
 }

@@ -190,14 +190,14 @@ BOOL CPlotDoc::OnNewDocument()
     return COleDocument::OnNewDocument();
 }
 
-BOOL CPlotDoc::OpenArchive(LPCSTR lpszPathName, BOOL bCompound)
+BOOL CPlotDoc::OpenArchive(LPCSTR lpszPathName, BOOL bCompound, std::unique_ptr<CFile> opened)
 {
     EnableCompoundFile(bCompound);
     BOOL ok;
     {
         OwnLoadContext context(this, lpszPathName);
         try {
-            ok = COleDocument::OnOpenDocument(lpszPathName);
+            ok = opened ? ReadDocumentFile(opened.release(), lpszPathName) : COleDocument::OnOpenDocument(lpszPathName);
         } catch (...) {
             EnableCompoundFile(FALSE);
             throw;
@@ -210,24 +210,30 @@ BOOL CPlotDoc::OpenArchive(LPCSTR lpszPathName, BOOL bCompound)
 BOOL CPlotDoc::OnOpenDocument(LPCSTR lpszPathName)
 {
     CPlotDocPin pin(this);
-    if (COleDocument::IsCompoundFile(lpszPathName))
-        return OpenArchive(lpszPathName, TRUE);
-
-    CFile file;
-    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite))
+    std::unique_ptr<CFile> file(new CFile);
+    if (!file->Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite)) {
+        if (COleDocument::IsCompoundFile(lpszPathName))
+            return OpenArchive(lpszPathName, TRUE);
         return REPORT_ERROR(5015, lpszPathName);
+    }
+    // A file starting with the map magic is no compound file: the archive reads it through this
+    // open, and the compound-file check, which opens the file again, is left out.
     WORD magic = 0;
-    if (file.Read(&magic, sizeof magic) == sizeof magic && magic == MAP_FILE_MAGIC) {
-        file.Close();
-        return OpenArchive(lpszPathName, FALSE);
+    if (file->Read(&magic, sizeof magic) == sizeof magic && magic == MAP_FILE_MAGIC) {
+        file->SeekToBegin();
+        return OpenArchive(lpszPathName, FALSE, std::move(file));
+    }
+    if (COleDocument::IsCompoundFile(lpszPathName)) {
+        file.reset(); // the storage opens the file for itself alone
+        return OpenArchive(lpszPathName, TRUE);
     }
 
     BOOL ok = TRUE;
     HCURSOR previous = ::SetCursor(LoadCursor(NULL, IDC_WAIT));
     try {
-        file.SeekToBegin();
+        file->SeekToBegin();
         DeleteContents();
-        CBinaryReader reader(&file, 0, 0);
+        CBinaryReader reader(file.get(), 0, 0);
         reader.SetPath(lpszPathName);
         ImportForeignMapFile(reader);
     } catch (CException* e) {

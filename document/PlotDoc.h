@@ -2,6 +2,7 @@
 // the world-to-page fit, the view's tool stack and a byte stack for saved state.
 #pragma once
 #include <afx.h>
+#include <memory>
 #include "afxole.h"
 #include "core/settings/Attrib.h"
 #include "core/settings/AttribDocument.h"
@@ -174,7 +175,8 @@ private:
     void SetMeasuringProjection();
     // Makes the head tool's cursor the document's.
     void TakeHeadCursor();
-    BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound);
+    // Reads a map archive or, with bCompound, a compound file; opened: the plain file already open.
+    BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound, std::unique_ptr<CFile> opened = nullptr);
     void DiscardImportedLayers();
     BOOL CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped);
 };

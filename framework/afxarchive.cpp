@@ -5,7 +5,8 @@
 
 namespace {
 
-const size_t kBufferSize = 65536;
+const size_t kFirstBufferSize = 0x10000;
+const size_t kLargestBufferSize = 0x100000;
 const WORD kNullTag = 0x0000;
 const WORD kNewClassTag = 0xFFFF;
 const WORD kClassTag = 0x8000;
@@ -20,8 +21,9 @@ const int kMaxObjectDepth = 256;
 } // namespace
 
 CArchive::CArchive(CFile* pFile, UINT nMode)
-    : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_buffer(kBufferSize), m_nBufPos(0), m_nBufLen(0),
-      m_nStoreLimit(pFile && !(nMode & load) ? kBufferSize : 0), m_nObjectSchema((UINT)-1), m_nMapCount(1),
+    : m_pDocument(NULL), m_pFile(pFile), m_nMode(nMode), m_pBuffer(new BYTE[kFirstBufferSize]),
+      m_nBufSize(kFirstBufferSize), m_nBufPos(0), m_nBufLen(0),
+      m_nStoreLimit(pFile && !(nMode & load) ? kFirstBufferSize : 0), m_nObjectSchema((UINT)-1), m_nMapCount(1),
       m_nReadDepth(0)
 {
     if (IsLoading())
@@ -58,13 +60,13 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
             size_t n = m_nBufLen - m_nBufPos;
             if (n > nMax - nDone)
                 n = nMax - nDone;
-            memcpy(pOut + nDone, m_buffer.data() + m_nBufPos, n);
+            memcpy(pOut + nDone, m_pBuffer.get() + m_nBufPos, n);
             m_nBufPos += n;
             nDone += (UINT)n;
             continue;
         }
         UINT nLeft = nMax - nDone;
-        if (nLeft >= m_buffer.size()) {
+        if (nLeft >= m_nBufSize) {
             // Large reads go straight to the caller's buffer.
             UINT n = m_pFile->Read(pOut + nDone, nLeft);
             nDone += n;
@@ -72,8 +74,12 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
                 break;
             continue;
         }
-        m_nBufPos = 0;
-        m_nBufLen = m_pFile->Read(m_buffer.data(), (UINT)m_buffer.size());
+        // A full buffer used up: the stream is long.
+        if (m_nBufLen == m_nBufSize)
+            GrowEmptyBuffer();
+        // Empty should the file fail to read.
+        m_nBufPos = m_nBufLen = 0;
+        m_nBufLen = m_pFile->Read(m_pBuffer.get(), (UINT)m_nBufSize);
         if (m_nBufLen == 0)
             break;
     }
@@ -83,7 +89,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
 void CArchive::ReadExact(void* lpBuf, UINT nCount)
 {
     if (m_nBufPos < m_nBufLen && nCount <= m_nBufLen - m_nBufPos) {
-        memcpy(lpBuf, m_buffer.data() + m_nBufPos, nCount);
+        memcpy(lpBuf, m_pBuffer.get() + m_nBufPos, nCount);
         m_nBufPos += nCount;
         return;
     }
@@ -98,14 +104,15 @@ void CArchive::Write(const void* lpBuf, UINT nMax)
     if (!IsStoring())
         Throw(CArchiveException::readOnly);
     const BYTE* pIn = (const BYTE*)lpBuf;
-    if (m_nBufPos + nMax > m_buffer.size()) {
+    if (m_nBufPos + nMax > m_nBufSize) {
         FlushStoreBuffer();
-        if (nMax >= m_buffer.size()) {
+        GrowEmptyBuffer();
+        if (nMax >= m_nBufSize) {
             m_pFile->Write(pIn, nMax);
             return;
         }
     }
-    memcpy(m_buffer.data() + m_nBufPos, pIn, nMax);
+    memcpy(m_pBuffer.get() + m_nBufPos, pIn, nMax);
     m_nBufPos += nMax;
 }
 
@@ -114,8 +121,19 @@ void CArchive::FlushStoreBuffer()
     if (m_nBufPos > 0) {
         UINT n = (UINT)m_nBufPos;
         m_nBufPos = 0;
-        m_pFile->Write(m_buffer.data(), n);
+        m_pFile->Write(m_pBuffer.get(), n);
     }
+}
+
+void CArchive::GrowEmptyBuffer()
+{
+    if (m_nBufSize >= kLargestBufferSize)
+        return;
+    size_t nSize = 2 * m_nBufSize;
+    m_pBuffer.reset(new BYTE[nSize]);
+    m_nBufSize = nSize;
+    if (m_nStoreLimit != 0)
+        m_nStoreLimit = nSize;
 }
 
 void CArchive::Flush()
@@ -217,7 +235,7 @@ void CArchive::MapObject(const CObject* pOb)
 {
     CheckMapCount();
     if (IsStoring())
-        m_storeMap[pOb] = m_nMapCount++;
+        m_storeMap.Set(pOb, m_nMapCount++);
     else {
         m_loadArray.push_back(LoadEntry{ const_cast<CObject*>(pOb), FALSE, 0 });
         m_nMapCount++;
@@ -242,15 +260,15 @@ void CArchive::WriteIndexTag(DWORD nIndex, BOOL bClass)
 
 void CArchive::WriteClass(const CRuntimeClass* pClassRef)
 {
-    auto it = m_storeMap.find(pClassRef);
-    if (it != m_storeMap.end()) {
-        WriteIndexTag(it->second, TRUE);
+    DWORD nIndex;
+    if (m_storeMap.Lookup(pClassRef, &nIndex)) {
+        WriteIndexTag(nIndex, TRUE);
         return;
     }
     *this << kNewClassTag;
     pClassRef->Store(*this);
     CheckMapCount();
-    m_storeMap[pClassRef] = m_nMapCount++;
+    m_storeMap.Set(pClassRef, m_nMapCount++);
 }
 
 void CArchive::WriteObject(const CObject* pOb)
@@ -261,9 +279,9 @@ void CArchive::WriteObject(const CObject* pOb)
         *this << kNullTag;
         return;
     }
-    auto it = m_storeMap.find(pOb);
-    if (it != m_storeMap.end()) {
-        WriteIndexTag(it->second, FALSE);
+    DWORD nIndex;
+    if (m_storeMap.Lookup(pOb, &nIndex)) {
+        WriteIndexTag(nIndex, FALSE);
         return;
     }
     CRuntimeClass* pClassRef = pOb->GetRuntimeClass();
@@ -271,7 +289,7 @@ void CArchive::WriteObject(const CObject* pOb)
         Throw(CArchiveException::badClass);  // not a serialisable class
     WriteClass(pClassRef);
     CheckMapCount();
-    m_storeMap[pOb] = m_nMapCount++;
+    m_storeMap.Set(pOb, m_nMapCount++);
     const_cast<CObject*>(pOb)->Serialize(*this);
 }
 

@@ -6,10 +6,11 @@
 // one numbering from 1, which MapObject also advances.
 #pragma once
 #include "afxobject.h"
+#include "afxptrindex.h"
 #include "afxstr.h"
 #include <cstring>
+#include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 class CFile;
@@ -93,7 +94,7 @@ private:
     template <typename T> CArchive& Put(T value)
     {
         if (m_nBufPos + sizeof(T) <= m_nStoreLimit) {
-            memcpy(m_buffer.data() + m_nBufPos, &value, sizeof(T));
+            memcpy(m_pBuffer.get() + m_nBufPos, &value, sizeof(T));
             m_nBufPos += sizeof(T);
         } else {
             Write(&value, sizeof(T));
@@ -103,7 +104,7 @@ private:
     template <typename T> CArchive& Get(T& value)
     {
         if (m_nBufPos + sizeof(T) <= m_nBufLen) {
-            memcpy(&value, m_buffer.data() + m_nBufPos, sizeof(T));
+            memcpy(&value, m_pBuffer.get() + m_nBufPos, sizeof(T));
             m_nBufPos += sizeof(T);
         } else {
             ReadExact(&value, sizeof(T));
@@ -120,16 +121,20 @@ private:
     CRuntimeClass* ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag);
     CObject* ReadObjectTagged(const CRuntimeClass* pClassRefRequested, BOOL bNewOnly);
     void FlushStoreBuffer();
+    // Doubles the empty buffer up to its largest size: a long stream makes few file calls, a
+    // short one keeps a small buffer.
+    void GrowEmptyBuffer();
 
     CFile* m_pFile;
     UINT m_nMode;
-    std::vector<BYTE> m_buffer;
+    std::unique_ptr<BYTE[]> m_pBuffer;    // not cleared: only bytes put or read are used
+    size_t m_nBufSize;
     size_t m_nBufPos;    // loading: next byte to hand out; storing: bytes waiting
     size_t m_nBufLen;    // loading: bytes in the buffer
     size_t m_nStoreLimit;    // storing on a file: the buffer's size; else 0
     UINT m_nObjectSchema;
     DWORD m_nMapCount;
-    std::unordered_map<const void*, DWORD> m_storeMap;
+    CPtrIndexMap m_storeMap;    // objects and classes written, with their index
     std::vector<LoadEntry> m_loadArray;
     int m_nReadDepth;
 

@@ -249,6 +249,11 @@ BOOL CDocument::OnOpenDocument(LPCSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    return ReadDocumentFile(pFile, lpszPathName);
+}
+
+BOOL CDocument::ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName)
+{
     DeleteContents();
     SetModifiedFlag(); // dirty while it is half read
     try {
@@ -279,8 +284,12 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    // The temporary file was just made empty: it is opened without truncating it, since on ext4 a
+    // truncated file is written out when it is closed. Written out it is by the rename over an
+    // existing file, which is where the old file's safety needs it.
     CFileException fe;
-    CFile* pFile = GetFile(szTemp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
+    CFile* pFile = GetFile(szTemp, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                       CFile::shareExclusive, &fe);
     if (pFile == NULL) {
         DeleteFileA(szTemp);
         fe.m_strFileName = lpszPathName;
@@ -288,6 +297,8 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         return FALSE;
     }
     try {
+        if (pFile->GetLength() != 0)
+            pFile->SetLength(0);
         CArchive ar(pFile, CArchive::store);
         ar.m_pDocument = this;
         Serialize(ar);

@@ -83,6 +83,10 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
 
+    // The reading part of OnOpenDocument on a file it opened the same way (modeRead |
+    // shareDenyWrite), positioned at its start; the file is released here.
+    BOOL ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName);
+
     CString m_strTitle;
     CString m_strPathName;
     CDocTemplate* m_pDocTemplate;

@@ -3,7 +3,7 @@
 
 static CStoredObjectIds* s_pCurrentIds;
 
-CStoredObjectIds::CStoredObjectIds() : m_nNext(1), m_pPrevious(s_pCurrentIds)
+CStoredObjectIds::CStoredObjectIds() : m_nNext(1), m_bRepeats(FALSE), m_pPrevious(s_pCurrentIds)
 {
     s_pCurrentIds = this;
 }
@@ -16,14 +16,15 @@ CStoredObjectIds::~CStoredObjectIds()
 DWORD CStoredObjectIds::Assign(const DisplayObject* object)
 {
     DWORD id = m_nNext++;
-    m_ids[object] = id;
+    if (!m_ids.Set(object, id))
+        m_bRepeats = TRUE;
     return id;
 }
 
 DWORD CStoredObjectIds::Lookup(const DisplayObject* object) const
 {
-    auto it = m_ids.find(object);
-    return it == m_ids.end() ? 0 : it->second;
+    DWORD id;
+    return m_ids.Lookup(object, &id) ? id : 0;
 }
 
 DWORD CStoredObjectIds::Current(const DisplayObject* object)

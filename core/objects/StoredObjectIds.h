@@ -3,7 +3,7 @@
 // of their pointers. Reading puts the number into the pointer member until the list relinks it.
 #pragma once
 #include <afx.h>
-#include <unordered_map>
+#include <afxptrindex.h>
 
 class DisplayObject;
 
@@ -15,17 +15,20 @@ public:
     ~CStoredObjectIds();
 
     // Room for n objects.
-    void Reserve(size_t n) { m_ids.reserve(n); }
+    void Reserve(size_t n) { m_ids.Reserve(n); }
     DWORD Assign(const DisplayObject* object);
-    // 0 for an object that is not written.
+    // 0 for an object that is not written; an object assigned twice has its later number.
     DWORD Lookup(const DisplayObject* object) const;
+    // TRUE when an object was assigned more than once: else the i-th assigned has number i + 1.
+    BOOL HasRepeats() const { return m_bRepeats; }
 
     // The number of an object in the list being written, 0 when none is.
     static DWORD Current(const DisplayObject* object);
 
 private:
-    std::unordered_map<const DisplayObject*, DWORD> m_ids;
+    CPtrIndexMap m_ids;
     DWORD m_nNext;
+    BOOL m_bRepeats;
     CStoredObjectIds* m_pPrevious;
 
     CStoredObjectIds(const CStoredObjectIds&) = delete;

@@ -1,6 +1,8 @@
 #include "archive_test_support.h"
 #include <catch2/catch.hpp>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 class CTestPoint : public CObject
 {
@@ -365,4 +367,155 @@ TEST_CASE("archive reading limits how deep objects nest")
         for (CObject* p = ar.ReadObject(RUNTIME_CLASS(CTestLink)); p != nullptr; p = ((CTestLink*)p)->m_pTarget)
             read.Keep(p);
     }) == c.cause);
+}
+
+namespace {
+
+// A memory file that keeps the size of each call the archive makes on it.
+class CCallCountingFile : public CMemFile
+{
+public:
+    std::vector<UINT> m_writes, m_reads;
+    UINT Read(void* lpBuf, UINT nCount) override
+    {
+        m_reads.push_back(nCount);
+        return CMemFile::Read(lpBuf, nCount);
+    }
+    void Write(const void* lpBuf, UINT nCount) override
+    {
+        m_writes.push_back(nCount);
+        CMemFile::Write(lpBuf, nCount);
+    }
+};
+
+BYTE PatternByte(size_t i)
+{
+    return (BYTE)(i * 131 + (i >> 9));
+}
+
+// File calls of a buffer that starts at 64 KB and doubles up to 1 MB, to pass n bytes.
+size_t BufferFills(size_t n)
+{
+    size_t calls = 0;
+    for (size_t size = 0x10000; n > 0; size = std::min<size_t>(2 * size, 0x100000)) {
+        n -= std::min(n, size);
+        ++calls;
+    }
+    return calls;
+}
+
+} // namespace
+
+TEST_CASE("archive buffers grow from 64 KB to 1 MB and keep every byte across their edges")
+{
+    const UINT kLargest = 0x100000;
+    struct Case {
+        size_t total;
+        UINT writeChunk;    // 1: one BYTE operator at a time
+        UINT readChunk;
+    };
+    const Case cases[] = {
+        { 0xFFFF, 1, 1 },              // just short of the first buffer
+        { 0x10001, 7, 4096 },          // one byte over it
+        { 0x30000, 1600, 0x10000 },    // the first two buffers exactly
+        { 0x30001, 0x10000, 1 },       // a write as large as the first buffer goes straight through
+        { 0x100000 + 5, 65535, 333 },  // across the third and fourth buffers
+        { 3 * 0x100000 + 17, 1600, 0x20001 },
+        { 2 * 0x100000, 0x180000, 0x180000 },  // larger than the largest buffer
+    };
+    for (const Case& c : cases) {
+        INFO("total " << c.total << ", writes of " << c.writeChunk << ", reads of " << c.readChunk);
+        Bytes pattern(c.total);
+        for (size_t i = 0; i < c.total; ++i)
+            pattern[i] = PatternByte(i);
+
+        CCallCountingFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            for (size_t done = 0; done < c.total;) {
+                UINT n = (UINT)std::min<size_t>(c.writeChunk, c.total - done);
+                if (n == 1)
+                    ar << pattern[done];
+                else
+                    ar.Write(&pattern[done], n);
+                done += n;
+            }
+            ar.Close();
+        }
+        Bytes stored(file.GetLength());
+        file.SeekToBegin();
+        file.CMemFile::Read(stored.data(), (UINT)stored.size());
+        CHECK(stored == pattern);
+        // Buffered writes fill 64, 128, 256, 512 KB and then 1 MB at a time.
+        CHECK(file.m_writes.size() <= BufferFills(c.total) + 1);
+        for (UINT n : file.m_writes)
+            CHECK(n <= std::max(kLargest, c.writeChunk));
+
+        // Reading back in other pieces, then stopping midway: the file is left where the archive was.
+        file.SeekToBegin();
+        file.m_reads.clear();
+        Bytes read(c.total);
+        size_t stop = c.total / 2 + 1;
+        {
+            CArchive ar(&file, CArchive::load);
+            for (size_t done = 0; done < stop;) {
+                UINT n = (UINT)std::min<size_t>(c.readChunk, stop - done);
+                if (n == 1)
+                    ar >> read[done];
+                else
+                    REQUIRE(ar.Read(&read[done], n) == n);
+                done += n;
+            }
+            ar.Close();
+        }
+        CHECK(file.GetPosition() == stop);
+        // Reads as large as the buffer go straight to the caller.
+        if (c.readChunk < 0x10000)
+            CHECK(file.m_reads.size() <= BufferFills(stop) + 1);
+        for (UINT n : file.m_reads)
+            CHECK(n <= std::max(kLargest, c.readChunk));
+        {
+            CArchive ar(&file, CArchive::load);
+            CHECK(ar.Read(&read[stop], (UINT)(c.total - stop)) == c.total - stop);
+            BYTE past;
+            CHECK(ar.Read(&past, 1) == 0);
+        }
+        CHECK(read == pattern);
+    }
+}
+
+TEST_CASE("pointer index map: numbers by address across its growth")
+{
+    // Keys a byte apart and further apart, as heap addresses are.
+    std::vector<char> block(50000);
+    auto key = [&](size_t i) { return (const void*)&block[i < 5000 ? i : 5000 + 4 * i]; };
+    for (size_t count : { 0, 1, 8, 9, 16, 17, 10000 }) {
+        for (bool reserved : { false, true }) {
+            INFO(count << " keys" << (reserved ? ", room reserved" : ""));
+            CPtrIndexMap map;
+            if (reserved)
+                map.Reserve(count);
+            size_t entered = 0, again = 0;
+            for (size_t i = 0; i < count; ++i)
+                entered += map.Set(key(i), (DWORD)i) ? 1 : 0;
+            // Setting a key again changes its number only; NULL is not kept.
+            for (size_t i = 0; i < count; i += 3)
+                again += map.Set(key(i), (DWORD)(i + 1000000)) ? 1 : 0;
+            CHECK_FALSE(map.Set(NULL, 7));
+            CHECK(entered == count);
+            CHECK(again == 0);
+            CHECK(map.GetCount() == count);
+            size_t wrong = 0;
+            for (size_t i = 0; i < count; ++i) {
+                DWORD value = 0xFFFFFFFF;
+                if (!map.Lookup(key(i), &value) || value != (i % 3 ? i : i + 1000000))
+                    ++wrong;
+            }
+            CHECK(wrong == 0);
+            DWORD value = 0;
+            CHECK_FALSE(map.Lookup(NULL, &value));
+            CHECK_FALSE(map.Lookup(&block[block.size() - 1], &value));
+            CHECK_FALSE(map.Lookup(&value, &value));
+        }
+    }
 }

@@ -149,6 +149,33 @@ TEST_CASE("A document saved and reopened keeps its data, path and title", "[docu
     CHECK(reopened.GetTitle() == "notes.zvm");
 }
 
+// A note document whose temporary save file already holds bytes when it is handed out.
+class CNoteDocOnFilledFile : public CNoteDoc
+{
+public:
+    CFile* GetFile(LPCSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override
+    {
+        CFile* pFile = CNoteDoc::GetFile(lpszFileName, nOpenFlags, pError);
+        if (pFile != NULL && (nOpenFlags & CFile::modeCreate)) {
+            std::vector<BYTE> junk(5000, 0xEE);
+            pFile->Write(junk.data(), (UINT)junk.size());
+            pFile->SeekToBegin();
+        }
+        return pFile;
+    }
+};
+
+TEST_CASE("A save writes only the document, whatever its temporary file held", "[document]")
+{
+    TempFolder folder;
+    CString path = folder.File("filled.zvm");
+    CNoteDocOnFilledFile doc;
+    doc.m_name = "Quay";
+    doc.m_number = 12;
+    REQUIRE(doc.OnSaveDocument(path));
+    CHECK(ReadAll(path) == Archived(doc));
+}
+
 TEST_CASE("A failed save leaves the previous file as it was and is reported", "[document]")
 {
     TempFolder folder;
