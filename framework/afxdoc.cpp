@@ -284,9 +284,9 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
-    // The temporary file was just made empty: it is opened without truncating it, since on ext4 a
-    // truncated file is written out when it is closed. Written out it is by the rename over an
-    // existing file, which is where the old file's safety needs it.
+    // GetTempFileName made the file empty, so it is opened without truncating it: on ext4 a file
+    // truncated at its open is written out at its close. The rename over an existing map writes it
+    // out, which is where the old file's safety needs it.
     CFileException fe;
     CFile* pFile = GetFile(szTemp, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
                                        CFile::shareExclusive, &fe);
