@@ -1,5 +1,6 @@
 // Unites a grid of 10,000 adjacent areas (100 vertices each, shared edges exactly equal) through
-// UnionAreas, five times, and prints the median next to one raw Clipper union of the same rings.
+// UnionAreas, five times, and prints the median next to one raw Clipper union of the same rings,
+// with the spread of the five runs.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/union_bench.exe.so
 #include "BenchStats.h"
 #include "core/objects/area.h"
@@ -57,10 +58,11 @@ void FillGrid(DisplayList* list)
         }
 }
 
+// Each object leaves its list as it is deleted.
 void ClearList(DisplayList* list)
 {
     while (!list->IsEmpty())
-        delete (DisplayObject*)list->RemoveHead();
+        delete (DisplayObject*)list->GetHead();
 }
 
 } // namespace
@@ -103,7 +105,7 @@ int main()
         clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
         raw.push_back(bench::SecondsSince(t));
     }
-    const double t = bench::Median(ours), r = bench::Median(raw);
-    printf("UnionAreas %.3f s, raw Clipper union %.3f s, ratio %.2f\n", t, r, t / r);
+    printf("%d areas of %d vertices, medians of %d runs\n", kSide * kSide, 4 * kPerEdge, kRuns);
+    bench::ReportRatio("union", "Clipper", ours, raw, 1.5);
     return 0;
 }
