@@ -1,10 +1,10 @@
 // Worksheet engine timings: reading and writing a 100,000 x 20 CSV against a plain C++ reader
 // and fprintf writer of the same data, and painting one screen of the grid at the last row.
-// Medians of 5 runs.
+// Medians of 5 runs, with their spread.
+#include "BenchStats.h"
 #include "libs/zvwks/zvwks.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,16 +20,16 @@ namespace {
 
 const int kRows = 100000, kColumns = 20;
 
-double Median(const std::function<void()>& run)
+// Five timed runs, in seconds.
+std::vector<double> Times(const std::function<void()>& run)
 {
-    std::vector<double> ms;
+    std::vector<double> times;
     for (int i = 0; i < 5; i++) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto t = bench::Now();
         run();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(bench::SecondsSince(t));
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[2];
+    return times;
 }
 
 std::string UnixPath(const std::string& path)
@@ -133,32 +133,32 @@ int main()
     WksReadRequest read = {};
     read.path = path.c_str();
     read.format = WKS_FORMAT_DELIMITED;
-    double engineRead = Median([&] {
+    std::vector<double> engineRead = Times([&] {
         e.emptySheet(sheet);
         e.readFile(sheet, &read);
     });
     PlainTable plain;
     std::string unixIn = UnixPath(path), unixOut = UnixPath(out);
-    double plainRead = Median([&] { PlainRead(unixIn, plain); });
+    std::vector<double> plainRead = Times([&] { PlainRead(unixIn, plain); });
 
     WksWriteRequest write = {};
     write.endRow = kRows;
     write.endColumn = kColumns;
     write.path = out.c_str();
     write.format = WKS_FORMAT_DELIMITED;
-    double engineWrite = Median([&] { e.writeFile(sheet, &write); });
-    double plainWrite = Median([&] { PlainWrite(unixOut, plain); });
+    std::vector<double> engineWrite = Times([&] { e.writeFile(sheet, &write); });
+    std::vector<double> plainWrite = Times([&] { PlainWrite(unixOut, plain); });
 
     e.setActiveCell(sheet, kRows - 1, 0);
     e.showActiveCell(sheet);
     UpdateWindow(sheet);
-    double paint = Median([&] { RedrawWindow(sheet, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW); });
+    std::vector<double> paint = Times([&] { RedrawWindow(sheet, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW); });
 
-    printf("read:  engine %.1f ms, plain C++ %.1f ms, ratio %.2f (target <= 2)\n", engineRead, plainRead,
-           engineRead / plainRead);
-    printf("write: engine %.1f ms, fprintf %.1f ms, ratio %.2f (target <= 2)\n", engineWrite, plainWrite,
-           engineWrite / plainWrite);
-    printf("paint: one screen at the last row %.2f ms (target < 50)\n", paint);
+    printf("%d rows x %d columns, medians of 5 runs\n", kRows, kColumns);
+    bench::ReportRatio("worksheet-read", "C++", engineRead, plainRead, 2.0);
+    bench::ReportRatio("worksheet-write", "fprintf", engineWrite, plainWrite, 2.0);
+    printf("paint: one screen at the last row %.2f ms (runs %.2f .. %.2f, target < 50)\n", bench::Median(paint) * 1e3,
+           *std::min_element(paint.begin(), paint.end()) * 1e3, *std::max_element(paint.begin(), paint.end()) * 1e3);
     DestroyWindow(sheet);
     DeleteFileA(path.c_str());
     DeleteFileA(out.c_str());
