@@ -17,7 +17,9 @@ results=$(mktemp)
 for program in "$BUILD"/bench/*_bench.exe.so; do
   name=$(basename "$program" .exe.so)
   echo "== $name (core $CORE)"
-  taskset -c "$CORE" /usr/lib/wine/wine64 "$program" </dev/null | tee -a "$results" | grep -v '^result '
+  # A benchmark stopped at a message box would wait for a click for ever.
+  timeout 900 taskset -c "$CORE" /usr/lib/wine/wine64 "$program" </dev/null | tee -a "$results" | grep -v '^result '
+  [ "${PIPESTATUS[0]}" -eq 124 ] && echo "$name did not finish within 15 minutes"
 done
 echo
 printf '%-18s %7s %7s %7s %7s  %s\n' benchmark ratio min max target verdict
