@@ -5,9 +5,11 @@
 #include "DrawableHost.h"
 #include "ObjectHost.h"
 #include "mapobj.h"
+#include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomPolygon.h"
 #include "core/geom/GeomRect.h"
 #include "core/geom/GeomSegment.h"
+#include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
 #include "libs/dozizur2/ImaPolygon.h"
 #include <algorithm>
@@ -25,6 +27,28 @@ std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
     if (!out.empty())
         MapPointsToPage(out.data(), a->m_pVertices, a->m_pTransform, (UINT)out.size());
     return out;
+}
+
+bool IsNanOrNegativeZero(double v)
+{
+    return std::isnan(v) || (v == 0 && std::signbit(v));
+}
+
+// True when WorkCopy would return the vertices bit for bit: no transform of the object, the
+// identity as page transform, the vertices' bounds within the clamping limits, and no coordinate
+// a NaN (which the bounds pass over) or a negative zero (which the identity's sums turn positive).
+bool DrawnAsStored(const DL_Area* a, const GRECT& bounds)
+{
+    const double lo = CAppSettings::GetMinCoord(), hi = CAppSettings::GetMaxCoord();
+    if (a->m_pTransform || !(bounds.left >= lo && bounds.top >= lo && bounds.right <= hi && bounds.bottom <= hi))
+        return false;
+    GMAT3 page;
+    if (!GetObjectHost().GetPageTransform(&page) || !page.IsIdentity())
+        return false;
+    for (UINT i = 0; i < a->m_nVertices; ++i)
+        if (IsNanOrNegativeZero(a->m_pVertices[i].x) || IsNanOrNegativeZero(a->m_pVertices[i].y))
+            return false;
+    return true;
 }
 
 // With boxes, a point outside a contour's box is outside it without walking its edges.
@@ -195,18 +219,26 @@ BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orient
     return TRUE;
 }
 
-void DL_Area::ComputeCentroid()
+void DL_Area::ComputeCentroid(const tagGRECT* storedBounds)
 {
-    const std::vector<tagGPOINT> page = WorkCopy(this);
-    if (page.empty())
+    if (!m_pVertices || !m_nVertices)
         return;
     GRECT bounds;
-    bounds.SetBounds(page.data(), (int)page.size());
+    if (storedBounds)
+        bounds = GRECT(*storedBounds);
+    else
+        bounds.SetBounds(m_pVertices, (int)m_nVertices);
+    std::vector<tagGPOINT> copy;
+    const tagGPOINT* page = m_pVertices;
+    if (!DrawnAsStored(this, bounds)) {
+        copy = WorkCopy(this);
+        page = copy.data();
+        bounds.SetBounds(page, (int)m_nVertices);
+    }
     const LONG left = (LONG)std::floor(bounds.left), right = (LONG)std::ceil(bounds.right);
     const LONG top = (LONG)std::floor(bounds.top), bottom = (LONG)std::ceil(bounds.bottom);
     const double y = (double)((top + bottom + 1) / 2);
-    m_labelPoint = ComputeLabelPoint(page.data(), ContourCounts(this), y, left, right,
-                                     (double)((left + right + 1) / 2));
+    m_labelPoint = ComputeLabelPoint(page, ContourCounts(this), y, left, right, (double)((left + right + 1) / 2));
 }
 
 void DL_Area::ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds)

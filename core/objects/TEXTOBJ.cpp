@@ -298,7 +298,7 @@ void DL_Text::MeasureText()
                                 m_font.attrib);
     tagGPOINT size;
     tagGRECT bounds;
-    if (!measuring.MTXGetTextExtent(m_text, size) || !measuring.MTXGetTextBounds(m_text, bounds, NULL))
+    if (!measuring.MTXGetTextExtentAndBounds(m_text, size, bounds))
         return;
     m_width = size.x;
     m_box = PageBox(bounds);

@@ -282,7 +282,7 @@ void DL_Area::Recalc(BOOL a, BOOL centre, BOOL extent, BOOL measures, BOOL symbo
     }
     if (centre) {
         GetObjectHost().SaveBytes(&m_labelPoint, sizeof m_labelPoint);
-        ComputeCentroid();
+        ComputeCentroid(extent ? &m_worldBounds : NULL);
     }
     if (measures) {
         GetObjectHost().SaveBytes(&m_perimeter, sizeof m_perimeter);

@@ -80,8 +80,9 @@ public:
     // Computes the perimeter, area and orientation a recalculation left pending, in the area's
     // own document; every reader of the three comes through here.
     void EnsureMeasures();
-    // The label point: the middle of the widest inside span on the middle scan line.
-    void ComputeCentroid();
+    // The label point: the middle of the widest inside span on the middle scan line. The
+    // bounds of the stored vertices, when given, must be those GRECT::SetBounds gives.
+    void ComputeCentroid(const tagGRECT* storedBounds = NULL);
     static void ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds);
     // In place, without undo.
     BOOL NormalizeOrientation();

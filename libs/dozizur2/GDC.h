@@ -131,6 +131,8 @@ public:
     virtual BOOL MTXTextOut(const tagGPOINT& point, const char* text, const tagGRECT* bounds = nullptr);
     virtual BOOL MTXGetTextExtent(const char* text, tagGPOINT& size) const;
     virtual BOOL MTXGetTextBounds(const char* text, tagGRECT& bounds, int* lineCount) const;
+    // Both of the above from one measuring of the text.
+    BOOL MTXGetTextExtentAndBounds(const char* text, tagGPOINT& size, tagGRECT& bounds) const;
     virtual BOOL GetTextExtent(const char* text, tagGPOINT& size) const;
     virtual BOOL GetTextMetricsA(_IMAMETRICS& metrics) const;
 

@@ -172,6 +172,16 @@ BOOL CGDC::MTXGetTextBounds(const char* text, tagGRECT& bounds, int* lineCount) 
     return TRUE;
 }
 
+BOOL CGDC::MTXGetTextExtentAndBounds(const char* text, tagGPOINT& size, tagGRECT& bounds) const
+{
+    TextLayout t;
+    if (!Measure(m_hGDC, text, -1, true, t))
+        return FALSE;
+    bounds = Bounds(t);
+    size = tagGPOINT{bounds.right - bounds.left, bounds.top - bounds.bottom};
+    return TRUE;
+}
+
 BOOL CGDC::GetTextExtent(const char* text, tagGPOINT& size) const
 {
     TextLayout t;

@@ -6,10 +6,14 @@
 #include "core/objects/AreaContours.h"
 #include "core/objects/area.h"
 #include "core/geom/GeomPolygon.h"
+#include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
+#include "core/objects/mapobj.h"
+#include "core/services/AppSettings.h"
 #include "libs/dozizur2/ImaPolygon.h"
 #include "document/UndoEntries.h"
 #include "document/undo.h"
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -128,6 +132,56 @@ TEST_CASE("The label point lies in the widest span of the middle scan line", "[c
     DL_Area::ComputeCentroidFromPoints(one, box.data(), &below);
     CHECK(one->m_labelPoint.x == Approx(5));
     CHECK(one->m_labelPoint.y == Approx(250));
+}
+
+TEST_CASE("The label point is that of the vertices as drawn on the page", "[contours]")
+{
+    ObjectFixture f;
+    const double hi = CAppSettings::GetMaxCoord(), lo = CAppSettings::GetMinCoord();
+    struct Case {
+        const char* name;
+        std::vector<tagGPOINT> ring;
+        bool objectTransform, pageTransform;
+    };
+    const std::vector<tagGPOINT> box = {{10, 10}, {90, 10}, {90, 60}, {10, 60}, {10, 10}};
+    // Triangles whose far corner lies on the middle scan line, beyond a clamping limit.
+    const Case cases[] = {
+        {"within the limits", box, false, false},
+        {"beyond the upper limit", {{0, 0}, {hi + 50000, 50}, {0, 100}, {0, 0}}, false, false},
+        {"beyond the lower limit", {{0, 0}, {0, 100}, {lo - 50000, 50}, {0, 0}}, false, false},
+        // Drawn, the vertex loses its y as well, and with it the top of the bounds.
+        {"a NaN", {{10, 40}, {90, 40}, {90, 80}, {10, 80}, {std::nan(""), 0}, {10, 40}}, false, false},
+        {"an object transform", box, true, false},
+        {"a page transform", box, false, true},
+    };
+    GMAT3& page = static_cast<GMAT3&>(f.doc->m_objectTransform);
+    for (const Case& c : cases) {
+        SECTION(c.name)
+        {
+            DL_Area* stored = MakeArea(f, {c.ring});
+            REQUIRE(stored);
+            if (c.objectTransform) {
+                stored->m_pTransform = (GMAT2*)MemAlloc(sizeof(GMAT2));
+                *stored->m_pTransform = GMAT2(0.5, 0, 0, 2, -300, 7);
+            }
+            if (c.pageTransform) {
+                GMAT3 shift;
+                shift.SetFromGMAT2(GMAT2(1, 0, 0, 1, 25, -5));
+                page = shift;
+            }
+            std::vector<tagGPOINT> drawn(c.ring.size());
+            MapPointsToPage(drawn.data(), stored->m_pVertices, stored->m_pTransform, (UINT)drawn.size());
+            stored->ComputeCentroid();
+            const tagGPOINT label = stored->m_labelPoint;
+            // Recalc hands the label point its bounds.
+            stored->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+            CHECK(memcmp(&label, &stored->m_labelPoint, sizeof label) == 0);
+            page.SetIdentity();
+            DL_Area* copy = MakeArea(f, {drawn});
+            REQUIRE(copy);
+            CHECK(memcmp(&label, &copy->m_labelPoint, sizeof label) == 0);
+        }
+    }
 }
 
 TEST_CASE("Scan-line crossings skip touching vertices and stop at 100", "[contours]")

@@ -30,6 +30,23 @@ TEST_CASE("text bounds are relative to the first left baseline, y upwards")
     CHECK(ext.y == Approx(two.top - two.bottom));
 }
 
+TEST_CASE("one measuring gives the extent and the bounds that their own calls give")
+{
+    Canvas c(10, 10);
+    c.gdc.SetTextFace("Liberation Sans");
+    c.gdc.SetTextHeight(40);
+    for (const char* text : {"Ab", " ", "", "A12345", "Ab\nlonger line\r\nthird", "br\\{ace\\}s\\\\", "\xe9\xfc"}) {
+        INFO(text);
+        tagGPOINT size, ownSize;
+        tagGRECT bounds, ownBounds;
+        REQUIRE(c.gdc.MTXGetTextExtentAndBounds(text, size, bounds));
+        REQUIRE(c.gdc.MTXGetTextExtent(text, ownSize));
+        REQUIRE(c.gdc.MTXGetTextBounds(text, ownBounds, NULL));
+        CHECK(memcmp(&size, &ownSize, sizeof size) == 0);
+        CHECK(memcmp(&bounds, &ownBounds, sizeof bounds) == 0);
+    }
+}
+
 TEST_CASE("text alignment places the text block about the anchor")
 {
     struct Case {
