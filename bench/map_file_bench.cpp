@@ -12,9 +12,17 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Each timed write starts with no file data waiting to be written out, so that it does not pay for
+// the write-out of the runs before.
+void SettleFiles()
+{
+    sync();
+}
 
 const int kAreas = 10000;
 const int kVertices = 100;
@@ -63,6 +71,7 @@ int main()
     std::vector<double> save, load, write, read;
     long long bytes = 0;
     for (int run = 0; run < kRuns; ++run) {
+        SettleFiles();
         auto t = bench::Now();
         if (!doc->OnSaveDocument(mapPath)) {
             printf("save failed\n");
@@ -84,6 +93,7 @@ int main()
         }
 
         std::vector<char> buffer((size_t)bytes, 'x');
+        SettleFiles();
         t = bench::Now();
         FILE* f = fopen(rawPath, "wb");
         if (!f) {
