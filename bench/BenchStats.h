@@ -17,6 +17,14 @@ inline double SecondsSince(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double>(Now() - start).count();
 }
 
+// The time of one call of run.
+template <typename F> double Seconds(const F& run)
+{
+    const auto start = Now();
+    run();
+    return SecondsSince(start);
+}
+
 inline double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());

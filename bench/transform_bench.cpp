@@ -7,20 +7,12 @@
 #include "worksheet/WksTransform.h"
 
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace {
 
 const int kRows = 100000, kRuns = 5;
 const char kEquation[] = "D = A * 2 + sqrt(B) - C / 3";
-
-double Seconds(const std::function<void()>& run)
-{
-    auto t0 = bench::Now();
-    run();
-    return bench::SecondsSince(t0);
-}
 
 void Formula(const std::vector<double>& a, const std::vector<double>& b, const std::vector<double>& c,
              std::vector<double>& d)
@@ -64,7 +56,7 @@ int main()
             for (int k = 0; k < 3; k++)
                 e.setContent(sheet, r, k, &v[k], WKS_NUMBER);
         }
-        transformTimes.push_back(Seconds([&] {
+        transformTimes.push_back(bench::Seconds([&] {
             if (!TransformSheet(sheet, kEquation, 0, kRows - 1, FALSE))
                 printf("transform failed\n");
         }));
@@ -77,7 +69,7 @@ int main()
             for (int k = 0; k < 3; k++)
                 e.setContent(sheet, r, k, &v[k], WKS_NUMBER);
         }
-        plainTimes.push_back(Seconds([&] {
+        plainTimes.push_back(bench::Seconds([&] {
             int redraw = e.getRedraw(sheet);
             e.setRedraw(sheet, FALSE);   // as the transform does
             for (int r = 0; r < kRows; r++) {
@@ -94,7 +86,7 @@ int main()
         e.cellContent(sheet, kRows - 1, 3, &y, sizeof y);
         if (y != x)
             printf("results differ: %.17g %.17g\n", x, y);
-        formulaTimes.push_back(Seconds([&] { Formula(a, b, c, d); }));
+        formulaTimes.push_back(bench::Seconds([&] { Formula(a, b, c, d); }));
         check += d[kRows - 1];
     }
     printf("formula over vectors alone: %.4f s (median)\n", bench::Median(formulaTimes));

@@ -24,11 +24,8 @@ const int kRows = 100000, kColumns = 20;
 std::vector<double> Times(const std::function<void()>& run)
 {
     std::vector<double> times;
-    for (int i = 0; i < 5; i++) {
-        auto t = bench::Now();
-        run();
-        times.push_back(bench::SecondsSince(t));
-    }
+    for (int i = 0; i < 5; i++)
+        times.push_back(bench::Seconds(run));
     return times;
 }
 

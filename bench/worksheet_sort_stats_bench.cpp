@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <fstream>
 #include <numeric>
 #include <string>
@@ -129,13 +128,6 @@ double PlainStatistics(const PlainTable& t)
     return check;
 }
 
-double Seconds(const std::function<void()>& run)
-{
-    auto t0 = bench::Now();
-    run();
-    return bench::SecondsSince(t0);
-}
-
 } // namespace
 
 int main()
@@ -178,16 +170,16 @@ int main()
         plainAll;
     PlainTable plain;
     for (int run = 0; run < kRuns; run++) {
-        openTimes.push_back(Seconds(open));
-        sortTimes.push_back(Seconds([&] {
+        openTimes.push_back(bench::Seconds(open));
+        sortTimes.push_back(bench::Seconds([&] {
             SortSheetBlock(sheet, 0, 0, kRows - 1, kColumns - 1, 0, 1, -1, WKS_SORT_IGNORE_CASE | WKS_SORT_KEY2_DESCENDING);
         }));
-        statTimes.push_back(Seconds([&] { compute(statistics); }));
-        digitTimes.push_back(Seconds([&] { compute(withDigits); }));
+        statTimes.push_back(bench::Seconds([&] { compute(statistics); }));
+        digitTimes.push_back(bench::Seconds([&] { compute(withDigits); }));
         allTimes.push_back(openTimes.back() + sortTimes.back() + statTimes.back());
-        plainOpen.push_back(Seconds([&] { PlainRead(unixPath, plain); }));
-        plainSort.push_back(Seconds([&] { check += PlainSort(plain)[0]; }));
-        plainStat.push_back(Seconds([&] { check += PlainStatistics(plain); }));
+        plainOpen.push_back(bench::Seconds([&] { PlainRead(unixPath, plain); }));
+        plainSort.push_back(bench::Seconds([&] { check += PlainSort(plain)[0]; }));
+        plainStat.push_back(bench::Seconds([&] { check += PlainStatistics(plain); }));
         plainAll.push_back(plainOpen.back() + plainSort.back() + plainStat.back());
     }
     bench::ReportRatio("wks_open", "plain", openTimes, plainOpen, 2.0);
