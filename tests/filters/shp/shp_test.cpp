@@ -3,6 +3,9 @@
 
 #include "libs/filters/shp/ShapeFiles.h"
 #include "libs/filters/shp/ShapeOptions.h"
+#include "libs/zvproj/PrjWkt.h"
+
+#include <cstring>
 
 #include <functional>
 
@@ -117,12 +120,13 @@ TEST_CASE("A .prj beside the shapefile puts its projection and datum into the he
 {
     std::string path = Polygons();
     std::string prj = path.substr(0, path.size() - 4) + ".prj";
-    WriteScratch(prj.substr(prj.find_last_of('\\') + 1),
-                 "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
-                 "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
-                 "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
-                 "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
-                 "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
+    const char* wkt =
+        "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+        "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+        "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
+        "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",15.0],PARAMETER[\"Scale_Factor\",0.9996],"
+        "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+    WriteScratch(prj.substr(prj.find_last_of('\\') + 1), wkt);
     FilterHarness filter("zvishp.dll");
     CollectedRun run = filter.RunFile(path, 0x107);
     REQUIRE(run.result == ZVI_RESULT_OK);
@@ -130,6 +134,11 @@ TEST_CASE("A .prj beside the shapefile puts its projection and datum into the he
     CHECK(run.header.projection.type == 4);
     CHECK(run.header.projection.centralMeridian == 15.0);
     CHECK(run.header.datumType == 3);
+    // The header carries the projection library's reading of the .prj unchanged.
+    ZVProj::PrjProjection expected;
+    REQUIRE(ZVProj::ParsePrjWkt(wkt, expected));
+    CHECK(memcmp(&run.header.projection, &expected.projection, sizeof expected.projection) == 0);
+    CHECK(memcmp(&run.header.datum, &expected.datum, sizeof expected.datum) == 0);
     run = filter.RunFile(path, 0x007);
     CHECK(run.header.headerFlags == ZVI_HDR_EXTENTS);
     DeleteFileA(prj.c_str());

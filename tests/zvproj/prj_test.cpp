@@ -1,10 +1,12 @@
-// Shapefile projections: .prj files in ESRI's WKT mapped to the projection library's codes.
-#include "tests/filters/FilterHarness.h"
+// .prj texts in ESRI's WKT mapped to the projection library's codes.
+#include <catch2/catch.hpp>
 
-#include "libs/filters/shp/ShapeProjection.h"
+#include "libs/zvproj/PrjWkt.h"
 #include "libs/zvproj/zvproj.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,7 +41,7 @@ int DatumCodeNamed(const char* name)
 
 } // namespace
 
-TEST_CASE("ESRI .prj texts map to projection types, zones and datums", "[filters][shp][prj]")
+TEST_CASE("ESRI .prj texts map to projection types, zones and datums", "[prj]")
 {
     const int nad83 = DatumCodeNamed("North American Datum 1983");
     REQUIRE(nad83 > 0);
@@ -72,9 +74,8 @@ TEST_CASE("ESRI .prj texts map to projection types, zones and datums", "[filters
     };
     for (const Case& c : cases) {
         INFO(c.what);
-        BoundaryHeader header;
-        REQUIRE(MapEsriProjection(c.wkt.c_str(), header));
-        CHECK(header.hasProjection);
+        ZVProj::PrjProjection header;
+        REQUIRE(ZVProj::ParsePrjWkt(c.wkt.c_str(), header));
         CHECK(header.projection.type == c.type);
         CHECK(header.projection.centralMeridian == Approx(c.meridian));
         CHECK((header.projection.utmSouth != 0) == c.south);
@@ -89,7 +90,7 @@ TEST_CASE("ESRI .prj texts map to projection types, zones and datums", "[filters
 }
 
 TEST_CASE("A Lambert conformal .prj in US feet keeps its parameters in metres and scales its output",
-          "[filters][shp][prj]")
+          "[prj]")
 {
     std::string wkt = Projected("NAD_1983_StatePlane_Texas_Central_FIPS_4203_Feet", kNad83, "Lambert_Conformal_Conic",
                                 "PARAMETER[\"False_Easting\",2296583.333333333],PARAMETER[\"False_Northing\",9842500.0],"
@@ -98,8 +99,8 @@ TEST_CASE("A Lambert conformal .prj in US feet keeps its parameters in metres an
                                 "PARAMETER[\"Standard_Parallel_2\",31.88333333333333],"
                                 "PARAMETER[\"Latitude_Of_Origin\",29.66666666666667]",
                                 "UNIT[\"Foot_US\",0.3048006096012192]");
-    BoundaryHeader header;
-    REQUIRE(MapEsriProjection(wkt.c_str(), header));
+    ZVProj::PrjProjection header;
+    REQUIRE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
     const ZVProj::PROJDATA& p = header.projection;
     CHECK(p.type == ZVProj::PROJTYPE_LAMBERT_CONFORMAL);
     CHECK(p.scale == Approx(3.280833333333333));
@@ -112,7 +113,7 @@ TEST_CASE("A Lambert conformal .prj in US feet keeps its parameters in metres an
     CHECK(p.ellipsoid > 0);
 }
 
-TEST_CASE("A .prj that cannot be mapped gives no projection", "[filters][shp][prj]")
+TEST_CASE("A .prj that cannot be mapped gives no projection", "[prj]")
 {
     const std::string cases[] = {
         Projected("World_Robinson", kWgs84, "Robinson", "PARAMETER[\"False_Easting\",0.0],"
@@ -123,9 +124,10 @@ TEST_CASE("A .prj that cannot be mapped gives no projection", "[filters][shp][pr
     };
     for (const std::string& wkt : cases) {
         INFO(wkt);
-        BoundaryHeader header;
-        CHECK_FALSE(MapEsriProjection(wkt.c_str(), header));
-        CHECK_FALSE(header.hasProjection);
+        ZVProj::PrjProjection header;
+        header.projection.type = -1;
+        CHECK_FALSE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
+        CHECK(header.projection.type == -1);
         CHECK_FALSE(header.hasDatum);
     }
 }
