@@ -23,6 +23,14 @@ void TakeDocumentDatum(CProjection* projection, const CProjection& doc)
     projection->m_datum = doc.m_datum;
 }
 
+// A library ellipsoid, or a user-defined one with a usable axis and flattening.
+bool NamesEllipsoid(const PROJPARAMS& p)
+{
+    if (p.ellipsoid >= 1 && p.ellipsoid <= ZVProj::ELLIPSOID_COUNT)
+        return true;
+    return p.ellipsoid == 0 && p.majorAxis > 0 && p.flattening >= 0 && p.flattening < 1;
+}
+
 // The projection the header gives; FALSE for a type the program does not support.
 BOOL TakeHeaderProjection(ImportContext* context, const ImportHeaderRecord* header)
 {
@@ -35,10 +43,19 @@ BOOL TakeHeaderProjection(ImportContext* context, const ImportHeaderRecord* head
     }
     PROJPARAMS& p = context->projection.m_params;
     ProjDataToProjParams(&header->projection, &p);
+    const PROJPARAMS named = p;
     if (p.type == UTM_TYPE)
         context->projection.SetUTMZone(ZVProj::ProjUTMLonToZoneNumber(p.centralMeridian) + (p.utmSouth ? 60 : 0));
     else if (p.type == STATE_PLANE_TYPE || p.type == STATE_PLANE_FEET_TYPE)
         context->projection.SetStatePlaneZone(p.stateZone);
+    else
+        return TRUE;
+    // The zone set-up gives its own ellipsoid; a header that names its datum and ellipsoid keeps them.
+    if ((header->headerFlags & ZVI_HDR_DATUM) && NamesEllipsoid(named)) {
+        p.ellipsoid = named.ellipsoid;
+        p.majorAxis = named.majorAxis;
+        p.flattening = named.flattening;
+    }
     return TRUE;
 }
 

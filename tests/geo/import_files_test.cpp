@@ -6,8 +6,11 @@
 #include "geo/ProjectionForm.h"
 #include "libs/filters/shp/ShapeFiles.h"
 #include "libs/filters/zvb/ZvbFormat.h"
+#include "document/ConvertProjection.h"
+#include "document/UNITS.h"
 #include "document/undo.h"
 #include <catch2/catch.hpp>
+#include <proj.h>
 
 namespace {
 
@@ -47,6 +50,39 @@ std::string WriteSquares(CommandFixture& f, const std::string& name, const std::
     else
         DeleteFileA((f.folder + name + ".prj").c_str());
     return path;
+}
+
+// PROJ's own ESRI WKT of an EPSG coordinate system.
+std::string EsriWkt(const char* crs)
+{
+    PJ_CONTEXT* c = proj_context_create();
+    PJ* pj = proj_create(c, crs);
+    REQUIRE(pj);
+    const char* wkt = proj_as_wkt(c, pj, PJ_WKT1_ESRI, NULL);
+    REQUIRE(wkt);
+    const std::string text = wkt;
+    proj_destroy(pj);
+    proj_context_destroy(c);
+    return text;
+}
+
+// PROJ's own transformation of the points between two EPSG systems, longitude first.
+std::vector<tagGPOINT> ProjTransform(const char* from, const char* to, std::vector<tagGPOINT> points)
+{
+    PJ_CONTEXT* c = proj_context_create();
+    proj_context_set_enable_network(c, 0);
+    PJ* raw = proj_create_crs_to_crs(c, from, to, NULL);
+    REQUIRE(raw);
+    PJ* op = proj_normalize_for_visualization(c, raw);
+    proj_destroy(raw);
+    REQUIRE(op);
+    for (tagGPOINT& p : points) {
+        PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+        p = {out.xy.x, out.xy.y};
+    }
+    proj_destroy(op);
+    proj_context_destroy(c);
+    return points;
 }
 
 int Areas(CommandFixture& f)
@@ -146,4 +182,42 @@ TEST_CASE("BNA, BLN and .zvb files import through their filters", "[geo][import]
     }
     CHECK(script.GetErrors().empty());
     CHECK(script.GetPendingCount() == 0);
+}
+
+TEST_CASE("A UTM shapefile on WGS 84 keeps its ellipsoid and converts to longitude/latitude as PROJ does",
+          "[geo][import][files][projection]")
+{
+    CommandFixture f;
+    const std::vector<tagGPOINT> origins = {{440000, 4420000}, {560000, 4520000}, {300000, 4300000}};
+    const std::string path = WriteSquares(f, "geo_utm18", origins, 20000, EsriWkt("EPSG:32618"));
+    REQUIRE(ImportOne(f, path) == 1);
+    const CProjection& mine = f.doc->m_mapSettings.projection;
+    CHECK(mine.m_params.type == 4);
+    CHECK(mine.m_params.centralMeridian == Approx(-75));
+    CHECK(mine.m_params.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
+    CHECK(mine.m_datumType == ZVProj::DATUM_WGS_84);
+    CProjection lonLat = mine;
+    lonLat.m_params = PROJPARAMS();
+    BYTE applyDatum = FALSE;
+    REQUIRE(ConvertMapProjection(&lonLat, &applyDatum));
+    std::vector<DisplayObject*> areas;
+    for (DisplayObject* o : f.Objects())
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    REQUIRE(areas.size() == origins.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const double x0 = origins[i].x, y0 = origins[i].y, size = 20000;
+        const std::vector<tagGPOINT> expected = ProjTransform(
+            "EPSG:32618", "EPSG:4326", {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}});
+        tagGPOINT* v = NULL;
+        const int n = areas[i]->GetVertices(&v);
+        REQUIRE(n == 5);
+        std::vector<tagGPOINT> got(n);
+        PageToMapGPoints(v, got.data(), n);
+        for (int k = 0; k < n; ++k) {
+            INFO("square " << i << " vertex " << k);
+            CHECK(got[k].x == Approx(expected[k].x).margin(1e-7).epsilon(0));
+            CHECK(got[k].y == Approx(expected[k].y).margin(1e-7).epsilon(0));
+        }
+    }
 }
