@@ -6,12 +6,14 @@
 
 #include <proj.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZVProj {
 
@@ -53,6 +55,53 @@ std::map<int, double> ConversionParameters(PJ_CONTEXT* c, PJ* conversion)
     return values;
 }
 
+// A name as a lookup key: letters and digits only, lower case ("WGS_84" and "WGS 84" meet).
+std::string NameKey(const char* name)
+{
+    std::string key;
+    for (const char* p = name; *p; ++p)
+        if (isalnum((unsigned char)*p))
+            key += (char)tolower((unsigned char)*p);
+    return key;
+}
+
+// The catalogue code of the ellipsoid named so, 0 for none.
+int EllipsoidNamed(const char* name)
+{
+    const std::string key = NameKey(name);
+    for (int code = 1; !key.empty() && code <= ELLIPSOID_COUNT; code++)
+        if (NameKey(FindEllipsoid(code)->name) == key)
+            return code;
+    return 0;
+}
+
+// The catalogue code of the ellipsoid: by its EPSG code, then by its name, then by its axes; a
+// code or name only counts when the catalogue's axes agree with the file's. ellipsoid may be NULL.
+int EllipsoidCode(PJ_CONTEXT* c, PJ* ellipsoid, double a, double f)
+{
+    std::vector<int> candidates;
+    const char* auth = ellipsoid ? proj_get_id_auth_name(ellipsoid, 0) : NULL;
+    const char* id = ellipsoid ? proj_get_id_code(ellipsoid, 0) : NULL;
+    if (auth != NULL && id != NULL && strcmp(auth, "EPSG") == 0) {
+        PjPtr entry(proj_create_from_database(c, "EPSG", id, PJ_CATEGORY_ELLIPSOID, 0, NULL));
+        if (entry && proj_get_name(entry.get()) != NULL)
+            candidates.push_back(EllipsoidNamed(proj_get_name(entry.get())));
+    }
+    if (ellipsoid && proj_get_name(ellipsoid) != NULL)
+        candidates.push_back(EllipsoidNamed(proj_get_name(ellipsoid)));
+    for (int code : candidates) {
+        const EllipsoidEntry* e = FindEllipsoid(code);
+        if (e != NULL && Near(e->majorAxis, a, 0.5) && Near(e->flattening, f, 1e-8))
+            return code;
+    }
+    for (int code = 1; code <= ELLIPSOID_COUNT; code++) {
+        const EllipsoidEntry* e = FindEllipsoid(code);
+        if (Near(e->majorAxis, a, 1e-3) && Near(e->flattening, f, 1e-12))
+            return code;
+    }
+    return 0;
+}
+
 void SetEllipsoid(PJ_CONTEXT* c, PJ* crs, PROJDATA& data)
 {
     PjPtr ellipsoid(proj_get_ellipsoid(c, crs));
@@ -61,17 +110,12 @@ void SetEllipsoid(PJ_CONTEXT* c, PJ* crs, PROJDATA& data)
     if (ellipsoid)
         proj_ellipsoid_get_parameters(c, ellipsoid.get(), &a, &b, &computed, &invFlattening);
     double f = invFlattening != 0 ? 1.0 / invFlattening : 0.0;
-    data.ellipsoid = 0;
+    data.ellipsoid = EllipsoidCode(c, ellipsoid.get(), a, f);
     data.majorAxis = a;
     data.flattening = f;
-    for (int code = 1; code <= ELLIPSOID_COUNT; code++) {
-        const EllipsoidEntry* e = FindEllipsoid(code);
-        if (e != NULL && Near(e->majorAxis, a, 1e-3) && Near(e->flattening, f, 1e-12)) {
-            data.ellipsoid = code;
-            data.majorAxis = e->majorAxis;
-            data.flattening = e->flattening;
-            return;
-        }
+    if (const EllipsoidEntry* e = FindEllipsoid(data.ellipsoid)) {
+        data.majorAxis = e->majorAxis;
+        data.flattening = e->flattening;
     }
 }
 

@@ -131,3 +131,40 @@ TEST_CASE("A .prj that cannot be mapped gives no projection", "[prj]")
         CHECK_FALSE(header.hasDatum);
     }
 }
+
+TEST_CASE("The ellipsoid is found by the .prj's EPSG code or SPHEROID name before its axes", "[prj]")
+{
+    auto geographic = [](const std::string& spheroid) {
+        return "GEOGCS[\"GCS\",DATUM[\"D_Some\"," + spheroid + "],PRIMEM[\"Greenwich\",0.0],"
+               "UNIT[\"Degree\",0.0174532925199433]]";
+    };
+    const struct {
+        std::string spheroid;
+        const char* name;
+    } cases[] = {
+        { "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]", "WGS 84" },
+        { "SPHEROID[\"WGS_84\",6378137.0,298.257223563]", "WGS 84" },
+        { "SPHEROID[\"wgs 84\",6378137.0,298.257223563]", "WGS 84" },
+        { "SPHEROID[\"Spheroid\",6378137.0,298.257223563,AUTHORITY[\"EPSG\",\"7030\"]]", "WGS 84" },
+        { "SPHEROID[\"GRS_1980\",6378137.0,298.257222101]", "GRS 1980" },
+        { "SPHEROID[\"Krasovsky_1940\",6378245.0,298.3]", "Krassowsky 1940" },
+        // A name the catalogue does not know: the first entry with the same axes.
+        { "SPHEROID[\"Unheard_Of\",6378137.0,298.257223563]", "GEM 10C" },
+        // A known name on other axes does not count.
+        { "SPHEROID[\"WGS_84\",6378206.4,294.9786982]", "Clarke 1866" },
+    };
+    for (const auto& c : cases) {
+        INFO(c.spheroid);
+        ZVProj::PrjProjection read;
+        REQUIRE(ZVProj::ParsePrjWkt(geographic(c.spheroid).c_str(), read));
+        char name[ZVProj::PROJ_NAME_LEN] = "";
+        double a = 0, f = 0;
+        REQUIRE(ZVProj::EllipsoidInfo(read.projection.ellipsoid, name, &a, &f));
+        CHECK(std::string(name) == c.name);
+        CHECK(read.projection.majorAxis == a);
+        CHECK(read.projection.flattening == f);
+    }
+    ZVProj::PrjProjection wgs84;
+    REQUIRE(ZVProj::ParsePrjWkt(geographic("SPHEROID[\"WGS_84\",6378137.0,298.257223563]").c_str(), wgs84));
+    CHECK(wgs84.projection.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
+}
