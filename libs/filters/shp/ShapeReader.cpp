@@ -4,10 +4,12 @@
 #include "ShapeFiles.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <windows.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -146,20 +148,42 @@ int CShapeSource::Open(const char* path)
         DBFFieldType type = DBFGetFieldInfo(m_dbf, i, name, &width, &decimals);
         m_fieldNames.push_back(name);
         m_textFields.push_back(type == FTString);
+        m_integerFields.push_back(type == FTInteger || (type == FTDouble && decimals == 0));
     }
     return ZVI_RESULT_OK;
+}
+
+bool CShapeSource::UniqueField(int field) const
+{
+    std::set<std::string> seen;
+    std::string ids;
+    for (int i = 0; i < m_count; i++) {
+        uint8_t length = 0;
+        ids.clear();
+        if (!ReadId(i, field, ids, length) || length == 0)
+            return false;
+        // PIDs link without regard to case.
+        for (char& c : ids)
+            c = (char)tolower((unsigned char)c);
+        if (!seen.insert(ids).second)
+            return false;
+    }
+    return m_count > 0;
 }
 
 ShapeIdFields CShapeSource::DefaultIdFields() const
 {
     ShapeIdFields ids;
     for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
+        if ((m_textFields[i] || m_integerFields[i]) && UniqueField((int)i))
+            ids.pid = (int)i;
+    for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
         if (m_textFields[i])
             ids.pid = (int)i;
     return ids;
 }
 
-bool CShapeSource::ReadId(int index, int field, std::string& ids, uint8_t& length)
+bool CShapeSource::ReadId(int index, int field, std::string& ids, uint8_t& length) const
 {
     length = 0;
     if (field < 0 || m_dbf == NULL)

@@ -57,21 +57,25 @@ public:
     int Open(const char* path);
     // The attribute table's field names (empty without a .dbf).
     const std::vector<std::string>& GetFieldNames() const { return m_fieldNames; }
-    // The first text field as PID, no SID.
+    // As PID the first text or integer field whose values are unique and non-empty over the
+    // file, else the first text field; no SID.
     ShapeIdFields DefaultIdFields() const;
     // Every shape, with the extents of their points; ZVI_RESULT_OK or ZVI_RESULT_BAD_FORMAT.
     int ReadAll(const ShapeIdFields& ids, ShapeFile& file);
 
 private:
     bool ReadShape(int index, const ShapeIdFields& ids, ShapeFile& file);
+    // Every record has a value in the field, no two the same.
+    bool UniqueField(int field) const;
     // The field's text, trimmed and cut to an identifier's length, appended to the file's ids.
-    bool ReadId(int index, int field, std::string& ids, uint8_t& length);
+    bool ReadId(int index, int field, std::string& ids, uint8_t& length) const;
 
     SHPHandle m_shp;
     DBFHandle m_dbf;
     int m_count;
     std::vector<std::string> m_fieldNames;
     std::vector<bool> m_textFields;
+    std::vector<bool> m_integerFields;
 
     CShapeSource(const CShapeSource&) = delete;
     CShapeSource& operator=(const CShapeSource&) = delete;

@@ -319,11 +319,71 @@ TEST_CASE("A shapefile larger than the read window is read whole, and cut in its
         CHECK(last[i].x == shapes.back().parts[0][i].x);
         CHECK(last[i].y == shapes.back().parts[0][i].y);
     }
-    CHECK(run.objects.back().pid == "N");
+    // NAME and CODE repeat, so the unique POP gives the PIDs.
+    CHECK(run.objects.back().pid == "2999");
     CHECK(run.header.extents[2] == 2999 * 20.0 + 10 + 2999 % 5);
     const std::string shp = ReadAllBytes(path);
     WriteScratch("filters_large.shp", shp.substr(0, shp.size() - 8));
     run = filter.RunFile(path);
     CHECK(run.result == ZVI_RESULT_BAD_FORMAT);
     CHECK(run.objects.empty());
+}
+
+TEST_CASE("The default PID field is the first text or integer field unique over the file, else the first text field",
+          "[filters][shp]")
+{
+    struct Field {
+        const char* name;
+        DBFFieldType type;
+        std::vector<const char*> values;
+    };
+    const struct {
+        const char* what;
+        std::vector<Field> fields;
+        const char* pidField;
+    } layouts[] = {
+        { "unique text first",
+          { { "NAME", FTString, { "Ames", "Boone", "Clay" } }, { "ID", FTInteger, { "1", "2", "3" } } }, "NAME" },
+        { "repeating text before a unique integer",
+          { { "REGION", FTString, { "North", "North", "South" } }, { "ID", FTInteger, { "7", "8", "9" } } }, "ID" },
+        { "an empty value or a value repeating in another case is not unique",
+          { { "A", FTString, { "x", "", "y" } }, { "B", FTString, { "Ames", "AMES", "Clay" } },
+            { "C", FTString, { "1", "2", "3" } } }, "C" },
+        { "no unique field: the first text field",
+          { { "POP", FTInteger, { "5", "5", "6" } }, { "REGION", FTString, { "North", "North", "South" } },
+            { "KIND", FTString, { "a", "b", "b" } } }, "REGION" },
+    };
+    for (const auto& layout : layouts) {
+        INFO(layout.what);
+        const std::string path = ScratchPath("filters_pid.shp");
+        SHPHandle shp = SHPCreateLL(path.c_str(), SHPT_POINT, Win32ShapeHooks());
+        DBFHandle dbf = DBFCreateLL(ScratchPath("filters_pid.dbf").c_str(), "LDID/87", Win32ShapeHooks());
+        REQUIRE(shp != NULL);
+        REQUIRE(dbf != NULL);
+        for (const Field& field : layout.fields)
+            DBFAddField(dbf, field.name, field.type, 10, 0);
+        for (int row = 0; row < 3; row++) {
+            double x = row, y = row;
+            SHPObject* o = SHPCreateSimpleObject(SHPT_POINT, 1, &x, &y, NULL);
+            SHPWriteObject(shp, -1, o);
+            SHPDestroyObject(o);
+            for (size_t f = 0; f < layout.fields.size(); f++) {
+                const char* value = layout.fields[f].values[row];
+                if (*value == 0)
+                    DBFWriteNULLAttribute(dbf, row, (int)f);
+                else if (layout.fields[f].type == FTInteger)
+                    DBFWriteIntegerAttribute(dbf, row, (int)f, atoi(value));
+                else
+                    DBFWriteStringAttribute(dbf, row, (int)f, value);
+            }
+        }
+        SHPClose(shp);
+        DBFClose(dbf);
+        CShapeSource source;
+        REQUIRE(source.Open(path.c_str()) == ZVI_RESULT_OK);
+        const ShapeIdFields ids = source.DefaultIdFields();
+        REQUIRE(ids.pid >= 0);
+        CHECK(source.GetFieldNames()[ids.pid] == layout.pidField);
+        CHECK(ids.sid == -1);
+    }
 }
