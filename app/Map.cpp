@@ -21,17 +21,20 @@
 #include "document/ConvertProjection.h"
 #include "document/DocumentShell.h"
 #include "core/objects/ObjectShell.h"
+#include "document/ObjectListHost.h"
 #include "document/PlotDoc.h"
 #include "geo/ImportCallbacks.h"
 #include "geo/ImportSystem.h"
 #include "ImportShell.h"
 #include "geo/ProjectionDlg.h"
 #include "document/SaveFilePrompt.h"
+#include "ui/EditListCtrl.h"
 #include "ui/FileDialog.h"
 #include "MainFrameHelpers.h"
 #include "view/PlotView.h"
 #include "view/PlotViewShell.h"
 #include "ProgressGauge.h"
+#include "ProgressShell.h"
 #include "QNDocTemplate.h"
 #include "DataLinkShell.h"
 #include "data/QNWksDoc.h"
@@ -133,7 +136,13 @@ void EndMessageHelp()
         frame->m_dwPromptContext = saved;
 }
 
-const MessageShell kMessageShell = { SplashWindow, BeginMessageHelp, EndMessageHelp, NULL };
+void EditListCell(CEditListCtrl* list, int row, int column)
+{
+    if (list != NULL && list->GetSafeHwnd() != NULL)
+        list->EditCell(row, column);
+}
+
+const MessageShell kMessageShell = { SplashWindow, BeginMessageHelp, EndMessageHelp, EditListCell };
 
 void TerminateHandler()
 {
@@ -195,6 +204,8 @@ CMapApp::CMapApp()
         m_pszAppName = strdup(title);
     }
     InstallPlotViewShell();
+    InstallPlotViewServices();
+    InstallObjectListHost();
     InstallDocumentShell();
     InstallThematicMaps();
     InstallThemeServices();
@@ -208,6 +219,7 @@ CMapApp::CMapApp()
     SetDigitMessageFilterHost([](DigitMessageFilter filter) { GetMapApp()->SetMessageFilter(filter); });
     SetAppPaletteSource(&kPaletteSource);
     CProgressGauge::SetAbortTest(ApplicationAbortTest);
+    InstallProgressShell();
     SetMessageShell(&kMessageShell);
 }
 
@@ -223,6 +235,7 @@ CMapApp::~CMapApp()
     RemoveDataLinkShell();
     SetAppPaletteSource(NULL);
     CProgressGauge::SetAbortTest(NULL);
+    RemoveProgressShell();
     SetMessageShell(NULL);
     if (m_hPalette != NULL)
         DeleteObject(m_hPalette);

@@ -1,5 +1,6 @@
 // Opening database sources, choosing and loading tables, and the table-list fillers.
 #include "DatabaseTables.h"
+#include "core/objects/ProgressReport.h"
 #include "DataFileTypes.h"
 #include "DatabaseTableServices.h"
 #include "PickTableDlg.h"
@@ -76,8 +77,12 @@ BOOL LoadInto(const DWORD* connection, LPCSTR table, HWND sheet, int firstRow)
     snprintf(statement, sizeof statement, "Select * from [%s]", table);
     CWaitCursor wait;
     g_rowCounter = firstRow;
-    return g_table->readRecords(g_instance, connection[0], connection[1], statement, LoadRecordCallback,
-                                (void*)sheet) == 1;
+    const BOOL loaded = g_table->readRecords(g_instance, connection[0], connection[1], statement, LoadRecordCallback,
+                                             (void*)sheet) == 1;
+    // The row count gives way to the selection text.
+    if (GetProgressReport().updateSelectionText)
+        GetProgressReport().updateSelectionText();
+    return loaded;
 }
 
 void CheckLoadArguments(const DWORD* connection, LPCSTR table)

@@ -90,9 +90,9 @@ void FinishConversion(CPlotDoc* doc, const CProjection& dst, bool unprojectable)
     doc->SetModifiedFlag(TRUE);
 }
 
-// The two object passes; FALSE when one fails.
+// The two object passes; FALSE when one fails or the user stopped one (*stopped).
 BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDatumConverter* converter,
-                         BYTE* applyDatum, bool* unprojectable)
+                         BYTE* applyDatum, bool* unprojectable, bool* stopped)
 {
     tagGRECT lonLat, destination;
     int count = 0, maxVertices = 0;
@@ -105,13 +105,14 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
     CSelectionHandlesGuard handles(TRUE);
     if (IsProjectionTypeSet(&src->m_params)) {
         CDatumConverter* shift = *applyDatum ? converter : NULL;
-        if (!ProjectMap(src, TRUE, shift, &lonLat, count, maxVertices, unprojectable))
+        if (!ProjectMap(src, TRUE, shift, &lonLat, count, maxVertices, unprojectable, NULL, stopped))
             return FALSE;
         ConvertCustomLimits(doc, src, TRUE, shift, unprojectable);
         *applyDatum = FALSE;
     }
     CDatumConverter* shift = *applyDatum ? converter : NULL;
-    if (!ProjectMap(dst, dst->m_params.IsLatLon(), shift, &destination, count, maxVertices, unprojectable, reuse))
+    if (!ProjectMap(dst, dst->m_params.IsLatLon(), shift, &destination, count, maxVertices, unprojectable, reuse,
+                    stopped))
         return FALSE;
     ConvertCustomLimits(doc, dst, FALSE, shift, unprojectable);
     FinishConversion(doc, *dst, *unprojectable);
@@ -165,16 +166,19 @@ BOOL ConvertMapProjection(CProjection* target, BYTE* applyDatumConversion)
     ProgressCaption progress;
     BeginUndo(IDS_UNDO_PROJECTION);
     BOOL result = FALSE;
+    bool stopped = false;
     try {
         RecordConversionState(doc);
         bool unprojectable = false;
-        result = RunConversionPasses(doc, &src, &dst, &converter, applyDatumConversion, &unprojectable);
+        result = RunConversionPasses(doc, &src, &dst, &converter, applyDatumConversion, &unprojectable, &stopped);
     } catch (...) {
         RollBackOpenUndoRecord();
         throw;
     }
+    // Stopped by the user: the map as it was, without a message.
     if (!result) {
-        REPORT_ERROR(5128);
+        if (!stopped)
+            REPORT_ERROR(5128);
         RollBackOpenUndoRecord();
         return FALSE;
     }

@@ -157,14 +157,20 @@ struct ObjectWalkState {
     bool* unprojectable;
     const CConversionCache* cache;
     const PageToWorld* toWorld;
+    // Set when the user stopped the walk; NULL: the walk cannot be stopped.
+    bool* stopped;
 };
 
-void CountObject(const ObjectWalkState& w)
+// FALSE when the user stopped a walk that may be stopped.
+BOOL CountObject(const ObjectWalkState& w)
 {
     ++*w.counter;
     const ProgressReport& report = GetProgressReport();
-    if (report.stepProgress)
-        report.stepProgress(*w.counter, w.total, w.step);
+    if (report.stepProgress && !report.stepProgress(*w.counter, w.total, w.step) && w.stopped) {
+        *w.stopped = true;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* deleted)
@@ -189,8 +195,7 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
     }
     if (w.cache && byVertices && w.cache->Holds(object, n)) {
         WorldToPageDoubles(v, v, n);
-        CountObject(w);
-        return TRUE;
+        return CountObject(w);
     }
     EnsureCapacity(w.buffer, n);
     w.toWorld->Convert(v, *w.buffer, n);
@@ -227,8 +232,7 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
             ApplyReferenceTransform(object, reference, moved);
         }
     }
-    CountObject(w);
-    return TRUE;
+    return CountObject(w);
 }
 
 // Every object but legends and scale bars, each followed by its ID labels; objects removed on
@@ -371,7 +375,7 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
 }
 
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable, const CConversionCache* cache)
+                int maxVertices, bool* unprojectable, const CConversionCache* cache, bool* stopped)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
     MapSettings& s = doc->m_mapSettings;
@@ -388,7 +392,7 @@ BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const
     const PageToWorld toWorld;
     const ObjectWalkState w = {p,       p,        converter, projected && toLatLon, projected && !toLatLon,
                                &buffer.points, &counter, objectCount, objectCount / 100, unprojectable, cache,
-                               &toWorld};
+                               &toWorld, stopped};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -412,7 +416,7 @@ BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* 
     const PageToWorld toWorld;
     const ObjectWalkState w = {src,     dst,      converter, IsProjectionTypeSet(&src->m_params),
                                IsProjectionTypeSet(&dst->m_params), &buffer.points, &counter, total, total / 100,
-                               unprojectable, NULL, &toWorld};
+                               unprojectable, NULL, &toWorld, NULL};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -425,7 +429,7 @@ BOOL ConvertObjectPoints(CProjection* p, CDatumConverter* converter, DisplayObje
 {
     const PageToWorld toWorld;
     const ObjectWalkState w = {p,    p,    converter,     doInverse, doForward, buffer, counter,
-                               total, step, unprojectable, NULL,      &toWorld};
+                               total, step, unprojectable, NULL,      &toWorld, NULL};
     return ConvertObject(w, object, deleted);
 }
 
@@ -436,7 +440,7 @@ BOOL ConvertObjectPointsBetween(CProjection* src, CProjection* dst, CDatumConver
     PointBuffer buffer(object->GetVertexCount());
     const PageToWorld toWorld;
     const ObjectWalkState w = {src,     dst,   converter, doInverse,     doForward, &buffer.points,
-                               counter, total, step,      unprojectable, NULL,      &toWorld};
+                               counter, total, step,      unprojectable, NULL,      &toWorld, NULL};
     return ConvertObject(w, object, deleted);
 }
 

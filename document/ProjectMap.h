@@ -37,8 +37,9 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
 // bars stay) through p's inverse (toLatLon) or forward, with the shift when a converter is given;
 // the world rectangle becomes target. FALSE when the fit or the library fails; objects already
 // converted stay so. A cache filled by the first pass for this very conversion stands in for it.
+// With stopped given the user may stop the walk at a progress step: FALSE and *stopped true.
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable, const CConversionCache* cache = NULL);
+                int maxVertices, bool* unprojectable, const CConversionCache* cache = NULL, bool* stopped = NULL);
 // The one-pass form: src inverse, shift, dst forward, fitted onto pageTarget (the page when NULL).
 BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* converter, const tagGRECT* target,
                            const tagGRECT* pageTarget, bool* unprojectable);

@@ -261,6 +261,10 @@ BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* worl
         events.enablePropertyUpdates(FALSE);
     DisplayList* list = layer->GetObjectList();
     const BOOL deselected = list->DeselectAll(FALSE) > 0;
+    if (layer->m_pLegend) {
+        layer->m_pLegend->m_flags |= DOF_SELECTED;
+        list->MarkStale(DLS_SELECTION_STALE);
+    }
 
     GRECT world(*worldIn);
     if (world.bottom > world.top)

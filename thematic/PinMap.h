@@ -71,7 +71,7 @@ struct PinRow {
 // The rows of the layer's data as the pins read them: the first row skipped when it is a title,
 // every frequency-th row from there, rows outside the classes, without a location or without a
 // number in X (or whose projection fails) left out. visit returns FALSE to stop the walk.
-// -1 when the X column has no used row, 0 when visit stopped it, 1 after the last row.
+// -1 when the X column has no used row, 0 when visit or the user stopped it, 1 after the last row.
 int WalkPinRows(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* block, CProjection* projection,
                 const char* caption, const std::function<BOOL(const PinRow&)>& visit);
 

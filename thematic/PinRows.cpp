@@ -87,8 +87,10 @@ int WalkPinRows(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* block, C
     const int total = std::max(1, last - first + 1);
     int result = 1;
     for (int row = first; row <= last; row += step) {
-        if (progress.stepProgress)
-            progress.stepProgress(row - first, total, std::max(1, total / 100));
+        if (progress.stepProgress && !progress.stepProgress(row - first, total, std::max(1, total / 100))) {
+            result = 0;
+            break;
+        }
         PinRow r = {row, row, 0, {0, 0}, FALSE, s.xColumn, s.yColumn};
         if (classed) {
             double value;
@@ -146,7 +148,7 @@ BOOL CheckPinRecords(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* blo
         extent.IncludeYUp(r.point);
         return TRUE;
     });
-    if (walked < 0 || failed)
+    if (walked <= 0 || failed)
         return FALSE;
     if (accepted == 0)
         return REPORT_ERROR(5103);

@@ -7,6 +7,7 @@
 #include "PageLayout.h"
 #include "PageSetupDlg.h"
 #include "PlotView.h"
+#include "PrintingDlg.h"
 #include "core/services/AppSettings.h"
 #include "core/services/error.h"
 #include "document/CurrentDoc.h"
@@ -144,6 +145,8 @@ void CPlotView::OnPrint(CDC* pDC, CPrintInfo* pInfo)
 {
     CPlotDoc* doc = GetDocument();
     const PrintPlacement& p = *static_cast<const PrintPlacement*>(pInfo->m_lpUserData);
+    if (CPrintingDlg* printing = CPrintingDlg::GetRunning())
+        printing->ShowPage(pInfo->m_nCurPage, pInfo->GetToPage());
     // Waiting messages first: an abort asked for meanwhile stops the job before it draws.
     if (pInfo->m_pfnAbortProc != NULL && !pInfo->m_pfnAbortProc(pDC->m_hDC, 0)) {
         pInfo->m_bAborted = TRUE;
@@ -191,7 +194,17 @@ BOOL PrintMapOnDC(CPlotView* view, CDC* dc, CPrintInfo* info)
     if (info->m_strDocName.IsEmpty())
         info->m_strDocName = doc->GetTitle().IsEmpty() ? CString("Orrelin") : doc->GetTitle();
     doc->m_bPrintAbort = 0;
-    int result = view->RunPrintJob(dc, info);
+    // The printing dialog's Cancel is the one way in while the job runs.
+    CWnd* main = AfxGetMainWnd();
+    const BOOL disabled = main != NULL && main->GetSafeHwnd() != NULL && !main->EnableWindow(FALSE);
+    int result;
+    {
+        CPrintingDlg printing(doc, info->m_strDocName, info->m_pPD->GetDeviceName(), info->m_pPD->GetPortName(),
+                              main);
+        result = view->RunPrintJob(dc, info);
+    }
+    if (disabled)
+        main->EnableWindow(TRUE);
     doc->m_bPrintAbort = 0;
     switch (result) {
     case AFX_PRINT_START_FAILED:

@@ -1,5 +1,6 @@
 // The map's print dialog and the print job's abort procedure.
 #include "OrrelinPrintDialog.h"
+#include "PrintingDlg.h"
 #include "core/services/error.h"
 #include "core/settings/defset.h"
 #include "document/CurrentDoc.h"
@@ -120,6 +121,9 @@ BOOL CALLBACK PrintAbortPump(HDC, int)
             ::PostQuitMessage((int)msg.wParam);
             break;
         }
+        CPrintingDlg* printing = CPrintingDlg::GetRunning();
+        if (printing != NULL && printing->m_hWnd != NULL && ::IsDialogMessageA(printing->m_hWnd, &msg))
+            continue;
         CWinThread* thread = AfxGetThread();
         if (thread == NULL || !thread->PreTranslateMessage(&msg)) {
             ::TranslateMessage(&msg);

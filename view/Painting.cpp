@@ -9,6 +9,8 @@
 #include "Gradient.h"
 #include "PlotViewHooks.h"
 #include "PlotViewShell.h"
+#include "OrrelinPrintDialog.h"
+#include "PrintingDlg.h"
 #include "core/services/error.h"
 #include "gdc.h"
 #include "core/services/utility.h"
@@ -274,9 +276,16 @@ BOOL* CurrentPaintInterruptedFlag()
     return view ? &view->m_bRestart : NULL;
 }
 
+// While the printing dialog is up its Cancel is pumped between objects, at most every 50 ms.
 BOOL CurrentPrintAborted()
 {
+    const DWORD kPumpIntervalMs = 50;
+    static DWORD lastPump;
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    if (doc && !doc->m_bPrintAbort && CPrintingDlg::GetRunning() && ::GetTickCount() - lastPump >= kPumpIntervalMs) {
+        lastPump = ::GetTickCount();
+        PrintAbortPump(NULL, 0);
+    }
     return doc && doc->m_bPrintAbort;
 }
 

@@ -6,7 +6,8 @@
 struct ProgressReport
 {
     void (*beginProgress)(const char* text);
-    void (*stepProgress)(int i, int n, int every);
+    // Step i of n (every: see CProgressGauge::SetStep); FALSE when the user chose to stop.
+    BOOL (*stepProgress)(int i, int n, int every);
     void (*endProgress)();
     void (*setStatusText)(int pane, const char* text);
     // The idle text and extent of the current layer's selection.

@@ -234,6 +234,11 @@ void SetMessageShell(const MessageShell* shell)
     g_shell = shell;
 }
 
+const MessageShell* GetMessageShell()
+{
+    return g_shell;
+}
+
 void SetErrorBeepHandler(void (*beep)(UINT type))
 {
     g_beep = beep;

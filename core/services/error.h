@@ -133,6 +133,8 @@ struct MessageShell
     void (*EditListCell)(CEditListCtrl* list, int row, int column);
 };
 void SetMessageShell(const MessageShell* shell);
+// The installed shell, NULL when none.
+const MessageShell* GetMessageShell();
 
 // Formatting step: loads and expands the message, then hands it to ErrorBox.
 int ShowErrorMessage(WORD style, int id, va_list args);

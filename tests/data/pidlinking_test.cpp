@@ -30,7 +30,7 @@ struct RecordedProgress {
     {
         StatusLog::Get() = StatusLog();
         report.beginProgress = [](const char* text) { StatusLog::Get().gauges.push_back(text); };
-        report.stepProgress = [](int, int, int) { StatusLog::Get().steps++; };
+        report.stepProgress = [](int, int, int) -> BOOL { StatusLog::Get().steps++; return TRUE; };
         report.endProgress = [] {};
         report.setStatusText = [](int pane, const char* text) {
             if (pane == 0)

@@ -279,7 +279,7 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     static int s_steps, s_captions;
     s_steps = s_captions = 0;
     f.progress.beginProgress = [](const char* caption) { s_captions += std::string(caption) == "Projecting coordinates..."; };
-    f.progress.stepProgress = [](int, int, int) { ++s_steps; };
+    f.progress.stepProgress = [](int, int, int) -> BOOL { ++s_steps; return TRUE; };
     const int objects = (int)f.list->GetCount();
 
     REQUIRE(f.Convert(Utm(10)));

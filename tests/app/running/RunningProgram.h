@@ -1,0 +1,233 @@
+// The program started once per process as ./run starts it (no command line: the shipped files
+// found through "LocalDir", a new map, the main window shown), and what the tests drive it by:
+// commands to the main frame, key presses through the input system, waits for a state.
+#pragma once
+#include <catch2/catch.hpp>
+
+#include "app/MainFrm.h"
+#include "app/Map.h"
+#include "app/mapstat.h"
+#include "core/settings/defset.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/LayerList.h"
+#include "document/PlotDoc.h"
+#include "geo/ImportBoundaryFile.h"
+#include "libs/filters/shp/ShapeFiles.h"
+#include "view/PlotView.h"
+#include <afxprompt.h>
+#include <afxres.h>
+#include <dlgs.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace running {
+
+const char* const kProgramKey = "Software\\Corvane Software\\Orrelin\\4";
+
+inline std::string TempFolder()
+{
+    char dir[MAX_PATH];
+    GetTempPathA(sizeof dir, dir);
+    std::string folder = std::string(dir) + "orrelin_running\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+    return folder;
+}
+
+inline void SetProgramValue(const char* subkey, const char* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY key;
+    const std::string path = std::string(kProgramKey) + (subkey ? std::string("\\") + subkey : "");
+    REQUIRE(RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
+            ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, type, (const BYTE*)data, size);
+    RegCloseKey(key);
+}
+
+inline void PumpWaiting()
+{
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (!AfxGetApp()->PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+}
+
+// Dispatches messages until the state holds or the cap passes; whether it held.
+inline bool WaitFor(const std::function<bool()>& state, DWORD capMs = 20000)
+{
+    for (DWORD start = GetTickCount(); !state(); Sleep(5)) {
+        if (GetTickCount() - start > capMs)
+            return false;
+        PumpWaiting();
+    }
+    return true;
+}
+
+struct Program {
+    CMapApp* app = nullptr;
+    CMainFrame* frame = nullptr;
+    std::string folder;
+    CPromptScript startupScript;   // nothing may be shown at start-up
+};
+
+// Started on first use and kept to the process's end, as the program's own object is.
+inline Program& TheProgram()
+{
+    static Program* program = [] {
+        Program* p = new Program;
+        p->folder = TempFolder();
+        const std::string source = std::string("Z:") + ORRELIN_FILES_DIR + "/";
+        for (const char* name : {"map.ini", "map.set", "Attrib.ini", "zvcolor.pal", "zvpat.pal", "zvline.pal"})
+            REQUIRE(CopyFileA((source + name).c_str(), (p->folder + name).c_str(), FALSE));
+        SetProgramValue(NULL, "LocalDir", REG_SZ, p->folder.c_str(), (DWORD)p->folder.size() + 1);
+        // The user said once not to be asked about the file associations.
+        const DWORD one = 1;
+        SetProgramValue("Settings", "DisableAssocDlg", REG_DWORD, &one, sizeof one);
+        p->app = new CMapApp;
+        p->app->m_lpCmdLine = (LPSTR) "";
+        p->app->m_nCmdShow = SW_SHOWMAXIMIZED;
+        REQUIRE(p->app->InitInstance());
+        p->frame = p->app->GetMainFrame();
+        REQUIRE(p->frame != nullptr);
+        for (const CPromptRecord& shown : p->startupScript.GetShown())
+            UNSCOPED_INFO("shown at start-up: " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+        CHECK(p->startupScript.GetShown().empty());
+        PumpWaiting();
+        return p;
+    }();
+    return *program;
+}
+
+inline CMainFrame& Frame()
+{
+    return *TheProgram().frame;
+}
+
+inline void Command(UINT id)
+{
+    Frame().SendMessage(WM_COMMAND, id);
+    PumpWaiting();
+}
+
+inline std::string Pane(int pane)
+{
+    return (LPCSTR)Frame().GetStatusBar().GetPaneText(pane);
+}
+
+inline CPlotView* ViewOf(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? static_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
+}
+
+// Every document closed and one new map, its view active.
+inline CPlotDoc* NewMap()
+{
+    Program& p = TheProgram();
+    p.app->CloseAllDocuments(TRUE);
+    PumpWaiting();
+    CPlotDoc* doc = static_cast<CPlotDoc*>(p.app->GetMapTemplate()->OpenDocumentFile(NULL));
+    REQUIRE(doc != nullptr);
+    REQUIRE(WaitFor([&] { return p.app->GetActiveView() == ViewOf(doc); }));
+    return doc;
+}
+
+// Squares of columns x rows in degrees, each outline with vertices points (a circle-like ring
+// inscribed in the cell), west of Greenwich in zone 17; the .dbf names them "P0", "P1", ... and
+// gives their centres in LON and LAT (columns B and C, where the pin map looks first).
+inline std::string WriteSquares(const std::string& name, int columns, int rows, int vertices)
+{
+    const std::string base = TheProgram().folder + name;
+    SHPHandle shp = SHPCreateLL((base + ".shp").c_str(), SHPT_POLYGON, Win32ShapeHooks());
+    DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(shp);
+    REQUIRE(dbf);
+    DBFAddField(dbf, "PID", FTString, 12, 0);
+    DBFAddField(dbf, "LON", FTDouble, 12, 6);
+    DBFAddField(dbf, "LAT", FTDouble, 12, 6);
+    const double size = 6.0 / columns, kPi = 3.14159265358979323846;
+    std::vector<double> x(vertices + 1), y(vertices + 1);
+    int n = 0;
+    for (int c = 0; c < columns; ++c)
+        for (int r = 0; r < rows; ++r, ++n) {
+            const double cx = -84 + (c + 0.5) * size, cy = 35 + (r + 0.5) * size;
+            for (int k = 0; k <= vertices; ++k) {
+                const double a = -2 * kPi * (k % vertices) / vertices;
+                x[k] = cx + 0.45 * size * std::cos(a);
+                y[k] = cy + 0.45 * size * std::sin(a);
+            }
+            SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, vertices + 1, x.data(), y.data(), NULL);
+            const int row = SHPWriteObject(shp, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteStringAttribute(dbf, row, 0, ("P" + std::to_string(n)).c_str());
+            DBFWriteDoubleAttribute(dbf, row, 1, cx);
+            DBFWriteDoubleAttribute(dbf, row, 2, cy);
+        }
+    SHPClose(shp);
+    DBFClose(dbf);
+    const std::string prj = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                            "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+    HANDLE h = CreateFileA((base + ".prj").c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD written = 0;
+    WriteFile(h, prj.data(), (DWORD)prj.size(), &written, NULL);
+    CloseHandle(h);
+    return base + ".shp";
+}
+
+inline void CheckClean(const CPromptScript& script, const char* step)
+{
+    CAPTURE(step);
+    for (const CPromptRecord& shown : script.GetShown())
+        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+    for (const CString& e : script.GetErrors())
+        UNSCOPED_INFO((LPCSTR)e);
+    CHECK(script.GetErrors().empty());
+    CHECK(script.GetPendingCount() == 0);
+}
+
+// Map > Import Boundary File into a new layer of the current map.
+inline void ImportShapefile(const std::string& path)
+{
+    CPromptScript script;
+    StoreSettingLine("fiOptions* = 0", FALSE);
+    StoreSettingLine("fiAppend* = 0", FALSE);
+    script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
+            SetDlgItemTextA(d, edt1, path.c_str());
+    });
+    Command(1000);
+    CheckClean(script, "import");
+}
+
+inline int CountAreas(PlotLayer* layer)
+{
+    int n = 0;
+    DisplayList* list = layer->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;)
+        n += list->GetNextObject(pos)->GetTypeCode() == DO_AREA;
+    return n;
+}
+
+// A key pressed and released through the input system, as the user presses it.
+inline void PressKey(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = key;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+}
+
+// The status bar's progress gauge (a child of the bar while a long operation runs).
+inline HWND GaugeWindow()
+{
+    return FindWindowExA(Frame().GetStatusBar().m_hWnd, NULL, "ZV_Gauge", NULL);
+}
+
+} // namespace running

@@ -1,0 +1,56 @@
+// The status bar's selection, size and layer panes follow the commands that change them.
+#include "RunningProgram.h"
+
+using namespace running;
+
+TEST_CASE("The status panes follow import, Select All, Delete, Undo, Redo and Create New Layer", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("three", 3, 1, 4));
+    PlotLayer* imported = doc->m_layers.m_pCurrent;
+    REQUIRE(imported != nullptr);
+    REQUIRE(CountAreas(imported) == 3);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)imported->GetName());
+
+    Command(ID_SELECT_ALL);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3 Objects Selected");
+    const std::string size = Pane(STATUS_PANE_MEASURE);
+    CHECK(size.find(" x ") != std::string::npos);
+
+    // Undo and Redo deselect what they give back; Select All in between makes a stale text show.
+    struct Step {
+        UINT command;
+        const char* name;
+        int areas;
+        const char* message;
+        bool sized;
+    };
+    const Step steps[] = {
+        {ID_EDIT_CLEAR, "Delete", 0, "Nothing Selected", false},
+        {ID_EDIT_UNDO, "Undo", 3, "Nothing Selected", false},
+        {ID_SELECT_ALL, "Select All", 3, "3 Objects Selected", true},
+        {ID_EDIT_REDO, "Redo", 0, "Nothing Selected", false},
+        {ID_EDIT_UNDO, "Undo again", 3, "Nothing Selected", false},
+        {ID_SELECT_ALL, "Select All again", 3, "3 Objects Selected", true},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        Command(step.command);
+        CHECK(CountAreas(imported) == step.areas);
+        CHECK(Pane(STATUS_PANE_MESSAGE) == step.message);
+        CHECK(Pane(STATUS_PANE_MEASURE) == (step.sized ? size : ""));
+    }
+
+    Command(ID_CREATE_NEW_LAYER);
+    PlotLayer* created = doc->m_layers.m_pCurrent;
+    REQUIRE(created != imported);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
+    CHECK(Pane(STATUS_PANE_LAYER) != (LPCSTR)imported->GetName());
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
+    CHECK(Pane(STATUS_PANE_MEASURE) == "");
+
+    // Undo of the new layer: the imported layer is current again.
+    Command(ID_EDIT_UNDO);
+    CHECK(doc->m_layers.m_pCurrent == imported);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)imported->GetName());
+}

@@ -1,0 +1,255 @@
+// Long work in the running program shows the status bar's gauge and stops when the user presses
+// a key and chooses Abort, leaving the map as it was; a print job stops at the printing dialog's
+// Cancel, and no page reaches the queue.
+#include "RunningProgram.h"
+
+#include "geo/ProjectionForm.h"
+#include "thematic/PinMapSheet.h"
+#include "view/PrintingDlg.h"
+#include "worksheet/WksHelp.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+using namespace running;
+
+namespace {
+
+const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
+
+// Presses Escape once the gauge shows, from a thread of its own while the command runs on the
+// program's thread.
+class StopWhenGaugeShows
+{
+public:
+    StopWhenGaugeShows() : m_bar(Frame().GetStatusBar().m_hWnd)
+    {
+        SetForegroundWindow(Frame().m_hWnd);
+        m_thread = CreateThread(NULL, 0, Run, this, 0, NULL);
+    }
+    ~StopWhenGaugeShows()
+    {
+        m_done = true;
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+    }
+    bool Pressed() const { return m_pressed; }
+
+private:
+    static DWORD WINAPI Run(void* self)
+    {
+        StopWhenGaugeShows& s = *static_cast<StopWhenGaugeShows*>(self);
+        for (DWORD start = GetTickCount(); !s.m_done && GetTickCount() - start < 60000; Sleep(2)) {
+            HWND gauge = FindWindowExA(s.m_bar, NULL, "ZV_Gauge", NULL);
+            if (gauge && IsWindowVisible(gauge)) {
+                PressKey(VK_ESCAPE);
+                s.m_pressed = true;
+                break;
+            }
+        }
+        return 0;
+    }
+    HWND m_bar;
+    std::atomic<bool> m_done{false}, m_pressed{false};
+    HANDLE m_thread = NULL;
+};
+
+// What a layer holds: each object's type, rectangle and vertices.
+struct LayerState {
+    struct Object {
+        BYTE type;
+        RECT rect;
+        std::vector<tagGPOINT> vertices;
+        bool operator==(const Object& o) const
+        {
+            return type == o.type && EqualRect(&rect, &o.rect) && vertices.size() == o.vertices.size() &&
+                   std::equal(vertices.begin(), vertices.end(), o.vertices.begin(),
+                              [](const tagGPOINT& a, const tagGPOINT& b) { return a.x == b.x && a.y == b.y; });
+        }
+    };
+    std::vector<Object> objects;
+    explicit LayerState(PlotLayer* layer)
+    {
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* o = list->GetNextObject(pos);
+            tagGPOINT* v = NULL;
+            const int n = o->GetVertices(&v);
+            objects.push_back({o->GetTypeCode(), o->m_rect, v && n > 0 ? std::vector<tagGPOINT>(v, v + n) : std::vector<tagGPOINT>()});
+        }
+    }
+    bool operator==(const LayerState& o) const { return objects == o.objects; }
+};
+
+void Choose(HWND dialog, int id, int code)
+{
+    HWND combo = GetDlgItem(dialog, id);
+    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
+        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
+            SendMessageA(combo, CB_SETCURSEL, i, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+            return;
+        }
+    FAIL("no entry with code " << code);
+}
+
+// A map of 3000 round areas of 64 vertices in longitude and latitude.
+CPlotDoc* ManyAreasMap()
+{
+    static const std::string shp = WriteSquares("many", 60, 50, 64);
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(shp);
+    REQUIRE(doc->m_layers.m_pCurrent != nullptr);
+    REQUIRE(CountAreas(doc->m_layers.m_pCurrent) == 3000);
+    return doc;
+}
+
+std::string RunCommand(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+            out.append(buf, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+std::set<std::string> ListPdfs()
+{
+    std::set<std::string> files;
+    const char* dir = getenv("ORRELIN_PDF_DIR");
+    if (!dir)
+        return files;
+    const std::string list = RunCommand(std::string("ls -1 '") + dir + "' 2>/dev/null");
+    size_t at = 0;
+    for (size_t end; (end = list.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string name = list.substr(at, end - at);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
+            files.insert(std::string(dir) + "/" + name);
+    }
+    return files;
+}
+
+std::string WaitForNewPdf(const std::set<std::string>& before, DWORD capMs)
+{
+    for (DWORD start = GetTickCount(); GetTickCount() - start < capMs; Sleep(200))
+        for (const std::string& f : ListPdfs())
+            if (!before.count(f) && RunCommand("pdfinfo '" + f + "' 2>/dev/null").find("Pages:") != std::string::npos)
+                return f;
+    return "";
+}
+
+bool g_cancelClicked;
+
+// Clicks the printing dialog's Cancel once it is up.
+void CALLBACK ClickPrintCancel(HWND, UINT, UINT_PTR id, DWORD)
+{
+    CPrintingDlg* printing = CPrintingDlg::GetRunning();
+    if (printing == NULL || printing->m_hWnd == NULL || !printing->IsWindowVisible())
+        return;
+    KillTimer(NULL, id);
+    g_cancelClicked = true;
+    PostMessageA(::GetDlgItem(printing->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
+}
+
+} // namespace
+
+TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it was", "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    const LayerState before(layer);
+    const PROJPARAMS projection = doc->m_mapSettings.projection.m_params;
+    const tagGRECT world = doc->m_mapSettings.world;
+    const bool wasModified = doc->IsModified() != FALSE;
+
+    CPromptScript script;
+    script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND d) {
+        Choose(d, IDC_PROJ_TYPE, 4);
+        Choose(d, IDC_PROJ_DATUM, 17);
+    });
+    script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
+    {
+        StopWhenGaugeShows stop;
+        Command(1098);
+        CHECK(stop.Pressed());
+    }
+    CheckClean(script, "stopped conversion");
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+    CHECK(doc->m_mapSettings.projection.m_params.type == projection.type);
+    CHECK(memcmp(&doc->m_mapSettings.world, &world, sizeof world) == 0);
+    CHECK(LayerState(layer) == before);
+    CHECK((doc->IsModified() != FALSE) == wasModified);
+    // Nothing to undo of the stopped command: the import is the last step.
+    CHECK(doc->m_pRedoStack == NULL);
+}
+
+TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    {
+        // A long list of places, so that the walk over it shows the gauge.
+        static const std::string places = WriteSquares("places", 300, 200, 3);
+        CPromptScript script;
+        const std::string dbf = places.substr(0, places.size() - 4) + ".dbf";
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
+                SetDlgItemTextA(d, edt1, dbf.c_str());
+        });
+        Command(1002);
+        CheckClean(script, "load data");
+    }
+    REQUIRE(layer->m_pWorksheet != NULL);
+    const LayerState before(layer);
+
+    CPromptScript script;
+    script.AnswerDialog(IDD_PIN_MAP, nullptr);
+    script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
+    {
+        StopWhenGaugeShows stop;
+        Command(1087);
+        CHECK(stop.Pressed());
+    }
+    for (const CString& e : script.GetErrors())
+        UNSCOPED_INFO((LPCSTR)e);
+    CHECK(script.GetErrors().empty());
+    CHECK(GaugeWindow() == NULL);
+    CHECK(LayerState(layer) == before);
+}
+
+TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches the queue", "[stop][print]")
+{
+    REQUIRE(getenv("ORRELIN_PDF_DIR") != nullptr);
+    CPlotDoc* doc = ManyAreasMap();
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    StoreSettingLine("prReduce* = t", FALSE);
+    StoreSettingLine("prScale* = 100", FALSE);
+
+    std::set<std::string> before = ListPdfs();
+    g_cancelClicked = false;
+    const UINT_PTR timer = SetTimer(NULL, 0, 10, ClickPrintCancel);
+    {
+        CPromptScript script;
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        CheckClean(script, "cancelled print");
+    }
+    KillTimer(NULL, timer);
+    CHECK(g_cancelClicked);
+    CHECK(CPrintingDlg::GetRunning() == NULL);
+    CHECK(doc->m_bPrintAbort == 0);
+    CHECK(Frame().IsWindowEnabled());
+    CHECK(WaitForNewPdf(before, 5000).empty());
+
+    // Not cancelled, the same job reaches the queue.
+    before = ListPdfs();
+    view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    CHECK(!WaitForNewPdf(before, 30000).empty());
+}
