@@ -297,3 +297,104 @@ TEST_CASE("Delete in the Layer Manager deletes the selected layer, never the map
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
+
+TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open after the map", "[e2e][worksheets]")
+{
+    Program& p = TheProgram();
+
+    SECTION("a workbook of two sheets asks for the sheet")
+    {
+        FileOpen(ORRELIN_E2E_BOOK, [](CPromptScript& script) {
+            script.AnswerDialog(19176, [](HWND d) { SendDlgItemMessageA(d, 101, LB_SETCURSEL, 1, 0); });
+        });
+        QNWksDoc* sheet = OpenWorksheetNamed("book.xls!Sheet2");
+        REQUIRE(sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        char text[32] = "";
+        sheet->GetFormattedText(0, 0, text, sizeof text);
+        CHECK(std::string(text) == "Region");
+    }
+    SECTION("a semicolon-separated .dat asks for its import options")
+    {
+        const std::string dat = p.folder + "semicolons.dat";
+        WriteText(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n");
+        FileOpen(dat, [](CPromptScript& script) {
+            script.AnswerDialog(19175, [](HWND d) { SetDlgItemTextA(d, 106, ";"); });
+        });
+        QNWksDoc* sheet = OpenWorksheetNamed("semicolons.dat");
+        REQUIRE(sheet);
+        char text[32] = "";
+        sheet->GetFormattedText(2, 1, text, sizeof text);
+        CHECK(std::string(text) == "2");
+    }
+    SECTION("a file the engine does not recognise asks for its type")
+    {
+        const std::string wks = p.folder + "unknown.wks";
+        WriteText(wks, std::string("\x07\x00\xfe\x13\x00\x00\x9c\x01\xff\x00", 10));
+        FileOpen(wks, [](CPromptScript& script) { script.AnswerDialog(19150, [](HWND) {}, IDCANCEL); });
+        CHECK(OpenWorksheetNamed("unknown.wks") == NULL);
+    }
+    SECTION("a .dbf chosen by its type in the list stays open when the map using it closes")
+    {
+        CPlotDoc* doc = NewMap();
+        ImportInto(WriteGrid(p.folder));
+        const std::string dbf = p.folder + "grid.dbf";
+        std::string types;
+        {
+            CPromptScript script;
+            script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
+                // The type list of the dialog: the dBase entry chosen.
+                HWND list = GetDlgItem(d, cmb1);
+                for (int i = 0; i < (int)SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
+                    char text[128] = "";
+                    SendMessageA(list, CB_GETLBTEXT, i, (LPARAM)text);
+                    types += std::string(text) + "|";
+                }
+                FillFileName(d, dbf);
+            });
+            p.frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            Settle();
+            CheckClean(script);
+        }
+        CHECK(types.find("(*.dbf)") != std::string::npos);
+        QNWksDoc* sheet = OpenWorksheetNamed("grid.dbf");
+        REQUIRE(sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        // Map > Load Data of the same file takes the open worksheet.
+        {
+            CMDIChildWnd* mapFrame = NULL;
+            POSITION pos = doc->GetFirstViewPosition();
+            mapFrame = (CMDIChildWnd*)doc->GetNextView(pos)->GetParentFrame();
+            p.frame->MDIActivate(mapFrame);
+            Settle();
+            CPromptScript script;
+            script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
+            p.frame->SendMessage(WM_COMMAND, 1002);
+            Settle();
+            CheckClean(script);
+        }
+        REQUIRE(doc->m_layers.m_pCurrent->m_pWorksheet == sheet);
+        CHECK(sheet->GetLinkCount() == 2);
+        doc->OnCloseDocument();
+        Settle();
+        CHECK(OpenWorksheetNamed("grid.dbf") == sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        CHECK(HasWindow(sheet));
+
+        // File Open in the worksheet's window reads the chosen file into it.
+        const std::string csv = p.folder + "other.csv";
+        WriteText(csv, "PID,AREA\r\nX,5\r\n");
+        {
+            CPromptScript script;
+            script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, csv); });
+            p.frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            Settle();
+            CheckClean(script);
+        }
+        char text[32] = "";
+        sheet->GetFormattedText(0, 1, text, sizeof text);
+        CHECK(std::string(text) == "AREA");
+    }
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
