@@ -23,6 +23,7 @@ public:
     void ClearDocument(CPlotDoc* doc);
     CPlotDoc* GetShownDocument() const { return m_pDocument; }
     CLayerTreeCtrl& GetTree() { return m_tree; }
+    const CLayerTreeCtrl& GetTree() const { return m_tree; }
 
     int OnCreate(LPCREATESTRUCT lpcs);
     void OnSize(UINT nType, int cx, int cy);

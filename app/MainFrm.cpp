@@ -230,7 +230,17 @@ BOOL CMainFrame::FocusTakesEditingKeys() const
     for (const CWnd* bar : {(const CWnd*)&m_wndObjPropBar, (const CWnd*)&m_wndObjDataBar})
         if (bar->m_hWnd != NULL && ::IsChild(bar->m_hWnd, focus))
             return TRUE;
+    // The layer tree's name editor.
+    HWND tree = m_wndLayerBar.GetTree().m_hWnd;
+    if (tree != NULL && ::IsChild(tree, focus))
+        return TRUE;
     return FocusInPidBox();
+}
+
+BOOL CMainFrame::FocusIsLayerTree() const
+{
+    HWND tree = m_wndLayerBar.GetTree().m_hWnd;
+    return tree != NULL && ::GetFocus() == tree;
 }
 
 CView* CMainFrame::ActiveMapView(CPlotDoc** doc) const
@@ -345,7 +355,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
             }
         }
     }
-    if (pMsg->wParam == VK_DELETE && FocusInPidBox()) {
+    if (pMsg->wParam == VK_DELETE && (FocusInPidBox() || FocusIsLayerTree())) {
         ::TranslateMessage(pMsg);
         ::DispatchMessageA(pMsg);
         return TRUE;

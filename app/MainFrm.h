@@ -30,6 +30,8 @@ public:
     // The focus is where typed keys belong to a control and not to the map view's shortcuts:
     // the PID boxes and the Object Property and Object Data Managers.
     BOOL FocusTakesEditingKeys() const;
+    // The focus is the layer tree itself (not its name editor).
+    BOOL FocusIsLayerTree() const;
 
 protected:
     int OnCreate(LPCREATESTRUCT lpcs);

@@ -443,6 +443,12 @@ BOOL CMapApp::PreTranslateMessage(MSG* pMsg)
     if (CSplashWnd::PreTranslateAppMessage(pMsg))
         return TRUE;
     ParkViewAccelerators();
+    // Delete in the layer tree deletes the layer, before the map view's accelerator sees it.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_DELETE) {
+        CMainFrame* frame = GetMainFrame();
+        if (frame != NULL && frame->FocusIsLayerTree())
+            return frame->PreTranslateMessage(pMsg);
+    }
     if (m_pMessageFilter != NULL) {
         BOOL goOn = TRUE;
         if (m_pMessageFilter(pMsg, &goOn))

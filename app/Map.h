@@ -102,6 +102,8 @@ public:
 protected:
     void OnFileOpen();
     CDocument* ImportIntoNewMap(LPCSTR path);
+    void OpenIntoActiveWorksheet();
+    CDocTemplate* FindMapTemplate();
     void OnAppAbout();
     DECLARE_MESSAGE_MAP()
 

@@ -9,13 +9,21 @@
 #include "core/services/error.h"
 #include "core/services/utility.h"
 #include "core/settings/defset.h"
+#include "data/DataFileOpen.h"
+#include "data/DataFileTypes.h"
+#include "data/QNWksDoc.h"
+#include "data/QNWksView.h"
+#include "document/LayerList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ImportSystem.h"
 #include "libs/zviload/zviload.h"
 #include "ui/FileDialog.h"
+#include "document/undo.h"
 #include "view/CurrentDocGuard.h"
+#include "worksheet/WksDocTemplate.h"
+#include "worksheet/WksOpen.h"
 
 #include <vector>
 
@@ -23,6 +31,7 @@ namespace {
 
 const char kSettings[] = "4\\Settings";
 const int SETTING_FILE_OPEN_ZVM = 0;   // "foZVM"
+const UINT IDS_UNDO_DATA_FILE = 7365;
 
 const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
                            "Corvane Software Boundary Files (*.zvb)|*.zvb|"
@@ -34,6 +43,7 @@ const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
                            "Text Data Files (*.dat, *.csv)|*.dat;*.csv|"
                            "Atlas Boundary (*.bna)|*.bna|"
                            "Corvane Software Boundary (*.bln)|*.bln|"
+                           "dBase Files (*.dbf)|*.dbf|"
                            "All Files (*.*)|*.*||";
 
 // Boundary and interchange files: ".zvb", ".zvi" and every extension an import filter takes.
@@ -73,12 +83,23 @@ CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)
     CString ext = extPart != NULL ? CString(extPart) : CString();
     if (!ext.IsEmpty() && IsImportFileExtension(ext))
         return ImportIntoNewMap(lpszFileName);
+    // A map under a worksheet name is still a map: map files are known by their content.
+    CDocTemplate* maps = FindMapTemplate();
+    CDocument* open = NULL;
+    const BOOL mapContent = maps != NULL && maps->MatchDocType(lpszFileName, open) >= CDocTemplate::yesAttemptNative;
+    if (!mapContent && GetWorksheetTemplate() != NULL && IsWorksheetFileExtension(lpszFileName)) {
+        // Asks for the sheet, options or file type; the user's own worksheet keeps a link of its own.
+        CDocument* doc = OpenWorksheetDocument(GetWorksheetTemplate(), lpszFileName, NULL,
+                                               WKS_OPEN_REUSE | WKS_OPEN_RECENT | WKS_OPEN_ASK);
+        if (QNWksDoc* sheet = dynamic_cast<QNWksDoc*>(doc))
+            sheet->AddLink();
+        return doc;
+    }
     return CWinApp::OpenDocumentFile(lpszFileName);
 }
 
-// A new untitled map, the file imported into its current layer; the map stays open when the
-// import fails (the import tells why).
-CDocument* CMapApp::ImportIntoNewMap(LPCSTR path)
+// The map template, or the first template of map documents.
+CDocTemplate* CMapApp::FindMapTemplate()
 {
     CDocTemplate* tmpl = m_pMapTemplate;
     for (POSITION pos = GetFirstDocTemplatePosition(); tmpl == NULL && pos != NULL;) {
@@ -86,6 +107,14 @@ CDocument* CMapApp::ImportIntoNewMap(LPCSTR path)
         if (t->m_pDocClass == RUNTIME_CLASS(CPlotDoc))
             tmpl = t;
     }
+    return tmpl;
+}
+
+// A new untitled map, the file imported into its current layer; the map stays open when the
+// import fails (the import tells why).
+CDocument* CMapApp::ImportIntoNewMap(LPCSTR path)
+{
+    CDocTemplate* tmpl = FindMapTemplate();
     if (tmpl == NULL)
         return NULL;
     CDocument* doc = tmpl->OpenDocumentFile(NULL, TRUE);
@@ -107,6 +136,10 @@ CDocument* CMapApp::ImportIntoNewMap(LPCSTR path)
 
 void CMapApp::OnFileOpen()
 {
+    if (m_pActiveView != NULL && m_pActiveView->IsKindOf(RUNTIME_CLASS(QNWksView))) {
+        OpenIntoActiveWorksheet();
+        return;
+    }
     CString initial;
     GetPathCStringSetting(SETTING_FILE_OPEN_ZVM, "", "", &initial);
     CMyFileDialog dialog(TRUE, "zvm", initial, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, kOpenFilter,
@@ -121,6 +154,23 @@ void CMapApp::OnFileOpen()
     CString path = dialog.GetPathName();
     SetSettingString(SETTING_FILE_OPEN_ZVM, path);
     OpenDocumentFile(path);
+}
+
+// A data file read into the active worksheet; one "Data File" undo in the map that uses it.
+void CMapApp::OpenIntoActiveWorksheet()
+{
+    QNWksDoc* sheet = dynamic_cast<QNWksDoc*>(m_pActiveView->GetDocument());
+    if (sheet == NULL)
+        THROW_ERROR(-1);
+    const HWND owner = m_pActiveView->m_hWnd;
+    LayerList* list = sheet->FindLinkingLayerList();
+    if (list == NULL) {
+        OpenDataFileIntoWorksheet(sheet, owner);
+        return;
+    }
+    CCurrentDocGuard guard(list->GetDocument(), NULL);
+    CUndoScope scope(IDS_UNDO_DATA_FILE);
+    scope.End(OpenDataFileIntoWorksheet(sheet, owner));
 }
 
 void CMapApp::SetMRUSize(int n)

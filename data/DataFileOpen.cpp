@@ -423,6 +423,11 @@ BOOL OpenOrMergeDataFile(QNWksDoc* worksheet, HWND owner, BOOL merge)
     return TRUE;
 }
 
+BOOL OpenDataFileIntoWorksheet(QNWksDoc* worksheet, HWND owner)
+{
+    return OpenOrMergeDataFile(worksheet, owner, FALSE);
+}
+
 void MergeIntoWorksheetView(QNWksView* view)
 {
     QNWksDoc* doc = dynamic_cast<QNWksDoc*>(view->GetDocument());

@@ -27,6 +27,9 @@ BOOL OpenOrMergeDataFile(QNWksDoc* worksheet, HWND owner, BOOL merge);
 // Reads the file (or the dialog's files) into the worksheet, or, for the layer using it, into
 // a new worksheet of that layer. path holds 256 characters; dialog may be NULL.
 BOOL LoadDataFiles(QNWksDoc* worksheet, HWND owner, LPSTR path, CDataFileDialog* dialog, int format, BOOL merge);
+// The worksheet's Open (File Open while its view is active): a chosen data file read into it,
+// its layers re-linked.
+BOOL OpenDataFileIntoWorksheet(QNWksDoc* worksheet, HWND owner);
 // Command 19100 of a worksheet view; one "Data File" undo when layers use the worksheet.
 void MergeIntoWorksheetView(QNWksView* view);
 

@@ -4,6 +4,8 @@
 // and printed to the cups-pdf queue, the page read back through pdftoppm.
 #include <catch2/catch.hpp>
 
+#include "E2eSupport.h"
+
 #include "app/Map.h"
 #include "app/MainFrm.h"
 #include "app/QNDocTemplate.h"
@@ -36,82 +38,6 @@
 #include <vector>
 
 namespace {
-
-const int kColumns = 5, kRows = 2;
-const double kOriginX = -100, kOriginY = 40, kSize = 1;
-
-std::string TempFolder()
-{
-    char dir[MAX_PATH];
-    GetTempPathA(sizeof dir, dir);
-    std::string folder = std::string(dir) + "orrelin_mainroad\\";
-    CreateDirectoryA(folder.c_str(), NULL);
-    return folder;
-}
-
-const char* const kProgramKey = "Software\\Corvane Software\\Orrelin\\4";
-
-// The program's files copied to a folder named as its "LocalDir", as an installation has them;
-// the name is taken back at the end, so that other programs of the tests find no map.ini.
-struct ProgramFiles {
-    explicit ProgramFiles(const std::string& folder)
-    {
-        const std::string source = std::string("Z:") + ORRELIN_FILES_DIR + "/";
-        for (const char* name : {"map.ini", "map.set", "Attrib.ini", "zvcolor.pal", "zvpat.pal", "zvline.pal"})
-            REQUIRE(CopyFileA((source + name).c_str(), (folder + name).c_str(), FALSE));
-        HKEY key;
-        REQUIRE(RegCreateKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL) ==
-                ERROR_SUCCESS);
-        RegSetValueExA(key, "LocalDir", 0, REG_SZ, (const BYTE*)folder.c_str(), (DWORD)folder.size() + 1);
-        RegCloseKey(key);
-    }
-    ~ProgramFiles()
-    {
-        HKEY key;
-        if (RegOpenKeyExA(HKEY_CURRENT_USER, kProgramKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-            RegDeleteValueA(key, "LocalDir");
-            RegCloseKey(key);
-        }
-    }
-};
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, NULL);
-    CloseHandle(h);
-}
-
-// A grid of squares, column by column; the .dbf has PID "Pn" and VALUE 10 (n + 1), so that each
-// column of two squares is one of five equal-interval classes.
-std::string WriteGrid(const std::string& folder)
-{
-    const std::string path = folder + "grid.shp";
-    SHPHandle shp = SHPCreateLL(path.c_str(), SHPT_POLYGON, Win32ShapeHooks());
-    DBFHandle dbf = DBFCreateLL((folder + "grid.dbf").c_str(), "LDID/87", Win32ShapeHooks());
-    REQUIRE(shp);
-    REQUIRE(dbf);
-    DBFAddField(dbf, "PID", FTString, 12, 0);
-    DBFAddField(dbf, "VALUE", FTDouble, 10, 2);
-    int n = 0;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r, ++n) {
-            const double x0 = kOriginX + c * kSize, y0 = kOriginY + r * kSize;
-            double x[5] = {x0, x0, x0 + kSize, x0 + kSize, x0}, y[5] = {y0, y0 + kSize, y0 + kSize, y0, y0};
-            SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, NULL);
-            const int row = SHPWriteObject(shp, -1, o);
-            SHPDestroyObject(o);
-            DBFWriteStringAttribute(dbf, row, 0, ("P" + std::to_string(n)).c_str());
-            DBFWriteDoubleAttribute(dbf, row, 1, 10.0 * (n + 1));
-        }
-    SHPClose(shp);
-    DBFClose(dbf);
-    WriteText(folder + "grid.prj", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-                                   "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
-    return path;
-}
 
 std::string Bytes(const std::string& path)
 {
@@ -269,33 +195,6 @@ CPlotView* ViewOf(CDocument* doc)
     return pos ? static_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
 }
 
-// The column picker's item whose text ends with the column title ("Column A: PID").
-void ChooseCombo(HWND dialog, int id, const std::string& title)
-{
-    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    int index = -1;
-    for (int i = 0; i < count && index < 0; ++i) {
-        char text[128] = "";
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
-        const std::string item = text;
-        if (item.size() >= title.size() && item.compare(item.size() - title.size(), title.size(), title) == 0)
-            index = i;
-    }
-    CAPTURE(id, title, count);
-    CHECK(index >= 0);
-    SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-}
-
-// Escape once a placement holds the mouse: the user declines to place it.
-void CALLBACK CancelPlacement(HWND, UINT, UINT_PTR id, DWORD)
-{
-    if (HWND tracker = GetCapture()) {
-        KillTimer(NULL, id);
-        PostMessageA(tracker, WM_KEYDOWN, VK_ESCAPE, 0);
-    }
-}
-
 void CheckClean(const CPromptScript& script, const char* step)
 {
     CAPTURE(step);
@@ -311,7 +210,7 @@ void CheckClean(const CPromptScript& script, const char* step)
 
 TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, print", "[e2e]")
 {
-    const std::string folder = TempFolder();
+    const std::string folder = TempFolder("orrelin_mainroad");
     ProgramFiles files(folder);
     const std::string shp = WriteGrid(folder);
     const std::string mapPath = folder + "mainroad.zvm";

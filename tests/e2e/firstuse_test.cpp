@@ -1,0 +1,400 @@
+// What a new user meets in the program's windows, with the program started as it starts: keys
+// posted to the focused window and dispatched by the application's own pre-translation, File
+// Open through its dialog, commands sent to the main frame.
+#include <catch2/catch.hpp>
+
+#include "E2eSupport.h"
+
+#include "app/DockToolBar.h"
+#include "app/LayerTreeCtrl.h"
+#include "core/objects/point.h"
+#include "data/DataCommands.h"
+#include "data/ObjectDataBar.h"
+#include "data/QNWksDoc.h"
+#include "data/QNWksView.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
+#include "document/LayerList.h"
+#include "document/undo.h"
+#include "document/Legend.h"
+#include "document/Scalebar.h"
+#include "geo/ImportBoundaryFile.h"
+#include "resources/resource.h"
+#include "thematic/HatchMapDlg.h"
+#include "thematic/LegendDlg.h"
+#include "view/PlotView.h"
+#include "worksheet/WksDocTemplate.h"
+#include "worksheet/WksHelp.h"
+#include <afxres.h>
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+const UINT IDS_UNDO_DELETE_LAYER = 7362;
+
+// The program started once for every case of this file; shut down when the tests end.
+struct Program {
+    std::string folder;
+    ProgramFiles files;
+    CMapApp* app;
+    CMainFrame* frame;
+    Program() : folder(TempFolder("orrelin_firstuse")), files(folder), app(new CMapApp), frame(NULL)
+    {
+        app->m_lpCmdLine = (LPSTR) "/Embedding";
+        REQUIRE(app->InitInstance());
+        frame = app->GetMainFrame();
+        REQUIRE(frame);
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        frame->UpdateWindow();
+    }
+    ~Program()
+    {
+        app->CloseAllDocuments(TRUE);
+        app->ExitInstance();
+    }
+};
+
+Program& TheProgram()
+{
+    static Program program;
+    return program;
+}
+
+// The program's own loop until it is idle: messages pre-translated and dispatched, then the
+// idle work (deferred painting among it).
+void Settle()
+{
+    CMapApp* app = TheProgram().app;
+    app->PumpMessages();
+    for (LONG i = 0; i < 50 && app->OnIdle(i); ++i) {
+    }
+}
+
+template <class Condition> bool WaitFor(Condition condition, DWORD cap = 15000)
+{
+    for (DWORD start = GetTickCount();; Sleep(10)) {
+        Settle();
+        if (condition())
+            return true;
+        if (GetTickCount() - start > cap)
+            return false;
+    }
+}
+
+void CheckClean(const CPromptScript& script)
+{
+    for (const CPromptRecord& shown : script.GetShown())
+        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+    for (const CString& e : script.GetErrors())
+        UNSCOPED_INFO((LPCSTR)e);
+    CHECK(script.GetErrors().empty());
+    CHECK(script.GetPendingCount() == 0);
+}
+
+void FillFileName(HWND dialog, std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!SetDlgItemTextA(dialog, cmb13, path.c_str()))
+        SetDlgItemTextA(dialog, edt1, path.c_str());
+}
+
+CPlotDoc* NewMap()
+{
+    Program& p = TheProgram();
+    p.frame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    Settle();
+    CMDIChildWnd* child = p.frame->MDIGetActive();
+    REQUIRE(child);
+    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(child->GetActiveDocument());
+    REQUIRE(doc);
+    return doc;
+}
+
+// Map > Import Boundary File into the current layer.
+void ImportInto(const std::string& shp)
+{
+    CPromptScript script;
+    StoreSettingLine("fiOptions* = 0", FALSE);
+    StoreSettingLine("fiAppend* = 0", FALSE);
+    script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { FillFileName(d, shp); });
+    TheProgram().frame->SendMessage(WM_COMMAND, 1000);
+    Settle();
+    CheckClean(script);
+}
+
+// File > Open through its dialog, with the prompts the opening brings queued by ask.
+void FileOpen(const std::string& path, const std::function<void(CPromptScript&)>& ask)
+{
+    CPromptScript script;
+    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) { FillFileName(d, path); });
+    if (ask)
+        ask(script);
+    TheProgram().frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+    Settle();
+    CheckClean(script);
+}
+
+QNWksDoc* OpenWorksheetNamed(const char* title)
+{
+    for (POSITION pos = GetWorksheetTemplate()->GetFirstDocPosition(); pos;) {
+        QNWksDoc* doc = dynamic_cast<QNWksDoc*>(GetWorksheetTemplate()->GetNextDoc(pos));
+        if (doc != NULL && doc->GetTitle() == title)
+            return doc;
+    }
+    return NULL;
+}
+
+bool HasWindow(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos != NULL && doc->GetNextView(pos)->IsWindowVisible();
+}
+
+std::vector<DisplayObject*> Areas(PlotLayer* layer)
+{
+    std::vector<DisplayObject*> areas;
+    for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
+        DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    }
+    return areas;
+}
+
+CPlotView* ViewOf(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? dynamic_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
+}
+
+// A new map of the grid, its .dbf loaded and linked by PID, a five-class hatch map of VALUE.
+CPlotDoc* HatchMapOfGrid()
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = NewMap();
+    ImportInto(WriteGrid(p.folder));
+    const std::string dbf = p.folder + "grid.dbf";
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
+        p.frame->SendMessage(WM_COMMAND, 1002);
+        Settle();
+        CheckClean(script);
+    }
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+            ChooseCombo(d, IDC_HATCH_VARIABLE, ": VALUE");
+            ChooseCombo(d, IDC_HATCH_PID, ": PID");
+            SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
+        });
+        p.frame->SendMessage(WM_COMMAND, 1081);
+        Settle();
+        CheckClean(script);
+    }
+    REQUIRE(doc->m_layers.m_pCurrent->m_pWorksheet != NULL);
+    return doc;
+}
+
+// The window's pixels inside a page rectangle that are not the background's.
+int InkIn(CPlotView* view, const RECT& pageRect)
+{
+    CClientDC dc(view);
+    view->OnPrepareDC(&dc);
+    RECT r = pageRect;
+    dc.LPtoDP((POINT*)&r, 2);
+    RECT client;
+    view->GetClientRect(&client);
+    const int left = std::max(std::min(r.left, r.right), client.left), right = std::min(std::max(r.left, r.right), client.right);
+    const int top = std::max(std::min(r.top, r.bottom), client.top), bottom = std::min(std::max(r.top, r.bottom), client.bottom);
+    HDC screen = ::GetDC(view->m_hWnd);
+    int ink = 0;
+    for (int y = top; y < bottom; y += 2)
+        for (int x = left; x < right; x += 2) {
+            const COLORREF c = ::GetPixel(screen, x, y);
+            ink += c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        }
+    ::ReleaseDC(view->m_hWnd, screen);
+    return ink;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+// The enabled state of a menu item as the frame's command routing gives it when its popup opens.
+bool MenuItemEnabled(CFrameWnd* frame, HMENU menu, UINT id)
+{
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        HMENU sub = ::GetSubMenu(menu, i);
+        if (sub == NULL)
+            continue;
+        frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)sub, i);
+        const UINT state = ::GetMenuState(sub, id, MF_BYCOMMAND);
+        if (state != (UINT)-1)
+            return !(state & (MF_GRAYED | MF_DISABLED));
+        if (MenuItemEnabled(frame, sub, id))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_CASE("Delete in the Layer Manager deletes the selected layer, never the map's selected objects", "[e2e][layers]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = NewMap();
+    ImportInto(WriteGrid(p.folder));
+    PlotLayer* grid = doc->m_layers.m_pCurrent;
+    REQUIRE(Areas(grid).size() == 10);
+
+    // A new layer, current, with a selected point.
+    p.frame->SendMessage(WM_COMMAND, 1099);
+    Settle();
+    PlotLayer* top = doc->m_layers.m_pCurrent;
+    REQUIRE(top != grid);
+    DL_Point* point;
+    {
+        CPlotDocPin pin(doc);
+        const tagGPOINT at = {1000, 1000};
+        SymbolSpec symbol = {};
+        symbol.font = -1;
+        symbol.size = 200;
+        point = CreatePoint(top->GetObjectList(), &at, &symbol, 0.0, 1, 0, 0.0);
+        REQUIRE(point);
+        point->Select(FALSE, TRUE, TRUE, TRUE);
+    }
+    REQUIRE(point->IsSelected());
+
+    CLayerTreeCtrl& tree = p.frame->GetLayerManagerBar().GetTree();
+    REQUIRE(tree.GetRowCount() == 2);
+    tree.SetFocus();
+    tree.SelectRow(1, NULL, FALSE);
+    REQUIRE(tree.GetSelectedLayer() == grid);
+    REQUIRE(::GetFocus() == tree.m_hWnd);
+
+    CPromptScript script;
+    script.AnswerDialog(IDD_ERRORBOX, [](HWND) {}, IDOK);   // 5129: the layer holds objects
+    ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_DELETE, 0x00530001);
+    ::PostMessageA(::GetFocus(), WM_KEYUP, VK_DELETE, 0xC0530001);
+    CHECK(WaitFor([&] { return doc->m_layers.GetCount() == 1; }));
+    CheckClean(script);
+    CHECK(doc->m_layers.GetHead() == top);
+    CHECK(top->GetObjectList()->GetCount() == 1);
+    CHECK(tree.GetRowCount() == 1);
+    CHECK(point->IsSelected());
+    REQUIRE(doc->m_pUndoStack);
+    CHECK(doc->m_pUndoStack->nameId == IDS_UNDO_DELETE_LAYER);
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open after the map", "[e2e][worksheets]")
+{
+    Program& p = TheProgram();
+
+    SECTION("a workbook of two sheets asks for the sheet")
+    {
+        FileOpen(ORRELIN_E2E_BOOK, [](CPromptScript& script) {
+            script.AnswerDialog(19176, [](HWND d) { SendDlgItemMessageA(d, 101, LB_SETCURSEL, 1, 0); });
+        });
+        QNWksDoc* sheet = OpenWorksheetNamed("book.xls!Sheet2");
+        REQUIRE(sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        char text[32] = "";
+        sheet->GetFormattedText(0, 0, text, sizeof text);
+        CHECK(std::string(text) == "Region");
+    }
+    SECTION("a semicolon-separated .dat asks for its import options")
+    {
+        const std::string dat = p.folder + "semicolons.dat";
+        WriteText(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n");
+        FileOpen(dat, [](CPromptScript& script) {
+            script.AnswerDialog(19175, [](HWND d) { SetDlgItemTextA(d, 106, ";"); });
+        });
+        QNWksDoc* sheet = OpenWorksheetNamed("semicolons.dat");
+        REQUIRE(sheet);
+        char text[32] = "";
+        sheet->GetFormattedText(2, 1, text, sizeof text);
+        CHECK(std::string(text) == "2");
+    }
+    SECTION("a file the engine does not recognise asks for its type")
+    {
+        const std::string wks = p.folder + "unknown.wks";
+        WriteText(wks, std::string("\x07\x00\xfe\x13\x00\x00\x9c\x01\xff\x00", 10));
+        FileOpen(wks, [](CPromptScript& script) { script.AnswerDialog(19150, [](HWND) {}, IDCANCEL); });
+        CHECK(OpenWorksheetNamed("unknown.wks") == NULL);
+    }
+    SECTION("a .dbf chosen by its type in the list stays open when the map using it closes")
+    {
+        CPlotDoc* doc = NewMap();
+        ImportInto(WriteGrid(p.folder));
+        const std::string dbf = p.folder + "grid.dbf";
+        std::string types;
+        {
+            CPromptScript script;
+            script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
+                // The type list of the dialog: the dBase entry chosen.
+                HWND list = GetDlgItem(d, cmb1);
+                for (int i = 0; i < (int)SendMessageA(list, CB_GETCOUNT, 0, 0); ++i) {
+                    char text[128] = "";
+                    SendMessageA(list, CB_GETLBTEXT, i, (LPARAM)text);
+                    types += std::string(text) + "|";
+                }
+                FillFileName(d, dbf);
+            });
+            p.frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            Settle();
+            CheckClean(script);
+        }
+        CHECK(types.find("(*.dbf)") != std::string::npos);
+        QNWksDoc* sheet = OpenWorksheetNamed("grid.dbf");
+        REQUIRE(sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        // Map > Load Data of the same file takes the open worksheet.
+        {
+            CMDIChildWnd* mapFrame = NULL;
+            POSITION pos = doc->GetFirstViewPosition();
+            mapFrame = (CMDIChildWnd*)doc->GetNextView(pos)->GetParentFrame();
+            p.frame->MDIActivate(mapFrame);
+            Settle();
+            CPromptScript script;
+            script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
+            p.frame->SendMessage(WM_COMMAND, 1002);
+            Settle();
+            CheckClean(script);
+        }
+        REQUIRE(doc->m_layers.m_pCurrent->m_pWorksheet == sheet);
+        CHECK(sheet->GetLinkCount() == 2);
+        doc->OnCloseDocument();
+        Settle();
+        CHECK(OpenWorksheetNamed("grid.dbf") == sheet);
+        CHECK(sheet->GetLinkCount() == 1);
+        CHECK(HasWindow(sheet));
+
+        // File Open in the worksheet's window reads the chosen file into it.
+        const std::string csv = p.folder + "other.csv";
+        WriteText(csv, "PID,AREA\r\nX,5\r\n");
+        {
+            CPromptScript script;
+            script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, csv); });
+            p.frame->SendMessage(WM_COMMAND, ID_FILE_OPEN);
+            Settle();
+            CheckClean(script);
+        }
+        char text[32] = "";
+        sheet->GetFormattedText(0, 1, text, sizeof text);
+        CHECK(std::string(text) == "AREA");
+    }
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
