@@ -3,7 +3,7 @@
 #include "BarMap.h"
 #include "PieMap.h"
 #include "PieChartData.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <algorithm>
 #include <cfloat>

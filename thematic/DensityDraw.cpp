@@ -2,7 +2,7 @@
 // kept inside the area; the ID labels over them; the legend's one line.
 #include "DensityMap.h"
 #include "ThemeDraw.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <cstdint>
 

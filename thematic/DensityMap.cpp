@@ -3,7 +3,7 @@
 // the refresh after the linked data changed.
 #include "DensityMap.h"
 #include "DensityMapDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <afxwin.h>
 #include <cfloat>

@@ -4,7 +4,7 @@
 #include "DensityMapDlg.h"
 #include "ThemeDlgCommon.h"
 #include "DensityMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <afxdlgdata.h>
 #include <cmath>

@@ -2,7 +2,7 @@
 // table the map types' switch hands out.
 #include "FlowMap.h"
 #include "FlowMapDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeLifecycle.h"
 
 #include <afxwin.h>

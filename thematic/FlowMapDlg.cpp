@@ -2,7 +2,7 @@
 // it, the flow line and its ends, the width checks of OK and the store into the layer.
 #include "FlowMapDlg.h"
 #include "FlowMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
 
 #include <afxdlgdata.h>

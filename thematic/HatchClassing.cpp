@@ -1,7 +1,8 @@
 // Hatch map classing: the range limits by equal number or equal intervals, the per-record counts,
 // the fill spectrum and the class table's records.
 #include "HatchMap.h"
-#include "HatchData.h"
+#include "ClassBreaks.h"
+#include "ThemeDataAccess.h"
 
 #include <afxwin.h>
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
@@ -22,9 +24,6 @@ const char kHatchRangesSection[] = "4\\Hatch Ranges";
 
 namespace {
 
-const double kStepEpsilon = 2.220446049250313e-16;
-const int kValueGrowth = 100;
-
 // Runs every area of the layer's list through f(area, index).
 template <class F>
 void ForEachArea(PlotLayer* layer, F f)
@@ -37,86 +36,6 @@ void ForEachArea(PlotLayer* layer, F f)
         DisplayObject* object = list->GetNextObject(pos);
         if (object->IsArea())
             f(object, ++index);
-    }
-}
-
-// The values that take part in classing: only the smallest and largest, or all of them sorted.
-class ValueGatherer
-{
-public:
-    ValueGatherer(BOOL sorted, BOOL limited, double lower, double upper)
-        : m_sorted(sorted), m_limited(limited), m_lower(lower), m_upper(upper)
-    {
-    }
-    ~ValueGatherer() { MemFree(m_values); }
-
-    // FALSE when the sorted array could not grow.
-    BOOL Add(double v)
-    {
-        if (m_limited && !(m_lower <= v && v <= m_upper))
-            return TRUE;
-        if (m_sorted)
-            return InsertSortedValue(&m_values, &m_capacity, kValueGrowth, &m_count, v);
-        m_min = std::min(m_min, v);
-        m_max = std::max(m_max, v);
-        ++m_count;
-        return TRUE;
-    }
-
-    int m_count = 0;
-    double m_min = DBL_MAX;
-    double m_max = -DBL_MAX;
-    double* m_values = NULL;
-
-private:
-    BOOL m_sorted, m_limited;
-    double m_lower, m_upper;
-    int m_capacity = 0;
-};
-
-void ClassEqualIntervals(HatchBlock* b, double min, double max)
-{
-    HatchRange* r = b->Ranges();
-    const int n = b->numRanges;
-    double step = (max - min) / n;
-    if (fabs(step) < fabs(min * kStepEpsilon))
-        step = 0.01;
-    double x = min;
-    for (int i = 0; i < n; ++i) {
-        r[i].minimum = x;
-        x += step;
-        r[i].maximum = x;
-    }
-    r[n - 1].maximum = max;
-}
-
-// Breaks after about c / n values each, never inside a run of equal values.
-void ClassEqualNumber(HatchBlock* b, const double* a, int c)
-{
-    HatchRange* r = b->Ranges();
-    const int n = b->numRanges;
-    const double top = a[c - 1];
-    int s = 0;
-    for (int i = 0; i < n; ++i) {
-        const int left = c - s, parts = n - i;
-        int e = s + left / parts + (left % parts ? 1 : 0);
-        if (e < c && e > 0 && a[e] == a[e - 1]) {
-            int j = e - 2;
-            while (j > s && a[j] == a[e])
-                --j;
-            // Below the range's start the run reaches back to it: keep the run together.
-            if (j < s)
-                j = s;
-            int k = e + 1;
-            while (k < c && a[k] == a[e])
-                ++k;
-            e = (j == s || k - e <= e - j) ? k : j;
-            if (e < 0)
-                e = 0;
-        }
-        r[i].minimum = s < c ? a[s] : top;
-        r[i].maximum = e < c ? a[e] : top;
-        s = e;
     }
 }
 
@@ -159,11 +78,7 @@ const HatchRange* FindSpecial(const HatchBlock* b, int kind)
 int FindRange(const HatchBlock* b, double v)
 {
     const HatchRange* r = ((HatchBlock*)b)->Ranges();
-    const int n = b->numRanges;
-    for (int i = 0; i < n; ++i)
-        if (r[i].minimum <= v && (v < r[i].maximum || (i == n - 1 && v <= r[i].maximum)))
-            return i;
-    return -1;
+    return FindClassRange(b->numRanges, v, [r](int i) { return ClassRange{r[i].minimum, r[i].maximum}; });
 }
 
 } // namespace
@@ -196,24 +111,6 @@ int FindHatchRecord(const HatchBlock* b, BOOL hasValue, double v)
     return -1;
 }
 
-BOOL InsertSortedValue(double** values, int* capacity, int growBy, int* count, double value)
-{
-    if (*count >= *capacity) {
-        try {
-            *values = (double*)MemRealloc(*values, sizeof(double) * (size_t)(*capacity + growBy));
-        } catch (CMemoryException* e) {
-            e->Delete();
-            return FALSE;
-        }
-        *capacity += growBy;
-    }
-    double* at = std::lower_bound(*values, *values + *count, value);
-    memmove(at + 1, at, sizeof(double) * (size_t)(*values + *count - at));
-    *at = value;
-    ++*count;
-    return TRUE;
-}
-
 int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
                         double upper, BOOL equalNumber)
 {
@@ -221,7 +118,7 @@ int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Themat
     if (!sheet || !b)
         return -1;
     const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
-    ValueGatherer values(equalNumber, limited, lower, upper);
+    ClassValues values(equalNumber, limited, lower, upper);
     BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, (b->h.flags & HATCHF_GLOBAL_DATA) != 0,
                                       IsThemeArea, [&](double v) { return values.Add(v); });
     const ProgressReport& report = GetProgressReport();
@@ -229,21 +126,15 @@ int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Themat
         report.updateSelectionText();
     if (!gathered)
         return -1;
-    const int c = values.m_count;
+    const int c = values.Count();
     if (c == 0 || b->numRanges == 0)
         return c;
-    if (equalNumber) {
-        if (limited) {
-            values.m_values[0] = lower;
-            values.m_values[c - 1] = upper;
-        }
-        ClassEqualNumber(b, values.m_values, c);
-    } else {
-        ClassEqualIntervals(b, limited ? lower : values.m_min, limited ? upper : values.m_max);
-    }
-    if (limited) {
-        b->Ranges()[0].minimum = lower;
-        b->Ranges()[b->numRanges - 1].maximum = upper;
+    std::vector<ClassRange> limits(b->numRanges);
+    values.Break(b->numRanges, kAreaClassBreaks, limits.data());
+    HatchRange* r = b->Ranges();
+    for (int i = 0; i < b->numRanges; ++i) {
+        r[i].minimum = limits[i].minimum;
+        r[i].maximum = limits[i].maximum;
     }
     return c;
 }

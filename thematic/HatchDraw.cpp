@@ -2,7 +2,7 @@
 // point with the ID labels over it; the page extent of such a symbol.
 #include "HatchMap.h"
 #include "ThemeDraw.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <cmath>
 

@@ -36,7 +36,6 @@ int FindHatchRecord(const HatchBlock* b, BOOL hasValue, double value);
 // Classing. ComputeHatchClasses returns the number of values used (0: none, the ranges left as
 // they were) or -1 on failure; the Class functions turn that into TRUE or FALSE, reporting 5098
 // for no values unless quiet.
-BOOL InsertSortedValue(double** values, int* capacity, int growBy, int* count, double value);
 int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
                         double upper, BOOL equalNumber);
 BOOL ClassHatchEqualIntervals(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block,

@@ -1,7 +1,7 @@
 // The Hatch Map dialog: the working block, its reclassing on every change that affects the
 // classes, the class table's edits, the checks of OK and the store into the layer.
 #include "HatchMapDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "HatchMap.h"
 #include "HatchFillEndsDlg.h"
 #include "ThemeDlgCommon.h"

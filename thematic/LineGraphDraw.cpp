@@ -14,7 +14,7 @@
 #include "core/settings/AttribDocument.h"
 #include "document/Layer.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "PieMap.h"
 #include "ThemeDraw.h"
 

@@ -2,7 +2,7 @@
 // and the table the map types' switch hands out.
 #include "LineGraphMap.h"
 #include "LineGraphMapDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "PieMap.h"
 #include "ThemeLifecycle.h"
 

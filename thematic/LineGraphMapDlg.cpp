@@ -3,7 +3,7 @@
 // builds the profile.
 #include "LineGraphMapDlg.h"
 #include "LineGraphMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
 #include "PieMap.h"
 

@@ -2,7 +2,7 @@
 // the data pass that finds the variables' and the sums' ranges.
 #include "PieMap.h"
 #include "PieChartData.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,7 +1,8 @@
 // The pin map's block and classes: the defaults, the class symbols, the equal-number and
 // equal-interval limits over the class column and the class counts.
 #include "PinMap.h"
-#include "HatchData.h"
+#include "ClassBreaks.h"
+#include "ThemeDataAccess.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -65,62 +66,6 @@ int QualifyingValues(QNWksDoc* sheet, const PinBlock* b, double userMin, double 
     return (int)out->size();
 }
 
-void EqualIntervals(const std::vector<double>& values, PinBlock* b, PinClass* classes, double userMin, double userMax)
-{
-    const int n = (int16_t)b->numClasses;
-    double lo = *std::min_element(values.begin(), values.end());
-    double hi = *std::max_element(values.begin(), values.end());
-    if (b->flags & PINF_USER_LIMITS) {
-        lo = userMin;
-        hi = userMax;
-    }
-    double step = (hi - lo) / n;
-    const BOOL widened = step < DBL_EPSILON;
-    if (widened)
-        step = 0.01;
-    double at = lo;
-    for (int i = 0; i < n; ++i) {
-        classes[i].values[0] = at;
-        classes[i].values[1] = at + step;
-        at += step;
-    }
-    // A widened step keeps the last class in order.
-    if (!widened)
-        classes[n - 1].values[1] = hi;
-}
-
-void EqualNumber(std::vector<double> v, PinBlock* b, PinClass* classes, double userMin, double userMax)
-{
-    std::sort(v.begin(), v.end());
-    const int count = (int)v.size();
-    if (b->flags & PINF_USER_LIMITS) {
-        v[0] = userMin;
-        v[count - 1] = userMax;
-    }
-    const double last = v[count - 1];
-    const int n = (int16_t)b->numClasses;
-    int start = 0;
-    for (int k = 0; k < n; ++k) {
-        const int left = count - start;
-        int br = start + (left > 0 ? (left + (n - k) - 1) / (n - k) : 0);
-        if (br < count && br > 0 && v[br] == v[br - 1]) {
-            // The break falls inside a run of equal values: to the nearer end of the run, never
-            // before the class's start.
-            int lo = std::max(br - 2, start);
-            while (lo > start && v[lo] == v[br])
-                --lo;
-            int hi = br + 1;
-            while (hi < count && v[hi] == v[br])
-                ++hi;
-            br = (lo == start || hi - br <= br - lo) ? hi : lo;
-        }
-        br = std::max(br, 0);
-        classes[k].values[0] = start >= count ? last : v[start];
-        classes[k].values[1] = br >= count ? last : v[br];
-        start = br;
-    }
-}
-
 } // namespace
 
 SymbolSpec DefaultPinSymbol(int classIndex)
@@ -152,14 +97,9 @@ int GetPinClassCount(const ThematicBlock* block)
 
 int FindPinClass(const ThematicBlock* block, double value)
 {
-    PinClass* classes = GetPinClasses(block);
-    const int n = GetPinClassCount(block);
-    for (int i = 0; i < n; ++i) {
-        const PinClass& c = classes[i];
-        if (c.values[0] <= value && (i < n - 1 ? value < c.values[1] : value <= c.values[1]))
-            return i;
-    }
-    return -1;
+    const PinClass* classes = GetPinClasses(block);
+    return FindClassRange(GetPinClassCount(block), value,
+                          [classes](int i) { return ClassRange{classes[i].values[0], classes[i].values[1]}; });
 }
 
 void CountPinClassMembers(QNWksDoc* sheet, ThematicBlock* block, double userMin, double userMax)
@@ -203,13 +143,18 @@ BOOL ComputePinClasses(QNWksDoc* sheet, ThematicBlock* block, double userMin, do
         if (found == 0) {
             return ReportColumnError(5098, b->column);
         }
-        if (b->classMethod == PIN_EQUAL_NUMBER)
-            EqualNumber(values, b, classes, userMin, userMax);
-        else
-            EqualIntervals(values, b, classes, userMin, userMax);
-        if (b->flags & PINF_USER_LIMITS) {
-            classes[0].values[0] = userMin;
-            classes[(int16_t)b->numClasses - 1].values[1] = userMax;
+        const int n = (int16_t)b->numClasses;
+        const BOOL equalNumber = b->classMethod == PIN_EQUAL_NUMBER;
+        if (equalNumber)
+            std::sort(values.begin(), values.end());
+        const double smallest = *std::min_element(values.begin(), values.end());
+        const double largest = *std::max_element(values.begin(), values.end());
+        std::vector<ClassRange> limits(n);
+        BreakClasses(equalNumber ? values.data() : NULL, found, smallest, largest,
+                     (b->flags & PINF_USER_LIMITS) != 0, userMin, userMax, n, kPinClassBreaks, limits.data());
+        for (int i = 0; i < n; ++i) {
+            classes[i].values[0] = limits[i].minimum;
+            classes[i].values[1] = limits[i].maximum;
         }
     }
     CountPinClassMembers(sheet, block, userMin, userMax);

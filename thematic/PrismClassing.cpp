@@ -1,12 +1,14 @@
 // The prism map's colour classes: the block's class array, limits by equal number or equal
 // intervals over the colour column, the member counts and the test that every prism is classed.
 #include "PrismMap.h"
-#include "HatchData.h"
+#include "ClassBreaks.h"
+#include "ThemeDataAccess.h"
 #include "HatchMap.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "core/objects/ProgressReport.h"
 #include "core/objects/area.h"
@@ -14,59 +16,6 @@
 #include "core/services/error.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-
-namespace {
-
-const double kStepEpsilon = 2.220446049250313e-16;
-const int kValueGrowth = 100;
-
-void EqualIntervals(PrismColorClasses* colorClasses, double lower, double upper)
-{
-    PrismClass* c = colorClasses->classes;
-    const int n = colorClasses->count;
-    double step = (upper - lower) / n;
-    if (std::fabs(step) < std::fabs(lower * kStepEpsilon))
-        step = 0.01;
-    double at = lower;
-    for (int k = 0; k < n; ++k) {
-        c[k].minimum = at;
-        c[k].maximum = at + step;
-        at += step;
-    }
-    c[n - 1].maximum = upper;
-}
-
-// About c / n sorted values per class; a break that would cut a run of equal values moves to the
-// nearer end of the run, never back before the class's start.
-void EqualNumber(PrismColorClasses* colorClasses, const double* a, int c)
-{
-    PrismClass* classes = colorClasses->classes;
-    const int n = colorClasses->count;
-    const double top = a[c - 1];
-    int start = 0;
-    for (int k = 0; k < n; ++k) {
-        const int left = c - start, parts = n - k;
-        int b = start + left / parts + (left % parts ? 1 : 0);
-        if (b < c && b > 0 && a[b] == a[b - 1]) {
-            int lo = b - 2;
-            while (lo > start && a[lo] == a[b])
-                --lo;
-            if (lo < start)
-                lo = start;
-            int hi = b + 1;
-            while (hi < c && a[hi] == a[b])
-                ++hi;
-            b = (lo == start || hi - b <= b - lo) ? hi : lo;
-            if (b < 0)
-                b = 0;
-        }
-        classes[k].minimum = start < c ? a[start] : top;
-        classes[k].maximum = b < c ? a[b] : top;
-        start = b;
-    }
-}
-
-} // namespace
 
 PrismBlock* GetPrismRecord(const ThematicBlock* block)
 {
@@ -106,10 +55,9 @@ PrismColorClasses GetPrismColorClasses(const ThematicBlock* block)
 
 int FindPrismClass(const PrismClass* classes, int count, double v)
 {
-    for (int k = 0; classes && k < count; ++k)
-        if (classes[k].minimum <= v && (v < classes[k].maximum || (k == count - 1 && v <= classes[k].maximum)))
-            return k;
-    return -1;
+    if (!classes)
+        return -1;
+    return FindClassRange(count, v, [classes](int k) { return ClassRange{classes[k].minimum, classes[k].maximum}; });
 }
 
 int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses, WORD options,
@@ -118,45 +66,25 @@ int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
     if (!sheet || !colorClasses->classes || colorClasses->count < 1)
         return -1;
     const BOOL limited = (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0;
-    double* values = NULL;
-    int capacity = 0, count = 0;
-    double smallest = DBL_MAX, largest = -DBL_MAX;
+    ClassValues values(equalNumber, limited, userMin, userMax);
     const BOOL gathered =
         ForEachThemeValue(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0, IsThemeArea,
-                          [&](double v) {
-                              if (limited && !(userMin <= v && v <= userMax))
-                                  return TRUE;
-                              smallest = std::min(smallest, v);
-                              largest = std::max(largest, v);
-                              if (!equalNumber) {
-                                  ++count;
-                                  return TRUE;
-                              }
-                              return InsertSortedValue(&values, &capacity, kValueGrowth, &count, v);
-                          });
+                          [&](double v) { return values.Add(v); });
     const ProgressReport& report = GetProgressReport();
     if (report.updateSelectionText)
         report.updateSelectionText();
-    if (!gathered) {
-        MemFree(values);
+    if (!gathered)
         return -1;
-    }
+    const int count = values.Count();
     if (count > 0) {
-        if (equalNumber) {
-            if (limited) {
-                values[0] = userMin;
-                values[count - 1] = userMax;
-            }
-            EqualNumber(colorClasses, values, count);
-        } else {
-            EqualIntervals(colorClasses, limited ? userMin : smallest, limited ? userMax : largest);
-        }
-        if (limited) {
-            colorClasses->classes[0].minimum = userMin;
-            colorClasses->classes[colorClasses->count - 1].maximum = userMax;
+        const int n = colorClasses->count;
+        std::vector<ClassRange> limits(n);
+        values.Break(n, kAreaClassBreaks, limits.data());
+        for (int k = 0; k < n; ++k) {
+            colorClasses->classes[k].minimum = limits[k].minimum;
+            colorClasses->classes[k].maximum = limits[k].maximum;
         }
     }
-    MemFree(values);
     return count;
 }
 

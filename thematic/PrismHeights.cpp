@@ -1,7 +1,7 @@
 // The prism map's data pass: the height values' range, each area's prism height with the optional
 // outline repair, the prism count and extent, and the colours a prism is drawn in.
 #include "PrismMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 
 #include <algorithm>
 #include <climits>

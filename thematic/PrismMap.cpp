@@ -2,7 +2,7 @@
 // silent create after loading, refresh after the data or the objects changed, release and the
 // table the map types' switch hands out.
 #include "PrismMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "PrismMapSheet.h"
 #include "PrismRender.h"
 #include "ThemeLifecycle.h"

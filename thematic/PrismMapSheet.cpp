@@ -2,7 +2,7 @@
 // that installs the new block, the General page with its wire preview and the Light and Material
 // page.
 #include "PrismMapSheet.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
 #include "ThemeLifecycle.h"
 

@@ -1,7 +1,7 @@
 // Symbol map drawing: the boundaries without their ID labels, then each object's marker sized by
 // its value with the ID labels over it; the page square of one object's symbol.
 #include "SymbolMap.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeDraw.h"
 
 #include "core/geom/GeomRect.h"

@@ -2,7 +2,7 @@
 // refresh after the linked data changed and the table the map types' switch hands out.
 #include "SymbolMap.h"
 #include "SymbolMapDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "PieMap.h"
 #include "ThemeLifecycle.h"
 

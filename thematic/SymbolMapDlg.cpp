@@ -3,7 +3,7 @@
 #include "SymbolMapDlg.h"
 #include "SymbolMap.h"
 #include "SymbolOriginDlg.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
 
 #include <afxdlgdata.h>

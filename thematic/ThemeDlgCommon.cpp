@@ -1,6 +1,6 @@
 // The map kinds' shared dialog pieces over the working block's header and the data source.
 #include "ThemeDlgCommon.h"
-#include "HatchData.h"
+#include "ThemeDataAccess.h"
 #include "ThemeLifecycle.h"
 
 #include <cfloat>

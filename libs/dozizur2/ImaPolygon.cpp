@@ -1,19 +1,11 @@
 // Union and intersection of even-odd contour sets on the Clipper polygon clipper.
 #include "ImaPolygon.h"
-#include <polyclipping/clipper.hpp>
+#include "libs/zvgeom/ClipperPaths.h"
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
-
-// Fixed-point scale of the clipper's integer coordinates.
-const double kScale = 1024.0;
-
-ClipperLib::cInt ToFixed(double v)
-{
-    return static_cast<ClipperLib::cInt>(std::llround(v * kScale));
-}
 
 struct FixedPointHash {
     size_t operator()(const ClipperLib::IntPoint& p) const
@@ -54,13 +46,9 @@ ClipperLib::Paths ToPaths(const std::vector<ContourT>& contours, SnapTable& snap
 {
     ClipperLib::Paths paths;
     for (const ContourT& c : contours) {
-        ClipperLib::Path path;
-        path.reserve(c.points.size());
-        for (const tagGPOINT& p : c.points) {
-            const ClipperLib::IntPoint ip(ToFixed(p.x), ToFixed(p.y));
-            snap.emplace(ip, p);
-            path.push_back(ip);
-        }
+        ClipperLib::Path path = zvs::ToClipperPath(c.points);
+        for (size_t i = 0; i < path.size(); ++i)
+            snap.emplace(path[i], c.points[i]);
         paths.push_back(std::move(path));
     }
     return paths;
@@ -79,7 +67,7 @@ void SetContours(ClipperLib::Paths& result, const SnapTable& snap, std::vector<C
         c.points.reserve(path.size());
         for (const ClipperLib::IntPoint& p : path) {
             const auto hit = snap.find(p);
-            c.points.push_back(hit != snap.end() ? hit->second : tagGPOINT{p.X / kScale, p.Y / kScale});
+            c.points.push_back(hit != snap.end() ? hit->second : zvs::FromClipperPoint(p));
         }
         contours.push_back(std::move(c));
     }
@@ -134,18 +122,13 @@ bool CImaPolygon::AddContours(const tagGPOINT* vertices, const unsigned* counts,
 bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
 {
     SnapTable snap;
+    // This polygon's vertices enter the snap table first.
+    const ClipperLib::Paths subject = ToPaths(m_contours, snap);
+    const ClipperLib::Paths clip = ToPaths(other.m_contours, snap);
     ClipperLib::Paths result;
-    try {
-        ClipperLib::Clipper clipper;
-        clipper.StrictlySimple(true);
-        clipper.AddPaths(ToPaths(m_contours, snap), ClipperLib::ptSubject, true);
-        clipper.AddPaths(ToPaths(other.m_contours, snap), ClipperLib::ptClip, true);
-        if (!clipper.Execute(static_cast<ClipperLib::ClipType>(clipType), result,
-                             ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
-            return false;
-    } catch (const std::exception&) {
+    if (!zvs::RunClipper(static_cast<ClipperLib::ClipType>(clipType), subject, clip, ClipperLib::pftEvenOdd, true,
+                         &result))
         return false;
-    }
     SetContours(result, snap, m_contours);
     return true;
 }
@@ -153,25 +136,18 @@ bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
 bool CImaPolygon::UnionAll(const std::vector<CImaPolygon>& parts)
 {
     SnapTable snap;
-    ClipperLib::Paths result;
-    try {
-        // Each part alone comes out with its outer rings one way round and its holes the other,
-        // so one non-zero union of them all covers what any part covers.
-        ClipperLib::Clipper all;
-        all.StrictlySimple(true);
-        for (const CImaPolygon& part : parts) {
-            ClipperLib::Clipper one;
-            one.AddPaths(ToPaths(part.m_contours, snap), ClipperLib::ptSubject, true);
-            ClipperLib::Paths oriented;
-            if (!one.Execute(ClipperLib::ctUnion, oriented, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd))
-                return false;
-            all.AddPaths(oriented, ClipperLib::ptSubject, true);
-        }
-        if (!all.Execute(ClipperLib::ctUnion, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+    // Each part alone comes out with its outer rings one way round and its holes the other, so
+    // one non-zero union of them all covers what any part covers.
+    ClipperLib::Paths all, result;
+    for (const CImaPolygon& part : parts) {
+        ClipperLib::Paths oriented;
+        if (!zvs::RunClipper(ClipperLib::ctUnion, ToPaths(part.m_contours, snap), {}, ClipperLib::pftEvenOdd, false,
+                             &oriented))
             return false;
-    } catch (const std::exception&) {
-        return false;
+        all.insert(all.end(), std::make_move_iterator(oriented.begin()), std::make_move_iterator(oriented.end()));
     }
+    if (!zvs::RunClipper(ClipperLib::ctUnion, all, {}, ClipperLib::pftNonZero, true, &result))
+        return false;
     SetContours(result, snap, m_contours);
     return true;
 }

@@ -1,28 +1,19 @@
 // Polygon union and difference over Clipper; rectangle decomposition by horizontal bands.
 #include "GPolygon.h"
 
-#include <polyclipping/clipper.hpp>
+#include "ClipperPaths.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zvs {
 
 namespace {
 
-// Fixed-point scale of the clipper's integer coordinates.
-const double kScale = 1024.0;
-
 ClipperLib::Paths ToPaths(const std::vector<std::vector<tagGPOINT>>& contours)
 {
     ClipperLib::Paths paths;
-    for (const auto& c : contours) {
-        ClipperLib::Path path;
-        for (const auto& p : c)
-            path.push_back(ClipperLib::IntPoint((ClipperLib::cInt)std::llround(p.x * kScale),
-                                                (ClipperLib::cInt)std::llround(p.y * kScale)));
-        paths.push_back(path);
-    }
+    for (const auto& c : contours)
+        paths.push_back(ToClipperPath(c));
     return paths;
 }
 
@@ -51,22 +42,16 @@ void GPolygon::AddContour(const tagGPOINT* points, int count)
 bool GPolygon::Combine(const GPolygon& other, int clipType)
 {
     ClipperLib::Paths result;
-    try {
-        ClipperLib::Clipper clipper;
-        clipper.AddPaths(ToPaths(m_contours), ClipperLib::ptSubject, true);
-        clipper.AddPaths(ToPaths(other.m_contours), ClipperLib::ptClip, true);
-        if (!clipper.Execute((ClipperLib::ClipType)clipType, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
-            return false;
-    } catch (const ClipperLib::clipperException&) {
+    if (!RunClipper((ClipperLib::ClipType)clipType, ToPaths(m_contours), ToPaths(other.m_contours),
+                    ClipperLib::pftNonZero, false, &result))
         return false;
-    }
     std::vector<std::vector<tagGPOINT>> contours;
     for (const auto& path : result) {
         if (path.size() < 3)
             continue;
         std::vector<tagGPOINT> c;
         for (const auto& p : path)
-            c.push_back({ p.X / kScale, p.Y / kScale });
+            c.push_back(FromClipperPoint(p));
         contours.push_back(std::move(c));
     }
     m_contours = std::move(contours);

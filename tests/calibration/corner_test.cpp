@@ -7,7 +7,7 @@
 #include "document/UNITS.h"
 #include "document/WorldFit.h"
 #include "resources/resource.h"
-#include "tests/view/ReportLog.h"
+#include "tests/support/Reports.h"
 #include "tests/view/ToolFixture.h"
 #include "view/PlotViewShell.h"
 #include <afxprompt.h>
@@ -121,7 +121,7 @@ TEST_CASE("Longitudes and latitudes are range-checked only in the Lat/lon displa
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         f.doc->SetCoordDisplayUnits(c.unit);
         PROJPARAMS p;
         p.type = c.type;
@@ -166,7 +166,7 @@ TEST_CASE("Applying the corners converts them from corner units into map units")
     }
     SECTION("a corner on the far side of an orthographic globe leaves the document as it was")
     {
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CProjection globe;
         globe.m_params.type = 7;
         globe.m_params.centralMeridian = globe.m_params.originLat = 0;
@@ -401,7 +401,7 @@ TEST_CASE("The dialog's OK reads the destinations, orders the corners and applie
 TEST_CASE("Corners at one position keep the dialog open; passes follow one another in one undo step")
 {
     CornerFixture f;
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CPromptScript script;
     script.AnswerDialog(IDD_CALIBRATE, Recalibrate);
     REQUIRE(OnCalibrateCorners());

@@ -1,7 +1,7 @@
 // The digitizing tool on a real map view: clicks and keys posted into the view, the units dialog
 // and the save prompt answered by the prompt script, the results read from the editor window.
 #include <catch2/catch.hpp>
-#include "tests/view/ReportLog.h"
+#include "tests/support/Reports.h"
 #include "tests/view/ToolFixture.h"
 #include "calibration/DigitEditWindow.h"
 #include "calibration/DigitizeTool.h"
@@ -452,7 +452,7 @@ TEST_CASE("A file that cannot be opened or written is told and changes nothing")
     f.Click(100, 100);
     HWND editor = f.Editor();
     CDigitizeTool* tool = f.Tool();
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
 
     // Held open by another: 5015, the text stays.
     const std::string locked = TempPath("digitizetool_locked.bln");

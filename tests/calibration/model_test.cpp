@@ -2,7 +2,7 @@
 #include <catch2/catch.hpp>
 #include "calibration/CalibrationObject.h"
 #include "core/geom/GeomMatrix.h"
-#include "tests/view/ReportLog.h"
+#include "tests/support/Reports.h"
 #include <afxmemfile.h>
 #include <cfloat>
 #include <cmath>
@@ -155,7 +155,7 @@ TEST_CASE("Every pair of points, digitized or not, must differ in source and in 
     };
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CCalibrationObject calibration;
         for (const CCalibPoint& p : c.points)
             calibration.m_points.Add(p);
@@ -185,7 +185,7 @@ TEST_CASE("Without a real projection destinations reach the fit as typed")
 {
     for (int type : {PROJ_TYPE_NONE, PROJ_TYPE_LATLON}) {
         CAPTURE(type);
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CCalibrationObject calibration;
         calibration.m_projection.m_params.type = type;
         AddAffinePoints(calibration, 4);
@@ -216,7 +216,7 @@ TEST_CASE("Without a real projection destinations reach the fit as typed")
 
 TEST_CASE("Under a real projection the digitized destinations are projected for the fit")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CCalibrationObject calibration;
     calibration.m_projection.m_params.type = 1;   // Mercator
     calibration.m_points.Add(Point(0, 0, -10, 40));
@@ -252,7 +252,7 @@ TEST_CASE("Under a real projection the digitized destinations are projected for 
 
 TEST_CASE("Fits that cannot be made")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     // One digitized point: an internal error that abandons the operation.
     CCalibrationObject one;
     one.m_points.Add(Point(0, 0, 1, 1));
@@ -279,7 +279,7 @@ TEST_CASE("Fits that cannot be made")
 
 TEST_CASE("A copy refits its own system when it holds three or more points")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CCalibrationObject three;
     AddAffinePoints(three, 3);
     three.m_pageRect = {1, 2, 3, 4};

@@ -10,7 +10,7 @@
 #include "calibration/PointCalibration.h"
 #include "core/services/error.h"
 #include "document/UNITS.h"
-#include "tests/view/ReportLog.h"
+#include "tests/support/Reports.h"
 #include "tests/view/ToolFixture.h"
 #include "view/PlotViewShell.h"
 #include <afxprompt.h>
@@ -215,7 +215,7 @@ TEST_CASE("Next needs every point digitized and no two points alike")
 {
     PointFixture f;
     f.Start();
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     f.Digitize(0, 150, 150, "10", "20");
     f.Press(IDOK);
     CHECK(log.Count("Some points haven't been digitized") == 1);
@@ -375,7 +375,7 @@ TEST_CASE("Finish refuses corners that do not convert")
 {
     PointFixture f;
     CPlotDocPin pin(f.doc);
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CCalibrationObject c;
     c.m_pageRect = f.doc->m_mapSettings.pageRef;
     c.m_projection.m_params.type = PROJ_TYPE_LATLON;

@@ -144,23 +144,6 @@ struct MapFixture : ListFixture {
     }
 };
 
-// Reports shown as message dialogs, each answered by a script.
-struct ShownReports {
-    ShownReports() : saved(ErrorState::GetFlags()) { ErrorState::SetFlags(ERRF_DEFAULT); }
-    ~ShownReports() { ErrorState::SetFlags(saved); }
-    void Answer(int command)
-    {
-        script.AnswerDialog(IDD_ERRORBOX, [this](HWND dlg) {
-            char text[1024];
-            GetDlgItemTextA(dlg, IDC_ERRORBOX_TEXT, text, sizeof text);
-            texts.push_back(text);
-        }, command);
-    }
-    WORD saved;
-    CPromptScript script;
-    std::vector<std::string> texts;
-};
-
 void CheckNear(tagGPOINT a, tagGPOINT b, double margin)
 {
     CHECK(a.x == Approx(b.x).margin(margin));

@@ -28,24 +28,6 @@ void CheckPoint(tagGPOINT a, tagGPOINT b)
     CHECK(a.y == Approx(b.y).margin(1e-6));
 }
 
-// Reports shown as message dialogs, each answered by a script.
-struct ShownReports {
-    ShownReports() : saved(ErrorState::GetFlags()) { ErrorState::SetFlags(ERRF_DEFAULT); }
-    ~ShownReports() { ErrorState::SetFlags(saved); }
-    // The next message dialog records its text and is closed with command.
-    void Answer(int command)
-    {
-        script.AnswerDialog(IDD_ERRORBOX, [this](HWND dlg) {
-            char text[1024];
-            GetDlgItemTextA(dlg, IDC_ERRORBOX_TEXT, text, sizeof text);
-            texts.push_back(text);
-        }, command);
-    }
-    WORD saved;
-    CPromptScript script;
-    std::vector<std::string> texts;
-};
-
 // A solid shape with a label point, as rectangles and ellipses have.
 class LabelledSolid : public TestShape
 {

@@ -4,6 +4,7 @@
 #pragma once
 #include "tests/document/DocTestSupport.h"
 #include "tests/document/ListFixture.h"
+#include "tests/support/Reports.h"
 #include "geo/ImportContext.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
@@ -33,20 +34,3 @@ struct ImportFixture : ListFixture {
 // The object's type codes, in list order.
 std::vector<int> Types(const std::vector<DisplayObject*>& objects);
 
-// Reports shown as message dialogs, each answered by a script.
-struct ShownReports {
-    ShownReports() : saved(ErrorState::GetFlags()) { ErrorState::SetFlags(ERRF_DEFAULT); }
-    ~ShownReports() { ErrorState::SetFlags(saved); }
-    // The next message dialog records its text and is closed with command.
-    void Answer(int command)
-    {
-        script.AnswerDialog(IDD_ERRORBOX, [this](HWND dlg) {
-            char text[1024];
-            GetDlgItemTextA(dlg, IDC_ERRORBOX_TEXT, text, sizeof text);
-            texts.push_back(text);
-        }, command);
-    }
-    WORD saved;
-    CPromptScript script;
-    std::vector<std::string> texts;
-};

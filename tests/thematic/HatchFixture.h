@@ -9,7 +9,7 @@
 #include "document/Layer.h"
 #include "document/LayerList.h"
 #include "tests/document/DocFixture.h"
-#include "thematic/HatchData.h"
+#include "thematic/ThemeDataAccess.h"
 #include "thematic/HatchMap.h"
 #include "view/ImagingTable.h"
 #include "view/gdc.h"

@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 #include "HatchFixture.h"
+#include "thematic/ClassBreaks.h"
 #include "core/settings/regsettings.h"
 #include "tests/document/DocTestSupport.h"
 #include <cfloat>
@@ -21,6 +22,7 @@ Ranges RangesOf(ThematicBlock* block)
 
 } // namespace
 
+// The breaks themselves are class_breaks_test's; these cases are the hatch map's values and limits.
 TEST_CASE("Classing by equal intervals, equal number and user limits", "[hatch]")
 {
     struct Case {
@@ -36,21 +38,9 @@ TEST_CASE("Classing by equal intervals, equal number and user limits", "[hatch]"
     const Case cases[] = {
         {"equal intervals over 0..50", FALSE, 0, 0, 0, {0, 50, 12, kNaN, 33}, 5,
          {{0, 10}, {10, 20}, {20, 30}, {30, 40}, {40, 50}}, 4},
-        {"equal intervals of zeros stay [0, 0]", FALSE, 0, 0, 0, {0, 0, 0}, 3, {{0, 0}, {0, 0}, {0, 0}}, 3},
-        {"equal intervals of fives step by 0.01, the last maximum exact", FALSE, 0, 0, 0, {5, 5}, 3,
-         {{5, 5 + 0.01}, {5 + 0.01, 5 + 0.01 + 0.01}, {5 + 0.01 + 0.01, 5}}, 2},
-        {"equal intervals by repeated addition", FALSE, 0, 0, 0, {0, 1}, 3,
-         {{0, 1.0 / 3}, {1.0 / 3, 1.0 / 3 + 1.0 / 3}, {1.0 / 3 + 1.0 / 3, 1}}, 2},
         {"equal intervals between the user limits, values outside them left out", FALSE, HATCHF_USER_LIMITS, 0, 100,
          {10, 40, 200, -5}, 4, {{0, 25}, {25, 50}, {50, 75}, {75, 100}}, 2},
         {"equal number keeps a run of 2s together", TRUE, 0, 0, 0, {3, 2, 1, 2, 2, 2}, 2, {{1, 3}, {3, 3}}, 6},
-        {"equal number of distinct values", TRUE, 0, 0, 0, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 3,
-         {{1, 5}, {5, 8}, {8, 10}}, 10},
-        {"equal number breaks before a long run", TRUE, 0, 0, 0, {1, 2, 3, 4, 4, 4, 4, 4, 4}, 2, {{1, 3}, {3, 4}}, 9},
-        {"equal number never inverts a range when the run reaches its start", TRUE, 0, 0, 0, {1, 2, 2, 2, 2}, 5,
-         {{1, 2}, {2, 2}, {2, 2}, {2, 2}, {2, 2}}, 5},
-        {"equal number ranges past the values collapse to the top", TRUE, 0, 0, 0, {1, 2}, 4,
-         {{1, 2}, {2, 2}, {2, 2}, {2, 2}}, 2},
         {"equal number with user limits at both ends", TRUE, HATCHF_USER_LIMITS, 0, 100, {5, 10, 15, 20, 500}, 2,
          {{0, 15}, {15, 100}}, 4},
     };

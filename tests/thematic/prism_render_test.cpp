@@ -7,7 +7,7 @@
 #include "core/objects/solid.h"
 #include "libs/dozizur2/GdcCreate.h"
 #include "core/services/Memory.h"
-#include "tests/view/ReportLog.h"
+#include "tests/support/Reports.h"
 #include "thematic/PrismMap.h"
 #include "thematic/PrismRender.h"
 #include "view/AppPalette.h"
@@ -187,7 +187,7 @@ TEST_CASE("The prism view: sphere radius, eye distance, frustum and the matrix G
 
     SECTION("an empty box is an internal error")
     {
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         PrismBlock b = ViewBlock({10, 10, 10, 10}, 0, 25, TRUE);
         CHECK(ThrowsUserException([&] { SetupPrismView(&b, NULL); }));
         CHECK(log.Count("Internal Error") == 1);
@@ -479,7 +479,7 @@ TEST_CASE_METHOD(RenderFixture, "An export context takes only the solids; a fail
         } broken;
         DibCanvas second(300, 300);
         broken.SetHGDC(ImaCreateHdcGDC(second.dc, IMA_GDC_MEMORY, 0, 0));
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CHECK(Draw(&broken));
         CHECK(log.Count("Internal Error") == 1);
         CHECK(Image() == NULL);

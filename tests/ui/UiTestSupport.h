@@ -6,6 +6,7 @@
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "resources/resource.h"
+#include "tests/support/Reports.h"
 #include <catch2/catch.hpp>
 #include <memory>
 #include <string>
@@ -67,15 +68,3 @@ inline std::string WindowText(HWND window)
     return text;
 }
 
-// Runs f and tells whether it threw the framework's user exception (which it deletes).
-template <class F>
-bool ThrowsUserException(F f)
-{
-    try {
-        f();
-    } catch (CUserException* e) {
-        e->Delete();
-        return true;
-    }
-    return false;
-}

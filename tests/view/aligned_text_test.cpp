@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 #include "Fixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_CASE("aligned text lands where its box says")
 TEST_CASE("an alignment without a horizontal part or on the baseline is an internal error")
 {
     DibCanvas c(10, 10);
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     tagGRECT box;
     for (WORD align : {WORD(0x0001), WORD(IMA_ALIGN_LEFT | IMA_ALIGN_BASELINE), WORD(0x0400 | IMA_ALIGN_TOP)}) {
         CAPTURE(align);

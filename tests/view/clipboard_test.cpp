@@ -3,7 +3,7 @@
 // formats pasted and placed, and the Paste Special dialog.
 #include <catch2/catch.hpp>
 #include "MapViewFixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "core/objects/IdLabel.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
@@ -296,7 +296,7 @@ TEST_CASE("Large copies: the picture's extents are capped with 5066, the bitmap 
         AddBox(CurrentList(f.source.doc), -110000, -50000, 110000, 50000);
         REQUIRE(CopySelection(f.source.hwnd));
     }
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CAppSettings::SetPlatform(PLATFORM_WIN9X);
     REQUIRE(OpenClipboard(f.target.hwnd));
     HANDLE pict = GetClipboardData(CF_METAFILEPICT);
@@ -354,7 +354,7 @@ TEST_CASE("Damaged or foreign native blocks paste nothing and say why", "[clipbo
     CPlotDocPin pin(f.target.doc);
     for (const Case& c : cases) {
         CAPTURE(c.what);
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         PutOnClipboard(f.target.hwnd, NativeFormat(), BlockOf(c.bytes));
         CHECK_FALSE(PasteInUndo(f.target.hwnd, CLIP_ROW_NATIVE));
         CHECK(log.Count(c.message) == 1);
@@ -363,7 +363,7 @@ TEST_CASE("Damaged or foreign native blocks paste nothing and say why", "[clipbo
     SECTION("an empty clipboard")
     {
         EmptyTheClipboard(f.target.hwnd);
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CHECK(FindPasteFormat() == -1);
         CHECK_FALSE(PasteFromClipboard(f.target.hwnd, PASTE_FIRST_SUITABLE));
         CHECK_FALSE(PasteFromClipboard(f.target.hwnd, CLIP_ROW_NATIVE));
@@ -475,7 +475,7 @@ TEST_CASE("Metafile pictures, enhanced metafiles and bitmaps are sized and place
     }
     SECTION("a mapping mode other than isotropic or anisotropic")
     {
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         PutOnClipboard(f.source.hwnd, CF_METAFILEPICT, picture(MM_TEXT, 100, 100));
         CHECK_FALSE(PasteInUndo(f.source.hwnd, CLIP_ROW_PICTURE));
         CHECK(log.Count("Unknown mapping mode in metafile") == 1);
@@ -720,7 +720,7 @@ TEST_CASE("A metafile broken apart: no objects, no extent, and the objects scale
     for (const Case& c : cases) {
         CAPTURE(c.mode);
         s_breakMode = c.mode;
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CHECK(PasteInUndo(f.source.hwnd, PASTE_ENHMETAFILE_APART) == c.pasted);
         if (c.message)
             CHECK(log.Count(c.message) == 1);

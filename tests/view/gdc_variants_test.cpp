@@ -3,7 +3,7 @@
 #include <vector>
 #include "view/AppPalette.h"
 #include "Fixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int CALLBACK CollectComments(HDC, HANDLETABLE*, const ENHMETARECORD* rec, int, L
 TEST_CASE("argument checks are internal errors raised before creation")
 {
     StartImaging();
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     HDC dc = CreateCompatibleDC(nullptr);
     CHECK(ThrowsUserException([] { CWndGDC g(nullptr, 0, 0); }));
     CHECK(ThrowsUserException([] { CWndGDC g(GetDesktopWindow(), -1, 0); }));
@@ -68,7 +68,7 @@ TEST_CASE("argument checks are internal errors raised before creation")
 TEST_CASE("a library without entries reports 5074 once and still constructs")
 {
     StartImaging();
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     const tagIMAFNTAB saved = GetImagingTable();
     GetImagingTable() = tagIMAFNTAB{};
     {
@@ -89,7 +89,7 @@ TEST_CASE("a library without entries reports 5074 once and still constructs")
 TEST_CASE("creating a context for a window that does not exist reports 5074")
 {
     StartImaging();
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     HWND gone = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     DestroyWindow(gone);
     CWndGDC wnd(gone, 0, 6);

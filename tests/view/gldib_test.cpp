@@ -1,7 +1,7 @@
 // The off-screen DIB section and its OpenGL rendering context: palettes, a rendered scene read
 // back from the bits, and the failure texts.
 #include <catch2/catch.hpp>
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "view/DibSection.h"
 #include <GL/gl.h>
 #include <cstring>
@@ -91,7 +91,7 @@ TEST_CASE("a 24-bit rendering context renders into the DIB section")
 
 TEST_CASE("a DIB section that cannot be made reports the failure text and throws")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CGLDib dib;
     CHECK(ThrowsUserException([&] { dib.Create(200000, 200000, 24, 0); }));
     CHECK(log.Count("CreateDIBSection failed") == 1);

@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "ToolFixture.h"
 
 TEST_CASE("The handle size follows the HandleSize setting and the screen resolution")
@@ -126,7 +126,7 @@ TEST_CASE("Reshape handles save and restore the pixels under them; misuse is an 
     CHECK(DrawReshapeHandles(NULL, FALSE));
     CHECK(f.Pixels(area) == clean);
 
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CHECK(ThrowsUserException([&] { CreateReshapeHandles(points, 2, 0); }));
     CHECK(ThrowsUserException([&] { MoveReshapeHandles(points, 1); }));
     // Moving needs hidden handles.

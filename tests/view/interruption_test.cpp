@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "core/services/AppSettings.h"
 #include "Fixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_CASE("printer and export contexts follow their abort flags; vector contexts
 
 TEST_CASE("a context that is not drawn into is an internal error in the interruption test")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     DibCanvas c(4, 4, IMA_GDC_NODRAW);
     CHECK(ThrowsUserException([&] { ShouldAbortDrawing(c.gdc); }));
     CScreenGDC* none = nullptr;

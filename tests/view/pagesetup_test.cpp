@@ -2,7 +2,7 @@
 // dialog driven through its controls.
 #include <catch2/catch.hpp>
 #include "PrintFixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "view/PageLayout.h"
 #include "view/PageSetupDlg.h"
 
@@ -89,7 +89,7 @@ TEST_CASE("page layouts from the settings and onto the document")
 
 TEST_CASE("the Page Setup dialog")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     SECTION("a landscape Letter page opens as Letter with Landscape checked")
     {
         PrintFixture f(11000, 8500, TRUE, "setup");

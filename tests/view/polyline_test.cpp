@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "ToolFixture.h"
 #include "core/geom/GeomPolygon.h"
 #include "core/objects/area.h"
@@ -348,7 +348,7 @@ TEST_CASE_METHOD(PolylineFixture, "The outline neighbours wrap round each contou
 
 TEST_CASE_METHOD(PolylineFixture, "More than 1000 adjacent objects is reported and the trace uses 1000", "[polyline]")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     for (int i = 0; i < MAX_ADJACENT_OBJECTS + 2; ++i) {
         tagGPOINT* v = (tagGPOINT*)MemAlloc(2 * sizeof(tagGPOINT));
         v[0] = {1000, 1000};
@@ -392,7 +392,7 @@ TEST_CASE_METHOD(PolylineFixture, "A trace follows only objects sharing a vertex
 
 TEST_CASE_METHOD(PolylineFixture, "The area tool stores a positive polygon closed once; no area is 5116", "[polyline]")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     struct Case {
         std::vector<Msg> clicks;
     } cases[] = {
@@ -572,7 +572,7 @@ TEST_CASE_METHOD(PolylineFixture, "The measuring label is one inverted text that
 
 TEST_CASE_METHOD(PolylineFixture, "A second input while one runs is internal error 5000", "[polyline]")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     static bool refused;
     static HWND window;
     refused = false;
@@ -597,7 +597,7 @@ TEST_CASE_METHOD(PolylineFixture, "A second input while one runs is internal err
 
 TEST_CASE_METHOD(PolylineFixture, "Memory exhaustion while growing ends the input cleanly with nothing made", "[polyline]")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     static bool armed;
     armed = false;
     {

@@ -2,7 +2,7 @@
 // real jobs through Wine's spooler to the cups-pdf queue, read back from the PDF.
 #include <catch2/catch.hpp>
 #include "PrintFixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "view/MapPrint.h"
 #include "view/OrrelinPrintDialog.h"
 
@@ -182,7 +182,7 @@ TEST_CASE("print jobs reach the cups-pdf queue")
 
 TEST_CASE("the print dialog's fields")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     PrintFixture f(8500, 11000, FALSE, "print-dialog");
     SECTION("overlaps are enabled only for Tile; the settings are kept with overlaps in page units")
     {
@@ -265,7 +265,7 @@ TEST_CASE("the print dialog's fields")
 TEST_CASE("an abort stops the drawing between objects and cancels the job")
 {
     REQUIRE(!PdfFolder().empty());
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     PrintFixture f(8500, 11000, FALSE, "print-aborted");
     InkBox* first = f.AddInk(1000, 1000, 500);
     InkBox* second = f.AddInk(3000, 1000, 500);
@@ -307,7 +307,7 @@ TEST_CASE("the abort pump dispatches messages while the abort byte is clear")
 
 TEST_CASE("without a default printer the Print command reports it and does nothing")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     PrintFixture f(8500, 11000, FALSE, "no-printer");
     InkBox* box = f.AddInk(1000, 1000, 500);
     // The default printer is the "Device" value of the user's Windows key.
@@ -334,7 +334,7 @@ TEST_CASE("without a default printer the Print command reports it and does nothi
 
 TEST_CASE("a printer that refuses the job reports it and leaves the document alone")
 {
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     PrintFixture f(8500, 11000, FALSE, "refused");
     InkBox* box = f.AddInk(1000, 1000, 500);
     RECT page = f.doc->m_rcPage;

@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "ToolFixture.h"
 #include "libs/zvlibw/zvlibw.h"
 #include "document/AttribTables.h"
@@ -193,7 +193,7 @@ TEST_CASE("A ruler takes its part of the frame's layout, and a failed creation l
 
     UnregisterClassA(ZV_RULER_CLASS, AfxGetInstanceHandle());
     {
-        ReportLog log;
+        ReportCapture log{MSG_LEVEL_ERROR};
         CHECK_FALSE(ShowRulers(TRUE));
         CHECK(log.Count("Unable to create rulers") == 1);
     }
@@ -206,7 +206,7 @@ TEST_CASE("A ruler takes its part of the frame's layout, and a failed creation l
     CWnd plain;
     plain.CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, 0, 0, 50, 50, NULL, NULL);
     f.view->SetParent(&plain);
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CHECK(ThrowsUserException([] { ShowRulers(TRUE); }));
     f.view->SetParent(f.frame);
     plain.DestroyWindow();

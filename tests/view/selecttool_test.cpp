@@ -1,5 +1,5 @@
 #include <catch2/catch.hpp>
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "ToolFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <catch2/catch.hpp>
 #include "view/CurrentDocGuard.h"
 #include "MapViewFixture.h"
-#include "ReportLog.h"
+#include "tests/support/Reports.h"
 #include "view/ZoomRectTool.h"
 #include "view/ZoomTool.h"
 
@@ -54,7 +54,7 @@ TEST_CASE("Escape pops the current tool; sent to a covered tool it is an interna
     f.doc->PushTool(lower);
     f.doc->PushTool(new CountedTool(2001, &deleted));
 
-    ReportLog log;
+    ReportCapture log{MSG_LEVEL_ERROR};
     CHECK(ThrowsUserException([&] { lower->OnKeyDown(f.view, VK_ESCAPE, 1, 0); }));
     CHECK(log.Count("Internal Error") == 1);
     CHECK(deleted == 0);

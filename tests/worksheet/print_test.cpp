@@ -2,7 +2,7 @@
 // header and footer texts, cells inside the margins, aborting, and the job's errors.
 #include <catch2/catch.hpp>
 
-#include "PdfOutput.h"
+#include "tests/support/PdfReadBack.h"
 #include "SheetCells.h"
 #include "StartedLibrary.h"
 

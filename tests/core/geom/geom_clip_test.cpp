@@ -6,6 +6,7 @@
 #include "core/geom/GeomRect.h"
 #include "afx.h"
 #include "core/services/error.h"
+#include "tests/support/Reports.h"
 
 namespace {
 
@@ -48,11 +49,6 @@ void CheckPoints(const Points& actual, const Points& expected)
         CHECK(actual[i].y == Approx(expected[i].y).margin(1e-12));
     }
 }
-
-struct SilentReports {
-    SilentReports() { ErrorState::Disable(); }
-    ~SilentReports() { ErrorState::Enable(); }
-};
 
 } // namespace
 

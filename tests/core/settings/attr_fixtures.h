@@ -6,6 +6,7 @@
 #include "core/settings/Attrib.h"
 #include "core/settings/AttribDocument.h"
 #include "core/services/error.h"
+#include "tests/support/Reports.h"
 
 // A file of resources/files as a path the Win32 file functions understand.
 inline std::string ShippedFile(const char* name)
@@ -65,34 +66,6 @@ inline void WriteWholeFile(const std::string& path, const std::string& text)
     WriteFile(h, text.data(), (DWORD)text.size(), &put, NULL);
     CloseHandle(h);
 }
-
-// Error reports go to a log of their own instead of the message dialog.
-struct CapturedReports {
-    TempFolder folder;
-    WORD savedFlags;
-    CapturedReports() : savedFlags(ErrorState::GetFlags())
-    {
-        SetMessageLogPath(folder.File("reports.msg").c_str());
-        ErrorState::SetFlags(ERRF_LOG | MSG_LEVEL_ERROR);
-    }
-    ~CapturedReports()
-    {
-        ErrorState::SetFlags(savedFlags);
-        SetMessageLogPath(NULL);
-    }
-    std::string Text() const { return ReadWholeFile(folder.File("reports.msg")); }
-    bool Has(const std::string& message) const { return Text().find(message) != std::string::npos; }
-    // The log is created with the first report.
-    bool None() const { return Text().empty(); }
-    int Count(const std::string& message) const
-    {
-        std::string t = Text();
-        int n = 0;
-        for (size_t at = t.find(message); at != std::string::npos; at = t.find(message, at + 1))
-            ++n;
-        return n;
-    }
-};
 
 // The application with a registry key of the tests, deleted afterwards.
 struct TestApp {

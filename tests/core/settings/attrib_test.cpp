@@ -171,13 +171,13 @@ TEST_CASE("Fill scale is 1.0 in map files before version 0x101", "[attr]")
 
 TEST_CASE("Table indices read without a load context are an internal error", "[attr]")
 {
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     CHECK(ThrowsInternalError([] {
         std::vector<BYTE> bytes = Stored([](CArchive& ar) { StoreLineBundle(ar, LINEBUNDLE{0, 1000, 0, 0}); });
         LINEBUNDLE line;
         LoadFrom(bytes, false, [&](CArchive& ar) { LoadLineBundle(ar, line); });
     }));
-    CHECK(reports.Has("Internal Error"));
+    CHECK(reports.Contains("Internal Error"));
     // A built-in style needs no context.
     CHECK_FALSE(ThrowsInternalError([] {
         std::vector<BYTE> bytes = Stored([](CArchive& ar) { StoreLineBundle(ar, LINEBUNDLE{0, 999, 0, 0}); });
@@ -249,11 +249,11 @@ TEST_CASE("DoubleToIntSaturated truncates toward zero and saturates", "[attr]")
 
 TEST_CASE("Start-up of the attribute machinery", "[attr]")
 {
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     CAppSettings::SetLogPerInch(1000);
     TempFolder empty;
     CHECK_FALSE(InitAttributes(NULL, NULL, empty.File("Attrib.ini").c_str()));
-    CHECK(reports.Has("Unable to find Attrib.ini"));
+    CHECK(reports.Contains("Unable to find Attrib.ini"));
 
     HPALETTE palette = (HPALETTE)GetStockObject(DEFAULT_PALETTE);
     REQUIRE(InitAttributes(NULL, palette, ShippedFile("Attrib.ini").c_str()));
@@ -337,7 +337,7 @@ TEST_CASE("Default bundles come from the profile", "[attr]")
 {
     TestApp app;
     ShippedAttributes attributes;
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     CLineStyleTable lines;
     CFillPatternTable fills;
     CFontTable fonts;
@@ -397,7 +397,7 @@ TEST_CASE("Default bundles come from the profile", "[attr]")
         FONTBUNDLE font;
         GetDefaultFontBundle(&font, fonts, 0, 0, 12.0, 0, 0xFFFFFF);
         CHECK(font == FONTBUNDLE{0, 0, 12.0, 0, 0, 0xFFFFFF});
-        CHECK(reports.Has("Bad format in default setting DefFont"));
+        CHECK(reports.Contains("Bad format in default setting DefFont"));
         CHECK(app.app.GetProfileString("4\\Settings", "DefFont") == CString("\"Arial\" \"Black\" \"White\" 21"));
         CHECK(fonts.GetCount() == 0);
     }

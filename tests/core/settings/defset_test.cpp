@@ -20,7 +20,7 @@ struct CleanSettings {
 // A settings file in a temporary folder, loaded.
 struct SettingsFile : CleanSettings {
     TempFolder folder;
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     std::string path;
     explicit SettingsFile(const std::string& text) : path(folder.File("map.set"))
     {
@@ -81,9 +81,9 @@ TEST_CASE("The table holds the settings at their indices", "[defset]")
     CHECK(FindSetting("noSuchSetting") == -1);
     CHECK(std::string(GetSettingEntry(DS_prReduce).choices) == "tfi");
     CHECK(GetSettingEntry(DS_prScale).choices == NULL);
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     CHECK(ThrowsInternalError([] { GetSettingEntry(345); }));
-    CHECK(reports.Has("Internal Error"));
+    CHECK(reports.Contains("Internal Error"));
 }
 
 TEST_CASE("Setting lines split into name, marker, value and comment", "[defset]")
@@ -136,7 +136,7 @@ TEST_CASE("Loading a settings file", "[defset]")
     {
         SettingsFile f("prScale* = 50\nswPID = 1\nnoSuchSetting = 3\nswSID = 1\n");
         CHECK_FALSE(f.loaded);
-        CHECK(f.reports.Has("Bad format in line 3 of file " + f.path));
+        CHECK(f.reports.Contains("Bad format in line 3 of file " + f.path));
         CHECK(Value(DS_swPID) == "1");     // stored before the bad line
         CHECK(Value(DS_swSID) == "<none>"); // never read
     }
@@ -152,21 +152,21 @@ TEST_CASE("Loading a settings file", "[defset]")
     {
         CleanSettings clean;
         TempFolder folder;
-        CapturedReports reports;
+        ReportCapture reports{MSG_LEVEL_ERROR};
         WriteWholeFile(folder.File("mine.set"), "swPID = 1\n");
         CHECK(LoadSettingsFile(folder.File("mine").c_str()));
         CHECK(Value(DS_swPID) == "1");
         CHECK_FALSE(LoadSettingsFile(folder.File("none.set").c_str()));
-        CHECK(reports.Has("Unable to find " + folder.File("none.set")));
+        CHECK(reports.Contains("Unable to find " + folder.File("none.set")));
         CHECK_FALSE(InitDefaultSettings(folder.File("other.set").c_str()));
-        CHECK(reports.Has("Unable to find " + folder.File("other.set")));
+        CHECK(reports.Contains("Unable to find " + folder.File("other.set")));
     }
 }
 
 TEST_CASE("The shipped map.set loads without complaint", "[defset]")
 {
     CleanSettings clean;
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     ShippedAttributes attributes;
     REQUIRE(InitDefaultSettings(ShippedFile("map.set").c_str()));
     CHECK(reports.None());
@@ -192,7 +192,7 @@ TEST_CASE("Numeric getters check the value and its range", "[defset]")
     int v = 0;
     CHECK_FALSE(GetIntSetting(DS_prScale, 100, &v, RANGE_GE_LE, 1, 2000));
     CHECK(v == 100);
-    CHECK(f.reports.Has("Default setting 'prScale' must be >= 1 and <= 2000"));
+    CHECK(f.reports.Contains("Default setting 'prScale' must be >= 1 and <= 2000"));
 
     CHECK_FALSE(GetIntSetting(DS_hchWidth, 250, &v, RANGE_ANY, INT_MIN, INT_MAX));
     CHECK(v == 250);
@@ -201,7 +201,7 @@ TEST_CASE("Numeric getters check the value and its range", "[defset]")
     CHECK(f.reports.Count("Default setting") == 1);   // automatic values are silent
 
     CHECK_FALSE(GetIntSetting(DS_hchFlags, 0, &v, RANGE_GE_LE, 0, 3));
-    CHECK(f.reports.Has("Invalid format for default setting hchFlags."));
+    CHECK(f.reports.Contains("Invalid format for default setting hchFlags."));
     CHECK(Value(DS_hchFlags) == "x5");   // the stored text stays
 
     CHECK(GetIntSetting(DS_denDotRad, 0, &v, RANGE_GE_LE, 0, 1000));
@@ -263,7 +263,7 @@ TEST_CASE("Each range mode accepts its values and names its bounds", "[defset]")
         if (c.accepted)
             CHECK(v == atof(c.value));
         else
-            CHECK(f.reports.Has(c.message));
+            CHECK(f.reports.Contains(c.message));
     }
 }
 
@@ -284,7 +284,7 @@ TEST_CASE("Letter choices", "[defset]")
         int v = -1;
         CHECK(GetChoiceSetting(c.index, 5, &v, 0) == (BOOL)!c.reported);
         CHECK(v == c.expected);
-        CHECK(f.reports.Has("Invalid format for default setting") == c.reported);
+        CHECK(f.reports.Contains("Invalid format for default setting") == c.reported);
     }
     SettingsFile f("psLandscape = yes\nPasteBreak = n\n");
     BOOL b = FALSE;
@@ -414,7 +414,7 @@ TEST_CASE("Saving rewrites changed lines through a new file", "[defset]")
         SetSettingString(DS_legTit, "a;b");
         SetIntSetting(DS_swSID, 2);
         CHECK_FALSE(SaveSettingsFile(f.path.c_str()));
-        CHECK(f.reports.Has("Bad format in line 2 of file " + f.path));
+        CHECK(f.reports.Contains("Bad format in line 2 of file " + f.path));
         CHECK(f.Text() == "swPID* = 1 \nlegTit* = t ; title\nswSID* = 2 \n");
         CHECK(GetSettingEntry(DS_legTit).flags & SETF_CHANGED);   // not lost with the refused line
         CHECK_FALSE(GetSettingEntry(DS_swPID).flags & SETF_CHANGED);
@@ -426,7 +426,7 @@ TEST_CASE("Saving rewrites changed lines through a new file", "[defset]")
     {
         CleanSettings clean;
         TempFolder folder;
-        CapturedReports reports;
+        ReportCapture reports{MSG_LEVEL_ERROR};
         std::string path = folder.File("s.set");
         WriteWholeFile(path, "swPID* = 0\n");
         REQUIRE(LoadSettingsFile(path.c_str()));
@@ -436,7 +436,7 @@ TEST_CASE("Saving rewrites changed lines through a new file", "[defset]")
         CHECK(ReadWholeFile(path) == "swPID* = 3 \nsomething else entirely\n");
         SetIntSetting(DS_swPID, 4);
         CHECK_FALSE(SaveSettingsFile(folder.File("gone.set").c_str()));
-        CHECK(reports.Has("Unable to find " + folder.File("gone.set")));
+        CHECK(reports.Contains("Unable to find " + folder.File("gone.set")));
     }
 }
 
@@ -526,12 +526,12 @@ TEST_CASE("Structured settings read back what their setters wrote", "[defset]")
     LINEBUNDLE defLine = {1, 2, 3, 0};
     CHECK_FALSE(GetLineSetting(DS_sbLine, &defLine, &lineBack));
     CHECK(lineBack == defLine);
-    CHECK(f.reports.Has("Invalid format for default setting sbLine."));
+    CHECK(f.reports.Contains("Invalid format for default setting sbLine."));
     FONTBUNDLE defFont = {1, 0, 8.0, 0, 0, 0};
     CHECK_FALSE(GetFontSetting(DS_sbFont, &defFont, &fontBack));
     CHECK(fontBack == defFont);
     CHECK_FALSE(GetLabelFormatSetting(DS_sbLabFmt, &format, &formatBack));
-    CHECK(f.reports.Has("Invalid format for default setting sbLabFmt."));
+    CHECK(f.reports.Contains("Invalid format for default setting sbLabFmt."));
     CHECK(formatBack.decimals == 3);
     // Without a value: the default, silently.
     CHECK_FALSE(GetLineSetting(DS_pieLine, &defLine, &lineBack));

@@ -66,7 +66,7 @@ TEST_CASE("Fills, fonts and label formats in the profile", "[regsettings]")
     TestApp app;
     ShippedAttributes attributes;
     TestDocument doc;
-    CapturedReports reports;
+    ReportCapture reports{MSG_LEVEL_ERROR};
     doc.fills.Add(zvc::PATITEM("Bricks", "FF808080FF080808"), TRUE);
     doc.fonts.AddFace("Arial");
 

@@ -1,6 +1,6 @@
-// What the hatch engine and its dialog ask of the data linkage: an object's value through its
-// PID link, the used rows, a column's rows and a cell's number, the worksheet's links, the column
-// pickers and the data file choice. By default they are the data linkage's own; a missing one
+// The data seam every theme kind reads through: what the engines and their dialogs ask of the
+// data linkage: an object's value through its PID link, the used rows, a column's rows and a
+// cell's number, the worksheet's links, the column pickers and the data file choice. By default they are the data linkage's own; a missing one
 // (NULL) leaves no value, no rows or an empty picker. Tests put data of their own in place.
 #pragma once
 #include <afxwin.h>

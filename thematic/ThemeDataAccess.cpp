@@ -1,5 +1,5 @@
-// The hatch engine's reads of the linked worksheets, by default through the data linkage.
-#include "HatchData.h"
+// The theme kinds' reads of the linked worksheets, by default through the data linkage.
+#include "ThemeDataAccess.h"
 
 #include <algorithm>
 #include <cfloat>
