@@ -11,7 +11,7 @@
 #include "document/SaveFilePrompt.h"
 #include "document/ThemeTable.h"
 #include "document/WorksheetLinks.h"
-#include "thematic/HatchData.h"
+#include "thematic/ThemeDataAccess.h"
 #include "thematic/ThemeServices.h"
 #include "ui/EditListCtrl.h"
 #include "view/Clipboard.h"
