@@ -75,6 +75,8 @@ BOOL CProgressGauge::SetFraction(double p)
         else if (p > 1)
             p = 1;
         ::SendMessageA(m_hGauge, ZVGM_SETPOS, (WPARAM)std::lround(p * 100), 0);
+        // Painted now: the operation dispatches no messages while it runs.
+        ::UpdateWindow(m_hGauge);
         if (m_flags & GAUGE_TIME_REMAINING) {
             int r = m_estimate.Update((now - m_start) / 1000.0, p);
             m_pStatusBar->SetPaneText(STATUS_PANE_MEASURE, CTimeRemainingEstimate::Format(r), FALSE);

@@ -363,6 +363,17 @@ TEST_CASE_METHOD(BuiltPins, "A build makes marked pins with their PID and value 
             CHECK(layer->GetObjectList()->GetCount() == 6);
         }
     }
+    SECTION("a rebuild deselects the layer's objects and marks its legend selected")
+    {
+        DL_Legend* legend = new DL_Legend;
+        layer->GetObjectList()->AddObject(legend);
+        layer->m_pLegend = legend;
+        pins[0]->m_flags |= DOF_SELECTED;
+        layer->GetObjectList()->MarkStale(DLS_SELECTION_STALE);
+        REQUIRE(Build());
+        CHECK(legend->IsSelected());
+        CHECK(layer->GetObjectList()->GetSelectedCount() == 1);
+    }
     SECTION("a number under a text label format ends the build and keeps the old pins")
     {
         layer->m_pThematic->Pin()->labelFormat.type = LABEL_TEXT;

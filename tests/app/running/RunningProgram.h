@@ -20,6 +20,7 @@
 #include <dlgs.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,9 +77,30 @@ struct Program {
     CPromptScript startupScript;   // nothing may be shown at start-up
 };
 
+inline void DeleteProgramValue(const char* subkey, const char* name)
+{
+    HKEY key;
+    const std::string path = std::string(kProgramKey) + (subkey ? std::string("\\") + subkey : "");
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+        RegDeleteValueA(key, name);
+        RegCloseKey(key);
+    }
+}
+
+// The values the start-up was given are taken back at the process's end, so that other test
+// programs find no map.ini and are asked about the associations.
+struct ProgramValues {
+    ~ProgramValues()
+    {
+        DeleteProgramValue(NULL, "LocalDir");
+        DeleteProgramValue("Settings", "DisableAssocDlg");
+    }
+};
+
 // Started on first use and kept to the process's end, as the program's own object is.
 inline Program& TheProgram()
 {
+    static ProgramValues values;
     static Program* program = [] {
         Program* p = new Program;
         p->folder = TempFolder();
@@ -228,6 +250,14 @@ inline void PressKey(WORD key)
 inline HWND GaugeWindow()
 {
     return FindWindowExA(Frame().GetStatusBar().m_hWnd, NULL, "ZV_Gauge", NULL);
+}
+
+// The X screen as it shows now into a PNG file (a Unix path), for a look at it after the run.
+inline void CaptureScreen(const char* png)
+{
+    const std::string command = std::string("import -window root '") + png + "' 2>/dev/null";
+    if (FILE* pipe = popen(command.c_str(), "r"))
+        pclose(pipe);
 }
 
 } // namespace running

@@ -1,6 +1,8 @@
 // The status bar's selection, size and layer panes follow the commands that change them.
 #include "RunningProgram.h"
 
+#include "ui/LayerDlg.h"
+
 using namespace running;
 
 TEST_CASE("The status panes follow import, Select All, Delete, Undo, Redo and Create New Layer", "[status]")
@@ -39,6 +41,8 @@ TEST_CASE("The status panes follow import, Select All, Delete, Undo, Redo and Cr
         CHECK(CountAreas(imported) == step.areas);
         CHECK(Pane(STATUS_PANE_MESSAGE) == step.message);
         CHECK(Pane(STATUS_PANE_MEASURE) == (step.sized ? size : ""));
+        if (step.command == ID_EDIT_CLEAR)
+            CaptureScreen("/tmp/orrelin_running_delete.png");
     }
 
     Command(ID_CREATE_NEW_LAYER);
@@ -48,9 +52,30 @@ TEST_CASE("The status panes follow import, Select All, Delete, Undo, Redo and Cr
     CHECK(Pane(STATUS_PANE_LAYER) != (LPCSTR)imported->GetName());
     CHECK(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
     CHECK(Pane(STATUS_PANE_MEASURE) == "");
+    CaptureScreen("/tmp/orrelin_running_newlayer.png");
 
     // Undo of the new layer: the imported layer is current again.
     Command(ID_EDIT_UNDO);
     CHECK(doc->m_layers.m_pCurrent == imported);
     CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)imported->GetName());
+}
+
+TEST_CASE("The status panes follow a new layer made current in the Layers dialog", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("three", 3, 1, 4));
+    PlotLayer* imported = doc->m_layers.m_pCurrent;
+    REQUIRE(imported != nullptr);
+    Command(ID_SELECT_ALL);
+    REQUIRE(Pane(STATUS_PANE_MESSAGE) == "3 Objects Selected");
+
+    CPromptScript script;
+    script.AnswerDialog(IDD_LAYERS, [](HWND d) { SendMessageA(GetDlgItem(d, IDC_LAYER_NEW), BM_CLICK, 0, 0); });
+    Command(1100);
+    CheckClean(script, "layers dialog");
+    PlotLayer* created = doc->m_layers.m_pCurrent;
+    REQUIRE(created != imported);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
+    CHECK(Pane(STATUS_PANE_MEASURE) == "");
 }

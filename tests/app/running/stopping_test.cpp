@@ -24,7 +24,8 @@ const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 class StopWhenGaugeShows
 {
 public:
-    StopWhenGaugeShows() : m_bar(Frame().GetStatusBar().m_hWnd)
+    explicit StopWhenGaugeShows(const char* picture = NULL)
+        : m_bar(Frame().GetStatusBar().m_hWnd), m_picture(picture)
     {
         SetForegroundWindow(Frame().m_hWnd);
         m_thread = CreateThread(NULL, 0, Run, this, 0, NULL);
@@ -44,6 +45,8 @@ private:
         for (DWORD start = GetTickCount(); !s.m_done && GetTickCount() - start < 60000; Sleep(2)) {
             HWND gauge = FindWindowExA(s.m_bar, NULL, "ZV_Gauge", NULL);
             if (gauge && IsWindowVisible(gauge)) {
+                if (s.m_picture)
+                    CaptureScreen(s.m_picture);
                 PressKey(VK_ESCAPE);
                 s.m_pressed = true;
                 break;
@@ -52,6 +55,7 @@ private:
         return 0;
     }
     HWND m_bar;
+    const char* m_picture;
     std::atomic<bool> m_done{false}, m_pressed{false};
     HANDLE m_thread = NULL;
 };
@@ -154,6 +158,7 @@ void CALLBACK ClickPrintCancel(HWND, UINT, UINT_PTR id, DWORD)
         return;
     KillTimer(NULL, id);
     g_cancelClicked = true;
+    running::CaptureScreen("/tmp/orrelin_running_printing.png");
     PostMessageA(::GetDlgItem(printing->m_hWnd, IDCANCEL), BM_CLICK, 0, 0);
 }
 
@@ -175,7 +180,7 @@ TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it w
     });
     script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop;
+        StopWhenGaugeShows stop("/tmp/orrelin_running_gauge.png");
         Command(1098);
         CHECK(stop.Pressed());
     }
