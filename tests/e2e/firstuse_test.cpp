@@ -233,16 +233,14 @@ bool Inside(const RECT& inner, const RECT& outer)
 // The enabled state of a menu item as the frame's command routing gives it when its popup opens.
 bool MenuItemEnabled(CFrameWnd* frame, HMENU menu, UINT id)
 {
+    frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)menu, 0);
     for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        HMENU sub = ::GetSubMenu(menu, i);
-        if (sub == NULL)
-            continue;
-        frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)sub, i);
-        const UINT state = ::GetMenuState(sub, id, MF_BYCOMMAND);
-        if (state != (UINT)-1)
-            return !(state & (MF_GRAYED | MF_DISABLED));
-        if (MenuItemEnabled(frame, sub, id))
-            return true;
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (MenuItemEnabled(frame, sub, id))
+                return true;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            return !(::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+        }
     }
     return false;
 }
@@ -395,6 +393,46 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
         sheet->GetFormattedText(0, 1, text, sizeof text);
         CHECK(std::string(text) == "AREA");
     }
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("The Object Data Manager shows the linked row of the object clicked on the map", "[e2e][objectdata]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = HatchMapOfGrid();
+    CObjectDataBar& bar = p.frame->GetObjectDataBar();
+    if (!bar.IsBarVisible())
+        p.frame->SendMessage(WM_COMMAND, 1019);
+    Settle();
+    REQUIRE(bar.IsBarVisible());
+    CHECK_FALSE(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), ID_REPORT_OBJECT_DATA));
+
+    // A click on the fourth square (PID P3) with the select tool.
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(Areas(layer).size() == 10);
+    DisplayObject* square = Areas(layer)[3];
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    POINT at = {(square->m_rect.left + square->m_rect.right) / 2, (square->m_rect.top + square->m_rect.bottom) / 2};
+    {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        dc.LPtoDP(&at, 1);
+    }
+    view->SetFocus();
+    ::PostMessageA(view->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    CHECK(WaitFor([&] { return square->IsSelected(); }));
+    CRecordListCtrl& list = bar.GetList();
+    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }, 3000));
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        shown[(LPCSTR)list.GetItemText(i, 0)] = (LPCSTR)list.GetItemText(i, 1);
+    CHECK(shown["PID"] == "P3");
+    CHECK(shown.count("VALUE") == 1);
+    CHECK(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), ID_REPORT_OBJECT_DATA));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
