@@ -506,3 +506,36 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
+
+TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape buttons follow the Draw menu", "[e2e][toolbars]")
+{
+    Program& p = TheProgram();
+    NewMap();
+    CDockToolBar* drawings = p.frame->GetToolBar(2);
+    REQUIRE(drawings);
+    const int index = drawings->CommandToIndex(1055);
+    REQUIRE(index >= 0);
+
+    // After Create New Layer and Undo the rectangle is offered by its button as by its menu item.
+    p.frame->SendMessage(WM_COMMAND, 1099);
+    Settle();
+    p.frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    Settle();
+    CHECK(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), 1055));
+    CHECK(drawings->SendMessage(TB_ISBUTTONENABLED, 1055) != 0);
+
+    // The pointer rests on the button of the active window.
+    p.frame->SetForegroundWindow();
+    RECT r;
+    drawings->GetItemRect(index, &r);
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = at;
+    drawings->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    CHECK(WaitFor([&] {
+        ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
+    }, 5000));
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
