@@ -183,6 +183,19 @@ RECT VisibleArea(HWND view)
     return Normalized(visible);
 }
 
+// The rectangle moved the least that puts it inside the area (its top-left corner when larger).
+void KeepInside(RECT* r, const RECT& area)
+{
+    if (r->right > area.right)
+        OffsetRect(r, area.right - r->right, 0);
+    if (r->left < area.left)
+        OffsetRect(r, area.left - r->left, 0);
+    if (r->bottom > area.bottom)
+        OffsetRect(r, 0, area.bottom - r->bottom);
+    if (r->top < area.top)
+        OffsetRect(r, 0, area.top - r->top);
+}
+
 // Bottom-right of the visible area, half an inch inside the page's right and bottom edges,
 // then kept inside the visible area.
 RECT DefaultPlace(CPlotDoc* doc, HWND view, LONG w, LONG h)
@@ -205,6 +218,9 @@ RECT DefaultPlace(CPlotDoc* doc, HWND view, LONG w, LONG h)
         OffsetRect(&p, 0, visible.top - p.top);
     if (p.bottom > visible.bottom)
         OffsetRect(&p, 0, visible.bottom - p.bottom);
+    // Where the visible area would leave it off the page, the page wins: it is what prints.
+    if (doc)
+        KeepInside(&p, Normalized(doc->m_rcPage));
     return p;
 }
 

@@ -7,6 +7,8 @@
 #include "core/services/utility.h"
 #include "view/CurrentDocGuard.h"
 #include "view/PastePlacement.h"
+#include "view/PlotView.h"
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -16,6 +18,31 @@ struct UndoPause {
     UndoPause() { SuspendUndo(); }
     ~UndoPause() { ResumeUndo(); }
 };
+
+// A bar placed below the map may stand off the page, which is what prints: it is moved onto it.
+void KeepOnPage(CPlotDoc* doc, DL_Scale* bar)
+{
+    const RECT& sheet = doc->m_rcPage;
+    const RECT page = {std::min(sheet.left, sheet.right), std::min(sheet.top, sheet.bottom),
+                       std::max(sheet.left, sheet.right), std::max(sheet.top, sheet.bottom)};
+    const RECT r = bar->m_rect;
+    LONG dx = 0, dy = 0;
+    if (r.right > page.right)
+        dx = page.right - r.right;
+    if (r.left + dx < page.left)
+        dx = page.left - r.left;
+    if (r.bottom > page.bottom)
+        dy = page.bottom - r.bottom;
+    if (r.top + dy < page.top)
+        dy = page.top - r.top;
+    if (dx == 0 && dy == 0)
+        return;
+    InvalidateDocRect(NULL, &r);
+    bar->m_position.x += dx;
+    bar->m_position.y += dy;
+    bar->Layout();
+    InvalidateDocRect(NULL, &bar->m_rect);
+}
 
 } // namespace
 
@@ -39,7 +66,9 @@ BOOL InsertScaleBar()
     if (view && TrackPastePlacement(view->m_hWnd, bounds.right - bounds.left, bounds.bottom - bounds.top, &placed)) {
         bar->m_position.x = MidpointInt(placed.left, placed.right);
         bar->m_position.y += placed.top - bounds.top;
+        AddScaleBar(layer->GetObjectList(), bar.release());
+        return TRUE;
     }
-    AddScaleBar(layer->GetObjectList(), bar.release());
+    KeepOnPage(doc, AddScaleBar(layer->GetObjectList(), bar.release()));
     return TRUE;
 }

@@ -40,6 +40,13 @@ void CPlotView::OnDrawTool(UINT id)
     }
 }
 
+// The shapes are always offered: the toolbar buttons as the Draw menu items.
+void CPlotView::OnUpdateDrawSolid(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+    OnUpdateZoomTool(pCmdUI);
+}
+
 void CPlotView::OnUpdateDrawTool(CCmdUI* pCmdUI)
 {
     CPlotDoc* doc = GetDocument();

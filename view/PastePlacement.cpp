@@ -111,6 +111,17 @@ private:
                 // Timers keep running (their callbacks among them); nothing else is dispatched.
                 DispatchMessageA(&msg);
                 break;
+            case WM_PAINT: {
+                // A paint left waiting would come back at once and keep timers from ever
+                // arriving; the outline is taken off around it.
+                const bool outline = m_shown && msg.hwnd == m_hView;
+                if (outline)
+                    DrawOutline();
+                DispatchMessageA(&msg);
+                if (outline)
+                    DrawOutline();
+                break;
+            }
             default:
                 break;
             }

@@ -194,6 +194,7 @@ protected:
     void OnUpdateAlignObjects(CCmdUI* pCmdUI);
     // Shape, break and connect commands (ObjectCommands.cpp).
     void OnDrawSolid(UINT id);
+    void OnUpdateDrawSolid(CCmdUI* pCmdUI);
     void OnUpdateRegionTool(CCmdUI* pCmdUI);
     void OnBreakCurve();
     void OnUpdateBreakCurve(CCmdUI* pCmdUI);

@@ -108,8 +108,13 @@ void NotifySelectionChanged(DisplayList* list)
 {
     const DocumentListener& events = GetDocumentEvents();
     CPlotDoc* doc = list->GetDocument();
-    if (events.onDataListChanged)
-        events.onDataListChanged(doc, list->GetSelectedCount() == 1 ? list->GetFirstSelected() : NULL);
+    // The data manager shows the one selected object's row; otherwise its list is stale.
+    if (list->GetSelectedCount() == 1) {
+        if (events.onDataSelection)
+            events.onDataSelection(doc, list->GetFirstSelected(), TRUE);
+    } else if (events.onDataListChanged) {
+        events.onDataListChanged(doc, NULL);
+    }
     if (events.updatePidEdit)
         events.updatePidEdit(list->GetLayer());
     if (Shell().showSelection)

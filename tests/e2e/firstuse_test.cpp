@@ -202,25 +202,47 @@ CPlotDoc* HatchMapOfGrid()
     return doc;
 }
 
-// The window's pixels inside a page rectangle that are not the background's.
+// The window's dark pixels inside a page rectangle, read back from the screen in one copy.
 int InkIn(CPlotView* view, const RECT& pageRect)
 {
-    CClientDC dc(view);
-    view->OnPrepareDC(&dc);
     RECT r = pageRect;
-    dc.LPtoDP((POINT*)&r, 2);
+    {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        dc.LPtoDP((POINT*)&r, 2);
+    }
     RECT client;
     view->GetClientRect(&client);
-    const int left = std::max(std::min(r.left, r.right), client.left), right = std::min(std::max(r.left, r.right), client.right);
-    const int top = std::max(std::min(r.top, r.bottom), client.top), bottom = std::min(std::max(r.top, r.bottom), client.bottom);
+    const int left = std::max<int>(std::min(r.left, r.right), client.left);
+    const int right = std::min<int>(std::max(r.left, r.right), client.right);
+    const int top = std::max<int>(std::min(r.top, r.bottom), client.top);
+    const int bottom = std::min<int>(std::max(r.top, r.bottom), client.bottom);
+    if (right <= left || bottom <= top)
+        return 0;
+    const int w = right - left, h = bottom - top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC memory = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(memory, dib);
     HDC screen = ::GetDC(view->m_hWnd);
-    int ink = 0;
-    for (int y = top; y < bottom; y += 2)
-        for (int x = left; x < right; x += 2) {
-            const COLORREF c = ::GetPixel(screen, x, y);
-            ink += c != CLR_INVALID && GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
-        }
+    ::BitBlt(memory, 0, 0, w, h, screen, left, top, SRCCOPY);
     ::ReleaseDC(view->m_hWnd, screen);
+    ::GdiFlush();
+    int ink = 0;
+    const DWORD* pixel = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < w * h; ++i) {
+        const DWORD c = pixel[i];
+        ink += ((c >> 16) & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && (c & 0xFF) < 128;
+    }
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
     return ink;
 }
 
@@ -233,16 +255,14 @@ bool Inside(const RECT& inner, const RECT& outer)
 // The enabled state of a menu item as the frame's command routing gives it when its popup opens.
 bool MenuItemEnabled(CFrameWnd* frame, HMENU menu, UINT id)
 {
+    frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)menu, 0);
     for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
-        HMENU sub = ::GetSubMenu(menu, i);
-        if (sub == NULL)
-            continue;
-        frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)sub, i);
-        const UINT state = ::GetMenuState(sub, id, MF_BYCOMMAND);
-        if (state != (UINT)-1)
-            return !(state & (MF_GRAYED | MF_DISABLED));
-        if (MenuItemEnabled(frame, sub, id))
-            return true;
+        if (HMENU sub = ::GetSubMenu(menu, i)) {
+            if (MenuItemEnabled(frame, sub, id))
+                return true;
+        } else if (::GetMenuItemID(menu, i) == id) {
+            return !(::GetMenuState(menu, (UINT)i, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
+        }
     }
     return false;
 }
@@ -395,6 +415,127 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
         sheet->GetFormattedText(0, 1, text, sizeof text);
         CHECK(std::string(text) == "AREA");
     }
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("The Object Data Manager shows the linked row of the object clicked on the map", "[e2e][objectdata]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = HatchMapOfGrid();
+    CObjectDataBar& bar = p.frame->GetObjectDataBar();
+    if (!bar.IsBarVisible())
+        p.frame->SendMessage(WM_COMMAND, 1019);
+    Settle();
+    REQUIRE(bar.IsBarVisible());
+    CHECK_FALSE(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), ID_REPORT_OBJECT_DATA));
+
+    // A click on the fourth square (PID P3) with the select tool.
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(Areas(layer).size() == 10);
+    DisplayObject* square = Areas(layer)[3];
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    POINT at = {(square->m_rect.left + square->m_rect.right) / 2, (square->m_rect.top + square->m_rect.bottom) / 2};
+    {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        dc.LPtoDP(&at, 1);
+    }
+    view->SetFocus();
+    ::PostMessageA(view->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    CHECK(WaitFor([&] { return square->IsSelected(); }));
+    CRecordListCtrl& list = bar.GetList();
+    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }, 3000));
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        shown[(LPCSTR)list.GetItemText(i, 0)] = (LPCSTR)list.GetItemText(i, 1);
+    CHECK(shown["PID"] == "P3");
+    CHECK(shown.count("VALUE") == 1);
+    CHECK(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), ID_REPORT_OBJECT_DATA));
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("A new legend and a new scale bar stand on the page and are painted at once", "[e2e][legend]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = HatchMapOfGrid();
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    const RECT page = {std::min(doc->m_rcPage.left, doc->m_rcPage.right), std::min(doc->m_rcPage.top, doc->m_rcPage.bottom),
+                       std::max(doc->m_rcPage.left, doc->m_rcPage.right), std::max(doc->m_rcPage.top, doc->m_rcPage.bottom)};
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
+        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+        p.frame->SendMessage(WM_COMMAND, 1092);
+        KillTimer(NULL, timer);
+        Settle();
+        CheckClean(script);
+    }
+    REQUIRE(layer->m_pLegend);
+    const RECT legend = layer->m_pLegend->m_rect;
+    CAPTURE(page.left, page.top, page.right, page.bottom, legend.left, legend.top, legend.right, legend.bottom);
+    CHECK(Inside(legend, page));
+    CHECK(WaitFor([&] { return InkIn(view, legend) > 20; }, 3000));
+
+    DL_Scale* bar = NULL;
+    {
+        CPromptScript script;
+        script.AnswerDialog(560, nullptr, IDOK);
+        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+        p.frame->SendMessage(WM_COMMAND, 1093);
+        KillTimer(NULL, timer);
+        Settle();
+        CheckClean(script);
+        for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
+            DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
+            if (o->GetTypeCode() == DO_SCALEBAR)
+                bar = static_cast<DL_Scale*>(o);
+        }
+    }
+    REQUIRE(bar);
+    const RECT scale = bar->m_rect;
+    CAPTURE(scale.left, scale.top, scale.right, scale.bottom);
+    CHECK(Inside(scale, page));
+    CHECK(WaitFor([&] { return InkIn(view, scale) > 10; }, 3000));
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape buttons follow the Draw menu", "[e2e][toolbars]")
+{
+    Program& p = TheProgram();
+    NewMap();
+    CDockToolBar* drawings = p.frame->GetToolBar(2);
+    REQUIRE(drawings);
+    const int index = drawings->CommandToIndex(1055);
+    REQUIRE(index >= 0);
+
+    // After Create New Layer and Undo the rectangle is offered by its button as by its menu item.
+    p.frame->SendMessage(WM_COMMAND, 1099);
+    Settle();
+    p.frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    Settle();
+    CHECK(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), 1055));
+    CHECK(drawings->SendMessage(TB_ISBUTTONENABLED, 1055) != 0);
+
+    // The pointer rests on the button of the active window.
+    p.frame->SetForegroundWindow();
+    RECT r;
+    drawings->GetItemRect(index, &r);
+    POINT at = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    POINT screen = at;
+    drawings->ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    CHECK(WaitFor([&] {
+        ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
+    }, 5000));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
