@@ -91,6 +91,7 @@ void PrepareContext(ImportContext& context, ImportProgressLink* link, PlotLayer*
     InstallImportProgressProxy(&table, link);
     context.badRingWarningsOff = 0;
     context.abandoned = FALSE;
+    context.pidSource[0] = '\0';
     lstrcpynA(context.path, path, sizeof context.path);
     ImportExtents& recorded = GetRecordedImportExtents();
     SetEmptyExtents(&recorded);
@@ -244,6 +245,8 @@ int ImportFilesIntoLayer(PlotLayer* layer, const char* names)
     }
     if (GetProgressReport().updateSelectionText)
         GetProgressReport().updateSelectionText();
+    if (result == 1 && context.pidSource[0] && GetProgressReport().setStatusText)
+        GetProgressReport().setStatusText(0, CString("PIDs from field \"") + context.pidSource + "\"");
     context.layerSearch = NULL;
     context.target = NULL;
     if (AfxGetMainWnd() && GetDocumentEvents().refreshPropertyBar)

@@ -7,6 +7,7 @@ ImportContext::ImportContext()
       reproject(0), layerSearch(NULL), abandoned(FALSE)
 {
     path[0] = '\0';
+    pidSource[0] = '\0';
     memset(&table, 0, sizeof table);
 }
 

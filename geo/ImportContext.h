@@ -46,6 +46,8 @@ struct ImportContext
     POSITION layerSearch;
     // Set when a record met an internal error (5000, reported): the import command is abandoned.
     BOOL abandoned;
+    // The field the file's PIDs came from, as the filter's header names it; empty when none.
+    char pidSource[ZVI_ID_SIZE];
 
 private:
     ImportContext(const ImportContext&) = delete;

@@ -74,6 +74,7 @@ int Dispatch(ImportRecord* record, ImportContext* context)
         return 1;
     case ZVI_REC_HEADER: {
         const ImportHeaderRecord* header = (const ImportHeaderRecord*)record;
+        lstrcpynA(context->pidSource, header->pidSource, sizeof context->pidSource);
         if (s_decider && !s_decider(context, header)) {
             context->state = IMPORT_PROJECTION_CANCELLED;
             return 0;

@@ -2,6 +2,7 @@
 // entries below them, the result placed on the page and put into the layer's legend object.
 #include "Legend.h"
 #include "LegendDlg.h"
+#include "MapTypes.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/mapobj.h"
@@ -24,6 +25,7 @@
 #include "view/ZoomView.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -429,6 +431,29 @@ BOOL CreateOrUpdateLegend(PlotLayer* layer, const LegendSettings& s, BOOL defaul
     return legend != NULL;
 }
 
+LabelFormat FormatTellingApart(const LabelFormat& format, std::vector<double> values)
+{
+    const int kMostDecimals = 15;
+    if (format.type != LABEL_FIXED && format.type != LABEL_EXPONENTIAL)
+        return format;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    LabelFormat wider = format;
+    for (int decimals = format.decimals; decimals <= kMostDecimals; ++decimals) {
+        wider.decimals = (BYTE)decimals;
+        BOOL apart = TRUE;
+        char last[512] = "", text[512];
+        for (size_t i = 0; i < values.size() && apart; ++i) {
+            FormatLabelValue(&wider, &values[i], text, sizeof text);
+            apart = i == 0 || strcmp(text, last) != 0;
+            strcpy(last, text);
+        }
+        if (apart)
+            return wider;
+    }
+    return format;
+}
+
 BOOL EditLayerLegend(PlotLayer* layer)
 {
     CPlotDoc* doc = LayerDocument(layer);
@@ -437,16 +462,25 @@ BOOL EditLayerLegend(PlotLayer* layer)
     dialog.m_pLineStyles = &doc->m_lineStyleTable;
     if (!LoadLegendSettings(layer, &dialog.m_settings))
         return FALSE;
+    const BOOL isNew = layer->m_pLegend == NULL;
+    const LabelFormat builtIn;
+    LabelFormat stored;
+    const BOOL formatStored = GetLabelFormatSetting(DS_legFormat, &builtIn, &stored);
     if (dialog.DoModal() != IDOK)
         return FALSE;
-    const LegendSettings& s = dialog.m_settings;
+    LegendSettings s = dialog.m_settings;
     SetIntSetting(DS_legFlags, s.flags);
-    SetLabelFormatSetting(DS_legFormat, &s.format);
+    // Only a format the user chose becomes the default of later legends.
+    const BOOL formatChosen = formatStored || dialog.m_bFormatChosen;
+    if (formatChosen)
+        SetLabelFormatSetting(DS_legFormat, &s.format);
     SetFillSetting(DS_legFill, &s.fill);
     SetLineSetting(DS_legLine, &s.line);
     SetSettingString(DS_legTit, s.title);
     SetSettingString(DS_legSubTit, s.subtitle);
     SetFontSetting(DS_legFont, &s.font);
     SetIntSetting(DS_legNSamples, (int)s.samples);
+    if (isNew && !formatChosen)
+        s.format = FormatTellingApart(s.format, GetThemeClassLimits(layer));
     return CreateOrUpdateLegend(layer, s, dialog.m_bDefaultSize);
 }

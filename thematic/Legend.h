@@ -5,6 +5,7 @@
 #include <afx.h>
 #include "core/settings/Attrib.h"
 #include "core/settings/labfmt.h"
+#include <vector>
 
 class DisplayList;
 class DL_Legend;
@@ -37,7 +38,13 @@ void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize
 BOOL RebuildLayerLegend(PlotLayer* layer);
 // Built with the settings, and with the unlink flag turned into plain objects at once.
 BOOL CreateOrUpdateLegend(PlotLayer* layer, const LegendSettings& settings, BOOL defaultSize);
-// The Legend command's body: the dialog, the settings stored as defaults, the legend built.
+// The format with the fewest decimals, at least its own, that prints the different values as
+// different texts; the format unchanged when more decimals cannot tell them apart (text and
+// general formats, values closer than the most decimals).
+LabelFormat FormatTellingApart(const LabelFormat& format, std::vector<double> values);
+// The Legend command's body: the dialog, the settings stored as defaults, the legend built. A
+// new legend whose format the user never chose (no "legFormat" setting, the dialog's format left
+// alone) takes enough decimals to tell its class limits apart.
 BOOL EditLayerLegend(PlotLayer* layer);
 // From the layer's legend, else from the "leg" default settings.
 BOOL LoadLegendSettings(PlotLayer* layer, LegendSettings* out);

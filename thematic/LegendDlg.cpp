@@ -31,7 +31,8 @@ BEGIN_MESSAGE_MAP(CLegendDlg, CDialog)
 END_MESSAGE_MAP()
 
 CLegendDlg::CLegendDlg(PlotLayer* layer)
-    : CDialog(IDD_LEGEND, NULL), m_pFillPatterns(NULL), m_pLineStyles(NULL), m_bDefaultSize(0), m_pLayer(layer),
+    : CDialog(IDD_LEGEND, NULL), m_pFillPatterns(NULL), m_pLineStyles(NULL), m_bDefaultSize(0), m_bFormatChosen(FALSE),
+      m_pLayer(layer),
       m_nOrder(-1), m_nFrame(-1), m_nUnlink(0)
 {
     m_settings.flags = 0;
@@ -123,8 +124,10 @@ void CLegendDlg::OnFont()
 
 void CLegendDlg::OnFormat()
 {
-    if (EditLabelFormat(&m_settings.format, FALSE))
+    if (EditLabelFormat(&m_settings.format, FALSE)) {
+        m_bFormatChosen = TRUE;
         Invalidate();
+    }
 }
 
 LRESULT CLegendDlg::OnDrawItem(WPARAM id, LPARAM item)

@@ -41,6 +41,7 @@ public:
     zvc::CLineStyleTable* m_pLineStyles;
     LegendSettings m_settings;                 // loaded by the caller
     BYTE m_bDefaultSize;                       // "Default legend size" at OK
+    BOOL m_bFormatChosen;                      // the number format changed through "Format"
     PlotLayer* m_pLayer;
 
     BOOL OnInitDialog() override;

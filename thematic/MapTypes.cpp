@@ -120,6 +120,34 @@ const MapTypeOps* GetThematicMapOps(WORD mapType)
     }
 }
 
+std::vector<double> GetThemeClassLimits(PlotLayer* layer)
+{
+    std::vector<double> limits;
+    ThematicBlock* block = layer ? layer->m_pThematic : NULL;
+    if (!block)
+        return limits;
+    switch (layer->m_wMapType) {
+    case MAP_HATCH:
+        if (HatchBlock* b = GetHatchRecord(block))
+            for (int i = 0; i < b->numRanges; ++i)
+                limits.insert(limits.end(), {b->Ranges()[i].minimum, b->Ranges()[i].maximum});
+        break;
+    case MAP_PIN:
+        if (const PinClass* classes = GetPinClasses(block))
+            for (int i = 0; i < GetPinClassCount(block); ++i)
+                limits.insert(limits.end(), {classes[i].values[0], classes[i].values[1]});
+        break;
+    case MAP_PRISM:
+        if (const PrismBlock* b = GetPrismRecord(block); b && b->colorMethod == PRISM_COLOR_CLASSES) {
+            const PrismColorClasses c = GetPrismColorClasses(block);
+            for (int i = 0; i < c.count; ++i)
+                limits.insert(limits.end(), {c.classes[i].minimum, c.classes[i].maximum});
+        }
+        break;
+    }
+    return limits;
+}
+
 void InstallThematicMaps()
 {
     SetThemeTable(&kThemes);

@@ -119,6 +119,7 @@ struct ImportHeaderRecord : ImportRecord
     ZVProj::PROJDATA projection;   // the file's projection in the projection library's record
     int32_t datumType;             // projection library datum code
     ZVProj::DATUM2WGS84 datum;     // the file's datum shift
+    char pidSource[ZVI_ID_SIZE];   // the file's field that gave the PIDs; empty when none is named
 };
 
 struct ImportIdentified : ImportRecord

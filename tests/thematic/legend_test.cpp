@@ -1,6 +1,8 @@
 // The legend object: layout at LogPerInch 1000, placement, rebuild in the same object, unlink,
 // undo, the archive record, drawing; the Legend dialog by map kind.
+#include "HatchFixture.h"
 #include "ThemeFixture.h"
+#include "core/settings/defset.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/solid.h"
 #include "document/LayerList.h"
@@ -11,6 +13,8 @@
 #include "tests/view/Fixture.h"
 #include "thematic/Legend.h"
 #include "thematic/LegendDlg.h"
+#include "ui/LabelFormatDlg.h"
+#include "view/PastePlacement.h"
 
 namespace {
 
@@ -450,4 +454,75 @@ TEST_CASE("Map > Legend with Unlink leaves the parts on the layer and no legend"
     }
     CHECK(titleFound);
     CHECK(f.UndoSteps() == std::vector<DWORD>{IDS_UNDO_LEGEND});
+}
+
+TEST_CASE("A new hatch legend of a rate takes the decimals that tell its limits apart; a chosen format is kept",
+          "[legend][dialog]")
+{
+    LegendFixture f;
+    static LegendFixture* s_fixture = &f;
+    f.themes.opsOf = [](WORD type) -> const MapTypeOps* {
+        return type == MAP_HATCH ? &kHatchMapOps : type == MAP_BASE ? &s_fixture->base : NULL;
+    };
+    auto block = HatchFixture::Block(5, HATCH_USER_DEFINED);
+    for (int i = 0; i < 5; ++i) {
+        block->Hatch()->Ranges()[i].minimum = 0.002 * i;
+        block->Hatch()->Ranges()[i].maximum = 0.002 * (i + 1);
+    }
+    f.layer->m_wMapType = MAP_HATCH;
+    f.layer->m_pThematic = block.release();
+    SetPastePlacementQuietQuery([]() -> BOOL { return TRUE; });
+    auto legendTexts = [&]() {
+        std::vector<std::string> texts;
+        DL_Legend* legend = static_cast<DL_Legend*>(f.layer->m_pLegend);
+        for (DisplayObject* part : legend ? f.Parts(legend) : std::vector<DisplayObject*>())
+            if (part->IsText())
+                texts.push_back((LPCSTR)static_cast<DL_Text*>(part)->m_text);
+        return texts;
+    };
+    struct Case {
+        const char* name;
+        const char* storedFormat;   // "legFormat" before the command
+        const char* decimalsChosen; // typed in the Label Format dialog, or NULL
+        std::vector<std::string> texts;
+        const char* storedAfter;
+    } cases[] = {
+        {"the default format widens", "", NULL,
+         {"0.000 to 0.002", "0.002 to 0.004", "0.004 to 0.006", "0.006 to 0.008", "0.008 to 0.010"},
+         ""},
+        {"a stored format is kept", "0 2 0 \"\" \"\"", NULL,
+         {"0.00 to 0.00", "0.00 to 0.00", "0.00 to 0.01", "0.01 to 0.01", "0.01 to 0.01"},
+         "0 2 0 \"\" \"\""},
+        {"a format chosen in the dialog is kept and stored", "", "1",
+         {"0.0 to 0.0", "0.0 to 0.0", "0.0 to 0.0", "0.0 to 0.0", "0.0 to 0.0"},
+         "0 1 0 \"\" \"\""},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        DeleteLayerLegend(f.layer);
+        StoreSettingLine((std::string("legFormat* = ") + c.storedFormat).c_str(), FALSE);
+        CPromptScript script;
+        script.AnswerDialog(IDD_LEGEND, [&](HWND d) {
+            if (c.decimalsChosen)
+                SendMessageA(GetDlgItem(d, IDC_LEGEND_FORMAT), BM_CLICK, 0, 0);
+        });
+        if (c.decimalsChosen)
+            script.AnswerDialog(IDD_LABEL_FORMAT, [&](HWND d) { SetDlgItemTextA(d, 106, c.decimalsChosen); });
+        SendMessageA(f.hwnd, WM_COMMAND, 1092, 0);
+        CHECK(script.GetErrors().empty());
+        CHECK(legendTexts() == c.texts);
+        char stored[SETTING_VALUE_SIZE] = "";
+        GetTextSetting(DS_legFormat, "", stored, sizeof stored);
+        CHECK(std::string(stored) == c.storedAfter);
+    }
+    // A rebuild keeps the legend's own format.
+    StoreSettingLine("legFormat* =", FALSE);
+    DeleteLayerLegend(f.layer);
+    CPromptScript script;
+    script.AnswerDialog(IDD_LEGEND, [](HWND) {});
+    SendMessageA(f.hwnd, WM_COMMAND, 1092, 0);
+    REQUIRE(RebuildLayerLegend(f.layer));
+    CHECK(legendTexts().back() == "0.008 to 0.010");
+    StoreSettingLine("legFormat", FALSE);
+    SetPastePlacementQuietQuery(NULL);
 }

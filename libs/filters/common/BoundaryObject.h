@@ -16,6 +16,7 @@ struct BoundaryHeader
     bool hasDatum = false;
     int32_t datumType = 0;
     ZVProj::DATUM2WGS84 datum = {};
+    std::string pidSource;             // the field the PIDs come from, when the format has fields
 };
 
 struct BoundaryObject

@@ -72,6 +72,7 @@ bool CRecordSink::Header(const BoundaryHeader& header)
             record.datum = header.datum;
         }
     }
+    lstrcpynA(record.pidSource, header.pidSource.c_str(), sizeof record.pidSource);
     return Deliver(record);
 }
 

@@ -41,6 +41,8 @@ int RunFile(ImportRequest* request, FilterSession& session)
     result = source.ReadAll(ids, file);
     if (result != ZVI_RESULT_OK)
         return result;
+    if (ids.pid >= 0 && ids.pid < (int)source.GetFieldNames().size())
+        file.header.pidSource = source.GetFieldNames()[ids.pid];
     ReadShapeProjection(request->path, file.header);
     return DeliverShapeFile(file, request);
 }

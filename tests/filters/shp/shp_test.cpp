@@ -199,6 +199,7 @@ TEST_CASE("The options dialog chooses the PID and SID fields, kept for the file'
     CHECK(run.objects[0].pid == "L01");
     CHECK(run.objects[0].sid == "Lakeside");
     CHECK(run.objects[0].attributeFlags == (ZVI_ATTR_PID | ZVI_ATTR_SID));
+    CHECK(std::string(run.header.pidSource) == "CODE");
 
     run = filter.RunFile(path, 0x102);
     REQUIRE(run.objects.size() == 2);
