@@ -72,6 +72,8 @@ struct ThemeTable
     BOOL (*runScaleBarDialog)(ScaleBarSettings* settings);
     // The Insert Scale Bar command on the current layer; TRUE when a bar was added.
     BOOL (*insertScaleBar)();
+    // The layer's pin symbols deleted, into the open undo record.
+    void (*removePinSymbols)(PlotLayer* layer);
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

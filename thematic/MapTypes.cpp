@@ -88,6 +88,7 @@ const ThemeTable kThemes = {
     OnGraticuleCommand,
     RunScaleBarDialog,
     InsertScaleBar,
+    RemovePinSymbols,
 };
 
 } // namespace
