@@ -74,6 +74,8 @@ struct ThemeTable
     BOOL (*insertScaleBar)();
     // The layer's pin symbols deleted, into the open undo record.
     void (*removePinSymbols)(PlotLayer* layer);
+    // The value labels of an earlier-version pin layer made anew after its silent rebuild.
+    void (*rebuildPinLabels)(PlotLayer* layer);
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

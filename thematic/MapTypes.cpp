@@ -89,6 +89,7 @@ const ThemeTable kThemes = {
     RunScaleBarDialog,
     InsertScaleBar,
     RemovePinSymbols,
+    RebuildPinLabels,
 };
 
 } // namespace

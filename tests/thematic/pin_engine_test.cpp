@@ -418,6 +418,37 @@ TEST_CASE_METHOD(BuiltPins, "A pin layer whose worksheet goes loses its pins as 
     maps->RemoveDocument(doc.get());
 }
 
+TEST_CASE_METHOD(BuiltPins, "An earlier-version pin layer's value labels are made again from its rows", "[pin][legacy]")
+{
+    const std::vector<DL_Point*> pins = Points();
+    REQUIRE(pins.size() == 2);
+    DL_Text* stale = Value(pins[1]);
+    REQUIRE(stale);
+    stale->m_text = "stale";
+    SECTION("a pin whose PID finds its row gets a new label; one that finds none keeps its own")
+    {
+        RebuildPinLabels(layer);
+        REQUIRE(Value(pins[1]));
+        CHECK((LPCSTR)Value(pins[1])->m_text == std::string("x"));
+        // The stale label went: one value label per pin.
+        int labels = 0;
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            labels += list->GetNextObject(pos)->GetTypeCode() == DO_SID;
+        CHECK(labels == 2);
+        CHECK(Value(pins[1])->GetLabelOwner() == pins[1]);
+        CHECK((LPCSTR)Value(pins[0])->m_text == std::string("7.00"));
+        CHECK(Points().size() == 2);
+    }
+    SECTION("a block without labels leaves them")
+    {
+        layer->m_pThematic->Pin()->flags &= ~PINF_LABEL;
+        RebuildPinLabels(layer);
+        CHECK(Value(pins[1]) == stale);
+        CHECK((LPCSTR)stale->m_text == std::string("stale"));
+    }
+}
+
 TEST_CASE_METHOD(BuiltPins, "With unchanged labelling a moved label stays while its pin moves less than 0.1 in", "[pin][build]")
 {
     DL_Text* label = Value(Points()[1]);
