@@ -7,7 +7,7 @@
 #include "resources/resource.h"
 #include "thematic/DensityMapDlg.h"
 #include "thematic/FlowMapDlg.h"
-#include "thematic/HatchData.h"
+#include "thematic/ThemeDataAccess.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LineGraphMapDlg.h"
 #include "thematic/SymbolMapDlg.h"
