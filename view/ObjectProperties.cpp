@@ -209,12 +209,13 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
         if (fontMask && object->SetFontAttrib(newFont, fontMask))
             collect(object, before);
     }
-    BOOL changed = dirty.left <= dirty.right;
+    const BOOL changed = dirty.left <= dirty.right;
+    BOOL result = changed;
     if (changed) {
         const ViewRequests& requests = GetViewRequests();
         // The prism's heights and image follow the areas' line and fill.
         if (layer->m_wMapType == MAP_PRISM && selectedAreas && (lineMask || fillMask)) {
-            changed = layer->m_dispatcher.RefreshThematicMap(MAP_PRISM, layer, layer->m_pThematic, FALSE);
+            result = layer->m_dispatcher.RefreshThematicMap(MAP_PRISM, layer, layer->m_pThematic, FALSE);
             if (requests.invalidateDocRect)
                 requests.invalidateDocRect(NULL);
         }
@@ -222,8 +223,10 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             requests.invalidateDocRect(&dirty);
         doc->SetModifiedFlag(TRUE);
     }
+    // The edit stays undoable also when the prism could not follow it (the layer is then a base
+    // map, within the same step).
     scope.End(changed);
-    return changed;
+    return result;
 }
 
 BOOL EditSelectionProperties(PlotLayer* layer)

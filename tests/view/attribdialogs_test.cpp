@@ -838,7 +838,7 @@ struct PrismRefreshLog {
             static MapTypeOps prism = {};
             prism.refresh = [](PlotLayer* l, ThematicBlock*, BOOL clean) -> BOOL {
                 s_log->refreshes.push_back({l, clean});
-                return TRUE;
+                return s_log->refreshResult;
             };
             return type == MAP_PRISM ? &prism : NULL;
         };
@@ -864,6 +864,7 @@ struct PrismRefreshLog {
     }
     std::vector<std::pair<PlotLayer*, BOOL>> refreshes;
     int wholeViews = 0;
+    BOOL refreshResult = TRUE;
 
     PlotLayer* m_layer;
     // The tables in force before, put back at the end.
@@ -897,6 +898,22 @@ TEST_CASE("A prism layer's areas edited in line or fill refresh the prism and re
         CHECK(log.refreshes[0].first == m.Layer());
         CHECK(log.refreshes[0].second == FALSE);
         CHECK(log.wholeViews >= 1);
+    }
+    SECTION("a prism that cannot follow fails the command; the edit is still one undoable step")
+    {
+        PrismRefreshLog log(m.Layer());
+        log.refreshResult = FALSE;
+        m.Select({area});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ChooseCombo(Page(sheet, 1), IDC_FILL_PATTERN, "Cross");
+        });
+        CHECK_FALSE(EditSelectionProperties(m.Layer()));
+        CHECK(log.refreshes.size() == 1);
+        CHECK(std::string(m.map.UndoText()).find("Undo Edit Properties") == 0);
+        FILLBUNDLE fill;
+        REQUIRE(area->GetFillAttrib(&fill));
+        CHECK(fill.pattern == ZVC_FP_CROSS);
     }
     SECTION("the Properties sheet on a curve alone leaves the prism as it is")
     {
