@@ -20,6 +20,7 @@
 #include "document/PlotDoc.h"
 #include "document/UndoEntries.h"
 #include "document/undo.h"
+#include "view/BoundaryTracer.h"
 #include "view/CurrentDocGuard.h"
 #include "view/PlotView.h"
 #include "view/PlotViewShell.h"
@@ -443,6 +444,16 @@ void CReshapeTracker::OnMouseMove(UINT flags, POINT device)
     SetStatusPane(0, text);
     if (!m_dragging)
         return;
+    // Alt without Ctrl: onto the nearest vertex of another object.
+    if (::GetKeyState(VK_MENU) < 0 && !(flags & MK_CONTROL)) {
+        DisplayObject* main = m_records[0].object;
+        CBoundaryTracer tracer(main->GetOwnerList() ? main->GetOwnerList() : EditList());
+        DisplayObject* object = NULL;
+        int index = 0;
+        POINT at = logical;
+        if (tracer.FindNearestVertex(logical, main, &object, &index, &at))
+            logical = at;
+    }
     RECT client;
     ::GetClientRect(m_window, &client);
     client.right -= 1;

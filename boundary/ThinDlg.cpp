@@ -371,6 +371,16 @@ BOOL CThinDlg::SplitPart(const tagGPOINT* points, int n, int part, BOOL thin)
 {
     if (m_neighbours.size() < 2 || n == 1)
         return AddChain(part, points, n, thin);
+    // A ring, closed by a repeat of vertex 0 or, for an area, by its last edge, starts anew
+    // where its sharing changes.
+    const bool closed = n > 3 && Same(points[0], points[n - 1]);
+    const int m = closed ? n - 1 : (m_neighbours[0].object->IsArea() && n > 2 ? n : 0);
+    std::vector<tagGPOINT> rotated;
+    if (const int start = m > 0 ? RingStart(points, m) : 0) {
+        for (int k = 0; k < n; ++k)
+            rotated.push_back(points[(start + k) % m]);
+        points = rotated.data();
+    }
     m_signature.assign(50, {-1, -1, -1});
     int remembered = -1;
     ClassifyVertex(points[0], &remembered);
@@ -383,6 +393,24 @@ BOOL CThinDlg::SplitPart(const tagGPOINT* points, int n, int part, BOOL thin)
         start = i;
     }
     return AddChain(part, points + start, n - start, thin);
+}
+
+int CThinDlg::RingStart(const tagGPOINT* points, int m)
+{
+    m_signature.assign(50, {-1, -1, -1});
+    int remembered = -1;
+    ClassifyVertex(points[m - 1], &remembered);
+    // An unshared run cut at vertex 0 has no neighbour to match.
+    if (!ClassifyVertex(points[0], &remembered) || remembered == 0)
+        return 0;
+    for (int i = 1; i < m; ++i)
+        if (!ClassifyVertex(points[i], &remembered))
+            return i;
+    int least = 0;
+    for (int i = 1; i < m; ++i)
+        if (points[i].x < points[least].x || (points[i].x == points[least].x && points[i].y < points[least].y))
+            least = i;
+    return least;
 }
 
 BOOL CThinDlg::ClassifyVertex(const tagGPOINT& p, int* remembered)

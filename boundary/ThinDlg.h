@@ -76,6 +76,10 @@ private:
     BOOL SplitPart(const tagGPOINT* points, int n, int part, BOOL thin);
     // TRUE when the vertex is shared like the one before it.
     BOOL ClassifyVertex(const tagGPOINT& p, int* remembered);
+    // The vertex a ring of m distinct vertices is split from: 0, unless vertex 0 continues the
+    // shared run of the ring's last vertex; then the first vertex where the sharing changes, or
+    // for a ring shared all round its least vertex, so that both sides cut their runs alike.
+    int RingStart(const tagGPOINT* points, int m);
     BOOL AddChain(int part, const tagGPOINT* points, int n, BOOL thin);
     BOOL AddUnselectedNeighbours();
     void ThinChains();

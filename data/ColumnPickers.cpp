@@ -61,13 +61,14 @@ BOOL HasNumberBelowTitle(CWksDoc* sheet, const UsedRange& used, int column)
     return FALSE;
 }
 
-void ChooseNumericColumn(CWksDoc* sheet, int* column)
+void ChooseNumericColumn(CWksDoc* sheet, int* column, int pidColumn)
 {
     UsedRange used;
     used.Read(sheet);
-    if (*column > used.lastColumn || !sheet || !HasNumberBelowTitle(sheet, used, *column)) {
-        int first = FirstNumericColumn(sheet);
-        *column = first == -1 ? 1 : first;
+    if (*column < 0 || *column > used.lastColumn || *column == pidColumn || !sheet ||
+        !HasNumberBelowTitle(sheet, used, *column)) {
+        int first = FirstNumericColumn(sheet, pidColumn);
+        *column = first == -1 ? (pidColumn == 1 ? 0 : 1) : first;
     }
 }
 
@@ -198,22 +199,31 @@ BOOL FillColumnCombos(CWksDoc* sheet, CComboBox* first, CComboBox* second, CComb
 
 void SelectPidColumn(CComboBox* combo, CWksDoc* sheet, int* column)
 {
-    UsedRange used;
-    if (!used.Read(sheet) || *column > used.lastColumn) {
-        *column = 0;
+    if (ValidatePidColumn(sheet, column))
         combo->SetCurSel(0);
-    }
 }
 
-void SelectNumericColumn(CComboBox* combo, CWksDoc* sheet, int* column)
+BOOL ValidatePidColumn(CWksDoc* sheet, int* column)
 {
-    ChooseNumericColumn(sheet, column);
+    UsedRange used;
+    if (used.Read(sheet) && *column >= 0 && *column <= used.lastColumn)
+        return FALSE;
+    *column = 0;
+    return TRUE;
+}
+
+void SelectNumericColumn(CComboBox* combo, CWksDoc* sheet, int* column, int pidColumn)
+{
+    ChooseNumericColumn(sheet, column, pidColumn);
     combo->SetCurSel(*column);
 }
 
-void ValidateNumericColumn(CWksDoc* sheet, int* column) { ChooseNumericColumn(sheet, column); }
+void ValidateNumericColumn(CWksDoc* sheet, int* column, int pidColumn)
+{
+    ChooseNumericColumn(sheet, column, pidColumn);
+}
 
-int FirstNumericColumn(CWksDoc* sheet)
+int FirstNumericColumn(CWksDoc* sheet, int skip)
 {
     UsedRange used;
     if (!used.Read(sheet))
@@ -221,7 +231,7 @@ int FirstNumericColumn(CWksDoc* sheet)
     int row = used.lastRow > used.firstRow ? used.firstRow + 1 : used.firstRow;
     for (int column = used.firstColumn; column <= used.lastColumn; column++) {
         double value;
-        if (sheet->GetCell(row, column, &value, sizeof value) == 1)
+        if (column != skip && sheet->GetCell(row, column, &value, sizeof value) == 1)
             return column;
     }
     return -1;

@@ -27,12 +27,15 @@ BOOL FillColumnCombo(CComboBox* combo, CWksDoc* sheet);
 BOOL FillColumnCombos(CWksDoc* sheet, CComboBox* first, CComboBox* second, CComboBox* third);
 // A column beyond the sheet's last used column becomes 0, with item 0 selected.
 void SelectPidColumn(CComboBox* combo, CWksDoc* sheet, int* column);
+// The same choice without a combo box: TRUE when the column became 0.
+BOOL ValidatePidColumn(CWksDoc* sheet, int* column);
 // Keeps a column holding a number below the title row, else the first numeric column (or 1).
-void SelectNumericColumn(CComboBox* combo, CWksDoc* sheet, int* column);
-void ValidateNumericColumn(CWksDoc* sheet, int* column);
-// The first column whose cell in the second used row (the only one, for one row) is a number;
-// -1 when none is.
-int FirstNumericColumn(CWksDoc* sheet);
+// Given the PID column, the variable is never it: a default skips it (0 then in place of 1).
+void SelectNumericColumn(CComboBox* combo, CWksDoc* sheet, int* column, int pidColumn = -1);
+void ValidateNumericColumn(CWksDoc* sheet, int* column, int pidColumn = -1);
+// The first column but skip whose cell in the second used row (the only one, for one row) is a
+// number; -1 when none is.
+int FirstNumericColumn(CWksDoc* sheet, int skip = -1);
 // FALSE, after "Unable to get item from combo box", when nothing is selected.
 BOOL GetComboSelection(CComboBox* combo, int* index, HWND owner = NULL);
 // One line per used column: its title (or "Column " and the letters), a tab, the row's text.

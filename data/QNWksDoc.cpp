@@ -4,6 +4,7 @@
 #include "ObjectDataBar.h"
 
 #include "DataFileOpen.h"
+#include "DatabaseTableServices.h"
 #include "DataFileRead.h"
 #include "PidLinking.h"
 #include "QNWksView.h"
@@ -19,6 +20,7 @@
 #include "document/LayerUndo.h"
 #include "document/Legend.h"
 #include "document/PlotDoc.h"
+#include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
 #include "document/undo.h"
 #include "view/CurrentDocGuard.h"
@@ -130,6 +132,8 @@ void MakeBaseMapWithUndo(PlotLayer* layer)
 {
     CCurrentLayerGuard current(layer->GetLayerList(), layer);
     layer->GetObjectList()->DeselectAll(TRUE);
+    if (GetThemeTable().removePinSymbols)
+        GetThemeTable().removePinSymbols(layer);
     RemoveThematicMap(layer);
     UndoTakeHeapBlock((void**)&layer->m_pPostData);
     layer->m_pPostData = NULL;
@@ -393,6 +397,8 @@ void QNWksDoc::DetachFromLayers()
 
 void QNWksDoc::AttachToLayer(PlotLayer* layer, LPCSTR path)
 {
+    // The layer's data comes from this sheet now, not from its database.
+    CloseDatabaseConnection(layer->m_dbHandles);
     if (layer->m_pWorksheet)
         UndoSaveDataLink(layer, &layer->m_pWorksheet);
     QNWksDoc* previous = layer->m_pWorksheet;

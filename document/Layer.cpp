@@ -437,7 +437,11 @@ BOOL PlotLayer::CopySelectionTo(PlotLayer* target)
 
 BOOL PlotLayer::DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly)
 {
-    return m_dispatcher.DrawThematicMap(m_wMapType, dc, this, clip, selectedOnly);
+    if (!m_dispatcher.DrawThematicMap(m_wMapType, dc, this, clip, selectedOnly))
+        return FALSE;
+    // The posted data goes with the theme, within the same clip; not with the selection alone.
+    const ThemeTable& themes = GetThemeTable();
+    return selectedOnly || !themes.drawPostData || themes.drawPostData(dc, this, clip, FALSE);
 }
 
 BOOL PlotLayer::DrawThemeWithinLimits(CGDC* dc, CPlotDoc* doc, BOOL selectedOnly)
@@ -497,8 +501,6 @@ BOOL PlotLayer::Draw(CGDC* dc, const RECT* clip, BOOL selectedOnly)
     } else if (!DrawTheme(dc, clip, selectedOnly)) {
         return FALSE;
     }
-    if (themes.drawPostData && !themes.drawPostData(dc, this, clip, selectedOnly))
-        return FALSE;
     if (graticule && (doc->m_mapSettings.graticule.flags & GRAT_ABOVE_MAP) && !themes.drawGraticule(dc, clip, FALSE))
         return FALSE;
     DrawLayerScaleBars(dc, this, clip, selectedOnly);

@@ -1,4 +1,5 @@
 #include "PlotDoc.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/ViewRequests.h"
 #include "undo.h"
 #include "core/services/AppSettings.h"
@@ -257,19 +258,29 @@ void CPlotDoc::ImportForeignMapFile(CBinaryReader& reader)
     reader.ReadWord(version);
     if (!IsOldMapVersion(version))
         THROW_ERROR(5025, (LPCSTR)reader.GetPath(), AfxGetAppName());
+    // The Object Property Manager follows no object while the file converts.
+    const DocumentListener& events = GetDocumentEvents();
+    auto propertyUpdates = [&events](BOOL on) {
+        if (events.enablePropertyUpdates)
+            events.enablePropertyUpdates(on);
+    };
+    propertyUpdates(FALSE);
     BOOL converted = FALSE;
     try {
         converted = ConvertOldMapFile(this, &reader);
     } catch (CException*) {
+        propertyUpdates(TRUE);
         DiscardImportedLayers();
         throw;
     }
     if (!converted) {
+        propertyUpdates(TRUE);
         DiscardImportedLayers();
         AfxThrowUserException();
     }
     ScaleTextObjects(m_ptPendingRescale.y);
     m_ptPendingRescale = {1.0, 1.0};
+    propertyUpdates(TRUE);
     SetModifiedFlag(TRUE);
     m_dwFileVersion = FILE_VERSION_IMPORTED;
 }
@@ -435,7 +446,7 @@ BOOL CPlotDoc::ComputeExtent(BOOL visibleLayers, BOOL visibleObjects, BOOL recom
     return any;
 }
 
-BOOL CPlotDoc::CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped)
+BOOL CPlotDoc::CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped, BOOL withGraticule)
 {
     CPlotDocPin pin(this);
     const GRECT& limits = m_mapSettings.customLimits;
@@ -476,17 +487,25 @@ BOOL CPlotDoc::CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidd
         objects.bottom = std::min(objects.bottom, box.bottom);
         IncludeRect(out, &objects);
     }
+    const ThemeTable& themes = GetThemeTable();
+    if (withGraticule && IsGraticuleShown(this) && themes.measureGraticule) {
+        themes.measureGraticule(this);
+        const RECT& g = m_mapSettings.graticule.extent;
+        if (g.left <= g.right && g.top <= g.bottom)
+            IncludeRect(out, &g);
+    }
     return TRUE;
 }
 
-BOOL CPlotDoc::GetObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL)
+BOOL CPlotDoc::GetObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL withGraticule)
 {
-    return CollectObjectsExtent(out, visibleLayers, skipHidden, FALSE);
+    return CollectObjectsExtent(out, visibleLayers, skipHidden, FALSE, withGraticule);
 }
 
-BOOL CPlotDoc::GetObjectsExtentClipped(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL, BOOL)
+BOOL CPlotDoc::GetObjectsExtentClipped(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL, BOOL,
+                                       BOOL withGraticule)
 {
-    return CollectObjectsExtent(out, visibleLayers, skipHidden, TRUE);
+    return CollectObjectsExtent(out, visibleLayers, skipHidden, TRUE, withGraticule);
 }
 
 void CPlotDoc::OnPageChanged(const RECT& reference)

@@ -178,7 +178,7 @@ private:
     // Reads a map archive or, with bCompound, a compound file; opened: the plain file already open.
     BOOL OpenArchive(LPCSTR lpszPathName, BOOL bCompound, std::unique_ptr<CFile> opened = nullptr);
     void DiscardImportedLayers();
-    BOOL CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped);
+    BOOL CollectObjectsExtent(RECT* out, BOOL visibleLayers, BOOL skipHidden, BOOL clipped, BOOL withGraticule);
 };
 
 // Attaches a load/save context to a document for one archive operation: the document's context

@@ -72,6 +72,10 @@ struct ThemeTable
     BOOL (*runScaleBarDialog)(ScaleBarSettings* settings);
     // The Insert Scale Bar command on the current layer; TRUE when a bar was added.
     BOOL (*insertScaleBar)();
+    // The layer's pin symbols deleted, into the open undo record.
+    void (*removePinSymbols)(PlotLayer* layer);
+    // The value labels of an earlier-version pin layer made anew after its silent rebuild.
+    void (*rebuildPinLabels)(PlotLayer* layer);
 };
 
 // The installed table (all NULL until the thematic engine installs its own).

@@ -96,7 +96,7 @@ void CDensityMapDlg::InitBlock()
         memcpy(b, own, sizeof *b);
         return;
     }
-    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
+    b->h.column = NewThemeColumn(*this);
     int flags, radius, maxDots;
     GetIntSetting(DS_denFlags, 0, &flags, RANGE_GE_LE, 0, 3);
     GetIntSetting(DS_denDotRad, b->dotRadius, &radius, RANGE_GE_LE, 0, DENSITY_MAX_RADIUS);
@@ -238,7 +238,7 @@ void CDensityMapDlg::OnPidChange()
 
 void CDensityMapDlg::OnSourceOpen()
 {
-    if (!OpenThemeDataSource(*this, m_sourceEdit))
+    if (!OpenThemeDataSource(*this, m_sourceEdit, &B()->h.column))
         return;
     FillColumnCombos();
     ComputeStatistics();

@@ -94,7 +94,7 @@ BOOL CFlowMapDlg::InitFlowBlock()
     }
     FlowBlock* b = B();
     b->h.tag = ThematicTag(MAP_FLOW);
-    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
+    b->h.column = NewThemeColumn(*this);
     int flags;
     GetIntSetting(DS_flFlags, 0, &flags, RANGE_GE_LE, 0, 7);
     b->h.flags = (uint8_t)flags;
@@ -293,7 +293,7 @@ void CFlowMapDlg::OnLineProperties()
 
 void CFlowMapDlg::OnSourceOpen()
 {
-    if (!OpenThemeDataSource(*this, m_sourceEdit))
+    if (!OpenThemeDataSource(*this, m_sourceEdit, &B()->h.column))
         return;
     FillColumnCombos();
     Recheck();

@@ -157,6 +157,8 @@ int CHatchMapDlg::PrepareWorkingBlock(BOOL reclass)
                 }
             } else {
                 block = NewHatchBlock(m_pLayer);
+                if (block)
+                    block->Hatch()->h.column = NewThemeColumn(*this);
                 GetDoubleSetting(DS_hchUserLimMin, m_pLayer->m_dUserLimitMin, &m_dLower, RANGE_GE_LE, -DBL_MAX, DBL_MAX);
                 GetDoubleSetting(DS_hchUserLimMax, m_pLayer->m_dUserLimitMax, &m_dUpper, RANGE_GE_LE, -DBL_MAX, DBL_MAX);
             }
@@ -580,7 +582,7 @@ void CHatchMapDlg::OnTableHeaderClick()
 
 void CHatchMapDlg::OnSourceOpen()
 {
-    if (!OpenThemeDataSource(*this, m_sourceEdit))
+    if (!OpenThemeDataSource(*this, m_sourceEdit, &m_pBlock->Hatch()->h.column))
         return;
     m_bChanged = TRUE;
     FillColumnCombos();

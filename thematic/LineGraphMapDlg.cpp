@@ -114,7 +114,7 @@ BOOL CHistogramMapDlg::InitLineGraphBlock()
     }
     LineGraphBlock* b = B();
     b->h.tag = ThematicTag(MAP_LINEGRAPH);
-    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
+    b->h.column = NewThemeColumn(*this);
     int value;
     GetIntSetting(DS_lgFlags, 0, &value, RANGE_GE_LE, 0, 3);
     b->h.flags = (uint8_t)value;
@@ -353,7 +353,7 @@ void CHistogramMapDlg::OnProfileFill()
 
 void CHistogramMapDlg::OnSourceOpen()
 {
-    if (!OpenThemeDataSource(*this, m_sourceEdit))
+    if (!OpenThemeDataSource(*this, m_sourceEdit, &B()->h.column))
         return;
     FillColumnCombos();
     Recheck();

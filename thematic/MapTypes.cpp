@@ -88,6 +88,8 @@ const ThemeTable kThemes = {
     OnGraticuleCommand,
     RunScaleBarDialog,
     InsertScaleBar,
+    RemovePinSymbols,
+    RebuildPinLabels,
 };
 
 } // namespace

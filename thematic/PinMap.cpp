@@ -8,12 +8,14 @@
 #include <cstring>
 
 #include "core/geom/GeomRect.h"
+#include "core/objects/IdLabel.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/point.h"
 #include "core/services/AppSettings.h"
 #include "core/services/utility.h"
 #include "core/settings/labfmt.h"
 #include "data/ColumnLetters.h"
+#include "data/PidLinking.h"
 #include "data/QNWksDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -154,6 +156,46 @@ BOOL RefreshPinMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     BuildPinMap(layer, projection, &world, TRUE);
     RebuildLayerLegend(layer);
     return TRUE;
+}
+
+void RebuildPinLabels(PlotLayer* layer)
+{
+    QNWksDoc* sheet = layer ? layer->m_pWorksheet : NULL;
+    if (!sheet || !HasPinBlock(layer))
+        return;
+    const ThematicBlock* block = layer->m_pThematic;
+    const PinBlock* b = block->Pin();
+    int first = 0, last = -1, firstColumn, lastColumn;
+    sheet->GetUsedRange(&first, &firstColumn, &last, &lastColumn);
+    if (!(b->flags & PINF_LABEL) || first >= last)
+        return;
+    DisplayList* list = layer->GetObjectList();
+    const POINT offset = {b->offsetX, b->offsetY};
+    POSITION pos = list->GetTailPosition();
+    list->RegisterIterator(&pos, FALSE);
+    try {
+        while (pos) {
+            DisplayObject* object = list->GetPrevObject(pos);
+            if (!object->IsPoint() || !(static_cast<DL_Point*>(object)->m_kind & PIN_MARK))
+                continue;
+            const int row = FindRowOfObject(object, sheet, (int)layer->m_nPIDColumn, first, last);
+            char text[256] = "";
+            if (row == -1 || !FormatPinLabelText(block, sheet, row, text) || !text[0])
+                continue;
+            if (DL_Text* old = static_cast<DL_Text*>(object->GetSIDLabel())) {
+                const CString none;
+                RECT dirty;
+                ResetBoundsRect(&dirty);
+                ChangeIDLabelText(layer, old, &none, &dirty);
+            }
+            FONTBUNDLE font = b->font;
+            CreateIDLabel(list, object, text, DO_SID, DegreesToRadians(b->labelAngle), b->offsetType, &offset, &font);
+        }
+    } catch (...) {
+        list->UnregisterIterator(&pos);
+        throw;
+    }
+    list->UnregisterIterator(&pos);
 }
 
 BOOL ReleasePinMap(PlotLayer*, ThematicBlock* block)

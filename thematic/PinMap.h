@@ -89,6 +89,9 @@ void AdjustPinLabelPositions(DisplayList* oldList, DisplayList* newList);
 
 // Every pin of the layer deleted with its labels, recorded for undo.
 void RemovePinSymbols(PlotLayer* layer);
+// After the silent rebuild of an earlier-version pin layer: each pin whose PID finds a row gets
+// its value label made anew from that row, when the block asks for labels.
+void RebuildPinLabels(PlotLayer* layer);
 // The layer's pins become ordinary points that later builds leave alone.
 void ClearPinMarks(PlotLayer* layer);
 

@@ -96,7 +96,7 @@ void CSymbolMapDlg::InitSymbolBlock()
         return;
     }
     b->h.tag = ThematicTag(MAP_SYMBOL);
-    b->h.column = FirstThemeColumn(m_pLayer, m_nPIDColumn);
+    b->h.column = NewThemeColumn(*this);
     int flags;
     GetIntSetting(DS_symFlags, SYMF_SQUARE_ROOT, &flags, RANGE_GE_LE, 0, 7);
     b->h.flags = (uint8_t)flags;
@@ -290,7 +290,7 @@ void CSymbolMapDlg::OnOrigin()
 
 void CSymbolMapDlg::OnSourceOpen()
 {
-    if (!OpenThemeDataSource(*this, m_sourceEdit))
+    if (!OpenThemeDataSource(*this, m_sourceEdit, &B()->h.column))
         return;
     FillColumnCombos();
     Recheck();

@@ -37,6 +37,10 @@ const HatchDataAccess kLinkage = {
     [](QNWksDoc* sheet) { sheet->Release(); },
     [](HWND combo, QNWksDoc* sheet) { FillColumnCombo((CComboBox*)CWnd::FromHandle(combo), sheet); },
     OpenDataFileForPicker,
+    [](QNWksDoc* sheet, int* pidColumn, int* column) {
+        ValidatePidColumn(sheet, pidColumn);
+        ValidateNumericColumn(sheet, column, *pidColumn);
+    },
 };
 const HatchDataAccess* s_access = &kLinkage;
 

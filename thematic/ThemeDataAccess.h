@@ -30,6 +30,10 @@ struct HatchDataAccess
     // the slot, the previous one released, with its path, handles and source text; the open
     // connection is closed unless it is keep. FALSE when cancelled.
     BOOL (*openDataFile)(HWND owner, char* path, QNWksDoc** sheet, DWORD keep, DWORD* handles, char* source);
+    // The pickers' choices checked against the sheet: a PID column past its last used column
+    // becomes 0; the variable stays while a number stands below its title row and it is not the
+    // PID column, else it becomes the first other numeric column.
+    void (*checkColumns)(QNWksDoc* sheet, int* pidColumn, int* column);
 };
 
 const HatchDataAccess& GetHatchDataAccess();

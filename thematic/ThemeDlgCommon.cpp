@@ -48,7 +48,7 @@ void InitThemeDataSource(CThemeDialog& dialog)
     lstrcpynA(source.path, layer->m_szDataPath, sizeof source.path);
 }
 
-BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit)
+BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* column)
 {
     const HatchDataAccess& data = GetHatchDataAccess();
     ThemeDataSource& source = dialog.m_dataSource;
@@ -57,6 +57,7 @@ BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit)
         return FALSE;
     source.changed = TRUE;
     sourceEdit.SetText(source.path);
+    CheckThemeColumns(dialog, column);
     return TRUE;
 }
 
@@ -75,11 +76,24 @@ void FillThemeColumnCombos(CThemeDialog& dialog, int pidId, int variableId, int 
     ::SendMessageA(variable, CB_SETCURSEL, (WPARAM)column, 0);
 }
 
-int FirstThemeColumn(const PlotLayer* layer, DWORD pidColumn)
+void CheckThemeColumns(CThemeDialog& dialog, int* column)
 {
-    if (layer->m_nVariables > 0)
-        return layer->m_variableColumns[0];
-    return pidColumn == 0 ? 1 : 0;
+    const HatchDataAccess& data = GetHatchDataAccess();
+    if (!data.checkColumns || !dialog.m_dataSource.worksheet)
+        return;
+    int pid = (int)dialog.m_nPIDColumn;
+    data.checkColumns(dialog.m_dataSource.worksheet, &pid, column);
+    dialog.m_nPIDColumn = (DWORD)pid;
+}
+
+int NewThemeColumn(CThemeDialog& dialog)
+{
+    const PlotLayer* layer = dialog.m_pLayer;
+    int column = layer->m_nVariables > 0 ? layer->m_variableColumns[0] : -1;
+    CheckThemeColumns(dialog, &column);
+    if (column < 0)
+        column = dialog.m_nPIDColumn == 0 ? 1 : 0;
+    return column;
 }
 
 BOOL TakeComboColumn(HWND dialog, int comboId, int* column)

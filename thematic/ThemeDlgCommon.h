@@ -18,14 +18,18 @@ ThematicBlock* NewThemeBlock(WORD type, size_t size);
 // The dialog's data source starts as the layer's; its worksheet gets one more link.
 void InitThemeDataSource(CThemeDialog& dialog);
 // Another data file chosen through the source field: TRUE when one was opened (the source marked
-// changed and its path shown).
-BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit);
+// changed, its path shown, and the PID column and *column checked against the new sheet).
+BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* column);
 // The PID and variable pickers filled with the worksheet's columns and set to the dialog's PID
 // column and to column.
 void FillThemeColumnCombos(CThemeDialog& dialog, int pidId, int variableId, int column);
 
-// Without a variable yet, the layer's first one, else the first column that is not the PID column.
-int FirstThemeColumn(const PlotLayer* layer, DWORD pidColumn);
+// The dialog's PID column and *column checked against its sheet: a PID column past the last used
+// column becomes 0, a variable without numbers or on the PID column the first other numeric one.
+void CheckThemeColumns(CThemeDialog& dialog, int* column);
+// A new map's variable: the layer's first data column when it has one, checked as above (the PID
+// column with it).
+int NewThemeColumn(CThemeDialog& dialog);
 // The picker's selection into *column: TRUE when one is selected and it differs.
 BOOL TakeComboColumn(HWND dialog, int comboId, int* column);
 // The dialog's PID column from its picker: TRUE when it changed.

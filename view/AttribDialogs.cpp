@@ -148,6 +148,13 @@ BOOL EditObjectLineAndFill(DisplayObject* object, const char* title)
     if (dirty.left <= dirty.right) {
         CSelectionHandlesGuard guard(FALSE);
         const ViewRequests& requests = GetViewRequests();
+        CPlotDoc* current = GetCurrentPlotDoc(TRUE);
+        PlotLayer* layer = current ? current->m_layers.m_pCurrent : NULL;
+        if (layer && layer->m_wMapType == MAP_PRISM && object->IsArea()) {
+            layer->m_dispatcher.RefreshThematicMap(MAP_PRISM, layer, layer->m_pThematic, FALSE);
+            if (requests.invalidateDocRect)
+                requests.invalidateDocRect(NULL);
+        }
         if (requests.invalidateDocRect)
             requests.invalidateDocRect(&dirty);
         if (CPlotDoc* doc = object->GetDocument())

@@ -190,10 +190,12 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
         IncludeRect(&dirty, &object->GetBounds());
     };
     DisplayList* list = ListOf(layer);
+    BOOL selectedAreas = FALSE;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!object->IsSelected())
             continue;
+        selectedAreas |= object->IsArea();
         RECT before = object->GetBounds();
         if (lineMask && object->SetLineAttrib(sheet.m_linePage.m_line, lineMask))
             collect(object, before);
@@ -208,14 +210,23 @@ BOOL RunObjectProperties(PlotLayer* layer, const LINEBUNDLE* line, const FILLBUN
             collect(object, before);
     }
     const BOOL changed = dirty.left <= dirty.right;
+    BOOL result = changed;
     if (changed) {
         const ViewRequests& requests = GetViewRequests();
+        // The prism's heights and image follow the areas' line and fill.
+        if (layer->m_wMapType == MAP_PRISM && selectedAreas && (lineMask || fillMask)) {
+            result = layer->m_dispatcher.RefreshThematicMap(MAP_PRISM, layer, layer->m_pThematic, FALSE);
+            if (requests.invalidateDocRect)
+                requests.invalidateDocRect(NULL);
+        }
         if (requests.invalidateDocRect)
             requests.invalidateDocRect(&dirty);
         doc->SetModifiedFlag(TRUE);
     }
+    // The edit stays undoable also when the prism could not follow it (the layer is then a base
+    // map, within the same step).
     scope.End(changed);
-    return changed;
+    return result;
 }
 
 BOOL EditSelectionProperties(PlotLayer* layer)

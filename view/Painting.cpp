@@ -122,7 +122,8 @@ void CPlotView::PaintView()
             const PlotViewHooks& hooks = GetPlotViewHooks();
             if (hooks.redrawPolylineFeedback)
                 hooks.redrawPolylineFeedback(dc);
-            if (m_handles.nCount >= 1) {
+            // Hidden handles (a guard around an edit, reshaping) stay off the new pixels.
+            if (m_handles.nCount >= 1 && m_handles.nShowCount > 0) {
                 if (hooks.drawSelectionHandles)
                     hooks.drawSelectionHandles(dc);
                 if (hooks.drawReshapeHandles)

@@ -136,6 +136,8 @@ void RebuildOldLayerTheme(CPlotDoc* doc, PlotLayer* layer)
         layer->m_wMapType = MAP_BASE;
     }
     const ThemeTable& themes = GetThemeTable();
+    if (layer->m_wMapType == MAP_PIN && themes.rebuildPinLabels)
+        themes.rebuildPinLabels(layer);
     if (layer->m_pPostData && !(themes.relinkPostData && themes.relinkPostData(layer, folder))) {
         MemFree(layer->m_pPostData);
         layer->m_pPostData = NULL;

@@ -12,6 +12,9 @@
 #include "document/UndoEntries.h"
 #include "resources/resource.h"
 #include <algorithm>
+#include <geos_c.h>
+#include <set>
+#include <sstream>
 #include <string>
 
 
@@ -217,6 +220,110 @@ TEST_CASE_METHOD(EditFixture, "Thinning keeps shared edges coincident", "[thin]"
         REQUIRE(Undo());
         CHECK(Vertices(left) == leftBefore);
         CHECK(Vertices(right) == rightBefore);
+    }
+}
+
+namespace {
+
+// The left ring started at its vertex of the edge, inside the shared run.
+Points LeftRingFrom(size_t start)
+{
+    const Points ring = LeftRing();
+    Points out(ring.begin() + start, ring.end() - 1);
+    out.insert(out.end(), ring.begin(), ring.begin() + start);
+    out.push_back(out[0]);
+    return out;
+}
+
+std::set<std::pair<double, double>> EdgeSet(const Points& v)
+{
+    std::set<std::pair<double, double>> out;
+    for (const tagGPOINT& p : OnLine(v))
+        out.insert({p.x, p.y});
+    return out;
+}
+
+// GEOS over two closed rings: their union leaves neither a gap nor an overlap when it is one
+// polygon without holes whose area is the sum of theirs.
+struct Seam {
+    explicit Seam(const Points& a, const Points& b) : ctx(GEOS_init_r())
+    {
+        GEOSGeometry* ga = Polygon(a);
+        GEOSGeometry* gb = Polygon(b);
+        GEOSGeometry* both = GEOSUnion_r(ctx, ga, gb);
+        double aa = 0, ab = 0, au = 0;
+        GEOSArea_r(ctx, ga, &aa);
+        GEOSArea_r(ctx, gb, &ab);
+        GEOSArea_r(ctx, both, &au);
+        sum = aa + ab;
+        united = au;
+        polygon = GEOSGeomTypeId_r(ctx, both) == GEOS_POLYGON;
+        holes = polygon ? GEOSGetNumInteriorRings_r(ctx, both) : -1;
+        for (GEOSGeometry* g : {ga, gb, both})
+            GEOSGeom_destroy_r(ctx, g);
+        GEOS_finish_r(ctx);
+    }
+    GEOSGeometry* Polygon(const Points& v)
+    {
+        std::ostringstream wkt;
+        wkt.precision(17);
+        wkt << "POLYGON((";
+        for (size_t i = 0; i < v.size(); ++i)
+            wkt << (i ? "," : "") << v[i].x << " " << v[i].y;
+        wkt << "))";
+        GEOSWKTReader* reader = GEOSWKTReader_create_r(ctx);
+        GEOSGeometry* g = GEOSWKTReader_read_r(ctx, reader, wkt.str().c_str());
+        GEOSWKTReader_destroy_r(ctx, reader);
+        REQUIRE(g);
+        return g;
+    }
+    GEOSContextHandle_t ctx;
+    double sum = 0, united = 0;
+    bool polygon = false;
+    int holes = -1;
+};
+
+} // namespace
+
+TEST_CASE("A ring whose vertex 0 lies inside the shared edge is thinned alike with its neighbour", "[thin]")
+{
+    struct Case {
+        const char* what;
+        size_t start;            // the left ring's first vertex
+        bool bothSelected;
+        const char* distance;
+    } cases[] = {
+        {"both selected, started on a dropped bump", 4, true, "0.002"},
+        {"the left one selected, started on a dropped bump", 4, false, "0.002"},
+        {"both selected, started on the far bump, a large distance", 6, true, "0.030"},
+        {"the left one selected, started on the edge's line", 3, false, "0.030"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        EditFixture f;
+        DL_Area* left = f.Area("left", {LeftRingFrom(c.start)});
+        DL_Area* right = f.Area("right", {RightRing()});
+        if (c.bothSelected)
+            f.SelectOnly({left, right});
+        else
+            f.SelectOnly({left});
+        CPromptScript script;
+        RunThin(script, c.distance, false);
+        CHECK(script.GetErrors().empty());
+        const Points a = EditFixture::Vertices(left), b = EditFixture::Vertices(right);
+        CHECK(EdgeSet(a) == EdgeSet(b));
+        if (std::string(c.distance) == "0.002") {
+            std::set<std::pair<double, double>> thinned;
+            for (const tagGPOINT& p : kEdgeThinned)
+                thinned.insert({p.x, p.y});
+            CHECK(EdgeSet(a) == thinned);
+        } else {
+            CHECK(EdgeSet(a).size() == 2);
+        }
+        const Seam seam(a, b);
+        CHECK(seam.polygon);
+        CHECK(seam.holes == 0);
+        CHECK(seam.united == Approx(seam.sum));
     }
 }
 

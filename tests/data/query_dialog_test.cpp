@@ -229,6 +229,22 @@ struct DatabaseDialogFixture : DataFixture {
 
 } // namespace
 
+TEST_CASE("An open worksheet attached to a database layer closes its connection; the database commands go",
+          "[query][database]")
+{
+    DatabaseDialogFixture f;
+    REQUIRE(f.layer->m_dbHandles[0] != 0);
+    REQUIRE(IsDataCommandEnabled(ID_SQL_QUERY));
+    QNWksDoc* sheet = f.NewSheet({ { "PID", "POP" }, { "A0", "1" } });
+    sheet->AttachToLayer(f.layer, "C:\\data\\places.csv");
+    CHECK(f.layer->m_pWorksheet == sheet);
+    CHECK(f.layer->m_dbHandles[0] == 0);
+    CHECK(f.layer->m_dbHandles[1] == 0);
+    CHECK_FALSE(IsDataCommandEnabled(ID_DATABASE_QUERY));
+    CHECK_FALSE(IsDataCommandEnabled(ID_SQL_QUERY));
+    CHECK(IsDataCommandEnabled(ID_QUERY));
+}
+
 TEST_CASE("The database query dialog falls back to the layer's table and PID field", "[query][dialog][database]")
 {
     DatabaseDialogFixture f;

@@ -8,6 +8,8 @@
 #include "document/Layer.h"
 #include "document/LayerList.h"
 #include "document/MapViewWords.h"
+#include "document/GraticuleParams.h"
+#include "document/ThemeTable.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
 #include "core/objects/point.h"
@@ -102,6 +104,39 @@ TEST_CASE_METHOD(DocObjects, "The objects' extent within the map limits", "[plot
     CHECK(r.left == 0);
     REQUIRE(doc->GetObjectsExtent(&r, TRUE, FALSE, FALSE, FALSE, FALSE));
     CHECK(r.left == -5000);
+}
+
+TEST_CASE_METHOD(DocObjects, "The objects' extent takes the graticule when asked", "[plotdoc][extent]")
+{
+    Square(0, 0, 100);
+    IdentityLimits(-10, -10, 1050, 1050);
+    const ThemeTable* saved = &GetThemeTable();
+    ThemeTable themes = *saved;
+    themes.measureGraticule = [](CPlotDoc* d) { d->m_mapSettings.graticule.extent = {-300, -200, 400, 500}; };
+    SetThemeTable(&themes);
+    doc->m_mapSettings.graticule.flags |= GRAT_LON_LINES;
+    for (const bool clipped : {false, true}) {
+        INFO((clipped ? "clipped" : "whole"));
+        auto extent = [&](BOOL withGraticule) {
+            RECT r;
+            REQUIRE((clipped ? doc->GetObjectsExtentClipped(&r, TRUE, TRUE, FALSE, FALSE, withGraticule)
+                             : doc->GetObjectsExtent(&r, TRUE, TRUE, FALSE, FALSE, withGraticule)));
+            return r;
+        };
+        const RECT without = extent(FALSE), with = extent(TRUE);
+        CHECK(without.left == 0);
+        CHECK(without.bottom == 100);
+        CHECK(with.left == -300);
+        CHECK(with.top == -200);
+        CHECK(with.right == 400);
+        CHECK(with.bottom == 500);
+    }
+    // Without lines the graticule adds nothing.
+    doc->m_mapSettings.graticule.flags &= ~(GRAT_LON_LINES | GRAT_LAT_LINES);
+    RECT r;
+    REQUIRE(doc->GetObjectsExtent(&r, TRUE, TRUE, FALSE, FALSE, TRUE));
+    CHECK(r.left == 0);
+    SetThemeTable(saved);
 }
 
 TEST_CASE_METHOD(DocObjects, "A page change fits the map only when it no longer fits", "[plotdoc][extent]")

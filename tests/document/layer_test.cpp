@@ -15,6 +15,7 @@
 #include "core/services/Memory.h"
 #include "document/PostDataBlock.h"
 #include "document/undo.h"
+#include "document/ThemeTable.h"
 #include <climits>
 #include <memory>
 
@@ -288,6 +289,57 @@ TEST_CASE_METHOD(LayerFixture, "Custom map limits cut the theme, not the legend"
     TestShape::s_drawn.clear();
     REQUIRE(layer->Draw(&dc, &all, FALSE));
     CHECK(TestShape::s_drawn == std::vector<DisplayObject*>{inside, part});
+}
+
+namespace {
+
+// The clip rectangles the theme table's posted-data drawing is asked for.
+struct PostDataCalls {
+    PostDataCalls()
+    {
+        s_calls = this;
+        table = *saved;
+        table.drawPostData = [](CGDC*, PlotLayer*, const RECT* clip, BOOL) -> BOOL {
+            s_calls->clips.push_back(*clip);
+            return TRUE;
+        };
+        SetThemeTable(&table);
+    }
+    ~PostDataCalls() { SetThemeTable(saved); }
+    const ThemeTable* saved = &GetThemeTable();
+    ThemeTable table;
+    std::vector<RECT> clips;
+    static inline PostDataCalls* s_calls;
+};
+
+} // namespace
+
+TEST_CASE_METHOD(LayerFixture, "Posted data is clipped with the theme to custom limits and left out of a selected-only drawing",
+                 "[layer]")
+{
+    PlotLayer* layer = doc->m_layers.GetLastLayer();
+    layer->GetObjectList()->AddObject(new TestShape(DO_AREA, {100, 100, 200, 200}));
+    PostDataCalls calls;
+    CGDC dc;
+    const RECT all = {-100000, -100000, 100000, 100000};
+
+    REQUIRE(layer->Draw(&dc, &all, FALSE));
+    REQUIRE(calls.clips.size() == 1);
+    CHECK(calls.clips[0].left == all.left);
+    CHECK(calls.clips[0].right == all.right);
+    REQUIRE(layer->Draw(&dc, &all, TRUE));
+    CHECK(calls.clips.size() == 1);
+
+    doc->m_mapSettings.flags |= MAPSET_CUSTOM_LIMITS;
+    doc->m_mapSettings.customLimits.SetRect(-2000, 2000, 2000, -2000);
+    REQUIRE(layer->Draw(&dc, &all, FALSE));
+    REQUIRE(calls.clips.size() == 2);
+    CHECK(calls.clips[1].left > all.left);
+    CHECK(calls.clips[1].right < all.right);
+    CHECK(calls.clips[1].left <= 100);
+    CHECK(calls.clips[1].right >= 200);
+    REQUIRE(layer->Draw(&dc, &all, TRUE));
+    CHECK(calls.clips.size() == 2);
 }
 
 TEST_CASE_METHOD(LayerFixture, "Copying the selection into another layer", "[layer]")

@@ -245,6 +245,39 @@ TEST_CASE("Pin layers and layers without a theme", "[legacy][thematic]")
     }
 }
 
+TEST_CASE("A pin layer's labels are made again only after its silent rebuild succeeded", "[legacy][thematic]")
+{
+    static bool s_rebuilds;
+    static std::vector<WORD> s_labelled;
+    static const MapTypeOps ops = {[](BOOL, PlotLayer*, LPCSTR) -> BOOL { return s_rebuilds; }};
+    ThemeTable table = {};
+    table.opsOf = [](WORD) { return &ops; };
+    table.relinkPostData = [](PlotLayer*, LPCSTR) { return TRUE; };
+    table.rebuildPinLabels = [](PlotLayer* layer) { s_labelled.push_back(layer->m_wMapType); };
+    SetThemeTable(&table);
+    struct Case {
+        const char* what;
+        WORD code;
+        bool rebuilds;
+        std::vector<WORD> labelled;
+    } cases[] = {
+        {"a pin layer rebuilt", 0x831, true, {MAP_PIN}},
+        {"a pin layer whose rebuild fails", 0x831, false, {}},
+        {"a symbol layer rebuilt", 0x82E, true, {}},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        s_rebuilds = c.rebuilds;
+        s_labelled.clear();
+        Gen2MapFile map = Gen2Chain(1);
+        map.layers[0].record.U16(6, c.code);
+        PutGen2PinParameters(map.layers[0].record, 0x0D, 6);
+        ConvertedOldFile f(map.Build());
+        CHECK(s_labelled == c.labelled);
+    }
+    SetThemeTable(NULL);
+}
+
 TEST_CASE("Posted-data blocks of both generations", "[legacy][thematic]")
 {
     KeepingThemes themes;

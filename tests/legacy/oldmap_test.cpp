@@ -2,6 +2,9 @@
 #include "document/DisplayList.h"
 #include "document/ThematicBlock.h"
 #include "document/ThemeTable.h"
+#include "core/objects/DocumentEvents.h"
+#include <string>
+#include <vector>
 #include <catch2/catch.hpp>
 
 TEST_CASE("A second-generation map opens as a modified document of its layers", "[legacy]")
@@ -33,6 +36,47 @@ TEST_CASE("A second-generation map opens as a modified document of its layers", 
     CHECK(f.doc->m_ptPendingRescale.x == 1.0);
     CHECK(f.doc->GetDistUnits() == 1);
     CHECK(f.doc->m_mapSettings.projection.m_params.type == 0);
+}
+
+namespace {
+
+// The Object Property Manager's switch as the import throws it, and what it was told meanwhile.
+struct PropertyUpdates {
+    PropertyUpdates()
+    {
+        s_log = &log;
+        listener.enablePropertyUpdates = [](BOOL on) { s_log->push_back(on ? "on" : "off"); };
+        listener.onObjectInserted = [](CPlotDoc*, DisplayObject*) {
+            if (!s_log->empty() && s_log->back() == "on")
+                s_log->push_back("inserted while on");
+        };
+        AddDocumentListener(&listener);
+    }
+    ~PropertyUpdates() { RemoveDocumentListener(&listener); }
+    DocumentListener listener = {};
+    std::vector<std::string> log;
+    static inline std::vector<std::string>* s_log;
+};
+
+} // namespace
+
+TEST_CASE("An earlier-version map converts with the Object Property Manager's updates off", "[legacy]")
+{
+    PropertyUpdates updates;
+    SECTION("converted")
+    {
+        OpenedOldFile f(Gen2Chain(2).Build());
+        REQUIRE(f.opened);
+        CHECK(updates.log == std::vector<std::string>{"off", "on"});
+    }
+    SECTION("a damaged file turns them on again")
+    {
+        OldFileBytes bytes = Gen2Chain(2).Build();
+        bytes.resize(bytes.size() - 10);
+        OpenedOldFile f(bytes);
+        CHECK_FALSE(f.opened);
+        CHECK(updates.log == std::vector<std::string>{"off", "on"});
+    }
 }
 
 TEST_CASE("The layer links choose the current and the graticule layer", "[legacy]")

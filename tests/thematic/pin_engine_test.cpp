@@ -14,7 +14,11 @@
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
 #include "libs/zvproj/Catalogue.h"
+#include "thematic/MapTypes.h"
 #include "thematic/PinMap.h"
+#include "data/QNWksDoc.h"
+#include "document/undo.h"
+#include <afxdoctempl.h>
 #include <cmath>
 #include <cfloat>
 #include <string>
@@ -389,6 +393,70 @@ TEST_CASE_METHOD(BuiltPins, "A build makes marked pins with their PID and value 
         CHECK(Points().size() == 4);
         RemovePinSymbols(layer);
         CHECK(Points() == pins);
+    }
+}
+
+TEST_CASE_METHOD(BuiltPins, "A pin layer whose worksheet goes loses its pins as a base map; undo brings them back",
+                 "[pin][unlink]")
+{
+    InstallThematicMaps();
+    // The map is one of the application's documents, where the worksheet looks for its layers.
+    static CMultiDocTemplate* maps = [] {
+        CMultiDocTemplate* t =
+            new CMultiDocTemplate(0, RUNTIME_CLASS(CPlotDoc), RUNTIME_CLASS(CFrameWnd), RUNTIME_CLASS(CView));
+        AfxGetApp()->AddDocTemplate(t);
+        return t;
+    }();
+    maps->AddDocument(doc.get());
+    const std::vector<DL_Point*> pins = Points();
+    REQUIRE(pins.size() == 2);
+    QNWksDoc* gone = sheet;
+    sheet = CreateWorksheetDocument();   // what the fixture releases at the end
+    sheet->AddLink();
+    gone->SetModifiedFlag(FALSE);
+    delete gone;
+    CHECK(layer->m_pWorksheet == NULL);
+    CHECK(layer->m_wMapType == MAP_BASE);
+    CHECK(Points().empty());
+    REQUIRE(UndoSteps().size() >= 1);
+    CHECK(UndoSteps()[0] == 7365);   // "Data File"
+    REQUIRE(Undo());
+    CHECK(layer->m_wMapType == MAP_PIN);
+    CHECK(Points().size() == 2);
+    for (DL_Point* p : Points())
+        CHECK((p->m_kind & PIN_MARK) != 0);
+    layer->m_pWorksheet = NULL;
+    maps->RemoveDocument(doc.get());
+}
+
+TEST_CASE_METHOD(BuiltPins, "An earlier-version pin layer's value labels are made again from its rows", "[pin][legacy]")
+{
+    const std::vector<DL_Point*> pins = Points();
+    REQUIRE(pins.size() == 2);
+    DL_Text* stale = Value(pins[1]);
+    REQUIRE(stale);
+    stale->m_text = "stale";
+    SECTION("a pin whose PID finds its row gets a new label; one that finds none keeps its own")
+    {
+        RebuildPinLabels(layer);
+        REQUIRE(Value(pins[1]));
+        CHECK((LPCSTR)Value(pins[1])->m_text == std::string("x"));
+        // The stale label went: one value label per pin.
+        int labels = 0;
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;)
+            labels += list->GetNextObject(pos)->GetTypeCode() == DO_SID;
+        CHECK(labels == 2);
+        CHECK(Value(pins[1])->GetLabelOwner() == pins[1]);
+        CHECK((LPCSTR)Value(pins[0])->m_text == std::string("7.00"));
+        CHECK(Points().size() == 2);
+    }
+    SECTION("a block without labels leaves them")
+    {
+        layer->m_pThematic->Pin()->flags &= ~PINF_LABEL;
+        RebuildPinLabels(layer);
+        CHECK(Value(pins[1]) == stale);
+        CHECK((LPCSTR)stale->m_text == std::string("stale"));
     }
 }
 

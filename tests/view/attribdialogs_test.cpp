@@ -14,6 +14,8 @@
 #include "core/objects/DrawableHost.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
+#include "document/ThemeTable.h"
+#include "core/objects/ViewRequests.h"
 #include "libs/RuZodOdi3/ColorButton.h"
 #include "libs/RuZodOdi3/LineFillDlg.h"
 #include "view/AttribDialogs.h"
@@ -822,4 +824,118 @@ TEST_CASE("The cell samples draw inside their cells, and nothing in a narrow cel
     DrawCellFillSample(fill.dc, &cell, &blue, &red);
     CHECK(fill.Pixel(40, 20) == RGB(0, 0, 255));
     CHECK(fill.Pixel(40, 11) == RGB(255, 255, 255));
+}
+
+namespace {
+
+// The prism kind's refresh, counted, and the whole-view repaints asked for meanwhile.
+struct PrismRefreshLog {
+    PrismRefreshLog(PlotLayer* layer) : m_layer(layer)
+    {
+        s_log = this;
+        ThemeTable theme = *m_savedTheme;
+        theme.opsOf = [](WORD type) -> const MapTypeOps* {
+            static MapTypeOps prism = {};
+            prism.refresh = [](PlotLayer* l, ThematicBlock*, BOOL clean) -> BOOL {
+                s_log->refreshes.push_back({l, clean});
+                return s_log->refreshResult;
+            };
+            return type == MAP_PRISM ? &prism : NULL;
+        };
+        m_theme = theme;
+        SetThemeTable(&m_theme);
+        m_requests = *m_savedRequests;
+        m_requests.invalidateDocRect = [](const RECT* rect) {
+            if (!rect)
+                s_log->wholeViews++;
+            if (s_log->m_savedRequests->invalidateDocRect)
+                s_log->m_savedRequests->invalidateDocRect(rect);
+        };
+        SetViewRequests(&m_requests);
+        layer->m_wMapType = MAP_PRISM;
+        layer->m_dispatcher.SetReady(TRUE);
+    }
+    ~PrismRefreshLog()
+    {
+        m_layer->m_wMapType = MAP_BASE;
+        SetViewRequests(m_savedRequests);
+        SetThemeTable(m_savedTheme);
+        s_log = NULL;
+    }
+    std::vector<std::pair<PlotLayer*, BOOL>> refreshes;
+    int wholeViews = 0;
+    BOOL refreshResult = TRUE;
+
+    PlotLayer* m_layer;
+    // The tables in force before, put back at the end.
+    const ThemeTable* m_savedTheme = &GetThemeTable();
+    const ViewRequests* m_savedRequests = &GetViewRequests();
+    ThemeTable m_theme;
+    ViewRequests m_requests;
+    static inline PrismRefreshLog* s_log;
+};
+
+} // namespace
+
+TEST_CASE("A prism layer's areas edited in line or fill refresh the prism and repaint the views",
+          "[attribdialogs][prism]")
+{
+    AreaMap m;
+    DL_Area* area = m.Area();
+    DL_Curve* curve = m.Curve();
+    REQUIRE(area);
+    REQUIRE(curve);
+    SECTION("the Properties sheet on a selected area")
+    {
+        PrismRefreshLog log(m.Layer());
+        m.Select({area});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ChooseCombo(Page(sheet, 1), IDC_FILL_PATTERN, "Cross");
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        REQUIRE(log.refreshes.size() == 1);
+        CHECK(log.refreshes[0].first == m.Layer());
+        CHECK(log.refreshes[0].second == FALSE);
+        CHECK(log.wholeViews >= 1);
+    }
+    SECTION("a prism that cannot follow fails the command; the edit is still one undoable step")
+    {
+        PrismRefreshLog log(m.Layer());
+        log.refreshResult = FALSE;
+        m.Select({area});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ChooseCombo(Page(sheet, 1), IDC_FILL_PATTERN, "Cross");
+        });
+        CHECK_FALSE(EditSelectionProperties(m.Layer()));
+        CHECK(log.refreshes.size() == 1);
+        CHECK(std::string(m.map.UndoText()).find("Undo Edit Properties") == 0);
+        FILLBUNDLE fill;
+        REQUIRE(area->GetFillAttrib(&fill));
+        CHECK(fill.pattern == ZVC_FP_CROSS);
+    }
+    SECTION("the Properties sheet on a curve alone leaves the prism as it is")
+    {
+        PrismRefreshLog log(m.Layer());
+        m.Select({curve});
+        CPromptScript script;
+        script.AnswerDialog(IDD_OBJECT_PROPERTIES, [&](HWND sheet) {
+            ::SetDlgItemTextA(Page(sheet, 0), IDC_LINE_WIDTH, "0.03");
+        });
+        CHECK(EditSelectionProperties(m.Layer()));
+        CHECK(log.refreshes.empty());
+    }
+    SECTION("Line And Fill on an area")
+    {
+        PrismRefreshLog log(m.Layer());
+        CPromptScript script;
+        script.AnswerDialog(IDD_LINE_FILL, [&](HWND sheet) {
+            PickColor(script, Page(sheet, 1), IDC_FILL_FOREGROUND, RGB(200, 0, 0));
+        });
+        CHECK(GetDrawableHost().EditLineAndFill(area) != 0);
+        REQUIRE(log.refreshes.size() == 1);
+        CHECK(log.refreshes[0].first == m.Layer());
+        CHECK(log.wholeViews >= 1);
+    }
 }

@@ -161,3 +161,30 @@ TEST_CASE("The handle guard of the object code hides and recomputes the handles"
     CHECK(f.view->m_handles.nCount == 8);
     ShowSelectionHandles(FALSE);
 }
+
+TEST_CASE("Painting draws the selection handles only while they are shown")
+{
+    ToolFixture f;
+    BoxShape* a = f.Add({1000, 1000, 2000, 1500});
+    auto paint = [&] {
+        ::InvalidateRect(f.hwnd, NULL, TRUE);
+        ::UpdateWindow(f.hwnd);
+    };
+    paint();
+    // The corner handle at (93, 93)-(99, 99) lies outside the box.
+    const COLORREF clean = f.Pixel(95, 95);
+    f.Select({a});
+    ShowSelectionHandles(TRUE);   // as the active view shows them
+    paint();
+    CHECK(f.Pixel(95, 95) != clean);
+    {
+        CSelectionHandlesGuard guard(FALSE);
+        CHECK(f.Pixel(95, 95) == clean);
+        paint();
+        CHECK(f.Pixel(95, 95) == clean);
+    }
+    CHECK(f.Pixel(95, 95) != clean);
+    paint();
+    CHECK(f.Pixel(95, 95) != clean);
+    ShowSelectionHandles(FALSE);
+}

@@ -215,3 +215,55 @@ TEST_CASE_METHOD(ReshapeFixture, "Reshape refuses small contours, other selectio
         layer->m_wMapType = 0x438;
     }
 }
+
+namespace {
+
+// The Alt key held for the thread while the reshape loop reads its posted input.
+struct AltDown {
+    explicit AltDown(bool down)
+    {
+        ::GetKeyboardState(saved);
+        BYTE keys[256];
+        memcpy(keys, saved, sizeof keys);
+        keys[VK_MENU] = down ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+    }
+    ~AltDown() { ::SetKeyboardState(saved); }
+    BYTE saved[256];
+};
+
+} // namespace
+
+TEST_CASE_METHOD(ReshapeFixture, "Alt while dragging lands the vertex on the nearest vertex of another object",
+                 "[reshape]")
+{
+    DL_Area* left = Ring(kLeft);
+    DL_Area* other = Ring({{2500, 2500}, {2600, 2500}, {2600, 2600}, {2500, 2600}, {2500, 2500}});
+    struct Case {
+        const char* what;
+        bool alt;
+        WPARAM moveFlags;
+        tagGPOINT lands;
+    } cases[] = {
+        {"Alt", true, 0, {2500, 2500}},
+        {"no Alt", false, 0, {2480, 2520}},
+        {"Alt with Ctrl", true, MK_CONTROL, {2480, 2520}},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        Select({left});
+        // The corner (1000, 2000) dragged to pixel (248, 252), near the other square's corner.
+        Post(WM_LBUTTONDOWN, MK_LBUTTON, 100, 200);
+        Post(WM_MOUSEMOVE, MK_LBUTTON | c.moveFlags, 248, 252);
+        Post(WM_LBUTTONUP, 0, 248, 252);
+        Key(VK_RETURN);
+        {
+            AltDown alt(c.alt);
+            REQUIRE(ReshapeSelectedObject());
+        }
+        CHECK(Vertices(left)[3] == c.lands);
+        CHECK(Vertices(other)[0] == tagGPOINT{2500, 2500});
+        REQUIRE(Undo());
+        CHECK(Vertices(left) == kLeft);
+    }
+}
