@@ -10,6 +10,7 @@
 #include "data/LayerDataSource.h"
 #include "document/LayerList.h"
 #include "document/PlotDoc.h"
+#include "geo/ExportBoundaryFile.h"
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ImportSystem.h"
 #include "Map.h"
@@ -55,6 +56,7 @@ BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_REGISTERED_MESSAGE(WM_ZV_VERTRULER, OnRulerMessage)
     ON_COMMAND(ID_IMPORT_BOUNDARY_FILE, OnImportBoundaryFile)
     ON_UPDATE_COMMAND_UI(ID_IMPORT_BOUNDARY_FILE, OnUpdateImportBoundaryFile)
+    ON_COMMAND(ID_EXPORT_BOUNDARY_FILE, OnExportBoundaryFile)
     ON_COMMAND(ID_LOAD_DATA, OnLoadData)
     ON_COMMAND(ID_LAYER_WORKSHEET, OnLayerWorksheet)
     ON_COMMAND_RANGE(1101, 1102, OnBoundaryCommand)
@@ -231,6 +233,15 @@ void QNMDIChildWnd::OnImportBoundaryFile()
         return;
     CPlotDocPin pin(doc);
     RunImportBoundaryFileCommand();
+}
+
+void QNMDIChildWnd::OnExportBoundaryFile()
+{
+    CPlotDoc* doc = MapDocumentOf(GetActiveView());
+    if (doc == NULL)
+        return;
+    CPlotDocPin pin(doc);
+    ExportBoundaryFile();
 }
 
 void QNMDIChildWnd::OnLoadData()

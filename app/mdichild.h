@@ -47,6 +47,8 @@ protected:
     // Import Boundary File (1000) on the map view's document.
     void OnImportBoundaryFile();
     void OnUpdateImportBoundaryFile(CCmdUI* pCmdUI);
+    // Export (1001) of the map view's current layer.
+    void OnExportBoundaryFile();
     // Load Data (1002) and the current layer's worksheet (1003) of the map view.
     void OnLoadData();
     void OnLayerWorksheet();

@@ -1,6 +1,7 @@
 // The worksheet calls of map layers over QNWksDoc.
 #include "LayerWorksheetLinks.h"
 
+#include "ExportRows.h"
 #include "QNWksDoc.h"
 #include "QNWksView.h"
 
@@ -41,6 +42,7 @@ void InstallLayerWorksheetLinks()
     g_links.getSheetPath = SheetPath;
     g_links.getSheetName = SheetName;
     g_links.closeFrames = CloseFrames;
+    g_links.exportRows = FillExportRows;
     SetWorksheetLinks(&g_links);
 }
 

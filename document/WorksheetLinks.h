@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+class CExportTable;
+class DisplayObject;
 class PlotLayer;
 class QNWksDoc;
 
@@ -26,6 +28,9 @@ struct WorksheetLinks
     // The layer's data reopened from a stored path and source, as the primary worksheet or,
     // with secondary, as the location worksheet.
     BOOL (*openDataSource)(PlotLayer* layer, HWND owner, const char* path, const char* source, BOOL secondary);
+    // The columns of the layer's linked worksheet and, for each object linked to a row by its
+    // PID, that row's values; the table is reset for the objects first.
+    void (*exportRows)(PlotLayer* layer, DisplayObject* const* objects, size_t count, CExportTable* table);
 };
 
 // The installed calls (all NULL until the data linkage installs its own).

@@ -4,29 +4,9 @@
 #include <afx.h>
 #include <cstddef>
 #include <cstdint>
+#include "libs/zviload/ExportProtocol.h"
 
 class ImportGauge;
-
-// Phases of the export progress record.
-enum { EXPORT_PHASE_START = 1, EXPORT_PHASE_BEGIN = 2, EXPORT_PHASE_PROGRESS = 3, EXPORT_PHASE_END = 4 };
-// Record flag: report as status text instead of a gauge. Call flag: the calls served.
-enum { EXPORT_REPORT_AS_TEXT = 0x2, EXPORT_CALL_PROGRESS = 0x2 };
-
-#pragma pack(push, 4)
-struct ExportProgressRecord
-{
-    int16_t phase;
-    int16_t flags;
-    uint8_t reserved[12];
-    double fraction;         // 0 to 1
-    uint8_t reserved2[4];
-    const char* stage;       // text of the current stage
-    int32_t abort;           // set to 1 when the user stops the export
-};
-#pragma pack(pop)
-static_assert(offsetof(ExportProgressRecord, fraction) == 16 && offsetof(ExportProgressRecord, stage) == 28 &&
-                  offsetof(ExportProgressRecord, abort) == 36,
-              "export progress record");
 
 // What the export command keeps for one filter run.
 struct ExportProgressState
@@ -34,13 +14,6 @@ struct ExportProgressState
     ImportGauge* gauge;      // NULL when none; opened and deleted by the callback
     char path[256];          // the output file
     DWORD lastText;          // clock tick of the last status text
-};
-
-struct ExportProgressArgs
-{
-    ExportProgressRecord* record;
-    ExportProgressState* state;
-    int32_t bytes;           // written so far
 };
 
 // Serves the calls with flag 0x2; always 1.

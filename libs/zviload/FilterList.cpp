@@ -114,6 +114,17 @@ std::string BuildImportFilterString(HZVILOAD, const std::vector<ImportFilterEntr
     return list;
 }
 
+std::string BuildExportFilterString(const std::vector<ImportFilterEntry>& entries)
+{
+    std::string list;
+    for (const ImportFilterEntry& e : entries)
+        if (IsListed(e) && *e.extension) {
+            const std::string pattern = std::string("*.") + e.extension;
+            list += std::string(e.description) + " (" + pattern + ")" + '\0' + pattern + '\0';
+        }
+    return list;
+}
+
 int FindFilterByExtension(HZVILOAD, const std::vector<ImportFilterEntry>& entries, const char* extension)
 {
     if (extension == NULL)

@@ -209,6 +209,7 @@ struct ImportProgressRecord
 };
 
 struct ImportFilterTable;
+struct ExportRequest;
 
 struct ImportRequest
 {
@@ -232,7 +233,9 @@ struct ImportFilterTable
     int (*runFromMemory)(ImportFilterInstance filter, ImportRequest* request,
                          const void* bytes, uint32_t size);                        // 0x10
     int (*record)(ImportRecord* record, void* context);                            // 0x14
-    void* filterReserved1[2];                                                      // 0x18
+    // NULL when the filter cannot write its format (ExportProtocol.h).
+    int (*exportFile)(ImportFilterInstance filter, ExportRequest* request);        // 0x18
+    void* filterReserved1;                                                         // 0x1C
     int (*lineAttributes)(uint32_t value, ImportLineAttr* line);                   // 0x20
     int (*pickColor)(uint32_t value, ImportColor* color);                          // 0x24
     void* filterReserved2[3];                                                      // 0x28
@@ -247,7 +250,7 @@ struct ImportFilterTable
 
 #define ZVI_SLOT(member) (offsetof(ImportFilterTable, member) / sizeof(void*) * 4)
 static_assert(sizeof(ImportFilterTable) == 23 * sizeof(void*), "23 slots");
-static_assert(ZVI_SLOT(lineSample) == 0x34 && ZVI_SLOT(progress) == 0x38, "slot offsets");
+static_assert(ZVI_SLOT(exportFile) == 0x18 && ZVI_SLOT(lineSample) == 0x34 && ZVI_SLOT(progress) == 0x38, "slot offsets");
 static_assert(ZVI_SLOT(userValue) == 0x54 && ZVI_SLOT(document) == 0x58, "slot offsets");
 static_assert(offsetof(ImportLineAttr, style) == 8 && offsetof(ImportLineAttr, dashes) == 28, "line block");
 static_assert(offsetof(ImportFillAttr, mode) == 8 && offsetof(ImportFillAttr, pattern) == 16, "fill block");

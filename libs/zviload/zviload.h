@@ -13,6 +13,7 @@
 enum {
     IDS_ZVI_FILTER_SECTION = 14202,     // "ZV Import Filters"
     IDS_ZVI_HELP_FILE = 14203,          // "SUBSYS.HLP"
+    IDS_ZVX_FILTER_SECTION = 14204,     // "ZV Export Filters"
     IDS_ZVI_NO_GLOBAL_MEMORY = 14300,
     IDS_ZVI_NO_LOCAL_MEMORY = 14301,
     IDS_ZVI_NO_STRING = 14302,
@@ -61,6 +62,9 @@ void CloseImportFilterSystem(HZVILOAD loader);
 int ReadImportFilterTable(HZVILOAD loader, UINT sectionId, std::vector<ImportFilterEntry>& entries);
 // The open dialog's file-type list: descriptions and patterns, each ended by a NUL.
 std::string BuildImportFilterString(HZVILOAD loader, const std::vector<ImportFilterEntry>& entries);
+// The save dialog's file-type list: description (*.ext) and pattern of every listed entry, each
+// ended by a NUL.
+std::string BuildExportFilterString(const std::vector<ImportFilterEntry>& entries);
 // The index of the first entry with that extension (ignoring case, "???" never), -1 when none.
 int FindFilterByExtension(HZVILOAD loader, const std::vector<ImportFilterEntry>& entries, const char* extension);
 // The open dialog's initial file type for the initial name: 1 ("All Recognized Types") or the

@@ -1,6 +1,7 @@
 // .prj files: a projection and datum in WKT1 (ESRI's dialect or OGC's), read through PROJ into the
-// projection library's records.
+// projection library's records, and written from them in ESRI's dialect.
 #pragma once
+#include <string>
 #include "ProjRecords.h"
 
 namespace ZVProj {
@@ -17,5 +18,10 @@ struct PrjProjection {
 // parallels, or one with scale 1), Albers and Mercator, in any linear unit. False, with result
 // untouched, for anything else.
 bool ParsePrjWkt(const char* wkt, PrjProjection& result);
+
+// The same kinds of projection as ESRI WKT built through PROJ, on the catalogue's datum
+// (datumType; 0 for the projection's ellipsoid alone), in the projection's linear unit. False for a
+// type the text cannot describe.
+bool WritePrjWkt(const PROJDATA& projection, int datumType, std::string& wkt);
 
 } // namespace ZVProj

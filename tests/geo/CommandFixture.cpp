@@ -47,6 +47,10 @@ CommandFixture::CommandFixture() : folder(TempFolder()), savedVertexLimit(CAppSe
     const std::string ini = Write("geo_import_map.ini", "[ZV Import Filters]\r\nTest Script=zvitest.dll;zts\r\n"
                                                         "Shapefile=zvishp.dll;shp\r\nAtlas Boundary=zvibna.dll;bna\r\n"
                                                         "Boundary Files=zvibln.dll;bln\r\n"
+                                                        "Orrelin Boundary=zvizvb.dll;zvb\r\n"
+                                                        "[ZV Export Filters]\r\nShapefile=zvishp.dll;shp\r\n"
+                                                        "Atlas Boundary=zvibna.dll;bna\r\n"
+                                                        "Boundary Files=zvibln.dll;bln\r\n"
                                                         "Orrelin Boundary=zvizvb.dll;zvb\r\n");
     static std::string iniPath;
     iniPath = ini;

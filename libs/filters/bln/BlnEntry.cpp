@@ -1,6 +1,8 @@
 // The boundary text file (.bln) filter library's entry.
 #include "BlnReader.h"
+#include "BlnWriter.h"
 
+#include "libs/filters/common/ExportFiles.h"
 #include "libs/filters/common/FilterEntry.h"
 #include "libs/filters/common/RecordSink.h"
 
@@ -20,7 +22,12 @@ int RunFile(ImportRequest* request, FilterSession&)
     return result == ZVI_RESULT_OK ? RunBytes(request, bytes.data(), bytes.size()) : result;
 }
 
-const FilterDescriptor kBlnFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes };
+int ExportFile(ExportRequest* request)
+{
+    return ExportWholeFile(request, WriteBlnFile);
+}
+
+const FilterDescriptor kBlnFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes, ExportFile };
 
 } // namespace
 

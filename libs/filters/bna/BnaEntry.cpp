@@ -1,6 +1,8 @@
 // The Atlas boundary (.bna) filter library's entry.
 #include "BnaReader.h"
+#include "BnaWriter.h"
 
+#include "libs/filters/common/ExportFiles.h"
 #include "libs/filters/common/FilterEntry.h"
 #include "libs/filters/common/RecordSink.h"
 
@@ -22,7 +24,12 @@ int RunFile(ImportRequest* request, FilterSession&)
     return result == ZVI_RESULT_OK ? RunBytes(request, bytes.data(), bytes.size()) : result;
 }
 
-const FilterDescriptor kBnaFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes };
+int ExportFile(ExportRequest* request)
+{
+    return ExportWholeFile(request, WriteBnaFile);
+}
+
+const FilterDescriptor kBnaFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes, ExportFile };
 
 } // namespace
 

@@ -62,6 +62,19 @@ int RunFilterFromMemory(ImportFilterInstance filter, ImportRequest* request, con
     }
 }
 
+int ExportFilter(ImportFilterInstance filter, ExportRequest* request)
+{
+    if (filter == 0 || request == NULL || request->path == NULL || (request->objects == NULL && request->objectCount))
+        return ZVI_RESULT_FAILED;
+    try {
+        return ((FilterInstance*)filter)->descriptor->exportFile(request);
+    } catch (const std::bad_alloc&) {
+        return ZVI_RESULT_NO_MEMORY;
+    } catch (const std::exception&) {
+        return ZVI_RESULT_FAILED;
+    }
+}
+
 } // namespace
 
 int FillFilterTable(const uint16_t version[3], ImportFilterTable* table, const FilterDescriptor* descriptor)
@@ -74,6 +87,7 @@ int FillFilterTable(const uint16_t version[3], ImportFilterTable* table, const F
     table->info = FilterInfo;
     table->run = RunFilter;
     table->runFromMemory = descriptor->runMemory != NULL ? RunFilterFromMemory : NULL;
+    table->exportFile = descriptor->exportFile != NULL ? ExportFilter : NULL;
     table->progress = NULL;
     return 1;
 }

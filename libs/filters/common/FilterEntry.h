@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "libs/zviload/ImportProtocol.h"
+#include "libs/zviload/ExportProtocol.h"
 
 // What an open filter keeps between the runs of one file: the choices made in its options dialog.
 struct FilterSession
@@ -19,6 +19,8 @@ struct FilterDescriptor
     int (*runFile)(ImportRequest* request, FilterSession& session);
     // NULL when the format cannot be read from memory.
     int (*runMemory)(ImportRequest* request, const uint8_t* bytes, size_t size);
+    // NULL when the filter cannot write its format.
+    int (*exportFile)(ExportRequest* request);
 };
 
 // ZVI_INFO's work: fills the filter's slots; 0 for another interface version.

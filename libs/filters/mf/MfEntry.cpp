@@ -24,7 +24,7 @@ int RunFile(ImportRequest* request, FilterSession&)
     return result == ZVI_RESULT_OK ? RunBytes(request, bytes.data(), bytes.size()) : result;
 }
 
-const FilterDescriptor kMetafileFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes };
+const FilterDescriptor kMetafileFilter = { ZVI_INFO_NO_PROJECTION, RunFile, RunBytes, NULL };
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The Shapefile filter library's entry.
 #include "ShapeOptions.h"
 #include "ShapeProjection.h"
+#include "ShapeWriter.h"
 
 #include "libs/filters/common/FilterEntry.h"
 #include "libs/filters/common/RecordSink.h"
@@ -47,7 +48,7 @@ int RunFile(ImportRequest* request, FilterSession& session)
     return DeliverShapeFile(file, request);
 }
 
-const FilterDescriptor kShapeFilter = { 0, RunFile, NULL };
+const FilterDescriptor kShapeFilter = { 0, RunFile, NULL, ExportShapeFiles };
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The Orrelin boundary file (.zvb) filter library's entry.
 #include "ZvbFormat.h"
 
+#include "libs/filters/common/ExportFiles.h"
 #include "libs/filters/common/FilterEntry.h"
 #include "libs/filters/common/RecordSink.h"
 
@@ -26,7 +27,12 @@ int RunFile(ImportRequest* request, FilterSession&)
     return result == ZVI_RESULT_OK ? RunBytes(request, bytes.data(), bytes.size()) : result;
 }
 
-const FilterDescriptor kZvbFilter = { 0, RunFile, RunBytes };
+int ExportFile(ExportRequest* request)
+{
+    return ExportWholeFile(request, WriteZvbFile);
+}
+
+const FilterDescriptor kZvbFilter = { 0, RunFile, RunBytes, ExportFile };
 
 } // namespace
 
