@@ -400,3 +400,70 @@ TEST_CASE("polygons of any vertex count, far vertices among them, fill the pixel
                 CHECK(drawn.Count(kRed) > 0);
             }
 }
+
+namespace {
+
+// The META_STRETCHDIB records of a Windows metafile: (record size in bytes, the DIB's header).
+std::vector<std::pair<size_t, BITMAPINFOHEADER>> StretchDibRecords(HMETAFILE mf)
+{
+    std::vector<std::pair<size_t, BITMAPINFOHEADER>> found;
+    std::vector<BYTE> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, (UINT)bytes.size(), bytes.data());
+    size_t at = sizeof(METAHEADER);
+    while (at + 6 <= bytes.size()) {
+        DWORD words;
+        WORD function;
+        memcpy(&words, &bytes[at], 4);
+        memcpy(&function, &bytes[at + 4], 2);
+        if (words < 3 || at + words * 2 > bytes.size())
+            break;
+        // Function, raster operation (2 words), usage, then eight words of rectangles.
+        if (function == META_STRETCHDIB && words * 2 >= 6 + 22 + sizeof(BITMAPINFOHEADER)) {
+            BITMAPINFOHEADER h;
+            memcpy(&h, &bytes[at + 6 + 22], sizeof h);
+            found.emplace_back(words * 2, h);
+        }
+        at += words * 2;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_CASE("a 4- or 8-bit DIB without a colour count is recorded with its whole colour table")
+{
+    for (WORD bits : {4, 8}) {
+        INFO(bits << " bits");
+        const DWORD colours = 1u << bits;
+        // 4 x 2 pixels of colour 1 (red); rows padded to four bytes.
+        std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + 2 * 4, 0);
+        BITMAPINFOHEADER h = {sizeof(BITMAPINFOHEADER), 4, 2, 1, bits, BI_RGB, 0, 0, 0, 0, 0};
+        memcpy(dib.data(), &h, sizeof h);
+        RGBQUAD* table = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof h);
+        table[1] = RGBQUAD{0, 0, 255, 0};
+        BYTE* pixels = dib.data() + sizeof h + colours * sizeof(RGBQUAD);
+        for (int i = 0; i < 8; ++i)
+            pixels[i] = bits == 8 ? 1 : 0x11;
+        HDC recording = CreateMetaFileA(nullptr);
+        REQUIRE(recording);
+        CGDC gdc;
+        gdc.SetHGDC(ImaCreateHdcGDC(recording, IMA_GDC_VECTOR, 0, 0));
+        CHECK(gdc.DrawDIB(tagGRECT{0, 0, 40, 20},
+                          IMADIB{sizeof(IMADIB), reinterpret_cast<BITMAPINFOHEADER*>(dib.data()), SRCCOPY}));
+        ImaDeleteGDC(gdc.GetHGDC());
+        gdc.SetHGDC(nullptr);
+        HMETAFILE mf = CloseMetaFile(recording);
+        REQUIRE(mf);
+        CHECK(HeapValidate(GetProcessHeap(), 0, nullptr));
+        auto records = StretchDibRecords(mf);
+        REQUIRE(records.size() == 1);
+        CHECK(records[0].second.biClrUsed == colours);
+        CHECK(records[0].first >= 6 + 22 + sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + 8);
+        // Played back, the pixels take colour 1 of the table.
+        Canvas c(40, 20);
+        PlayMetaFile(c.dc, mf);
+        CHECK(c.Pixel(20, 10) == RGB(255, 0, 0));
+        DeleteMetaFile(mf);
+    }
+}
+
