@@ -467,3 +467,50 @@ TEST_CASE("a 4- or 8-bit DIB without a colour count is recorded with its whole c
     }
 }
 
+TEST_CASE("patterned lines far past the device take no longer than their visible part and keep their dashes")
+{
+    // Each case: a short line on the page, and the same line begun and ended about two billion
+    // pixels away (a whole number of dash periods before it), which must draw the same pixels.
+    struct Case {
+        const char* what;
+        int style;
+        std::vector<double> dashes;
+        double width;
+    } cases[] = {
+        {"own dashes", PS_SOLID, {4, 2}, 1},
+        {"own dashes, wide", PS_SOLID, {7, 3}, 3},
+        {"dash style", PS_DASH, {}, 0},
+        {"dot style", PS_DOT, {}, 0},
+    };
+    for (const Case& k : cases) {
+        INFO(k.what);
+        const double period = k.dashes.empty() ? 24 : k.dashes[0] + k.dashes[1];
+        const double distance = std::floor(2.0e9 / period) * period;
+        Canvas onPage(120, 40), reaching(120, 40), square(120, 40);
+        for (Canvas* c : {&onPage, &reaching, &square}) {
+            c->gdc.SetLineColor(kBlue);
+            c->gdc.SetLineStyle(k.style);
+            c->gdc.SetLineWidth(k.width);
+            if (!k.dashes.empty())
+                c->gdc.SetLineDashes(k.dashes.data(), int(k.dashes.size()));
+        }
+        const tagGPOINT shortLine[2] = {{0, 20}, {120, 20}};
+        const tagGPOINT longLine[2] = {{-distance, 20}, {distance, 20}};
+        REQUIRE(onPage.gdc.Polyline(shortLine, 2));
+        const DWORD start = GetTickCount();
+        REQUIRE(reaching.gdc.Polyline(longLine, 2));
+        // A polygon whose outline runs far off: filled, and its outline cut the same way.
+        const tagGPOINT corners[4] = {{-distance, -distance}, {distance, -distance}, {distance, distance}, {-distance, distance}};
+        square.gdc.SetFillColor(kRed);
+        square.gdc.SetFillStyle(IMA_FILL_SOLID);
+        REQUIRE(square.gdc.Polygon(corners, 4));
+        CHECK(GetTickCount() - start < 1000);
+        int differing = 0;
+        for (int x = 0; x < 120; ++x)
+            for (int y = 0; y < 40; ++y)
+                differing += onPage.Pixel(x, y) != reaching.Pixel(x, y);
+        CHECK(differing == 0);
+        CHECK(onPage.Count(kBlue) > 0);
+        CHECK(square.Count(kRed) == 120 * 40);
+    }
+}
