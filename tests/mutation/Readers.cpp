@@ -1,4 +1,5 @@
 #include "Readers.h"
+#include "DataReaders.h"
 #include "Seeds.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/defset.h"
@@ -385,5 +386,11 @@ const std::vector<MutationReader>& MutationReaders()
         {"zvpat.pal", [] { return ShippedFileSeeds("zvpat.pal"); }, TryPatternPalette},
         {"earlier-version map file", OldMapSeeds, TryMapFile},
     };
-    return readers;
+    static const std::vector<MutationReader> all = [] {
+        std::vector<MutationReader> list = readers;
+        for (const MutationReader& r : DataFileReaders())
+            list.push_back(r);
+        return list;
+    }();
+    return all;
 }
