@@ -176,14 +176,20 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
 {
     if (!IsLoaded() || !layer || !path)
         return FALSE;
-    if (!CloseConnection(layer->m_dbHandles))
-        return FALSE;
-    if (!OpenConnection(owner, layer->m_dbHandles, path))
+    // A source that cannot be opened, or a Cancel, leaves the layer's own connection as it was.
+    DWORD opened[2] = { 0, 0 };
+    if (!OpenConnection(owner, opened, path))
         return FALSE;
     char chosen[DATABASE_TABLE_NAME_SIZE];
     lstrcpynA(chosen, table ? table : "", sizeof chosen);
-    if (!ChooseTable(owner, layer->m_dbHandles, path, chosen))
+    if (!ChooseTable(owner, opened, path, chosen))
         return FALSE;
+    if (!CloseConnection(layer->m_dbHandles)) {
+        CloseConnection(opened);
+        return FALSE;
+    }
+    layer->m_dbHandles[0] = opened[0];
+    layer->m_dbHandles[1] = opened[1];
     BOOL loaded = LoadTableIntoWorksheet(layer, chosen, firstRow);
     if (layer->m_pWorksheet) {
         lstrcpynA(layer->m_szDataSource, chosen, sizeof layer->m_szDataSource);

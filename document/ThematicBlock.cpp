@@ -296,6 +296,9 @@ void SerializePieBlock(CArchive& ar, ThematicBlock** block)
     PieBlock* b = (*block)->Pie();
     Header(ar, b->h);
     if (ar.IsLoading()) {
+        // No more variables than a pie map can have: the count sizes the block and the drawing.
+        if (b->h.column < 0 || b->h.column > CHART_MAX_VARIABLES)
+            ThrowDamaged();
         (*block)->Resize(PieBlockSize(b->h.column));
         b = (*block)->Pie();
     }

@@ -1,5 +1,6 @@
 #include "afxole.h"
 #include "afxarchive.h"
+#include "afxcompound.h"
 #include "afxexcept.h"
 #include "afxmemfile.h"
 #include <ole2.h>
@@ -58,6 +59,12 @@ BOOL COleDocument::ReadContentsStream(LPCSTR lpszPathName, CMemFile& file, DWORD
     std::vector<WCHAR> wide = Widen(lpszPathName);
     if (wide[0] == 0)
         return fail(CFileException::badPath);
+    if (GetFileAttributesA(lpszPathName) == INVALID_FILE_ATTRIBUTES)
+        return fail(CFileException::fileNotFound);
+    // The storage library follows the file's chains and sizes as they stand: they are checked
+    // against the file first, so that no stream it reads is larger than the file.
+    if (!AfxIsSoundCompoundFileAt(lpszPathName, dwMaxBytes))
+        return fail(CFileException::invalidFile);
     ComRelease<IStorage> storage;
     HRESULT hr = StgOpenStorage(wide.data(), NULL, STGM_READ | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, NULL, 0,
                                 &storage.p);

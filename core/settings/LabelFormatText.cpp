@@ -32,6 +32,8 @@ BOOL LabelFormatFromSettingText(const char* text, LabelFormat* f)
     if (AtEnd(p) || !ParseStringToken(p, read.prefix, sizeof(read.prefix), &p) || AtEnd(p) ||
         !ParseStringToken(p, read.suffix, sizeof(read.suffix), &p))
         return FALSE;
+    if (numbers[0] < LABEL_FIXED || numbers[0] > LABEL_TEXT)
+        return FALSE;
     read.type = (BYTE)numbers[0];
     read.decimals = (BYTE)numbers[1];
     read.flags = (WORD)numbers[2];
@@ -79,7 +81,9 @@ BOOL LabelFormatFromString(const char* text, LabelFormat* f)
         read.prefix[0] = '\0';
         read.suffix[0] = '\0';
     }
-    read.type = (BYTE)(short)numbers[0];
+    if (numbers[0] < LABEL_FIXED || numbers[0] > LABEL_TEXT)
+        return FALSE;
+    read.type = (BYTE)numbers[0];
     read.decimals = (BYTE)(short)numbers[1];
     read.flags = (WORD)(short)numbers[2];
     *f = read;

@@ -127,6 +127,8 @@ CArchive& LoadLabelFormat(CArchive& ar, LabelFormat& format)
 {
     LabelFormat loaded;
     ar >> loaded.type >> loaded.decimals >> loaded.flags;
+    if (loaded.type > LABEL_TEXT)
+        AfxThrowArchiveException(CArchiveException::badIndex);
     LoadText(ar, loaded.prefix);
     LoadText(ar, loaded.suffix);
     format = loaded;

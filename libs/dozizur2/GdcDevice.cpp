@@ -94,16 +94,20 @@ const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_
 
 namespace {
 
+const double kMostPenPixels = 65536;
+
 GdiPenKey PenKey(const GdcAttributes& a, double scale)
 {
     GdiPenKey k;
     k.style = a.lineStyle;
     if (k.style == PS_NULL)
         return k;
-    k.width = std::lround(a.lineWidth * scale);
+    // Widths and dashes past any device's size (or not numbers) are held to it.
+    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostPenPixels)) : 0L; };
+    k.width = held(a.lineWidth * scale);
     k.color = a.lineColor;
     for (double d : a.lineDashes)
-        k.dashes.push_back(DWORD(std::max(1L, std::lround(d * scale))));
+        k.dashes.push_back(DWORD(std::max(1L, held(d * scale))));
     return k;
 }
 

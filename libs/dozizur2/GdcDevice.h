@@ -50,4 +50,12 @@ private:
 // Number of segments for a curve whose device perimeter is about the given length.
 int CurveSegments(double devicePerimeter);
 
+// The device walks a patterned pen (a GDI dash style or dashes of its own) dash by dash, over
+// the whole line whether it is seen or not. For the pen selected by g, the parts of the line
+// within reach of the device's surface, each begun a whole number of pattern periods before it
+// comes within reach, so that the pattern falls as over the whole line. False when the pen has
+// no pattern or the whole line lies within reach: then it is drawn as it is.
+bool CutPatternedLine(const _GDC& g, const POINT* points, size_t count, bool closed,
+                      std::vector<std::vector<POINT>>& runs);
+
 } // namespace ima

@@ -11,11 +11,41 @@ bool Ready(const _GDC* g)
     return g && g->hdc;
 }
 
+// Contours whose patterned outline reaches far off the device: filled without the pen, then
+// the outline's parts within reach drawn. False when the outline is drawn with the fill.
+bool DrawFarOutline(_GDC& g, const POINT* dev, const INT* counts, int contours, BOOL& ok)
+{
+    std::vector<std::vector<POINT>> runs, pieces;
+    bool reaching = false;
+    size_t at = 0;
+    for (int c = 0; c < contours; at += size_t(counts[c]), ++c) {
+        if (ima::CutPatternedLine(g, dev + at, size_t(counts[c]), true, pieces)) {
+            reaching = true;
+            runs.insert(runs.end(), pieces.begin(), pieces.end());
+        } else {
+            runs.emplace_back(dev + at, dev + at + counts[c]);
+            runs.back().push_back(dev[at]);
+        }
+    }
+    if (!reaching)
+        return false;
+    const HGDIOBJ pen = SelectObject(g.hdc, GetStockObject(NULL_PEN));
+    ok = ::PolyPolygon(g.hdc, dev, counts, contours);
+    SelectObject(g.hdc, pen);
+    for (const std::vector<POINT>& run : runs)
+        ok = ::Polyline(g.hdc, run.data(), int(run.size())) && ok;
+    return true;
+}
+
 BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
     const POINT* dev = ima::ToDevice(g, m, pts, count);
     ima::GdiSelection sel(g, m, true);
+    BOOL ok;
+    const INT counts[1] = {INT(count)};
+    if (DrawFarOutline(g, dev, counts, 1, ok))
+        return ok;
     return ::Polygon(g.hdc, dev, int(count));
 }
 
@@ -169,7 +199,14 @@ BOOL CGDC::Polyline(const tagGPOINT* points, int count)
     BOOL ok;
     {
         ima::GdiSelection sel(g, m, false);
-        ok = ::Polyline(g.hdc, dev.data(), count);
+        std::vector<std::vector<POINT>> runs;
+        if (ima::CutPatternedLine(g, dev.data(), dev.size(), false, runs)) {
+            ok = TRUE;
+            for (const std::vector<POINT>& run : runs)
+                ok = ::Polyline(g.hdc, run.data(), int(run.size())) && ok;
+        } else {
+            ok = ::Polyline(g.hdc, dev.data(), count);
+        }
     }
     if (ok && g.cur.lineStyle != PS_NULL)
         for (int e = 0; e < 2; ++e)
@@ -211,5 +248,8 @@ BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours
     const tagGMAT2 m = ima::FullMatrix(g);
     const POINT* dev = ima::ToDevice(g, m, points, total);
     ima::GdiSelection sel(g, m, true);
+    BOOL ok;
+    if (DrawFarOutline(g, dev, icounts.data(), contours, ok))
+        return ok;
     return ::PolyPolygon(g.hdc, dev, icounts.data(), contours);
 }

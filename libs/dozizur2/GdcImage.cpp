@@ -43,9 +43,25 @@ BOOL Stretch(HDC hdc, const RECT& dst, const BITMAPINFOHEADER* h, POINT srcOrg, 
     const LONG height = LONG(std::abs(h->biHeight));
     // StretchDIBits counts source rows from the bottom of a bottom-up DIB.
     const LONG ySrc = h->biHeight > 0 ? height - (srcOrg.y + srcSize.cy) : srcOrg.y;
+    // A colour table and pixel rows of implied sizes go with their sizes spelled out: Wine's
+    // metafile record of StretchDIBits sizes its copy by biClrUsed and biSizeImage as they stand.
+    std::vector<BYTE> header;
+    const BITMAPINFO* info = reinterpret_cast<const BITMAPINFO*>(h);
+    const bool implied = (h->biClrUsed == 0 && h->biBitCount <= 8) ||
+                         (h->biSizeImage == 0 && (h->biCompression == BI_RGB || h->biCompression == BI_BITFIELDS));
+    if (implied) {
+        const BYTE* start = reinterpret_cast<const BYTE*>(h);
+        header.assign(start, DibBits(h));
+        BITMAPINFOHEADER* copy = reinterpret_cast<BITMAPINFOHEADER*>(header.data());
+        if (copy->biClrUsed == 0 && copy->biBitCount <= 8)
+            copy->biClrUsed = 1u << copy->biBitCount;
+        const unsigned long long rows = ((unsigned long long)h->biWidth * h->biBitCount + 31) / 32 * 4 * height;
+        if (copy->biSizeImage == 0 && rows <= 0xFFFFFFFFull)
+            copy->biSizeImage = DWORD(rows);
+        info = reinterpret_cast<const BITMAPINFO*>(header.data());
+    }
     return StretchDIBits(hdc, dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top, srcOrg.x, ySrc,
-                         srcSize.cx, srcSize.cy, DibBits(h), reinterpret_cast<const BITMAPINFO*>(h),
-                         DIB_RGB_COLORS, rop ? rop : SRCCOPY) > 0;
+                         srcSize.cx, srcSize.cy, DibBits(h), info, DIB_RGB_COLORS, rop ? rop : SRCCOPY) > 0;
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "DbfSource.h"
 #include "FieldValues.h"
 
-#include <shapefil.h>
+#include "libs/zvdbf/DbfTable.h"
 
 #include <cstring>
 
@@ -26,12 +26,14 @@ std::string Trimmed(const char* text)
 class DbfReader : public RecordReader
 {
 public:
-    explicit DbfReader(DBFHandle dbf) : m_dbf(dbf)
+    // A record that cannot be read ends the reading with the reason in error.
+    DbfReader(DbfTable& table, const std::string& path, std::string& error)
+        : m_table(table), m_dbf(table.Handle()), m_path(path), m_error(error)
     {
-        int count = DBFGetFieldCount(dbf);
+        int count = DBFGetFieldCount(m_dbf);
         for (int i = 0; i < count; i++) {
             char name[XBASE_FLDNAME_LEN_READ + 1] = "";
-            m_types.push_back(DBFGetFieldInfo(dbf, i, name, NULL, NULL));
+            m_types.push_back(DBFGetFieldInfo(m_dbf, i, name, NULL, NULL));
             m_names.push_back(name);
         }
     }
@@ -51,8 +53,14 @@ public:
 
     bool Next(DatabaseFieldRecord* records) override
     {
-        if (m_failed || m_next >= DBFGetRecordCount(m_dbf))
+        if (m_failed || m_next >= m_table.RecordCount())
             return false;
+        if (!m_table.ReadRecord(m_next)) {
+            m_error = "The dBase file \"" + m_path + "\" is damaged: record " + std::to_string(m_next + 1) +
+                      " cannot be read.";
+            m_failed = true;
+            return false;
+        }
         for (int i = 0; i < FieldCount(); i++) {
             if (DBFIsAttributeNULL(m_dbf, m_next, i)) {
                 SetFieldNull(records[i], m_types[i] == FTInteger || m_types[i] == FTDouble ? DBFIELD_NUMBER
@@ -75,7 +83,10 @@ public:
     }
 
 private:
+    DbfTable& m_table;
     DBFHandle m_dbf;
+    std::string m_path;
+    std::string& m_error;
     std::vector<std::string> m_names;
     std::vector<DBFFieldType> m_types;
     int m_next = 0;
@@ -85,8 +96,11 @@ private:
 class DbfSource : public DataSource
 {
 public:
-    DbfSource(DBFHandle dbf, const std::string& path) : m_dbf(dbf), m_table(TableNameOf(path)) { m_path = path; }
-    ~DbfSource() override { DBFClose(m_dbf); }
+    DbfSource(std::unique_ptr<DbfTable> file, const std::string& path)
+        : m_file(std::move(file)), m_table(TableNameOf(path))
+    {
+        m_path = path;
+    }
 
     bool ListTables(std::vector<std::string>& names) override
     {
@@ -98,7 +112,7 @@ public:
     {
         if (!IsTable(table))
             return false;
-        count = DBFGetRecordCount(m_dbf);
+        count = m_file->RecordCount();
         return true;
     }
 
@@ -106,7 +120,7 @@ public:
     {
         if (!IsTable(table))
             return false;
-        DbfReader reader(m_dbf);
+        DbfReader reader(*m_file, m_path, m_error);
         names.clear();
         for (int i = 0; i < reader.FieldCount(); i++)
             names.push_back(reader.FieldName(i));
@@ -117,7 +131,7 @@ public:
     {
         if (!IsTable(table))
             return nullptr;
-        return std::make_unique<DbfReader>(m_dbf);
+        return std::make_unique<DbfReader>(*m_file, m_path, m_error);
     }
 
     std::unique_ptr<RecordReader> RunStatement(const std::string&) override
@@ -137,7 +151,7 @@ private:
         return table == m_table || Fail("The table \"" + table + "\" is not in the database.");
     }
 
-    DBFHandle m_dbf;
+    std::unique_ptr<DbfTable> m_file;
     std::string m_table;
 };
 
@@ -145,10 +159,11 @@ private:
 
 std::unique_ptr<DataSource> OpenDbfSource(const std::string& path, const std::string& unixPath, std::string& error)
 {
-    DBFHandle dbf = DBFOpen(unixPath.c_str(), "rb");
-    if (!dbf) {
+    auto file = std::make_unique<DbfTable>();
+    // A header claiming more records than the file holds is damage before anything is read.
+    if (file->Open(unixPath.c_str(), nullptr) != DbfTable::DBF_OPENED || file->Overstated()) {
         error = "The file is not a dBase file or is damaged.";
         return nullptr;
     }
-    return std::make_unique<DbfSource>(dbf, path);
+    return std::make_unique<DbfSource>(std::move(file), path);
 }

@@ -4,6 +4,8 @@
 #include "WksFiles.h"
 #include "WksNumberText.h"
 
+#include "libs/zvdbf/DbfTable.h"
+
 #include <shapefil.h>
 
 #include <cmath>
@@ -83,14 +85,6 @@ SAHooks Hooks()
     return h;
 }
 
-unsigned long long FileSize(const char* path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA a;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &a))
-        return 0;
-    return ((unsigned long long)a.nFileSizeHigh << 32) | a.nFileSizeLow;
-}
-
 std::string Trimmed(const char* text)
 {
     std::string s = text ? text : "";
@@ -102,30 +96,21 @@ std::string Trimmed(const char* text)
 
 bool WksReadDbf(WksIoContext& io, const char* path)
 {
-    unsigned long long fileSize = FileSize(path);
     SAHooks hooks = Hooks();
     g_dbfError = false;
-    DBFHandle dbf = DBFOpenLL(path, "rb", &hooks);
-    if (!dbf)
-        return io.Fail(GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES ? WKSERR_OPEN : WKSERR_DAMAGED);
-    int fields = DBFGetFieldCount(dbf);
-    int records = DBFGetRecordCount(dbf);
+    DbfTable table;
+    DbfTable::OpenResult opened = table.Open(path, &hooks);
+    if (opened != DbfTable::DBF_OPENED)
+        return io.Fail(opened == DbfTable::DBF_MISSING ? WKSERR_OPEN : WKSERR_DAMAGED);
+    DBFHandle dbf = table.Handle();
+    int fields = table.FieldCount();
+    int records = table.RecordCount();
     WksCellStore& cells = io.data.cells;
-    bool ok = true;
-    if (fields < 0 || records < 0 || fields - 1 > WKS_LAST_COLUMN) {
-        DBFClose(dbf);
+    if (fields - 1 > WKS_LAST_COLUMN)
         return io.Fail(WKSERR_DAMAGED);
-    }
-    // Records wholly inside the file; the header's count is not trusted beyond that.
-    unsigned long long room = fileSize > (unsigned long long)dbf->nHeaderLength
-                                  ? (fileSize - dbf->nHeaderLength) / std::max(dbf->nRecordLength, 1)
-                                  : 0;
     int usable = records;
-    int failure = WKSERR_NONE;
-    if ((unsigned long long)usable > room) {
-        usable = (int)room;
-        failure = WKSERR_DAMAGED;
-    }
+    // A header claiming more records than the file holds: those it holds, then the damage.
+    int failure = table.Overstated() ? WKSERR_DAMAGED : WKSERR_NONE;
     if (usable > WKS_LAST_ROW) {
         usable = WKS_LAST_ROW;
         failure = WKSERR_LIMITS;
@@ -139,18 +124,17 @@ bool WksReadDbf(WksIoContext& io, const char* path)
         cells.Append(0, f, std::string(name));
         io.Extend(0, f);
     }
-    for (int r = 0; r < usable && ok; r++) {
+    for (int r = 0; r < usable; r++) {
+        if (!table.ReadRecord(r))
+            return io.Fail(WKSERR_DAMAGED);
         if (DBFIsRecordDeleted(dbf, r))
             continue;
         for (int f = 0; f < fields; f++) {
             if (DBFIsAttributeNULL(dbf, r, f))
                 continue;
             const char* raw = DBFReadStringAttribute(dbf, r, f);
-            if (g_dbfError || !raw) {
-                failure = WKSERR_DAMAGED;
-                ok = false;
-                break;
-            }
+            if (g_dbfError || !raw)
+                return io.Fail(WKSERR_DAMAGED);
             std::string text = Trimmed(raw);
             if (text.empty())
                 continue;
@@ -161,12 +145,9 @@ bool WksReadDbf(WksIoContext& io, const char* path)
                 cells.Append(r + 1, f, text);
             io.Extend(r + 1, f);
         }
-        if ((r & 0xFFF) == 0xFFF && !io.Progress((double)r / usable)) {
-            DBFClose(dbf);
+        if ((r & 0xFFF) == 0xFFF && !io.Progress((double)r / usable))
             return false;
-        }
     }
-    DBFClose(dbf);
     if (failure != WKSERR_NONE)
         return io.Fail(failure);
     return true;

@@ -255,11 +255,14 @@ TEST_CASE_METHOD(BlockFixture, "A pie block is sized by its variables", "[themat
             CHECK(read->Pie()->Variables()[i].maximum == 1000000.0);
         }
     }
-    SECTION("a negative variable count is damage")
+    SECTION("a negative variable count, or more than a pie map has, is damage before any memory is taken")
     {
-        WriteAt<LONG>(bytes, 5, -1);
-        CHECK(LoadCauseForDoc(doc.get(), bytes, [](CArchive& ar) { delete SerializeThematicBlock(ar, NULL, MAP_PIE); }) ==
-              CArchiveException::badIndex);
+        for (LONG count : {-1, CHART_MAX_VARIABLES + 1, 0x7FFFFFF0}) {
+            INFO(count);
+            WriteAt<LONG>(bytes, 5, count);
+            CHECK(LoadCauseForDoc(doc.get(), bytes, [](CArchive& ar) { delete SerializeThematicBlock(ar, NULL, MAP_PIE); }) ==
+                  CArchiveException::badIndex);
+        }
     }
 }
 

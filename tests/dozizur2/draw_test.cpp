@@ -400,3 +400,117 @@ TEST_CASE("polygons of any vertex count, far vertices among them, fill the pixel
                 CHECK(drawn.Count(kRed) > 0);
             }
 }
+
+namespace {
+
+// The META_STRETCHDIB records of a Windows metafile: (record size in bytes, the DIB's header).
+std::vector<std::pair<size_t, BITMAPINFOHEADER>> StretchDibRecords(HMETAFILE mf)
+{
+    std::vector<std::pair<size_t, BITMAPINFOHEADER>> found;
+    std::vector<BYTE> bytes(GetMetaFileBitsEx(mf, 0, nullptr));
+    GetMetaFileBitsEx(mf, (UINT)bytes.size(), bytes.data());
+    size_t at = sizeof(METAHEADER);
+    while (at + 6 <= bytes.size()) {
+        DWORD words;
+        WORD function;
+        memcpy(&words, &bytes[at], 4);
+        memcpy(&function, &bytes[at + 4], 2);
+        if (words < 3 || at + words * 2 > bytes.size())
+            break;
+        // Function, raster operation (2 words), usage, then eight words of rectangles.
+        if (function == META_STRETCHDIB && words * 2 >= 6 + 22 + sizeof(BITMAPINFOHEADER)) {
+            BITMAPINFOHEADER h;
+            memcpy(&h, &bytes[at + 6 + 22], sizeof h);
+            found.emplace_back(words * 2, h);
+        }
+        at += words * 2;
+    }
+    return found;
+}
+
+} // namespace
+
+TEST_CASE("a 4- or 8-bit DIB without a colour count is recorded with its whole colour table")
+{
+    for (WORD bits : {4, 8}) {
+        INFO(bits << " bits");
+        const DWORD colours = 1u << bits;
+        // 4 x 2 pixels of colour 1 (red); rows padded to four bytes.
+        std::vector<BYTE> dib(sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + 2 * 4, 0);
+        BITMAPINFOHEADER h = {sizeof(BITMAPINFOHEADER), 4, 2, 1, bits, BI_RGB, 0, 0, 0, 0, 0};
+        memcpy(dib.data(), &h, sizeof h);
+        RGBQUAD* table = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof h);
+        table[1] = RGBQUAD{0, 0, 255, 0};
+        BYTE* pixels = dib.data() + sizeof h + colours * sizeof(RGBQUAD);
+        for (int i = 0; i < 8; ++i)
+            pixels[i] = bits == 8 ? 1 : 0x11;
+        HDC recording = CreateMetaFileA(nullptr);
+        REQUIRE(recording);
+        CGDC gdc;
+        gdc.SetHGDC(ImaCreateHdcGDC(recording, IMA_GDC_VECTOR, 0, 0));
+        CHECK(gdc.DrawDIB(tagGRECT{0, 0, 40, 20},
+                          IMADIB{sizeof(IMADIB), reinterpret_cast<BITMAPINFOHEADER*>(dib.data()), SRCCOPY}));
+        ImaDeleteGDC(gdc.GetHGDC());
+        gdc.SetHGDC(nullptr);
+        HMETAFILE mf = CloseMetaFile(recording);
+        REQUIRE(mf);
+        CHECK(HeapValidate(GetProcessHeap(), 0, nullptr));
+        auto records = StretchDibRecords(mf);
+        REQUIRE(records.size() == 1);
+        CHECK(records[0].second.biClrUsed == colours);
+        CHECK(records[0].first >= 6 + 22 + sizeof(BITMAPINFOHEADER) + colours * sizeof(RGBQUAD) + 8);
+        // Played back, the pixels take colour 1 of the table.
+        Canvas c(40, 20);
+        PlayMetaFile(c.dc, mf);
+        CHECK(c.Pixel(20, 10) == RGB(255, 0, 0));
+        DeleteMetaFile(mf);
+    }
+}
+
+TEST_CASE("patterned lines far past the device take no longer than their visible part and keep their dashes")
+{
+    // Each case: a short line on the page, and the same line begun and ended about two billion
+    // pixels away (a whole number of dash periods before it), which must draw the same pixels.
+    struct Case {
+        const char* what;
+        int style;
+        std::vector<double> dashes;
+        double width;
+    } cases[] = {
+        {"own dashes", PS_SOLID, {4, 2}, 1},
+        {"own dashes, wide", PS_SOLID, {7, 3}, 3},
+        {"dash style", PS_DASH, {}, 0},
+        {"dot style", PS_DOT, {}, 0},
+    };
+    for (const Case& k : cases) {
+        INFO(k.what);
+        const double period = k.dashes.empty() ? 24 : k.dashes[0] + k.dashes[1];
+        const double distance = std::floor(2.0e9 / period) * period;
+        Canvas onPage(120, 40), reaching(120, 40), square(120, 40);
+        for (Canvas* c : {&onPage, &reaching, &square}) {
+            c->gdc.SetLineColor(kBlue);
+            c->gdc.SetLineStyle(k.style);
+            c->gdc.SetLineWidth(k.width);
+            if (!k.dashes.empty())
+                c->gdc.SetLineDashes(k.dashes.data(), int(k.dashes.size()));
+        }
+        const tagGPOINT shortLine[2] = {{0, 20}, {120, 20}};
+        const tagGPOINT longLine[2] = {{-distance, 20}, {distance, 20}};
+        REQUIRE(onPage.gdc.Polyline(shortLine, 2));
+        const DWORD start = GetTickCount();
+        REQUIRE(reaching.gdc.Polyline(longLine, 2));
+        // A polygon whose outline runs far off: filled, and its outline cut the same way.
+        const tagGPOINT corners[4] = {{-distance, -distance}, {distance, -distance}, {distance, distance}, {-distance, distance}};
+        square.gdc.SetFillColor(kRed);
+        square.gdc.SetFillStyle(IMA_FILL_SOLID);
+        REQUIRE(square.gdc.Polygon(corners, 4));
+        CHECK(GetTickCount() - start < 1000);
+        int differing = 0;
+        for (int x = 0; x < 120; ++x)
+            for (int y = 0; y < 40; ++y)
+                differing += onPage.Pixel(x, y) != reaching.Pixel(x, y);
+        CHECK(differing == 0);
+        CHECK(onPage.Count(kBlue) > 0);
+        CHECK(square.Count(kRed) == 120 * 40);
+    }
+}

@@ -249,6 +249,38 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
     REQUIRE(layer);
     REQUIRE(Areas(layer).size() == kColumns * kRows);
 
+    // Map > Load Data on a copy of the .dbf whose header claims 0x7FFFFFFF records: refused at
+    // once with the file named, the layer without data as before.
+    {
+        std::string bytes = Bytes(folder + "grid.dbf");
+        REQUIRE(bytes.size() > 32);
+        bytes.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
+        const std::string damaged = folder + "damaged.dbf";
+        WriteText(damaged, bytes);
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, damaged.c_str()))
+                SetDlgItemTextA(d, edt1, damaged.c_str());
+        });
+        std::string reported;
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            reported = text;
+        });
+        const DWORD start = GetTickCount();
+        frame->SendMessage(WM_COMMAND, 1002);
+        CHECK(GetTickCount() - start < 10000);
+        Pump(100);
+        CheckClean(script, "load damaged data");
+        CAPTURE(reported);
+        CHECK(reported.find("damaged.dbf") != std::string::npos);
+        CHECK(reported.find("is damaged") != std::string::npos);
+        CHECK(layer->m_pWorksheet == NULL);
+        CHECK(layer->m_dbHandles[0] == 0);
+        CHECK(Areas(layer).size() == kColumns * kRows);
+    }
+
     // Map > Load Data (Ctrl+G): the .dbf as the layer's worksheet.
     {
         CPromptScript script;

@@ -3,6 +3,9 @@
 #include "afxole.h"
 #include <catch2/catch.hpp>
 #include <ole2.h>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -337,6 +340,84 @@ TEST_CASE("Damaged compound files are refused cleanly", "[document][ole]")
         CHECK_FALSE(doc.OnOpenDocument(noContents));
         CHECK(script.GetShown().size() == 1);
     }
+}
+
+namespace {
+
+DWORD Dword(const std::vector<BYTE>& b, size_t at)
+{
+    DWORD v;
+    memcpy(&v, &b[at], 4);
+    return v;
+}
+
+void PutDword(std::vector<BYTE>& b, size_t at, DWORD v) { memcpy(&b[at], &v, 4); }
+
+// The directory entry of the stream of that name.
+size_t EntryOf(const std::vector<BYTE>& b, const char* name)
+{
+    std::vector<BYTE> wide;
+    for (const char* p = name; *p; ++p)
+        wide.insert(wide.end(), { (BYTE)*p, 0 });
+    auto at = std::search(b.begin(), b.end(), wide.begin(), wide.end());
+    REQUIRE(at != b.end());
+    return (size_t)(at - b.begin());
+}
+
+// The offset of the allocation table entry of a sector (the table's first sector only).
+size_t FatEntry(const std::vector<BYTE>& b, DWORD sector) { return (Dword(b, 0x4C) + 1) * 512 + sector * 4; }
+
+} // namespace
+
+TEST_CASE("A compound file whose chains loop or whose sizes pass the file is refused at once", "[document][ole]")
+{
+    TempFolder folder;
+    CNoteDoc source;
+    source.m_name = CString('n', 30000); // the Contents stream in whole sectors
+    CString good = folder.File("good.zvm");
+    WriteCompoundFile(good, { { "Contents", Archived(source) }, { "Small", { 1, 2, 3 } } });
+    const std::vector<BYTE> bytes = ReadAll(good);
+    const size_t contents = EntryOf(bytes, "Contents"), shortEntry = EntryOf(bytes, "Small");
+    const DWORD first = Dword(bytes, contents + 0x74);
+    struct Damage {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> apply;
+    };
+    const Damage damages[] = {
+        { "Contents claims 2 GB", [&](std::vector<BYTE>& b) { PutDword(b, contents + 0x78, 0x7FFFFFF0); } },
+        { "Contents' chain loops back to its start, its size 1 GB", [&](std::vector<BYTE>& b) {
+              PutDword(b, FatEntry(b, first + 1), first);
+              PutDword(b, contents + 0x78, 0x3FFFFFF0);
+          } },
+        { "Contents' chain loops on its first sector", [&](std::vector<BYTE>& b) { PutDword(b, FatEntry(b, first), first); } },
+        { "Contents' chain leaves the file", [&](std::vector<BYTE>& b) { PutDword(b, FatEntry(b, first), 0x00FFFFFF); } },
+        { "the directory tree loops", [&](std::vector<BYTE>& b) {
+              PutDword(b, shortEntry + 0x44, 0);
+              PutDword(b, shortEntry + 0x48, 0);
+          } },
+        { "a small stream claims 3,000 bytes", [&](std::vector<BYTE>& b) { PutDword(b, shortEntry + 0x78, 3000); } },
+        { "2 billion allocation table sectors", [&](std::vector<BYTE>& b) { PutDword(b, 0x2C, 0x7FFFFFFF); } },
+    };
+    for (const Damage& d : damages) {
+        INFO(d.what);
+        std::vector<BYTE> damaged = bytes;
+        d.apply(damaged);
+        CString path = folder.File("damaged.zvm");
+        WriteAll(path, damaged);
+        CNoteDoc doc;
+        doc.EnableCompoundFile();
+        CPromptScript script;
+        script.AnswerMessageBox(IDOK);
+        const DWORD start = GetTickCount();
+        CHECK_FALSE(doc.OnOpenDocument(path));
+        CHECK(GetTickCount() - start < 2000);
+        CHECK(script.GetShown().size() == 1);
+    }
+    // The sound file still opens.
+    CNoteDoc doc;
+    doc.EnableCompoundFile();
+    REQUIRE(doc.OnOpenDocument(good));
+    CHECK(doc.m_name.GetLength() == 30000);
 }
 
 TEST_CASE("The embedded item count is written as a zero DWORD", "[document][ole]")

@@ -1,4 +1,5 @@
 #include "Readers.h"
+#include "DataReaders.h"
 #include "Seeds.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/defset.h"
@@ -12,6 +13,7 @@
 #include "view/ClipboardParts.h"
 #include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
+#include "tests/support/ZvcCanvas.h"
 #include <memory>
 #include <ole2.h>
 #include <unordered_set>
@@ -83,10 +85,28 @@ bool DocumentIsSound(CPlotDoc* doc)
     return currentFound && graticuleFound;
 }
 
+// Everything, wherever it lies, drawn onto a small canvas: what is accepted must draw in time.
+const RECT kEverywhere = {-0x3FFFFFFF, -0x3FFFFFFF, 0x3FFFFFFF, 0x3FFFFFFF};
+
+void DrawDocument(CPlotDoc* doc)
+{
+    CPlotDocPin pin(doc);
+    ZvcCanvas canvas(160, 120);
+    doc->DrawLayers(&canvas.gdc, &kEverywhere, FALSE);
+}
+
+void DrawList(CPlotDoc* doc, DisplayList* list)
+{
+    CPlotDocPin pin(doc);
+    ZvcCanvas canvas(160, 120);
+    DisplayList::DrawObjects(&canvas.gdc, list, &kEverywhere, FALSE, FALSE);
+}
+
 TryOutcome SaveAndReadAgain(CPlotDoc* doc)
 {
     if (!DocumentIsSound(doc))
         return TRY_UNSOUND;
+    DrawDocument(doc);
     FileBytes saved;
     try {
         saved = SaveMapStream(doc);
@@ -217,6 +237,7 @@ TryOutcome TryListRecord(const FileBytes& bytes)
         return TRY_UNSOUND;
     if (!ok)
         return TRY_CLEAN_ERROR;
+    DrawList(t.doc.get(), list);
     Bytes saved;
     try {
         saved = StoreForDoc(t.doc.get(), [&](CArchive& ar) { list->Serialize(ar, FALSE); });
@@ -348,6 +369,8 @@ TryOutcome TryClipboardStream(const FileBytes& bytes)
     const BOOL read = ReadNativeStream(doc.get(), bytes.data(), bytes.size(), &extent, &scratch);
     std::unordered_set<const void*> seen;
     const bool sound = !read || ListIsSound(&scratch, seen);
+    if (read && sound)
+        DrawList(doc.get(), &scratch);
     DeleteScratchObjects(&scratch);
     if (!sound)
         return TRY_UNSOUND;
@@ -385,5 +408,11 @@ const std::vector<MutationReader>& MutationReaders()
         {"zvpat.pal", [] { return ShippedFileSeeds("zvpat.pal"); }, TryPatternPalette},
         {"earlier-version map file", OldMapSeeds, TryMapFile},
     };
-    return readers;
+    static const std::vector<MutationReader> all = [] {
+        std::vector<MutationReader> list = readers;
+        for (const MutationReader& r : DataFileReaders())
+            list.push_back(r);
+        return list;
+    }();
+    return all;
 }

@@ -16,12 +16,25 @@ const char kBatchVariable[] = "ORRELIN_MUTATION_BATCH";
 
 namespace {
 
-// A try that runs longer than this is a hang.
+// A try that takes more than a second of its thread's time is a hang (the seeds take
+// milliseconds), and so is one that waits longer than this, busy or not.
+const LONG64 kHangCpu100ns = 10000000;
 const DWORD kHangMs = 20000;
 const DWORD kExitHung = 3;
 const DWORD kExitEscaped = 4;
 
 volatile LONG64 g_tryStart = 0;     // tick count of the running try, 0 between tries
+volatile LONG64 g_tryCpuStart = 0;  // the trying thread's time at its start (100 ns)
+HANDLE g_tryThread = NULL;
+
+LONG64 ThreadCpu(HANDLE thread)
+{
+    FILETIME created, ended, kernel, user;
+    if (!thread || !GetThreadTimes(thread, &created, &ended, &kernel, &user))
+        return 0;
+    return (LONG64)(((ULONGLONG)kernel.dwHighDateTime << 32 | kernel.dwLowDateTime) +
+                    ((ULONGLONG)user.dwHighDateTime << 32 | user.dwLowDateTime));
+}
 volatile LONG64 g_trySeed = -1;
 std::string g_resultPath;
 
@@ -106,7 +119,8 @@ DWORD WINAPI Watchdog(LPVOID)
     for (;;) {
         Sleep(250);
         LONG64 start = g_tryStart;
-        if (start != 0 && (LONG64)GetTickCount64() - start > (LONG64)kHangMs) {
+        const bool busy = start != 0 && ThreadCpu(g_tryThread) - g_tryCpuStart > kHangCpu100ns;
+        if (start != 0 && (busy || (LONG64)GetTickCount64() - start > (LONG64)kHangMs)) {
             WriteText(g_resultPath, "hung " + std::to_string((long long)g_trySeed) + "\n");
             TerminateProcess(GetCurrentProcess(), kExitHung);
         }
@@ -205,12 +219,15 @@ void RunBatchFromEnvironment()
     const MutationReader& r = readers[reader];
     std::vector<SeedFile> seeds = r.makeSeeds();
     GuardFatalSignals(g_resultPath);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &g_tryThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     CloseHandle(CreateThread(NULL, 0, Watchdog, NULL, 0, NULL));
     uint64_t tallies[3] = {0, 0, 0};
     std::string findings;
     for (uint64_t seed = first; seed < first + count; ++seed) {
         FileBytes bytes = MutateSeed(seed, seeds);
         g_trySeed = (LONG64)seed;
+        g_tryCpuStart = ThreadCpu(g_tryThread);
         g_tryStart = (LONG64)GetTickCount64();
         TryOutcome outcome;
         try {

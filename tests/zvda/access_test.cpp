@@ -350,6 +350,59 @@ TEST_CASE("Sources that cannot be opened are refused with a message")
     CHECK(GetFileAttributesA(folder.File("missing.db").c_str()) == INVALID_FILE_ATTRIBUTES);
 }
 
+namespace {
+
+// The fixture's bytes with a little-endian header field of the size at the offset replaced.
+void DamageDbf(const std::string& from, const std::string& to, DWORD offset, uint32_t value, DWORD size)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(from.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(h);
+    REQUIRE(bytes.size() > offset + size);
+    memcpy(&bytes[offset], &value, size);
+    h = CreateFileA(to.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
+    CloseHandle(h);
+}
+
+} // namespace
+
+TEST_CASE("A dBase file whose header claims more than the file holds is refused at once, named")
+{
+    TempFolder folder;
+    REQUIRE(WriteDbfFixture(folder.File("sound.dbf")));
+    LoadedLayer layer;
+    REQUIRE(layer.Instance() != NULL);
+    // Record count at 4, header length at 8 (two bytes) and record length at 10 (two bytes).
+    const struct { const char* what; DWORD offset; uint32_t value; DWORD size; } cases[] = {
+        { "0x7FFFFFFF records", 4, 0x7FFFFFFF, 4 },
+        { "1000 records", 4, 1000, 4 },
+        { "3 records", 4, 3, 4 },
+        { "a header past the end", 8, 0xFFF0, 2 },
+        { "records 65,000 bytes long", 10, 65000, 2 },
+    };
+    for (const auto& c : cases) {
+        INFO(c.what);
+        std::string path = folder.File("damaged.dbf");
+        DamageDbf(folder.File("sound.dbf"), path, c.offset, c.value, c.size);
+        LoadedLayer::Messages().clear();
+        const DWORD start = GetTickCount();
+        OpenSource source(layer, path);
+        CHECK(GetTickCount() - start < 2000);
+        CHECK_FALSE(source.IsOpen());
+        REQUIRE(LoadedLayer::Messages().size() == 1);
+        CHECK(LoadedLayer::Messages()[0].id == 17720);
+        CHECK(LoadedLayer::Messages()[0].text.find("damaged.dbf") != std::string::npos);
+    }
+}
+
 TEST_CASE("dBase files are one-table sources")
 {
     TempFolder folder;

@@ -272,6 +272,41 @@ TEST_CASE("dBase tables: names as row 0, N fields as numbers, C as text, NULL as
     DeleteFileA(path.c_str());
 }
 
+TEST_CASE("A workbook with any two-byte field changed reads or fails with a code, never crashing")
+{
+    TestSheet s;
+    s.SetNumber(0, 0, 1);
+    for (int r = 1; r < 60; r++)
+        s.SetText(r, 0, ("north " + std::to_string(r)).c_str());
+    std::string path = TempPath("book.xls");
+    REQUIRE(WriteSheet(s, path, WKS_FORMAT_WORKBOOK));
+    const std::string sound = ReadBytes(path);
+    CAPTURE(sound.size());
+    REQUIRE(sound.size() >= 4096);
+    int refused = 0;
+    // Zero anywhere (the record type of the cell after a label once crashed FreeXL), and extremes
+    // in the compound file's header.
+    for (size_t at = 0; at + 2 <= sound.size(); at += 2) {
+        for (uint16_t value : { 0x0000, 0x7FFF, 0xFFFF }) {
+            if (value != 0 && at >= 512)
+                continue;
+            std::string bytes = sound;
+            memcpy(&bytes[at], &value, 2);
+            if (bytes == sound)
+                continue;
+            WriteBytes(path, bytes);
+            INFO("offset " << at << " value " << value);
+            TestSheet t;
+            if (ReadSheet(t, path, WKS_FORMAT_WORKBOOK) == 0) {
+                CHECK(Engine().lastError(t) != WKSERR_NONE);
+                ++refused;
+            }
+        }
+    }
+    CHECK(refused > 0);
+    DeleteFileA(path.c_str());
+}
+
 TEST_CASE("Workbooks: sheet count, sheet names and the BIFF8 writer's refusals")
 {
     TestSheet s;

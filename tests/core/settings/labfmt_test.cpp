@@ -128,6 +128,23 @@ TEST_CASE("Label formats are archived with short strings and never overfill thei
     }
     CHECK(cause == CArchiveException::endOfFile);
     CHECK(std::string(read.suffix) == " m");
+
+    // A type no format has is refused as it is read, before anything draws with it.
+    CMemFile unknownType;
+    BYTE unknown[] = {4, 2, 0, 0, 0, 0};
+    unknownType.Write(unknown, sizeof unknown);
+    unknownType.SeekToBegin();
+    read.type = LABEL_GENERAL;
+    cause = -1;
+    try {
+        CArchive ar(&unknownType, CArchive::load);
+        LoadLabelFormat(ar, read);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    CHECK(cause == CArchiveException::badIndex);
+    CHECK(read.type == LABEL_GENERAL);
 }
 
 TEST_CASE("The Label Format text form reads back what it writes", "[labfmt][text]")
@@ -165,6 +182,8 @@ TEST_CASE("The Label Format text form reads back what it writes", "[labfmt][text
         {"0 2", FALSE, 9, 9, 9, "keep", "keep"},
         {"", FALSE, 9, 9, 9, "keep", "keep"},
         {"x 2 0", FALSE, 9, 9, 9, "keep", "keep"},
+        {"4 2 0", FALSE, 9, 9, 9, "keep", "keep"},
+        {"-1 2 0", FALSE, 9, 9, 9, "keep", "keep"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.text);
