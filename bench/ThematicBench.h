@@ -85,6 +85,7 @@ public:
         InstallDrawableHost();
 
         layer = doc->m_layers.GetLastLayer();
+        defaultShowMask = layer->GetObjectList()->m_dwShowMask;
         layer->GetObjectList()->m_dwShowMask = 0xFFFF;
         MakeAreas(layer, doc->m_rcPage, areas);
         QNWksDoc* sheet = makeSheet();
@@ -131,6 +132,7 @@ public:
 
     CPlotDoc* doc;
     PlotLayer* layer;
+    DWORD defaultShowMask;  // a new layer's: ID labels hidden
 
 private:
     static const int kSize = 1000;

@@ -2,6 +2,8 @@
 // 10,000-row worksheet (classing and counting included) and paints it once into an off-screen
 // map view, five times, and prints the median time against that of painting the same areas as a
 // base map in the same run, with the spread of the five runs.
+// Both paint with a new layer's show mask, which hides the ID labels: with all 10,000 PID labels
+// shown, their text took about 98% of either paint and the ratio said nothing about the hatch.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/hatch_bench.exe.so
 #include "BenchStats.h"
 #include "ThematicBench.h"
@@ -42,6 +44,7 @@ int main()
 {
     bench::ThematicBench setUp("OrrelinHatchBench", "hatch_bench.ini", MakeSheet);
     PlotLayer* layer = setUp.layer;
+    layer->GetObjectList()->m_dwShowMask = setUp.defaultShowMask;
 
     std::vector<double> hatch, base;
     int classed = 0;

@@ -1,8 +1,13 @@
-// Imports a shapefile of 10,000 polygons of 100 vertices (1M vertices) with a .dbf of PIDs into
-// an empty map through the import of the Import command (filter runs, records to areas with PID
-// labels, one undo step), five times, and prints the median next to the median of shapelib's own
-// loop over the same file: SHPReadObject for every shape and DBFReadStringAttribute for its PID.
-// Once for a UTM file and once for a longitude/latitude one.
+// Imports shapefiles into an empty map through the import of the Import command (filter runs,
+// records to areas with PID labels, one undo step) and prints the median next to the median of
+// shapelib's own loop over the same file, in the same run: SHPReadObject for every shape and
+// DBFReadStringAttribute for its first field, through shapelib's default stdio file access.
+// The reference once read through the import's unbuffered Win32 hooks, a ReadFile per read, and
+// was 15 times slower than this plain use of the library on the same bytes.
+// Files: a real one of 506 areas (../shared/data/public/boston_tracts, found from the working
+// folder or the repository named by ORRELIN_ROOT) and written grids of polygons of 100 vertices:
+// 1,000 and 10,000 UTM ones and 10,000 longitude/latitude ones; a growth figure over the first
+// three sizes. (columbus, 49 areas without a .prj, does not import without the user's answers.)
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/import_bench.exe.so
 #include "BenchStats.h"
 #include "core/services/AppSettings.h"
@@ -18,6 +23,7 @@
 #include "libs/zvlibw/zvlibw.h"
 #include <afxwin.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +63,7 @@ struct Grid {
     const char* name;
     const char* prj;
     double x0, y0, dx, dy, rx, ry;
+    int shapes;
 };
 
 std::string WriteShapefile(const Grid& grid)
@@ -67,7 +74,7 @@ std::string WriteShapefile(const Grid& grid)
     DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "LDID/87", Win32ShapeHooks());
     DBFAddField(dbf, "PID", FTString, 12, 0);
     std::vector<double> x(kVertices), y(kVertices);
-    for (int i = 0; i < kShapes; ++i) {
+    for (int i = 0; i < grid.shapes; ++i) {
         const double cx = grid.x0 + (i % 100) * grid.dx, cy = grid.y0 + (i / 100) * grid.dy;
         for (int k = 0; k < kVertices; ++k) {
             const double a = -2 * M_PI * k / (kVertices - 1);
@@ -86,6 +93,7 @@ std::string WriteShapefile(const Grid& grid)
     return path;
 }
 
+int lastResult;
 double ImportOnce(const std::string& path, size_t* areas)
 {
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
@@ -95,31 +103,66 @@ double ImportOnce(const std::string& path, size_t* areas)
     const auto start = bench::Now();
     CUndoScope scope(IDS_UNDO_IMPORT);
     const int result = ImportFilesIntoLayer(layer, names.c_str());
+    lastResult = result;
     scope.End(result == 1);
     const double seconds = bench::SecondsSince(start);
     *areas = result == 1 ? (size_t)layer->GetObjectList()->GetCount() : 0;
     return seconds;
 }
 
+// The host's name of a file: shapelib's default access opens files through the host's C library.
+std::string HostPath(const std::string& path)
+{
+    typedef char*(CDECL * UnixName)(LPCWSTR);
+    const UnixName unixName = (UnixName)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    WCHAR wide[MAX_PATH];
+    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return path;
+    char* name = unixName(wide);
+    if (!name)
+        return path;
+    const std::string host = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return host;
+}
+
 double ShapelibLoop(const std::string& path, size_t* vertices)
 {
+    const std::string host = HostPath(path);
     const auto start = bench::Now();
-    SHPHandle shp = SHPOpenLL(path.c_str(), "rb", Win32ShapeHooks());
-    DBFHandle dbf = DBFOpenLL((path.substr(0, path.size() - 4) + ".dbf").c_str(), "rb", Win32ShapeHooks());
+    SHPHandle shp = SHPOpen(host.c_str(), "rb");
+    DBFHandle dbf = DBFOpen((host.substr(0, host.size() - 4) + ".dbf").c_str(), "rb");
+    if (!shp || !dbf)
+        return 0;
     int count = 0;
     SHPGetInfo(shp, &count, NULL, NULL, NULL);
-    const int pid = DBFGetFieldIndex(dbf, "PID");
     size_t total = 0, text = 0;
     for (int i = 0; i < count; ++i) {
         SHPObject* o = SHPReadObject(shp, i);
         total += o->nVertices;
         SHPDestroyObject(o);
-        text += strlen(DBFReadStringAttribute(dbf, i, pid));
+        text += strlen(DBFReadStringAttribute(dbf, i, 0));
     }
     SHPClose(shp);
     DBFClose(dbf);
     *vertices = total + (text > 0 ? 0 : 1);
     return bench::SecondsSince(start);
+}
+
+// The shared data folder, or an empty string when it is not found.
+std::string PublicData()
+{
+    std::vector<std::string> roots = {".", "..", "../.."};
+    if (const char* root = getenv("ORRELIN_ROOT"))
+        roots.insert(roots.begin(), root);
+    for (const std::string& root : roots) {
+        const std::string folder = root + "/../shared/data/public/";
+        char full[MAX_PATH];
+        if (GetFileAttributesA((folder + "columbus.shp").c_str()) != INVALID_FILE_ATTRIBUTES &&
+            GetFullPathNameA(folder.c_str(), sizeof full, full, NULL))
+            return full;
+    }
+    return "";
 }
 
 int ReportMessage(ZVMESSAGE* message)
@@ -149,22 +192,54 @@ int main()
     HMODULE filter = LoadLibraryA("zvishp.dll");
     // A projected map, and a longitude/latitude one whose areas also measure themselves through
     // the measuring projection.
-    const Grid grids[] = {{"import_bench_utm", UTM_PRJ, 300000, 4000000, 4000, 2000, 1500, 800},
-                          {"import_bench_lonlat", LONLAT_PRJ, -124, 26, 0.56, 0.22, 0.25, 0.1}};
-    printf("%d polygons, %d vertices, PID labels\n", kShapes, kShapes * kVertices);
-    for (const Grid& grid : grids) {
-        const std::string path = WriteShapefile(grid);
+    const Grid grids[] = {{"import_bench_utm_1000", UTM_PRJ, 300000, 4000000, 4000, 2000, 1500, 800, 1000},
+                          {"import_bench_utm", UTM_PRJ, 300000, 4000000, 4000, 2000, 1500, 800, kShapes},
+                          {"import_bench_lonlat", LONLAT_PRJ, -124, 26, 0.56, 0.22, 0.25, 0.1, kShapes}};
+    struct File {
+        std::string path;
+        const char* name;
+        int runs;
+        double target;
+    };
+    std::vector<File> files;
+    const std::string data = PublicData();
+    if (data.empty()) {
+        printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
+        return 1;
+    }
+    files.push_back({data + "boston_tracts.shp", "import_506", 21, 3.0});
+    files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0});
+    files.push_back({WriteShapefile(grids[1]), "import", kRuns, 1.5});
+    files.push_back({WriteShapefile(grids[2]), "import_lonlat", kRuns, 1.5});
+    struct Size {
+        size_t areas;
+        double ours, reference;
+    };
+    std::vector<Size> sizes;
+    for (const File& file : files) {
         std::vector<double> imports, loops;
-        for (int run = 0; run < kRuns; ++run) {
-            size_t objects = 0, vertices = 0;
-            imports.push_back(ImportOnce(path, &objects));
-            loops.push_back(ShapelibLoop(path, &vertices));
-            if (objects < (size_t)kShapes || vertices != (size_t)kShapes * kVertices) {
-                printf("import failed: %zu objects, %zu vertices\n", objects, vertices);
+        size_t objects = 0, vertices = 0;
+        for (int run = 0; run < file.runs; ++run) {
+            imports.push_back(ImportOnce(file.path, &objects));
+            loops.push_back(ShapelibLoop(file.path, &vertices));
+            if (!objects || !vertices || !loops.back()) {
+                printf("import of %s failed: %zu objects, %zu vertices (result %d)\n", file.path.c_str(), objects, vertices, lastResult);
                 return 1;
             }
         }
-        bench::ReportRatio(grid.prj == UTM_PRJ ? "import" : "import_lonlat", "shapelib", imports, loops, 1.5);
+        printf("%s: %zu objects, %zu vertices, PID labels, medians of %d runs\n", file.path.c_str(), objects,
+               vertices, file.runs);
+        bench::ReportRatio(file.name, "shapelib", imports, loops, file.target);
+        if (sizes.size() < 3)
+            sizes.push_back({objects, bench::Median(imports), bench::Median(loops)});
+    }
+    // Growth as the exponent of the object count between sizes: 1 is linear.
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const double n = std::log((double)sizes[i].areas / sizes[i - 1].areas);
+        printf("growth %zu -> %zu objects: import n^%.2f (%.4f -> %.4f s), shapelib n^%.2f (%.4f -> %.4f s)\n",
+               sizes[i - 1].areas, sizes[i].areas, std::log(sizes[i].ours / sizes[i - 1].ours) / n, sizes[i - 1].ours,
+               sizes[i].ours, std::log(sizes[i].reference / sizes[i - 1].reference) / n, sizes[i - 1].reference,
+               sizes[i].reference);
     }
     CloseImportSystem();
     ZVLIBWTerminate();

@@ -5,6 +5,8 @@
 #include "core/objects/area.h"
 #include "document/AreaUnion.h"
 #include "document/undo.h"
+#include <geos_c.h>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -135,6 +137,147 @@ TEST_CASE("Union keeps or drops the lakes the sources enclose", "[union]")
         REQUIRE(result.size() == 1);
         CHECK(result[0]->m_nContours == c.contours);
         CHECK(result[0]->GetArea() == Approx(c.area));
+    }
+}
+
+namespace {
+
+// A cell of a side x side grid of 10-unit cells whose sides bend: the inner points of each side
+// lie off the straight line, the same points for both cells that share it.
+std::vector<tagGPOINT> BentCell(int i, int j)
+{
+    const int perSide = 5;
+    const double step = 10.0 / perSide;
+    auto bend = [](int line, int along, int k, int vertical) {
+        return ((line * 7 + along * 13 + k * 5 + vertical * 3) % 5 - 2) * 0.25;
+    };
+    const double l = i * 10.0, t = j * 10.0;
+    std::vector<tagGPOINT> ring;
+    for (int k = 0; k < perSide; ++k)
+        ring.push_back({l + k * step, t + (k ? bend(j, i, k, 0) : 0)});
+    for (int k = 0; k < perSide; ++k)
+        ring.push_back({l + 10 + (k ? bend(i + 1, j, k, 1) : 0), t + k * step});
+    for (int k = 0; k < perSide; ++k)
+        ring.push_back({l + 10 - k * step, t + 10 + (k ? bend(j + 1, i, perSide - k, 0) : 0)});
+    for (int k = 0; k < perSide; ++k)
+        ring.push_back({l + (k ? bend(i, j, perSide - k, 1) : 0), t + 10 - k * step});
+    ring.push_back(ring.front());
+    return ring;
+}
+
+// Areas and validity of area contours read even-odd, through GEOS.
+class Geos {
+public:
+    Geos() : m_ctx(GEOS_init_r()) {}
+    ~Geos()
+    {
+        for (GEOSGeometry* g : m_made)
+            GEOSGeom_destroy_r(m_ctx, g);
+        GEOS_finish_r(m_ctx);
+    }
+    // The region of the rings of one area, each ring toggling what it encloses.
+    GEOSGeometry* Region(const tagGPOINT* p, const UINT* counts, UINT rings)
+    {
+        GEOSGeometry* region = GEOSGeom_createEmptyPolygon_r(m_ctx);
+        for (UINT r = 0; r < rings; p += counts[r++]) {
+            std::ostringstream wkt;
+            wkt.precision(17);
+            wkt << "POLYGON((";
+            for (UINT k = 0; k < counts[r]; ++k)
+                wkt << (k ? "," : "") << p[k].x << " " << p[k].y;
+            wkt << "))";
+            GEOSWKTReader* reader = GEOSWKTReader_create_r(m_ctx);
+            GEOSGeometry* ring = GEOSWKTReader_read_r(m_ctx, reader, wkt.str().c_str());
+            GEOSWKTReader_destroy_r(m_ctx, reader);
+            GEOSGeometry* next = GEOSSymDifference_r(m_ctx, region, ring);
+            GEOSGeom_destroy_r(m_ctx, ring);
+            GEOSGeom_destroy_r(m_ctx, region);
+            region = next;
+        }
+        return Keep(region);
+    }
+    GEOSGeometry* Region(const DL_Area* a)
+    {
+        const UINT whole = a->m_nVertices;
+        return Region(a->m_pVertices, a->m_nContours > 1 ? a->m_pContourSizes : &whole, a->m_nContours > 1 ? a->m_nContours : 1);
+    }
+    GEOSGeometry* Union(const std::vector<GEOSGeometry*>& parts)
+    {
+        std::vector<GEOSGeometry*> clones;
+        for (GEOSGeometry* g : parts)
+            clones.push_back(GEOSGeom_clone_r(m_ctx, g));
+        GEOSGeometry* all = GEOSGeom_createCollection_r(m_ctx, GEOS_GEOMETRYCOLLECTION, clones.data(), (unsigned)clones.size());
+        GEOSGeometry* u = GEOSUnaryUnion_r(m_ctx, all);
+        GEOSGeom_destroy_r(m_ctx, all);
+        return Keep(u);
+    }
+    double Area(const GEOSGeometry* g)
+    {
+        double a = 0;
+        GEOSArea_r(m_ctx, g, &a);
+        return a;
+    }
+    bool Valid(const GEOSGeometry* g) { return GEOSisValid_r(m_ctx, g) == 1; }
+    // The region without its holes.
+    GEOSGeometry* Filled(const GEOSGeometry* g)
+    {
+        std::vector<GEOSGeometry*> shells;
+        for (int i = 0; i < GEOSGetNumGeometries_r(m_ctx, g); ++i) {
+            const GEOSGeometry* shell = GEOSGetExteriorRing_r(m_ctx, GEOSGetGeometryN_r(m_ctx, g, i));
+            GEOSGeometry* ring = GEOSGeom_createLinearRing_r(m_ctx, GEOSCoordSeq_clone_r(m_ctx, GEOSGeom_getCoordSeq_r(m_ctx, shell)));
+            shells.push_back(Keep(GEOSGeom_createPolygon_r(m_ctx, ring, NULL, 0)));
+        }
+        return Union(shells);
+    }
+
+private:
+    GEOSGeometry* Keep(GEOSGeometry* g)
+    {
+        m_made.push_back(g);
+        return g;
+    }
+    GEOSContextHandle_t m_ctx;
+    std::vector<GEOSGeometry*> m_made;
+};
+
+} // namespace
+
+TEST_CASE("Union of bent shared sides covers what its sources cover, by GEOS", "[union]")
+{
+    // A 6 x 6 grid without two inner cells (a lake of two cells), a pair of overlapping boxes
+    // elsewhere, and a lone box that joins nothing.
+    struct Case {
+        WORD options;
+        UINT gridContours;
+    } cases[] = {{0, 1}, {AREA_OP_KEEP_LAKES, 2}};
+    for (const Case& c : cases) {
+        UnionFixture f;
+        Geos geos;
+        std::vector<GEOSGeometry*> grid, pair;
+        for (int j = 0; j < 6; ++j)
+            for (int i = 0; i < 6; ++i)
+                if (!(j == 2 && (i == 2 || i == 3)))
+                    grid.push_back(geos.Region(Add(f, BentCell(i, j))));
+        pair.push_back(geos.Region(Add(f, Box(100, 0, 120, 20))));
+        DL_Area* lone = Add(f, Box(200, 0, 210, 10));
+        pair.push_back(geos.Region(Add(f, Box(110, 10, 130, 30))));
+        GEOSGeometry* gridUnion = geos.Union(grid);
+        GEOSGeometry* pairUnion = geos.Union(pair);
+        REQUIRE(f.Unite(c.options));
+        const std::vector<DL_Area*> result = Areas(f);
+        REQUIRE(result.size() == 3);
+        CHECK(result[0] == lone);
+        CHECK_FALSE(lone->IsSelected());
+        CHECK(result[1]->m_nContours == c.gridContours);
+        GEOSGeometry* gridMade = geos.Region(result[1]);
+        GEOSGeometry* pairMade = geos.Region(result[2]);
+        CHECK(geos.Valid(gridMade));
+        CHECK(geos.Valid(pairMade));
+        const double expected = c.options & AREA_OP_KEEP_LAKES ? geos.Area(gridUnion) : geos.Area(geos.Filled(gridUnion));
+        CHECK(geos.Area(gridMade) == Approx(expected).epsilon(1e-9));
+        CHECK(result[1]->GetArea() == Approx(expected).epsilon(1e-9));
+        CHECK(geos.Area(pairMade) == Approx(geos.Area(pairUnion)).epsilon(1e-9));
+        CHECK(geos.Area(pairUnion) == Approx(700));
     }
 }
 
