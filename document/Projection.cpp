@@ -213,20 +213,7 @@ void CProjection::SetDatum(int datumCode)
 
 void CProjection::SetDatumFromWGS84(const DATUM2WGS84* d)
 {
-    DATUMPARAMS& m = m_datum;
-    m.method = d->method;
-    m.direction = d->direction;
-    m.ellipsoid = d->ellipsoid;
-    m.majorAxis = d->majorAxis;
-    m.flattening = d->flattening;
-    m.pmShift = d->pmShift;
-    m.deltaX = d->deltaX;
-    m.deltaY = d->deltaY;
-    m.deltaZ = d->deltaZ;
-    m.rotX = d->rotX;
-    m.rotY = d->rotY;
-    m.rotZ = d->rotZ;
-    m.scaleFactor = d->scaleFactor;
+    ZVProj::CopyDatumFields(*d, &m_datum);
 }
 
 void CProjection::GetDatumWGS84(DATUM2WGS84* out) const
@@ -314,90 +301,23 @@ bool IsSameProjection(const CProjection* a, const CProjection* b)
 void ProjParamsToProjData(const PROJPARAMS* p, PROJDATA* out)
 {
     std::memset(out, 0, sizeof *out);
-    out->type = p->type;
-    out->scale = p->scale;
-    out->falseEasting = p->falseEasting;
-    out->falseNorthing = p->falseNorthing;
-    out->originLat = p->originLat;
-    out->centralMeridian = p->centralMeridian;
-    out->stdParallel1 = p->stdParallel1;
-    out->stdParallel2 = p->stdParallel2;
-    out->reserved1 = p->reserved1;
-    out->lonPoint1 = p->lonPoint1;
-    out->lonPoint2 = p->lonPoint2;
-    out->reserved2 = p->reserved2;
-    out->centralScaleFactor = p->centralScaleFactor;
-    out->utmSouth = p->utmSouth;
-    out->stateZone = p->stateZone;
-    out->azimuthalForm = p->azimuthalForm;
-    out->azimuth = p->azimuth;
-    out->cartesian = p->cartesian;
-    out->applyOffset = p->applyOffset;
-    out->ellipsoid = p->ellipsoid;
-    out->majorAxis = p->majorAxis;
-    out->flattening = p->flattening;
-    out->reserved4 = 0;
+    ZVProj::CopyProjectionFields(*p, out);
 }
 
 void ProjDataToProjParams(const PROJDATA* d, PROJPARAMS* out)
 {
     std::memset(static_cast<void*>(out), 0, sizeof *out);
-    out->type = d->type;
-    out->scale = d->scale;
-    out->falseEasting = d->falseEasting;
-    out->falseNorthing = d->falseNorthing;
-    out->originLat = d->originLat;
-    out->centralMeridian = d->centralMeridian;
-    out->stdParallel1 = d->stdParallel1;
-    out->stdParallel2 = d->stdParallel2;
-    out->reserved1 = d->reserved1;
-    out->lonPoint1 = d->lonPoint1;
-    out->lonPoint2 = d->lonPoint2;
-    out->reserved2 = d->reserved2;
-    out->centralScaleFactor = d->centralScaleFactor;
-    out->utmSouth = d->utmSouth;
-    out->stateZone = d->stateZone;
-    out->azimuthalForm = d->azimuthalForm;
-    out->azimuth = d->azimuth;
-    out->cartesian = d->cartesian;
-    out->applyOffset = d->applyOffset;
-    out->ellipsoid = d->ellipsoid;
-    out->majorAxis = d->majorAxis;
-    out->flattening = d->flattening;
+    ZVProj::CopyProjectionFields(*d, out);
 }
 
 void DatumParamsToWGS84(const DATUMPARAMS* p, DATUM2WGS84* out)
 {
     std::memset(out, 0, sizeof *out);
-    out->method = p->method;
-    out->direction = p->direction;
-    out->ellipsoid = p->ellipsoid;
-    out->pmShift = p->pmShift;
-    out->deltaX = p->deltaX;
-    out->deltaY = p->deltaY;
-    out->deltaZ = p->deltaZ;
-    out->rotX = p->rotX;
-    out->rotY = p->rotY;
-    out->rotZ = p->rotZ;
-    out->scaleFactor = p->scaleFactor;
-    out->majorAxis = p->majorAxis;
-    out->flattening = p->flattening;
+    ZVProj::CopyDatumFields(*p, out);
 }
 
 void WGS84ToDatumParams(const DATUM2WGS84* d, DATUMPARAMS* out)
 {
     std::memset(static_cast<void*>(out), 0, sizeof *out);
-    out->method = d->method;
-    out->direction = d->direction;
-    out->ellipsoid = d->ellipsoid;
-    out->majorAxis = d->majorAxis;
-    out->flattening = d->flattening;
-    out->pmShift = d->pmShift;
-    out->deltaX = d->deltaX;
-    out->deltaY = d->deltaY;
-    out->deltaZ = d->deltaZ;
-    out->rotX = d->rotX;
-    out->rotY = d->rotY;
-    out->rotZ = d->rotZ;
-    out->scaleFactor = d->scaleFactor;
+    ZVProj::CopyDatumFields(*d, out);
 }

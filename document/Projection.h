@@ -23,29 +23,10 @@ const int32_t ELLIPSOID_WGS84 = 47;
 const double WGS84_MAJOR_AXIS = 6378137.0;
 const double WGS84_FLATTENING = 1 / 298.257223563;
 
+// The projection as the document holds it: the library record's fields (ZVPROJ_PROJECTION_FIELDS
+// in libs/zvproj/ProjRecords.h) naturally aligned; the map file stores them one by one.
 struct PROJPARAMS {
-    int32_t type;
-    double scale;
-    double falseEasting;
-    double falseNorthing;
-    double originLat;
-    double centralMeridian;
-    double stdParallel1;
-    double stdParallel2;
-    double reserved1;
-    double lonPoint1;
-    double lonPoint2;
-    double reserved2;
-    double centralScaleFactor;
-    uint8_t utmSouth;
-    int32_t stateZone;
-    uint8_t azimuthalForm;
-    double azimuth;
-    uint8_t cartesian;
-    uint8_t applyOffset;
-    int32_t ellipsoid;
-    double majorAxis;
-    double flattening;
+    ZVPROJ_PROJECTION_FIELDS(ZVPROJ_DECLARE_FIELD)
 
     // Type 0 on the WGS 84 ellipsoid, scale factors 1.0, everything else 0.
     PROJPARAMS();
@@ -59,16 +40,10 @@ struct PROJPARAMS {
     void SaveDefaults(int projectionType) const;
 };
 
+// The datum shift as the document holds it: the fields of ZVPROJ_DATUM_FIELDS (deltas and
+// rotations from WGS 84, pmShift in decimal degrees).
 struct DATUMPARAMS {
-    int32_t method;      // 0 none, 2 Bursa-Wolf, 3 Molodensky
-    uint8_t direction;
-    int32_t ellipsoid;
-    double majorAxis;
-    double flattening;
-    double pmShift;      // decimal degrees
-    double deltaX, deltaY, deltaZ;   // metres from WGS 84
-    double rotX, rotY, rotZ;         // arc seconds from WGS 84
-    double scaleFactor;
+    ZVPROJ_DATUM_FIELDS(ZVPROJ_DECLARE_FIELD)
 };
 
 // Members 1 to 4 are the parameter part; copies and assignments never carry the handle.
@@ -118,7 +93,8 @@ bool ProjParamsEqual(const PROJPARAMS* a, const PROJPARAMS* b);
 bool DatumParamsEqual(const CProjection* a, const CProjection* b);
 bool IsSameProjection(const CProjection* a, const CProjection* b);
 
-// Field by field into the library's records and back; each zero-fills its output first.
+// Into the library's records and back (CopyProjectionFields, CopyDatumFields); each zero-fills its
+// output first.
 void ProjParamsToProjData(const PROJPARAMS* p, PROJDATA* out);
 void ProjDataToProjParams(const PROJDATA* d, PROJPARAMS* out);
 void DatumParamsToWGS84(const DATUMPARAMS* p, DATUM2WGS84* out);

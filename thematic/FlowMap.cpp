@@ -99,18 +99,7 @@ BOOL RefreshFlowMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     FlowBlock* b = GetFlowRecord(block);
     if (!layer || !b || b->h.tag != ThematicTag(MAP_FLOW))
         return FALSE;
-    CWaitCursor wait;
-    UndoSaveBytes(block->GetData(), block->GetSize());
-    double minimum, maximum;
-    if (ComputeFlowRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, b->h.flags, b->dataMin,
-                         b->dataMax, &minimum, &maximum) == 0) {
-        ReportColumnError(5098, b->h.column);
-        layer->ResetToBaseMap();
-        return FALSE;
-    }
-    b->dataMin = minimum;
-    b->dataMax = maximum;
-    return TRUE;
+    return RefreshThemeRange(layer, block, b->h.column, b->h.flags, &b->dataMin, &b->dataMax, ComputeFlowRange);
 }
 
 const MapTypeOps kFlowMapOps = {

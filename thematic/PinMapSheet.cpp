@@ -189,14 +189,9 @@ int CPinMapSheet::ClassCount() const
 void CPinMapSheet::LoadWorkingState()
 {
     PlotLayer* layer = m_pLayer;
-    m_source.changed = FALSE;
-    m_source.worksheet = layer->m_pWorksheet;
+    TakeLayerDataSource(layer, &m_source);
     if (m_source.worksheet)
         m_source.worksheet->AddLink();
-    m_source.handles[0] = layer->m_dbHandles[0];
-    m_source.handles[1] = layer->m_dbHandles[1];
-    lstrcpynA(m_source.source, layer->m_szDataSource, sizeof m_source.source);
-    lstrcpynA(m_source.path, layer->m_szDataPath, sizeof m_source.path);
     delete m_pBlock;
     m_pBlock = NULL;
     if (layer->m_wMapType == MAP_PIN && GetPinClasses(layer->m_pThematic)) {
@@ -420,27 +415,16 @@ BOOL ApplyPinMap(CPinMapSheet& sheet)
 
 BOOL RunPinMapSheet(PlotLayer* layer)
 {
-    CCurrentDocGuard guard(layer->GetDocument(), GetCurrentPlotView(TRUE));
     CPinMapSheet sheet(layer);
-    BOOL result = FALSE, commit = FALSE;
-    OpenPinMapUndoStep(sheet);
-    try {
-        UndoAddRefreshMarker();
-        if (EnsureThemeData(layer)) {
-            sheet.m_nPIDColumn = layer->m_nPIDColumn;
-            sheet.LoadWorkingState();
-            if (sheet.DoModal() == IDOK)
-                result = commit = ApplyPinMap(sheet);
-            else
-                result = TRUE;
-        }
-    } catch (...) {
-        EndUndo(FALSE);
-        throw;
-    }
-    EndUndo(commit);
-    InvalidateDocRect(NULL, NULL);
-    return result;
+    ThemeCreateSteps steps = {};
+    steps.openStep = [&sheet] { OpenPinMapUndoStep(sheet); };
+    steps.prepare = [&sheet](DWORD pidColumn) {
+        sheet.m_nPIDColumn = pidColumn;
+        sheet.LoadWorkingState();
+    };
+    steps.showModal = [&sheet] { return sheet.DoModal(); };
+    steps.apply = [&sheet] { return ApplyPinMap(sheet); };
+    return RunThemeCreateSteps(layer, steps);
 }
 
 // The General page.

@@ -113,14 +113,9 @@ CPrismMapSheet::~CPrismMapSheet()
 void CPrismMapSheet::LoadWorkingState()
 {
     PlotLayer* layer = m_pLayer;
-    m_source.changed = FALSE;
-    m_source.worksheet = layer->m_pWorksheet;
+    TakeLayerDataSource(layer, &m_source);
     if (m_source.worksheet)
         m_source.worksheet->AddLink();
-    m_source.handles[0] = layer->m_dbHandles[0];
-    m_source.handles[1] = layer->m_dbHandles[1];
-    lstrcpynA(m_source.source, layer->m_szDataSource, sizeof m_source.source);
-    lstrcpynA(m_source.path, layer->m_szDataPath, sizeof m_source.path);
     MemFree(m_classes.classes);
     m_classes = PrismColorClasses();
     PrismBlock* own = layer->m_wMapType == MAP_PRISM ? GetPrismRecord(layer->m_pThematic) : NULL;
@@ -302,34 +297,19 @@ BOOL CPrismMapSheet::Apply()
 
 BOOL RunPrismMapSheet(PlotLayer* layer)
 {
-    CCurrentDocGuard guard(layer->GetDocument(), GetCurrentPlotView(TRUE));
     CPrismMapSheet sheet(layer);
-    BOOL result = FALSE, commit = FALSE;
-    sheet.BeginMapUndo();
-    try {
-        UndoAddRefreshMarker();
-        const BoundaryCheck boundaries =
-            CheckBoundaries(layer, [](PlotLayer* l) { return l->GetObjectList()->HasAreas(); });
-        if (boundaries == BOUNDARIES_CANCELLED) {
-            result = TRUE;
-        } else if (boundaries == BOUNDARIES_PRESENT) {
-            sheet.SaveLayerState();
-            if (EnsureThemeData(layer)) {
-                sheet.m_nPIDColumn = layer->m_nPIDColumn;
-                sheet.LoadWorkingState();
-                if (sheet.DoModal() == IDOK)
-                    result = commit = sheet.Apply();
-                else
-                    result = TRUE;
-            }
-        }
-    } catch (...) {
-        EndUndo(FALSE);
-        throw;
-    }
-    EndUndo(commit);
-    InvalidateDocRect(NULL, NULL);
-    return result;
+    ThemeCreateSteps steps = {};
+    steps.openStep = [&sheet] { sheet.BeginMapUndo(); };
+    steps.hasBoundaries = [](PlotLayer* l) { return l->GetObjectList()->HasAreas(); };
+    steps.missingMessage = 5097;
+    steps.saveState = [&sheet] { sheet.SaveLayerState(); };
+    steps.prepare = [&sheet](DWORD pidColumn) {
+        sheet.m_nPIDColumn = pidColumn;
+        sheet.LoadWorkingState();
+    };
+    steps.showModal = [&sheet] { return sheet.DoModal(); };
+    steps.apply = [&sheet] { return sheet.Apply(); };
+    return RunThemeCreateSteps(layer, steps);
 }
 
 // The General page.

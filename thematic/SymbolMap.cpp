@@ -72,18 +72,7 @@ BOOL RefreshSymbolMap(PlotLayer* layer, ThematicBlock* block, BOOL)
     SymbolBlock* b = GetSymbolRecord(block);
     if (!layer || !b || b->h.tag != ThematicTag(MAP_SYMBOL))
         return FALSE;
-    CWaitCursor wait;
-    UndoSaveBytes(block->GetData(), block->GetSize());
-    double minimum, maximum;
-    if (ComputeSymbolRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, b->h.flags, b->dataMin,
-                           b->dataMax, &minimum, &maximum) == 0) {
-        ReportColumnError(5098, b->h.column);
-        layer->ResetToBaseMap();
-        return FALSE;
-    }
-    b->dataMin = minimum;
-    b->dataMax = maximum;
-    return TRUE;
+    return RefreshThemeRange(layer, block, b->h.column, b->h.flags, &b->dataMin, &b->dataMax, ComputeSymbolRange);
 }
 
 const MapTypeOps kSymbolMapOps = {

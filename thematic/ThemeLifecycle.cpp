@@ -1,6 +1,7 @@
 // The theme life cycle shared by every map kind: create pattern, apply tail, silent rebuild and
 // the Base Map command.
 #include "ThemeLifecycle.h"
+#include "ThemeDataAccess.h"
 #include "core/objects/DocumentEvents.h"
 #include "core/services/HandleGuard.h"
 #include "core/services/error.h"
@@ -104,9 +105,6 @@ BOOL EnsureThemeData(PlotLayer* layer)
     return services.chooseAndOpenDataFile && services.chooseAndOpenDataFile(ActiveChildWindow());
 }
 
-namespace {
-
-// The layer's own source, which an apply links again unchanged.
 void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out)
 {
     out->worksheet = layer->m_pWorksheet;
@@ -116,6 +114,8 @@ void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out)
     lstrcpynA(out->path, layer->m_szDataPath, sizeof out->path);
     out->changed = 0;
 }
+
+namespace {
 
 void RebuildLegend(PlotLayer* layer)
 {
@@ -152,25 +152,27 @@ void CThemeDialog::OnApply()
     SaveThemeColumns(m_pLayer);
 }
 
-BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer*), UINT missingMessage)
+BOOL RunThemeCreateSteps(PlotLayer* layer, const ThemeCreateSteps& steps)
 {
     CCurrentDocGuard guard(layer->GetDocument(), GetCurrentPlotView(TRUE));
     BOOL result = FALSE, commit = FALSE;
-    BeginUndo(IDS_UNDO_MAP);
+    steps.openStep();
     try {
-        SaveThemeExtent(layer);
+        if (steps.saveExtent)
+            steps.saveExtent();
         UndoAddRefreshMarker();
-        const BoundaryCheck boundaries = CheckBoundaries(layer, hasBoundaries ? hasBoundaries : LayerHasAreas, missingMessage);
+        const BoundaryCheck boundaries = steps.hasBoundaries
+                                             ? CheckBoundaries(layer, steps.hasBoundaries, steps.missingMessage)
+                                             : BOUNDARIES_PRESENT;
         if (boundaries == BOUNDARIES_CANCELLED) {
             result = TRUE;
         } else if (boundaries == BOUNDARIES_PRESENT) {
-            SaveThemeColumns(layer);
+            if (steps.saveState)
+                steps.saveState();
             if (EnsureThemeData(layer)) {
-                dialog.m_nPIDColumn = layer->m_nPIDColumn;
-                if (!dialog.m_dataSource.worksheet)
-                    TakeLayerDataSource(layer, &dialog.m_dataSource);
-                if (dialog.DoModal() == IDOK)
-                    result = commit = dialog.ApplyTheme();
+                steps.prepare(layer->m_nPIDColumn);
+                if (steps.showModal() == IDOK)
+                    result = commit = steps.apply();
                 else
                     result = TRUE;
             }
@@ -182,6 +184,24 @@ BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries
     EndUndo(commit);
     InvalidateDocRect(NULL, NULL);
     return result;
+}
+
+BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer*), UINT missingMessage)
+{
+    ThemeCreateSteps steps;
+    steps.openStep = [] { BeginUndo(IDS_UNDO_MAP); };
+    steps.saveExtent = [layer] { SaveThemeExtent(layer); };
+    steps.hasBoundaries = hasBoundaries ? hasBoundaries : LayerHasAreas;
+    steps.missingMessage = missingMessage;
+    steps.saveState = [layer] { SaveThemeColumns(layer); };
+    steps.prepare = [layer, &dialog](DWORD pidColumn) {
+        dialog.m_nPIDColumn = pidColumn;
+        if (!dialog.m_dataSource.worksheet)
+            TakeLayerDataSource(layer, &dialog.m_dataSource);
+    };
+    steps.showModal = [&dialog] { return dialog.DoModal(); };
+    steps.apply = [&dialog] { return dialog.ApplyTheme(); };
+    return RunThemeCreateSteps(layer, steps);
 }
 
 BOOL ApplyThemeTail(CThemeDialog& dialog, WORD mapType, ThematicBlock& working, WORD columnCount, const WORD* columns)
@@ -269,4 +289,21 @@ BOOL ConvertToBaseMap(BOOL silent, PlotLayer* layer)
 void SetPinMarkClearer(void (*clearPinMarks)(PlotLayer* layer))
 {
     s_clearPinMarks = clearPinMarks;
+}
+
+BOOL RefreshThemeRange(PlotLayer* layer, ThematicBlock* block, int column, int flags, double* dataMin,
+                       double* dataMax, ThemeRangeFunction computeRange)
+{
+    CWaitCursor wait;
+    UndoSaveBytes(block->GetData(), block->GetSize());
+    double minimum, maximum;
+    if (computeRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, column, flags, *dataMin, *dataMax, &minimum,
+                     &maximum) == 0) {
+        ReportColumnError(5098, column);
+        layer->ResetToBaseMap();
+        return FALSE;
+    }
+    *dataMin = minimum;
+    *dataMax = maximum;
+    return TRUE;
 }

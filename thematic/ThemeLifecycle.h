@@ -3,9 +3,11 @@
 // and the conversion back to a base map.
 #pragma once
 #include <afxwin.h>
+#include <functional>
 #include "ThemeServices.h"
 
 class PlotLayer;
+class QNWksDoc;
 class ThematicBlock;
 
 const UINT IDC_THEME_APPLY = 12321;
@@ -37,10 +39,30 @@ protected:
 BOOL RunThemeCreate(PlotLayer* layer, CThemeDialog& dialog, BOOL (*hasBoundaries)(PlotLayer* layer) = NULL,
                     UINT missingMessage = 5097);
 
+// The frame of every interactive create, dialog or property sheet: the layer's document current,
+// the undo step "Map" opened by openStep, then within it saveExtent, the refresh marker, the
+// boundary check when hasBoundaries is given, saveState once the layer has what the kind maps,
+// the linked data, prepare (given the layer's PID column), the modal window and apply on OK. The
+// step is kept only when apply succeeds, and ended when anything throws. Returns the command's
+// result: TRUE also for Cancel and a cancelled boundary import.
+struct ThemeCreateSteps {
+    std::function<void()> openStep;
+    std::function<void()> saveExtent;
+    BOOL (*hasBoundaries)(PlotLayer* layer);
+    UINT missingMessage;
+    std::function<void()> saveState;
+    std::function<void(DWORD pidColumn)> prepare;
+    std::function<INT_PTR()> showModal;
+    std::function<BOOL()> apply;
+};
+BOOL RunThemeCreateSteps(PlotLayer* layer, const ThemeCreateSteps& steps);
+
 enum BoundaryCheck { BOUNDARIES_PRESENT, BOUNDARIES_CANCELLED, BOUNDARIES_MISSING };
 // Offers the boundary import when the layer has nothing the kind can map (missingMessage when the
 // import brought nothing either); after an import into another layer this one is current again.
 BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer* layer), UINT missingMessage = 5097);
+// The layer's own data source, which an apply links again unchanged; no link is taken.
+void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out);
 // A linked worksheet with data, or one chosen now.
 BOOL EnsureThemeData(PlotLayer* layer);
 
@@ -62,3 +84,12 @@ BOOL ConvertToBaseMap(BOOL silent, PlotLayer* layer);
 
 // The pin marks of a layer's points cleared when the base map takes over; the pin map installs it.
 void SetPinMarkClearer(void (*clearPinMarks)(PlotLayer* layer));
+
+// The range of a kind sized by one column (flow, symbol): the values' smallest and largest as
+// ComputeThemeRange gives them, the number of values.
+typedef int (*ThemeRangeFunction)(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, int flags,
+                                  double lower, double upper, double* minimum, double* maximum);
+// The refresh of such a kind: the block saved for undo, its data range computed again from the
+// layer's worksheet; without values, 5098 reported, the layer back to a base map and FALSE.
+BOOL RefreshThemeRange(PlotLayer* layer, ThematicBlock* block, int column, int flags, double* dataMin,
+                       double* dataMax, ThemeRangeFunction computeRange);

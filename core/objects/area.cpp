@@ -27,7 +27,7 @@ const int STACK_CONTOURS = 25;
 } // namespace
 
 DL_Area::DL_Area()
-    : CIdLabelledObject(DO_AREA), m_kind(0), m_line{}, m_fill{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
+    : CLineFillObject(DO_AREA), m_kind(0), m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
       m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_prismHeight(-1), m_dataRow(DBL_MAX),
       m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0),
       m_measuresPending(FALSE)
@@ -246,16 +246,6 @@ int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBU
     }
 }
 
-int DL_Area::GetPropertyEditKind(int column)
-{
-    return GetIDColumnEditKind(this, column);
-}
-
-BOOL DL_Area::SetPropertyText(int column, const char* text)
-{
-    return SetIDColumnText(this, column, text);
-}
-
 BOOL DL_Area::GetCenter(tagGPOINT* out)
 {
     GetPageCentre(&m_worldBounds, m_pTransform, out);
@@ -325,16 +315,6 @@ int DL_Area::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)
     return partial ? 0 : hit;
 }
 
-BOOL DL_Area::CollectIfLabelled(RelinkTable* table, DWORD)
-{
-    return CollectLabelledOwner(this, table);
-}
-
-void DL_Area::RelinkLabels(RelinkTable* table, int* hint)
-{
-    RelinkOwnerLabels(this, table, hint);
-}
-
 int DL_Area::GetVertices(tagGPOINT** out)
 {
     *out = m_pVertices;
@@ -344,45 +324,6 @@ int DL_Area::GetVertices(tagGPOINT** out)
 void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL undo)
 {
     TransformVertices(this, &m_pVertices, m_nVertices, m, mode, bake, undo);
-}
-
-BOOL DL_Area::Edit()
-{
-    const DocumentListener& events = GetDocumentEvents();
-    GetDrawableHost().EditLineAndFill(this);
-    if (events.refreshPropertyBar)
-        events.refreshPropertyBar(GetDocument());
-    return TRUE;
-}
-
-BOOL DL_Area::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
-{
-    ModifyObjectLine(this, &m_line, mask, &source);
-    return TRUE;
-}
-
-BOOL DL_Area::GetLineAttrib(LINEBUNDLE* out)
-{
-    *out = m_line;
-    return TRUE;
-}
-
-BOOL DL_Area::SetFillAttrib(const FILLBUNDLE& source, UINT mask)
-{
-    ModifyObjectFill(&m_fill, mask, &source);
-    return TRUE;
-}
-
-BOOL DL_Area::GetFillAttrib(FILLBUNDLE* out)
-{
-    *out = m_fill;
-    return TRUE;
-}
-
-BOOL DL_Area::ScaleAttribute(int kind, int, const void* value)
-{
-    ScaleObjectLineWidth(this, &m_line, kind, value);
-    return FALSE;
 }
 
 void DL_Area::AddContextMenuItems(CMenu* menu)

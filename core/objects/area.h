@@ -2,7 +2,7 @@
 // line and one fill bundle, optional PID and SID labels, a cached data row, a label point (the
 // centroid) and its perimeter, area and orientation.
 #pragma once
-#include "IdLabelled.h"
+#include "LineFillObject.h"
 #include <vector>
 
 struct GRECT;
@@ -10,7 +10,7 @@ struct GRECT;
 // The command whose areas are data-record regions.
 const WORD ID_DEFINE_REGION_BY_AREA = 1127;
 
-class DL_Area : public CIdLabelledObject
+class DL_Area : public CLineFillObject
 {
     DECLARE_SERIAL(DL_Area)
 public:
@@ -24,17 +24,12 @@ public:
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
-    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
-    int GetPropertyEditKind(int column) override;
-    BOOL SetPropertyText(int column, const char* text) override;
     tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsThematicTarget() override { return TRUE; }
     BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
-    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
-    void RelinkLabels(RelinkTable* table, int* hint) override;
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return (int)m_nVertices; }
     double GetArea() override
@@ -50,13 +45,7 @@ public:
     double GetDataRow() override { return m_dataRow; }
     double* GetDataRowSlot() override { return &m_dataRow; }
     void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
-    BOOL Edit() override;
-    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
-    BOOL GetLineAttrib(LINEBUNDLE* out) override;
-    BOOL SetFillAttrib(const FILLBUNDLE& source, UINT mask) override;
-    BOOL GetFillAttrib(FILLBUNDLE* out) override;
     UINT GetCapabilities() override { return 5; }
-    BOOL ScaleAttribute(int kind, int unused, const void* value) override;
     void AddContextMenuItems(CMenu* menu) override;
     // Buffer zones (AreaBuffer.cpp): the region within a width of the object, as an area of the
     // target list.
@@ -96,8 +85,6 @@ public:
     static BOOL CleanVerticesRecorded(DL_Area* area);
 
     WORD m_kind;
-    LINEBUNDLE m_line;
-    FILLBUNDLE m_fill;
     tagGRECT m_worldBounds;
     UINT m_nVertices;
     tagGPOINT* m_pVertices;

@@ -156,16 +156,6 @@ int DL_Curve::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLB
     }
 }
 
-int DL_Curve::GetPropertyEditKind(int column)
-{
-    return GetIDColumnEditKind(this, column);
-}
-
-BOOL DL_Curve::SetPropertyText(int column, const char* text)
-{
-    return SetIDColumnText(this, column, text);
-}
-
 BOOL DL_Curve::GetCenter(tagGPOINT* out)
 {
     GetPageCentre(&m_worldBounds, m_pTransform, out);
@@ -252,16 +242,6 @@ BOOL DL_Curve::ComputeLength(double* out)
         return FALSE;
     *out = host.GetGreatCircleLength(points.data(), (int)points.size());
     return TRUE;
-}
-
-BOOL DL_Curve::CollectIfLabelled(RelinkTable* table, DWORD)
-{
-    return CollectLabelledOwner(this, table);
-}
-
-void DL_Curve::RelinkLabels(RelinkTable* table, int* hint)
-{
-    RelinkOwnerLabels(this, table, hint);
 }
 
 int DL_Curve::GetVertices(tagGPOINT** out)

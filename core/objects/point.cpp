@@ -153,16 +153,6 @@ int DL_Point::GetPropertyText(int column, CString& text, LINEBUNDLE*, FILLBUNDLE
     }
 }
 
-int DL_Point::GetPropertyEditKind(int column)
-{
-    return GetIDColumnEditKind(this, column);
-}
-
-BOOL DL_Point::SetPropertyText(int column, const char* text)
-{
-    return SetIDColumnText(this, column, text);
-}
-
 tagGPOINT DL_Point::GetShownPosition() const
 {
     tagGPOINT p;
@@ -194,16 +184,6 @@ void DL_Point::Recalc(BOOL a, BOOL centre, BOOL, BOOL, BOOL symbolExtent)
 int DL_Point::HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly)
 {
     return IsHidden() ? 0 : DisplayObject::HitTestRect(r, partial, extentOnly);
-}
-
-BOOL DL_Point::CollectIfLabelled(RelinkTable* table, DWORD)
-{
-    return CollectLabelledOwner(this, table);
-}
-
-void DL_Point::RelinkLabels(RelinkTable* table, int* hint)
-{
-    RelinkOwnerLabels(this, table, hint);
 }
 
 int DL_Point::GetVertices(tagGPOINT** out)

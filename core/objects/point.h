@@ -20,17 +20,12 @@ public:
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
-    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
-    int GetPropertyEditKind(int column) override;
-    BOOL SetPropertyText(int column, const char* text) override;
     tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsThematicTarget() override { return TRUE; }
     BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
-    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
-    void RelinkLabels(RelinkTable* table, int* hint) override;
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return 1; }
     double GetDataRow() override { return m_dataRow; }

@@ -69,7 +69,7 @@ void DeleteRegionsOfCurrentLayer(DisplayList* list)
 DL_Solid::DL_Solid() : DL_Solid(DO_RECTANGLE) {}
 
 DL_Solid::DL_Solid(BYTE type)
-    : CIdLabelledObject(type), m_shadeFlags(0), m_line{}, m_fill{}, m_shape{0, 0, 0, 0},
+    : CLineFillObject(type), m_shadeFlags(0), m_shape{0, 0, 0, 0},
       m_cornerRadius(type == DO_ROUNDRECT ? CAppSettings::GetLogPerInch() / 8.0 : 0.0), m_dataRow(DBL_MAX),
       m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0)
 {
@@ -232,16 +232,6 @@ int DL_Solid::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLB
     }
 }
 
-int DL_Solid::GetPropertyEditKind(int column)
-{
-    return GetIDColumnEditKind(this, column);
-}
-
-BOOL DL_Solid::SetPropertyText(int column, const char* text)
-{
-    return SetIDColumnText(this, column, text);
-}
-
 BOOL DL_Solid::GetCenter(tagGPOINT* out)
 {
     const tagGPOINT centre = {(m_shape.left + m_shape.right) / 2, (m_shape.top + m_shape.bottom) / 2};
@@ -310,59 +300,10 @@ void DL_Solid::ComputeMeasures()
     }
 }
 
-BOOL DL_Solid::CollectIfLabelled(RelinkTable* table, DWORD)
-{
-    return CollectLabelledOwner(this, table);
-}
-
-void DL_Solid::RelinkLabels(RelinkTable* table, int* hint)
-{
-    RelinkOwnerLabels(this, table, hint);
-}
-
 int DL_Solid::GetVertices(tagGPOINT** out)
 {
     *out = reinterpret_cast<tagGPOINT*>(&m_shape);
     return 2;
-}
-
-BOOL DL_Solid::Edit()
-{
-    const DocumentListener& events = GetDocumentEvents();
-    GetDrawableHost().EditLineAndFill(this);
-    if (events.refreshPropertyBar)
-        events.refreshPropertyBar(GetDocument());
-    return TRUE;
-}
-
-BOOL DL_Solid::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
-{
-    ModifyObjectLine(this, &m_line, mask, &source);
-    return TRUE;
-}
-
-BOOL DL_Solid::GetLineAttrib(LINEBUNDLE* out)
-{
-    *out = m_line;
-    return TRUE;
-}
-
-BOOL DL_Solid::SetFillAttrib(const FILLBUNDLE& source, UINT mask)
-{
-    ModifyObjectFill(&m_fill, mask, &source);
-    return TRUE;
-}
-
-BOOL DL_Solid::GetFillAttrib(FILLBUNDLE* out)
-{
-    *out = m_fill;
-    return TRUE;
-}
-
-BOOL DL_Solid::ScaleAttribute(int kind, int, const void* value)
-{
-    ScaleObjectLineWidth(this, &m_line, kind, value);
-    return FALSE;
 }
 
 int DL_Solid::GetOutlinePoints(tagGPOINT** out)

@@ -3,7 +3,7 @@
 // point, perimeter and area. Also the data-record regions drawn as shapes and the bars of
 // bar-style thematic maps (the shaded flag).
 #pragma once
-#include "IdLabelled.h"
+#include "LineFillObject.h"
 
 // Commands of the shape tool.
 enum {
@@ -20,7 +20,7 @@ enum {
 // shadeFlags bit: a rectangle or square filled with pattern -2 is drawn as a shaded bar.
 const WORD SOLID_SHADED_BAR = 0x0001;
 
-class DL_Solid : public CIdLabelledObject
+class DL_Solid : public CLineFillObject
 {
     DECLARE_SERIAL(DL_Solid)
 public:
@@ -35,15 +35,10 @@ public:
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
-    BOOL IsPropertyEditable(int column) override { return column == 1 || column == 2; }
-    int GetPropertyEditKind(int column) override;
-    BOOL SetPropertyText(int column, const char* text) override;
     tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
-    BOOL CollectIfLabelled(RelinkTable* table, DWORD storedId) override;
-    void RelinkLabels(RelinkTable* table, int* hint) override;
     // The two corners of the defining rectangle.
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return 4; }
@@ -51,13 +46,7 @@ public:
     double GetLength() override { return m_perimeter; }
     double GetDataRow() override { return m_dataRow; }
     double* GetDataRowSlot() override { return &m_dataRow; }
-    BOOL Edit() override;
-    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
-    BOOL GetLineAttrib(LINEBUNDLE* out) override;
-    BOOL SetFillAttrib(const FILLBUNDLE& source, UINT mask) override;
-    BOOL GetFillAttrib(FILLBUNDLE* out) override;
     UINT GetCapabilities() override { return 5; }
-    BOOL ScaleAttribute(int kind, int unused, const void* value) override;
 
     // As Draw with another fill, also when hidden and never as a shaded bar (legend samples).
     void DrawWithFill(CGDC* dc, const FILLBUNDLE* fill);
@@ -72,8 +61,6 @@ public:
     void DeleteWithLabels(CRect* dirty, POSITION pos);
 
     WORD m_shadeFlags;
-    LINEBUNDLE m_line;
-    FILLBUNDLE m_fill;
     tagGRECT m_shape;          // the defining rectangle, before the object transform
     double m_cornerRadius;
     double m_dataRow;

@@ -10,44 +10,63 @@ namespace ZVProj {
 
 #pragma pack(push, 1)
 
+// The fields of the projection record in their stored order. The program's own PROJPARAMS
+// declares the same list, so the two are copied field by field in one place
+// (CopyProjectionFields below).
+#define ZVPROJ_PROJECTION_FIELDS(FIELD) \
+    FIELD(int32_t, type)                \
+    FIELD(double, scale)                \
+    FIELD(double, falseEasting)         \
+    FIELD(double, falseNorthing)        \
+    FIELD(double, originLat)            \
+    FIELD(double, centralMeridian)      \
+    FIELD(double, stdParallel1)         \
+    FIELD(double, stdParallel2)         \
+    FIELD(double, reserved1)            \
+    FIELD(double, lonPoint1)            \
+    FIELD(double, lonPoint2)            \
+    FIELD(double, reserved2)            \
+    FIELD(double, centralScaleFactor)   \
+    FIELD(uint8_t, utmSouth)            \
+    FIELD(int32_t, stateZone)           \
+    FIELD(uint8_t, azimuthalForm)       \
+    FIELD(double, azimuth)              \
+    FIELD(uint8_t, cartesian)           \
+    FIELD(uint8_t, applyOffset)         \
+    FIELD(int32_t, ellipsoid)           \
+    FIELD(double, majorAxis)            \
+    FIELD(double, flattening)
+
+// The fields of the datum shift, likewise shared with the program's DATUMPARAMS: method 0 none,
+// 2 Bursa-Wolf, 3 Molodensky; direction 0 the source side, 1 the destination side of a
+// transform; pmShift in degrees; deltas in metres to WGS 84; rotations in arc seconds, position
+// vector convention; scaleFactor 1 + ppm * 1e-6.
+#define ZVPROJ_DATUM_FIELDS(FIELD) \
+    FIELD(int32_t, method)         \
+    FIELD(uint8_t, direction)      \
+    FIELD(int32_t, ellipsoid)      \
+    FIELD(double, pmShift)         \
+    FIELD(double, deltaX)          \
+    FIELD(double, deltaY)          \
+    FIELD(double, deltaZ)          \
+    FIELD(double, rotX)            \
+    FIELD(double, rotY)            \
+    FIELD(double, rotZ)            \
+    FIELD(double, scaleFactor)     \
+    FIELD(double, majorAxis)       \
+    FIELD(double, flattening)
+
+#define ZVPROJ_DECLARE_FIELD(type, name) type name;
+
 struct PROJDATA {
-    int32_t type;
-    double scale;
-    double falseEasting;
-    double falseNorthing;
-    double originLat;
-    double centralMeridian;
-    double stdParallel1;
-    double stdParallel2;
-    double reserved1;
-    double lonPoint1;
-    double lonPoint2;
-    double reserved2;
-    double centralScaleFactor;
-    uint8_t utmSouth;
-    int32_t stateZone;
-    uint8_t azimuthalForm;
-    double azimuth;
-    uint8_t cartesian;
-    uint8_t applyOffset;
-    int32_t ellipsoid;
-    double majorAxis;
-    double flattening;
+    ZVPROJ_PROJECTION_FIELDS(ZVPROJ_DECLARE_FIELD)
     uint8_t reserved3[4];
     uint8_t reserved4;
     uint8_t tail[255];
 };
 
 struct DATUM2WGS84 {
-    int32_t method;        // 0 none, 2 Bursa-Wolf, 3 Molodensky
-    uint8_t direction;     // 0 source side, 1 destination side of a transform
-    int32_t ellipsoid;
-    double pmShift;        // degrees
-    double deltaX, deltaY, deltaZ;   // metres to WGS 84
-    double rotX, rotY, rotZ;         // arc seconds, position vector convention
-    double scaleFactor;              // 1 + ppm * 1e-6
-    double majorAxis;
-    double flattening;
+    ZVPROJ_DATUM_FIELDS(ZVPROJ_DECLARE_FIELD)
     uint8_t tail[64];
 };
 
@@ -79,6 +98,23 @@ static_assert(offsetof(DATUM2WGS84, tail) == 89, "DATUM2WGS84 layout");
 static_assert(sizeof(DATUMXFORM) == 379, "DATUMXFORM layout");
 static_assert(offsetof(DATUMXFORM, source) == 9 && offsetof(DATUMXFORM, destination) == 162, "DATUMXFORM layout");
 static_assert(offsetof(DATUMXFORM, tail) == 315, "DATUMXFORM layout");
+
+// The listed fields of one record into another that declares them; the rest of to stays.
+template <class To, class From>
+void CopyProjectionFields(const From& from, To* to)
+{
+#define ZVPROJ_COPY_FIELD(type, name) to->name = from.name;
+    ZVPROJ_PROJECTION_FIELDS(ZVPROJ_COPY_FIELD)
+#undef ZVPROJ_COPY_FIELD
+}
+
+template <class To, class From>
+void CopyDatumFields(const From& from, To* to)
+{
+#define ZVPROJ_COPY_FIELD(type, name) to->name = from.name;
+    ZVPROJ_DATUM_FIELDS(ZVPROJ_COPY_FIELD)
+#undef ZVPROJ_COPY_FIELD
+}
 
 // Longitude then latitude in degrees, or projected x then y; DBL_MAX marks a failed point.
 typedef tagGPOINT PROJPOINT;
