@@ -62,8 +62,9 @@ BOOL COleDocument::ReadContentsStream(LPCSTR lpszPathName, CMemFile& file, DWORD
     if (GetFileAttributesA(lpszPathName) == INVALID_FILE_ATTRIBUTES)
         return fail(CFileException::fileNotFound);
     // The storage library follows the file's chains and sizes as they stand: they are checked
-    // against the file first, so that no stream it reads is larger than the file.
-    if (!AfxIsSoundCompoundFileAt(lpszPathName, dwMaxBytes))
+    // against the file first, so that no stream it reads is larger than the file. The file may
+    // hold more than the part of the stream wanted, so its own bound is the largest contents.
+    if (!AfxIsSoundCompoundFileAt(lpszPathName, kMaxContentsBytes))
         return fail(CFileException::invalidFile);
     ComRelease<IStorage> storage;
     HRESULT hr = StgOpenStorage(wide.data(), NULL, STGM_READ | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, NULL, 0,

@@ -370,6 +370,8 @@ TEST_CASE("A start-up without map.ini reports 5015 and shut-down then saves noth
     app.SetRegistryKey("Corvane Software");
     app.WriteProfileString("4\\Settings", "Backup", NULL);
     app.WriteProfileString("4\\Settings", "PartialSel", NULL);
+    // A folder named by an earlier run of the started program would hold a map.ini.
+    app.WriteProfileString("4", "LocalDir", NULL);
     CPromptScript script;
     CString text;
     ExpectErrorDialog(script, &text);
