@@ -26,6 +26,7 @@
 #include "view/PlotView.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksHelp.h"
+#include "worksheet/WksView.h"
 #include <afxres.h>
 #include <commctrl.h>
 #include <dlgs.h>
@@ -536,6 +537,52 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape
         ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
     }, 5000));
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("A worksheet window: its accelerators and its Window menu", "[e2e][worksheetwindow]")
+{
+    Program& p = TheProgram();
+    const std::string csv = p.folder + "window.csv";
+    WriteText(csv, "PID,VALUE\r\nA,3\r\nB,1\r\n");
+    FileOpen(csv, nullptr);
+    QNWksDoc* sheet = OpenWorksheetNamed("window.csv");
+    REQUIRE(sheet);
+    CMDIChildWnd* child = p.frame->MDIGetActive();
+    REQUIRE(child);
+    REQUIRE(child->GetActiveDocument() == sheet);
+
+    // Ctrl+P and Ctrl+Y as the menu shows them.
+    ACCEL accels[64];
+    const int n = ::CopyAcceleratorTableA(child->m_hAccelTable, accels, 64);
+    std::map<WORD, UINT> ctrl;
+    for (int i = 0; i < n; ++i)
+        if (accels[i].fVirt & FCONTROL)
+            ctrl[accels[i].key] = accels[i].cmd;
+    CHECK(ctrl['P'] == ID_FILE_PRINT);
+    CHECK(ctrl['Y'] == ID_EDIT_REDO);
+
+    // The window list goes to the Window menu, not to Data.
+    HMENU menu = ::GetMenu(p.frame->m_hWnd);
+    std::map<std::string, HMENU> popups;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        ::GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            popups[text] = sub;
+    }
+    REQUIRE(popups.count("&Window"));
+    REQUIRE(popups.count("&Data"));
+    auto listsWindows = [](HMENU sub) {
+        for (int i = 0; i < ::GetMenuItemCount(sub); ++i)
+            if (::GetMenuItemID(sub, i) >= AFX_IDM_FIRST_MDICHILD && ::GetMenuItemID(sub, i) != (UINT)-1)
+                return true;
+        return false;
+    };
+    CHECK(listsWindows(popups["&Window"]));
+    CHECK_FALSE(listsWindows(popups["&Data"]));
+
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
