@@ -26,6 +26,7 @@
 #include "view/PlotView.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksHelp.h"
+#include "worksheet/WksColumnWidth.h"
 #include "worksheet/WksView.h"
 #include <afxres.h>
 #include <commctrl.h>
@@ -541,7 +542,7 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape
     Settle();
 }
 
-TEST_CASE("A worksheet window: its accelerators and its Window menu", "[e2e][worksheetwindow]")
+TEST_CASE("A worksheet window: its accelerators, its Window menu, its dialogs centred and its question owned", "[e2e][worksheetwindow]")
 {
     Program& p = TheProgram();
     const std::string csv = p.folder + "window.csv";
@@ -583,6 +584,36 @@ TEST_CASE("A worksheet window: its accelerators and its Window menu", "[e2e][wor
     CHECK(listsWindows(popups["&Window"]));
     CHECK_FALSE(listsWindows(popups["&Data"]));
 
+    // The Column Width dialog opens centred over the main window.
+    POINT dialogCentre = {}, ownerCentre = {};
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_SIZE_DIALOG, [&](HWND d) {
+            RECT r, o;
+            ::GetWindowRect(d, &r);
+            ::GetWindowRect(::GetWindow(d, GW_OWNER), &o);
+            dialogCentre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ownerCentre = {(o.left + o.right) / 2, (o.top + o.bottom) / 2};
+        }, IDCANCEL);
+        p.frame->SendMessage(WM_COMMAND, ID_WKS_COLUMN_WIDTH);
+        Settle();
+        CheckClean(script);
+    }
+    CHECK(std::abs(dialogCentre.x - ownerCentre.x) <= 2);
+    CHECK(std::abs(dialogCentre.y - ownerCentre.y) <= 2);
+
+    // The question about a changed worksheet is owned by the main window.
+    double value = 7;
+    sheet->SetCell(1, 1, &value, 1);
+    sheet->SetModifiedFlag(TRUE);
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDNO);
+        sheet->SaveModifiedPrompt(NULL, MB_YESNO);
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText.Find("Save changes to worksheet") == 0);
+        CHECK(script.GetShown()[0].hWndOwner == p.frame->m_hWnd);
+    }
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
