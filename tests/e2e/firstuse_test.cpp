@@ -509,7 +509,7 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     Settle();
 }
 
-TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape buttons follow the Draw menu", "[e2e][toolbars]")
+TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its tooltip's text; the shape buttons follow the Draw menu", "[e2e][toolbars]")
 {
     Program& p = TheProgram();
     NewMap();
@@ -538,6 +538,20 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape
         ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
     }, 5000));
+    HWND tips = (HWND)drawings->SendMessage(TB_GETTOOLTIPS);
+    REQUIRE(tips);
+    WCHAR wtext[80] = {};
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = drawings->m_hWnd;
+    ti.uId = 1055;
+    ti.lpszText = wtext;
+    ::SendMessageW(tips, TTM_GETTEXTW, 80, (LPARAM)&ti);
+    char narrow[80] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, wtext, -1, narrow, sizeof narrow, NULL, NULL);
+    // The button's tooltip asks the frame for its text: the second half of the prompt
+    // "Draw a rectangle\nDraw Rectangle".
+    CHECK(std::string(narrow) == "Draw Rectangle");
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
