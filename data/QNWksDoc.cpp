@@ -242,6 +242,9 @@ BOOL QNWksDoc::SaveModifiedPrompt(HWND owner, UINT buttons)
     CString text;
     text.Format("Save changes to worksheet  %s ?", name);
     CWinApp* app = AfxGetApp();
+    // Without an owner of the caller's the question stays in front of the main window.
+    if (owner == NULL && app != NULL && app->m_pMainWnd != NULL)
+        owner = app->m_pMainWnd->GetSafeHwnd();
     int answer = AfxPromptMessageBox(owner, text, app ? app->m_pszAppName : NULL, buttons | MB_ICONQUESTION, 0);
     if (answer == IDCANCEL)
         return FALSE;

@@ -28,6 +28,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
     ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
     ON_NOTIFY_RANGE(TTN_GETDISPINFOA, 0, 0xFFFF, OnToolTipText)
+    ON_NOTIFY_RANGE(TTN_GETDISPINFOW, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 CFrameWnd* CWnd::GetParentFrame() const
@@ -499,17 +500,26 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM)
 
 void CFrameWnd::OnToolTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult)
 {
-    NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pNMHDR;
-    if (pInfo->uFlags & TTF_IDISHWND) {
-        *pResult = 0;
+    // The toolbars' tooltips ask in the wide form, other tools in the narrow one.
+    const BOOL wide = pNMHDR->code == TTN_GETDISPINFOW;
+    const UINT flags = wide ? ((NMTTDISPINFOW*)pNMHDR)->uFlags : ((NMTTDISPINFOA*)pNMHDR)->uFlags;
+    *pResult = 0;
+    if (flags & TTF_IDISHWND)
         return; // tools of windows, not of commands
-    }
     CString text;
     if (text.LoadString((UINT)pNMHDR->idFrom)) {
         int nNewLine = text.Find('\n');
         text = nNewLine >= 0 ? text.Mid(nNewLine + 1) : CString();
     }
+    if (wide) {
+        NMTTDISPINFOW* pInfo = (NMTTDISPINFOW*)pNMHDR;
+        const int size = (int)(sizeof pInfo->szText / sizeof pInfo->szText[0]);
+        if (::MultiByteToWideChar(CP_ACP, 0, text, -1, pInfo->szText, size) == 0)
+            pInfo->szText[0] = 0;
+        pInfo->lpszText = pInfo->szText;
+        return;
+    }
+    NMTTDISPINFOA* pInfo = (NMTTDISPINFOA*)pNMHDR;
     lstrcpynA(pInfo->szText, text, sizeof pInfo->szText);
     pInfo->lpszText = pInfo->szText;
-    *pResult = 0;
 }

@@ -98,9 +98,9 @@ void CPromptScript::AnswerDialog(UINT nIDTemplate, std::function<void(HWND)> fil
     m_answers.push_back(Answer{ TRUE, nEndCommand, nIDTemplate, std::move(fill) });
 }
 
-int CPromptScript::ShowMessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType, UINT nIDHelp)
+int CPromptScript::ShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType, UINT nIDHelp)
 {
-    CPromptRecord record{ FALSE, lpszText, lpszCaption, nType, nIDHelp, 0, 0 };
+    CPromptRecord record{ FALSE, lpszText, lpszCaption, nType, nIDHelp, 0, 0, hWndOwner };
     if (m_answers.empty()) {
         m_errors.push_back(CString("Unexpected message box: ") + lpszText);
     } else if (m_answers.front().bDialog) {
@@ -115,7 +115,7 @@ int CPromptScript::ShowMessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nTyp
 
 INT_PTR CPromptScript::RunDialog(UINT nIDTemplate, const std::function<INT_PTR()>& runModal)
 {
-    CPromptRecord record{ TRUE, CString(), CString(), 0, 0, nIDTemplate, IDCANCEL };
+    CPromptRecord record{ TRUE, CString(), CString(), 0, 0, nIDTemplate, IDCANCEL, NULL };
     if (m_answers.empty() || !m_answers.front().bDialog || m_answers.front().nIDTemplate != nIDTemplate) {
         if (m_answers.empty() || !m_answers.front().bDialog)
             m_errors.push_back(Describe("Unexpected dialog %u", nIDTemplate));
@@ -160,7 +160,7 @@ int AfxPromptMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UIN
     if (lpszCaption == NULL)
         lpszCaption = AfxGetAppName();
     if (CPromptScript* pScript = CPromptScript::GetActive())
-        return pScript->ShowMessageBox(lpszText, lpszCaption, nType, nIDHelp);
+        return pScript->ShowMessageBox(hWndOwner, lpszText, lpszCaption, nType, nIDHelp);
     return MessageBoxA(hWndOwner, lpszText, lpszCaption, nType);
 }
 

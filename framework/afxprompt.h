@@ -32,6 +32,7 @@ struct CPromptRecord
     UINT nIDHelp;          // message boxes
     UINT nIDTemplate;      // dialogs
     INT_PTR nResult;       // what the caller got back
+    HWND hWndOwner;        // message boxes
 };
 
 // Answers prompts in the order they were queued. A prompt that does not match the next answer,
@@ -68,7 +69,7 @@ private:
 
     friend int AfxPromptMessageBox(HWND, LPCSTR, LPCSTR, UINT, UINT);
     friend INT_PTR AfxRunModalDialog(UINT, const std::function<INT_PTR()>&);
-    int ShowMessageBox(LPCSTR lpszText, LPCSTR lpszCaption, UINT nType, UINT nIDHelp);
+    int ShowMessageBox(HWND hWndOwner, LPCSTR lpszText, LPCSTR lpszCaption, UINT nType, UINT nIDHelp);
     INT_PTR RunDialog(UINT nIDTemplate, const std::function<INT_PTR()>& runModal);
 
     std::vector<Answer> m_answers;

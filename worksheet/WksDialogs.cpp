@@ -3,11 +3,40 @@
 #include "WksErrors.h"
 
 #include "afxprompt.h"
+#include "libs/zvlibw/zvlibw.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+const char kProcedureProperty[] = "WksDialogProcedure";
+// The procedure of the library dialog being created, taken by its first message.
+DLGPROC g_pendingProcedure;
+
+// Runs the dialog's own procedure; a dialog that does not place itself opens centred over its
+// owner.
+INT_PTR CALLBACK CentringProc(HWND dialog, UINT message, WPARAM wp, LPARAM lp)
+{
+    DLGPROC procedure = (DLGPROC)GetPropA(dialog, kProcedureProperty);
+    if (!procedure) {
+        procedure = g_pendingProcedure;
+        if (!procedure)
+            return FALSE;
+        g_pendingProcedure = NULL;
+        SetPropA(dialog, kProcedureProperty, (HANDLE)procedure);
+    }
+    if (message == WM_NCDESTROY)
+        RemovePropA(dialog, kProcedureProperty);
+    if (message != WM_INITDIALOG)
+        return procedure(dialog, message, wp, lp);
+    RECT before, after;
+    GetWindowRect(dialog, &before);
+    INT_PTR result = procedure(dialog, message, wp, lp);
+    if (IsWindow(dialog) && GetWindowRect(dialog, &after) && EqualRect(&before, &after))
+        PositionChildWindow(dialog, GetWindow(dialog, GW_OWNER));
+    return result;
+}
 
 HHOOK g_hook;
 UINT g_context;
@@ -84,7 +113,10 @@ int LibraryMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style, UINT 
 INT_PTR LibraryDialogBox(HWND owner, UINT templateId, DLGPROC procedure, LPARAM data)
 {
     INT_PTR result = AfxRunModalDialog(templateId, [&] {
-        return DialogBoxParamA(WksLibrary().instance, MAKEINTRESOURCEA(templateId), owner, procedure, data);
+        g_pendingProcedure = procedure;
+        INT_PTR r = DialogBoxParamA(WksLibrary().instance, MAKEINTRESOURCEA(templateId), owner, CentringProc, data);
+        g_pendingProcedure = NULL;
+        return r;
     });
     if (result == -1) {
         WKS_HERE();

@@ -4,6 +4,7 @@
 #include "WksErrors.h"
 #include "WksHelp.h"
 #include "WksPageSetupValues.h"
+#include "libs/zvlibw/zvlibw.h"
 #include "WksPrint.h"
 
 #include <afxprint.h>
@@ -677,8 +678,10 @@ template <int Index> INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM w
 
 int CALLBACK SheetCallback(HWND sheet, UINT message, LPARAM)
 {
-    if (message == PSCB_INITIALIZED)
+    if (message == PSCB_INITIALIZED) {
         SetDlgItemTextA(sheet, IDHELP, "Printer...");
+        PositionChildWindow(sheet, GetWindow(sheet, GW_OWNER));
+    }
     return 0;
 }
 

@@ -26,6 +26,8 @@
 #include "view/PlotView.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksHelp.h"
+#include "worksheet/WksColumnWidth.h"
+#include "worksheet/WksView.h"
 #include <afxres.h>
 #include <commctrl.h>
 #include <dlgs.h>
@@ -507,7 +509,7 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     Settle();
 }
 
-TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape buttons follow the Draw menu", "[e2e][toolbars]")
+TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its tooltip's text; the shape buttons follow the Draw menu", "[e2e][toolbars]")
 {
     Program& p = TheProgram();
     NewMap();
@@ -536,6 +538,96 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt; the shape
         ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
     }, 5000));
+    HWND tips = (HWND)drawings->SendMessage(TB_GETTOOLTIPS);
+    REQUIRE(tips);
+    WCHAR wtext[80] = {};
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = drawings->m_hWnd;
+    ti.uId = 1055;
+    ti.lpszText = wtext;
+    ::SendMessageW(tips, TTM_GETTEXTW, 80, (LPARAM)&ti);
+    char narrow[80] = "";
+    ::WideCharToMultiByte(CP_ACP, 0, wtext, -1, narrow, sizeof narrow, NULL, NULL);
+    // The button's tooltip asks the frame for its text: the second half of the prompt
+    // "Draw a rectangle\nDraw Rectangle".
+    CHECK(std::string(narrow) == "Draw Rectangle");
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("A worksheet window: its accelerators, its Window menu, its dialogs centred and its question owned", "[e2e][worksheetwindow]")
+{
+    Program& p = TheProgram();
+    const std::string csv = p.folder + "window.csv";
+    WriteText(csv, "PID,VALUE\r\nA,3\r\nB,1\r\n");
+    FileOpen(csv, nullptr);
+    QNWksDoc* sheet = OpenWorksheetNamed("window.csv");
+    REQUIRE(sheet);
+    CMDIChildWnd* child = p.frame->MDIGetActive();
+    REQUIRE(child);
+    REQUIRE(child->GetActiveDocument() == sheet);
+
+    // Ctrl+P and Ctrl+Y as the menu shows them.
+    ACCEL accels[64];
+    const int n = ::CopyAcceleratorTableA(child->m_hAccelTable, accels, 64);
+    std::map<WORD, UINT> ctrl;
+    for (int i = 0; i < n; ++i)
+        if (accels[i].fVirt & FCONTROL)
+            ctrl[accels[i].key] = accels[i].cmd;
+    CHECK(ctrl['P'] == ID_FILE_PRINT);
+    CHECK(ctrl['Y'] == ID_EDIT_REDO);
+
+    // The window list goes to the Window menu, not to Data.
+    HMENU menu = ::GetMenu(p.frame->m_hWnd);
+    std::map<std::string, HMENU> popups;
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        ::GetMenuStringA(menu, (UINT)i, text, sizeof text, MF_BYPOSITION);
+        if (HMENU sub = ::GetSubMenu(menu, i))
+            popups[text] = sub;
+    }
+    REQUIRE(popups.count("&Window"));
+    REQUIRE(popups.count("&Data"));
+    auto listsWindows = [](HMENU sub) {
+        for (int i = 0; i < ::GetMenuItemCount(sub); ++i)
+            if (::GetMenuItemID(sub, i) >= AFX_IDM_FIRST_MDICHILD && ::GetMenuItemID(sub, i) != (UINT)-1)
+                return true;
+        return false;
+    };
+    CHECK(listsWindows(popups["&Window"]));
+    CHECK_FALSE(listsWindows(popups["&Data"]));
+
+    // The Column Width dialog opens centred over the main window.
+    POINT dialogCentre = {}, ownerCentre = {};
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_SIZE_DIALOG, [&](HWND d) {
+            RECT r, o;
+            ::GetWindowRect(d, &r);
+            ::GetWindowRect(::GetWindow(d, GW_OWNER), &o);
+            dialogCentre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ownerCentre = {(o.left + o.right) / 2, (o.top + o.bottom) / 2};
+        }, IDCANCEL);
+        p.frame->SendMessage(WM_COMMAND, ID_WKS_COLUMN_WIDTH);
+        Settle();
+        CheckClean(script);
+    }
+    CHECK(std::abs(dialogCentre.x - ownerCentre.x) <= 2);
+    CHECK(std::abs(dialogCentre.y - ownerCentre.y) <= 2);
+
+    // The question about a changed worksheet is owned by the main window.
+    double value = 7;
+    sheet->SetCell(1, 1, &value, 1);
+    sheet->SetModifiedFlag(TRUE);
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDNO);
+        sheet->SaveModifiedPrompt(NULL, MB_YESNO);
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText.Find("Save changes to worksheet") == 0);
+        CHECK(script.GetShown()[0].hWndOwner == p.frame->m_hWnd);
+    }
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
