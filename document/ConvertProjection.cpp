@@ -111,8 +111,10 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
         *applyDatum = FALSE;
     }
     CDatumConverter* shift = *applyDatum ? converter : NULL;
+    // After a first pass every point lies in its longitude/latitude target.
+    const tagGRECT* within = IsProjectionTypeSet(&src->m_params) ? &lonLat : NULL;
     if (!ProjectMap(dst, dst->m_params.IsLatLon(), shift, &destination, count, maxVertices, unprojectable, reuse,
-                    stopped))
+                    stopped, within))
         return FALSE;
     ConvertCustomLimits(doc, dst, FALSE, shift, unprojectable);
     FinishConversion(doc, *dst, *unprojectable);

@@ -159,6 +159,7 @@ struct ObjectWalkState {
     const PageToWorld* toWorld;
     // Set when the user stopped the walk; NULL: the walk cannot be stopped.
     bool* stopped;
+    const tagGRECT* within;   // NULL, or where every point lies
 };
 
 // FALSE when the user stopped a walk that may be stopped.
@@ -199,6 +200,14 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
     }
     EnsureCapacity(w.buffer, n);
     w.toWorld->Convert(v, *w.buffer, n);
+    if (w.within && byVertices) {
+        const tagGRECT& r = *w.within;
+        for (int i = 0; i < n; ++i) {
+            tagGPOINT& p = (*w.buffer)[i];
+            p.x = std::clamp(p.x, std::min(r.left, r.right), std::max(r.left, r.right));
+            p.y = std::clamp(p.y, std::min(r.top, r.bottom), std::max(r.top, r.bottom));
+        }
+    }
 
     int status = 1;
     // -1 ends the walk; 0 leaves what the object's clean-up keeps.
@@ -375,7 +384,8 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
 }
 
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable, const CConversionCache* cache, bool* stopped)
+                int maxVertices, bool* unprojectable, const CConversionCache* cache, bool* stopped,
+                const tagGRECT* within)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
     MapSettings& s = doc->m_mapSettings;
@@ -392,7 +402,7 @@ BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const
     const PageToWorld toWorld;
     const ObjectWalkState w = {p,       p,        converter, projected && toLatLon, projected && !toLatLon,
                                &buffer.points, &counter, objectCount, objectCount / 100, unprojectable, cache,
-                               &toWorld, stopped};
+                               &toWorld, stopped, within};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -416,7 +426,7 @@ BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* 
     const PageToWorld toWorld;
     const ObjectWalkState w = {src,     dst,      converter, IsProjectionTypeSet(&src->m_params),
                                IsProjectionTypeSet(&dst->m_params), &buffer.points, &counter, total, total / 100,
-                               unprojectable, NULL, &toWorld, NULL};
+                               unprojectable, NULL, &toWorld, NULL, NULL};
     if (!ConvertAllObjects(w))
         return FALSE;
     TakeTargetAsLimits(*target);
@@ -429,7 +439,7 @@ BOOL ConvertObjectPoints(CProjection* p, CDatumConverter* converter, DisplayObje
 {
     const PageToWorld toWorld;
     const ObjectWalkState w = {p,    p,    converter,     doInverse, doForward, buffer, counter,
-                               total, step, unprojectable, NULL,      &toWorld, NULL};
+                               total, step, unprojectable, NULL,      &toWorld, NULL, NULL};
     return ConvertObject(w, object, deleted);
 }
 
@@ -440,7 +450,7 @@ BOOL ConvertObjectPointsBetween(CProjection* src, CProjection* dst, CDatumConver
     PointBuffer buffer(object->GetVertexCount());
     const PageToWorld toWorld;
     const ObjectWalkState w = {src,     dst,   converter, doInverse,     doForward, &buffer.points,
-                               counter, total, step,      unprojectable, NULL,      &toWorld, NULL};
+                               counter, total, step,      unprojectable, NULL,      &toWorld, NULL, NULL};
     return ConvertObject(w, object, deleted);
 }
 

@@ -38,8 +38,11 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
 // the world rectangle becomes target. FALSE when the fit or the library fails; objects already
 // converted stay so. A cache filled by the first pass for this very conversion stands in for it.
 // With stopped given the user may stop the walk at a progress step: FALSE and *stopped true.
+// within: the first pass's target, which every point of the map lies in; a point the page gives
+// back beyond it (whole page units round its rectangle) is taken back to its edge.
 BOOL ProjectMap(CProjection* p, BOOL toLatLon, CDatumConverter* converter, const tagGRECT* target, int objectCount,
-                int maxVertices, bool* unprojectable, const CConversionCache* cache = NULL, bool* stopped = NULL);
+                int maxVertices, bool* unprojectable, const CConversionCache* cache = NULL, bool* stopped = NULL,
+                const tagGRECT* within = NULL);
 // The one-pass form: src inverse, shift, dst forward, fitted onto pageTarget (the page when NULL).
 BOOL ProjectLayersIntoRect(CProjection* src, CProjection* dst, CDatumConverter* converter, const tagGRECT* target,
                            const tagGRECT* pageTarget, bool* unprojectable);

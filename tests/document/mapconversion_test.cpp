@@ -488,6 +488,57 @@ TEST_CASE("Vertices outside the projection are dropped, emptied objects deleted,
     CHECK((int)f.list->GetCount() == count);
 }
 
+TEST_CASE("A world map with vertices on the 180th meridian keeps every vertex from Robinson to Mollweide and back")
+{
+    MapFixture f;
+    f.doc->m_mapSettings.world.SetRect(-180, 90, 180, -90);
+    // The world's outline, a piece east of 170E and one west of 170W, each with vertices on the edge.
+    std::vector<tagGPOINT> outline;
+    for (int lat = -90; lat <= 90; lat += 15)
+        outline.push_back({-180, (double)lat});
+    for (int lat = 90; lat >= -90; lat -= 15)
+        outline.push_back({180, (double)lat});
+    outline.push_back(outline.front());
+    const std::vector<std::vector<tagGPOINT>> shapes = {
+        outline,
+        {{170, 50}, {180, 50}, {180, 60}, {180, 70}, {170, 70}, {170, 50}},
+        {{-180, -10}, {-170, -10}, {-170, -40}, {-180, -40}, {-180, -25}, {-180, -10}},
+    };
+    std::vector<DL_Area*> areas;
+    for (const auto& shape : shapes)
+        areas.push_back(f.Area(shape));
+    // Both centred on Greenwich, so that the 180th meridian is their edge.
+    auto world = [](int type) {
+        CProjection p;
+        p.m_params.type = type;
+        p.m_params.centralMeridian = 0;
+        return p;
+    };
+    ReportCapture reports;
+    for (int type : {ZVProj::PROJTYPE_ROBINSON, ZVProj::PROJTYPE_MOLLWEIDE, ZVProj::PROJTYPE_ROBINSON,
+                     ZVProj::PROJTYPE_LATLON}) {
+        INFO("into type " << type);
+        REQUIRE(f.Convert(world(type)));
+        for (size_t i = 0; i < areas.size(); ++i) {
+            REQUIRE(f.list->Find(areas[i]) != NULL);
+            tagGPOINT* v = NULL;
+            CHECK(areas[i]->GetVertices(&v) == (int)shapes[i].size());
+        }
+    }
+    CHECK_FALSE(reports.Contains("outside the projection limits"));
+    // Back in longitude/latitude every vertex off the poles is where it was, on its own side (at a
+    // pole Mollweide keeps no longitude).
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const std::vector<tagGPOINT> got = MapFixture::MapVertices(areas[i]);
+        for (size_t k = 0; k < got.size(); ++k) {
+            INFO("area " << i << " vertex " << k);
+            CHECK(got[k].y == Approx(shapes[i][k].y).margin(0.05));
+            if (std::fabs(shapes[i][k].y) < 90)
+                CHECK(got[k].x == Approx(shapes[i][k].x).margin(0.05));
+        }
+    }
+}
+
 TEST_CASE("Objects that move as a whole: reference points and their transform")
 {
     ListFixture f;

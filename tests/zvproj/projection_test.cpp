@@ -2,6 +2,7 @@
 #include <catch2/catch.hpp>
 #include "ProjTestSupport.h"
 #include <cfloat>
+#include <cmath>
 
 using namespace ZVProj;
 
@@ -242,5 +243,72 @@ TEST_CASE("Failed points hold DBL_MAX and the result says so; refused parameters
         REQUIRE(ProjForward(ll, &p, 1));
         CHECK((p.x == 12.5 && p.y == -7.25));
         ProjDeleteProjection(ll);
+    }
+}
+
+TEST_CASE("Points on the edge of a world projection invert to the edge of their own side; points beyond fail")
+{
+    // Robinson takes no central meridian.
+    const std::pair<int, double> cases[] = {{PROJTYPE_ROBINSON, 0},     {PROJTYPE_MOLLWEIDE, 0},
+                                            {PROJTYPE_MOLLWEIDE, 30},   {PROJTYPE_SINUSOIDAL, 0},
+                                            {PROJTYPE_SINUSOIDAL, -60}, {PROJTYPE_ECKERT_IV, 30}};
+    for (const auto& [type, meridian] : cases) {
+        INFO("type " << type << " central meridian " << meridian);
+        PROJDATA d = MakeProjData(type);
+        d.centralMeridian = meridian;
+        d.falseEasting = 1000.0;
+        d.scale = 2.0;
+        PROJHANDLE h = ProjCreateProjection(&d);
+        REQUIRE(h);
+        // Both boundary meridians, just inside (PROJ takes the central meridian +-180 itself to one
+        // edge or the other, by the sign of the central meridian).
+        std::vector<tagGPOINT> edge;
+        for (int lat = -85; lat <= 85; lat += 5)
+            for (double side : {-180.0 + 1e-9, 180.0 - 1e-9})
+                edge.push_back({meridian + side, (double)lat});
+        std::vector<tagGPOINT> projected = edge;
+        REQUIRE(ProjForward(h, projected.data(), (int)projected.size()));
+        REQUIRE(ProjResult(h) == 0);
+        const double centre = d.falseEasting * d.scale;
+        const size_t equator = 2 * 17;   // west, then east
+        const double width = projected[equator + 1].x - projected[equator].x;
+        auto east = [&](size_t i) { return i % 2 == 1; };
+        // On the edge, and as page rounding gives it back: up to 1e-4 of the width beyond.
+        for (double beyond : {0.0, 1e-4}) {
+            INFO("beyond by " << beyond << " of the width");
+            std::vector<tagGPOINT> pts = projected;
+            for (tagGPOINT& p : pts)
+                p.x += std::copysign(beyond * width, p.x - centre);
+            REQUIRE(ProjInverse(h, pts.data(), (int)pts.size()));
+            CHECK(ProjResult(h) == 0);
+            for (size_t i = 0; i < pts.size(); ++i) {
+                INFO("longitude " << edge[i].x << " latitude " << edge[i].y << ": " << pts[i].x << " " << pts[i].y);
+                // (Robinson's inverse is good to about 3e-5 degrees.)
+                CHECK(std::fabs(std::remainder(pts[i].x - meridian - 180, 360.0)) < 1e-4);
+                // The nearest point of the edge, which lies off the row where the edge slopes.
+                CHECK(pts[i].y == Approx(edge[i].y).margin(beyond > 0 ? 0.05 : 1e-6));
+            }
+            // Forward again, each on its own side.
+            REQUIRE(ProjForward(h, pts.data(), (int)pts.size()));
+            for (size_t i = 0; i < pts.size(); ++i) {
+                INFO("longitude " << edge[i].x << " latitude " << edge[i].y << ": x " << pts[i].x);
+                CHECK(((pts[i].x > centre) == east(i)));
+            }
+        }
+        // A hundredth of the width beyond the edge off the polar caps, or above the top: outside
+        // (also where PROJ itself would wrap them round to the other side).
+        std::vector<tagGPOINT> outside;
+        for (size_t i = 0; i < projected.size(); ++i)
+            if (std::fabs(edge[i].y) <= 60)
+                outside.push_back({projected[i].x + std::copysign(0.01 * width, projected[i].x - centre),
+                                   projected[i].y});
+        outside.push_back({centre, projected.back().y + 0.05 * width});
+        REQUIRE(ProjInverse(h, outside.data(), (int)outside.size()));
+        CHECK(ProjResult(h) == 1);
+        for (const tagGPOINT& p : outside) {
+            INFO("got " << p.x << " " << p.y);
+            CHECK(p.x == DBL_MAX);
+        }
+        ProjDeleteProjection(h);
     }
 }
