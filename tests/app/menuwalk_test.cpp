@@ -13,6 +13,8 @@
 #include "document/Layer.h"
 #include "document/DisplayList.h"
 #include "document/Projection.h"
+#include "geo/ImportSystem.h"
+#include "libs/zvlibw/zvlibw.h"
 #include "view/FullScreen.h"
 #include "view/PlotView.h"
 #include "afxres.h"
@@ -65,6 +67,33 @@ struct MapShell {
     }
 };
 
+// The import system over the program's .zvb filter, for Import and Export.
+struct WalkFilters {
+    std::string ini;
+    WalkFilters()
+    {
+        char folder[MAX_PATH];
+        GetTempPathA(sizeof folder, folder);
+        ini = std::string(folder) + "menuwalk_map.ini";
+        const std::string text = "[ZV Import Filters]\r\nOrrelin Boundary=zvizvb.dll;zvb;\r\n"
+                                 "[ZV Export Filters]\r\nOrrelin Boundary=zvizvb.dll;zvb;\r\n";
+        HANDLE file = CreateFileA(ini.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD written = 0;
+        WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
+        CloseHandle(file);
+        _ZVCALLERINFO caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), NULL, NULL};
+        ZVLIBWTerminate();
+        REQUIRE(ZVLIBWInitialize(&caller));
+        REQUIRE(InitImportSystem());
+    }
+    ~WalkFilters()
+    {
+        CloseImportSystem();
+        ZVLIBWTerminate();
+        DeleteFileA(ini.c_str());
+    }
+};
+
 struct Item {
     UINT id;
     std::string text;
@@ -112,6 +141,18 @@ void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
         break;
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
+        script.AnswerDialog(AFX_IDD_FILESAVE, nullptr, IDCANCEL);
+        break;
+    case 1000:   // Import: the open dialog over the filters
+    case 1080:   // Base, Hatch, Density, Prism and Flow Map on a layer of one point import
+    case 1081:   // boundaries first, once there are filters to import with
+    case 1082:
+    case 1086:
+    case 1089:
+        if (GetImportLoader() != NULL)
+            script.AnswerDialog(525, nullptr, IDCANCEL);
+        break;
+    case 1001:   // Export: the save dialog over the export formats, the layer holding a point
         script.AnswerDialog(AFX_IDD_FILESAVE, nullptr, IDCANCEL);
         break;
     case 1043:   // Toolbars
@@ -342,10 +383,12 @@ TEST_CASE("Every enabled command of the main frame's and a map window's menus ru
     }
     PumpFor(100);
     walked.clear();
+    WalkFilters filters;
     std::vector<std::string> mapProblems = WalkMenus(s.frame, &walked);
     problems.insert(problems.end(), mapProblems.begin(), mapProblems.end());
     for (UINT id : std::initializer_list<UINT>{ID_ZOOM_TO_EXTENT, ID_ZOOM_TO_PAGE, ID_ZOOM_ACTUAL_SIZE, ID_ZOOM_FULL_SCREEN, ID_ZOOM_IN,
-                    ID_ZOOM_OUT, ID_ZOOM_RECT, (UINT)ID_FILE_SAVE_AS, (UINT)ID_HELP_INDEX, 1140u, 1141u, 1105u})
+                    ID_ZOOM_OUT, ID_ZOOM_RECT, (UINT)ID_FILE_SAVE_AS, (UINT)ID_HELP_INDEX, 1140u, 1141u, 1105u,
+                    1000u, 1001u})
         CHECK(Walked(walked, id));
     // Nothing is selected: Zoom Selected stays disabled.
     CHECK_FALSE(Walked(walked, ID_ZOOM_SELECTED));

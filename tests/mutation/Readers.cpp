@@ -10,10 +10,12 @@
 #include "document/Legend.h"
 #include "document/PlotDoc.h"
 #include "libs/RuZodOdi3/RuZodOdi3.h"
+#include "libs/zvproj/PrjWkt.h"
 #include "view/ClipboardParts.h"
 #include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
 #include "tests/support/ZvcCanvas.h"
+#include <cmath>
 #include <memory>
 #include <ole2.h>
 #include <unordered_set>
@@ -377,6 +379,25 @@ TryOutcome TryClipboardStream(const FileBytes& bytes)
     return read ? TRY_ACCEPTED : TRY_CLEAN_ERROR;
 }
 
+// A .prj as the Shapefile filter hands it over (its text up to a NUL): what is read writes again
+// and reads back as the same projection.
+TryOutcome TryPrjText(const FileBytes& bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    ZVProj::PrjProjection read;
+    if (!ZVProj::ParsePrjWkt(text.c_str(), read))
+        return TRY_CLEAN_ERROR;
+    std::string again;
+    if (!ZVProj::WritePrjWkt(read.projection, read.hasDatum ? read.datumType : 0, again))
+        return TRY_ACCEPTED;
+    ZVProj::PrjProjection back;
+    if (!ZVProj::ParsePrjWkt(again.c_str(), back) || back.projection.type != read.projection.type ||
+        back.projection.utmSouth != read.projection.utmSouth ||
+        !(std::fabs(back.projection.centralMeridian - read.projection.centralMeridian) <= 1e-9))
+        return TRY_UNSOUND;
+    return TRY_ACCEPTED;
+}
+
 } // namespace
 
 const std::string& ScratchFolder()
@@ -407,6 +428,7 @@ const std::vector<MutationReader>& MutationReaders()
         {"zvline.pal", [] { return ShippedFileSeeds("zvline.pal"); }, TryLinePalette},
         {"zvpat.pal", [] { return ShippedFileSeeds("zvpat.pal"); }, TryPatternPalette},
         {"earlier-version map file", OldMapSeeds, TryMapFile},
+        {"shapefile .prj", PrjSeeds, TryPrjText},
     };
     static const std::vector<MutationReader> all = [] {
         std::vector<MutationReader> list = readers;

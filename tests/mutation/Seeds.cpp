@@ -1,4 +1,5 @@
 #include "Seeds.h"
+#include <algorithm>
 #include "core/objects/IdLabel.h"
 #include "core/objects/ObjectShell.h"
 #include "core/objects/TEXTOBJ.h"
@@ -18,6 +19,8 @@
 #include "document/LayerList.h"
 #include "document/Legend.h"
 #include "document/PostDataBlock.h"
+#include "libs/zvproj/PrjWkt.h"
+#include "libs/zvproj/zvproj.h"
 #include "document/Scalebar.h"
 #include "document/ThematicBlock.h"
 #include "tests/document/DocFixture.h"
@@ -533,6 +536,53 @@ std::vector<SeedFile> ShippedFileSeeds(const char* name)
         text.replace(at + 1, end - at - 1, "foZVM*          = C:\\maps\\coast.zvm   ; " + std::string(300, 'c'));
         FileBytes bytes(text.begin(), text.end());
         seeds.push_back(TextSeed("map.set long line", bytes));
+    }
+    return seeds;
+}
+
+std::vector<SeedFile> PrjSeeds()
+{
+    struct Seed {
+        const char* name;
+        int type;
+        double lon0, lat0, p1, p2, k, unitMetres;
+        bool south;
+        int datum;
+    };
+    const Seed kinds[] = {
+        {"longitude/latitude", ZVProj::PROJTYPE_LATLON, 0, 0, 0, 0, 1, 1, false, ZVProj::DATUM_WGS_84},
+        {"UTM 15 north", ZVProj::PROJTYPE_UTM, -93, 0, 0, 0, 0.9996, 1, false, ZVProj::DATUM_WGS_84},
+        {"UTM 23 south", ZVProj::PROJTYPE_UTM, -45, 0, 0, 0, 0.9996, 1, true, ZVProj::DATUM_WGS_84},
+        {"transverse Mercator in feet", ZVProj::PROJTYPE_TRANSVERSE_MERCATOR, 9, 1, 0, 0, 0.9999, 0.3048, false, 0},
+        {"Lambert conformal conic", ZVProj::PROJTYPE_LAMBERT_CONFORMAL, -96, 23, 29.5, 45.5, 1, 1, false,
+         ZVProj::DATUM_WGS_84},
+    };
+    std::vector<SeedFile> seeds;
+    for (const Seed& k : kinds) {
+        ZVProj::PROJDATA d = {};
+        d.type = k.type;
+        d.centralMeridian = k.lon0;
+        d.originLat = k.lat0;
+        d.stdParallel1 = k.p1;
+        d.stdParallel2 = k.p2;
+        d.centralScaleFactor = k.k;
+        d.falseEasting = k.type == ZVProj::PROJTYPE_UTM ? 500000 : 0;
+        d.falseNorthing = k.south ? 10000000 : 0;
+        d.utmSouth = k.south;
+        d.scale = 1 / k.unitMetres;
+        d.ellipsoid = ZVProj::ELLIPSOID_WGS_84;
+        d.majorAxis = 6378137.0;
+        d.flattening = 1 / 298.257223563;
+        std::string wkt;
+        if (!ZVProj::WritePrjWkt(d, k.datum, wkt))
+            continue;
+        // One line: its records are the bracketed nodes and their comma-separated values.
+        SeedFile seed = TextSeed(std::string(k.name) + ".prj", FileBytes(wkt.begin(), wkt.end()));
+        for (size_t i = 0; i < wkt.size(); i++)
+            if (wkt[i] == '[' || wkt[i] == ',')
+                seed.boundaries.push_back(i + 1);
+        std::sort(seed.boundaries.begin(), seed.boundaries.end());
+        seeds.push_back(seed);
     }
     return seeds;
 }

@@ -24,6 +24,9 @@ std::vector<SeedFile> AttributeTableSeeds();
 // a '*' line longer than 255 characters.
 std::vector<SeedFile> ShippedFileSeeds(const char* name);
 FileBytes ShippedFile(const char* name);
+// The .prj texts the Shapefile export writes: longitude/latitude, UTM north and south, transverse
+// Mercator in feet and Lambert conformal conic, each on its datum.
+std::vector<SeedFile> PrjSeeds();
 
 // The map stream of a document, through the document's own writer (a CException on failure).
 FileBytes SaveMapStream(CPlotDoc* doc);

@@ -207,7 +207,153 @@ int CloseWindowed(SAFile file)
 SAHooks g_readHooks = { OpenWindowed, ReadWindowed, WriteNothing, SeekWindowed, TellWindowed,
                         FlushNothing, CloseWindowed, RemoveFile, DropError, ParseDouble };
 
+// A file written through a buffer of the bytes that follow each other; position is where the next
+// write or read starts. A write away from the buffer's end writes the buffer out first.
+struct BufferedFile
+{
+    enum { BUFFER = 1024 * 1024 };
+    HANDLE handle;
+    uint64_t position;
+    uint64_t bufferStart;
+    DWORD bufferSize;
+    unsigned char buffer[BUFFER];
+};
+
+bool g_writeFailed = false;
+
+BufferedFile* B(SAFile file)
+{
+    return (BufferedFile*)file;
+}
+
+bool WriteOut(BufferedFile* f)
+{
+    if (f->bufferSize == 0)
+        return true;
+    LARGE_INTEGER to;
+    to.QuadPart = (LONGLONG)f->bufferStart;
+    DWORD written = 0;
+    const bool ok = SetFilePointerEx(f->handle, to, NULL, FILE_BEGIN) &&
+                    WriteFile(f->handle, f->buffer, f->bufferSize, &written, NULL) && written == f->bufferSize;
+    f->bufferSize = 0;
+    if (!ok)
+        g_writeFailed = true;
+    return ok;
+}
+
+SAFile OpenBuffered(const char* name, const char* access)
+{
+    const bool write = strchr(access, 'w') != NULL;
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, write ? CREATE_ALWAYS : OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return NULL;
+    BufferedFile* f = new (std::nothrow) BufferedFile;
+    if (f == NULL) {
+        CloseHandle(handle);
+        return NULL;
+    }
+    f->handle = handle;
+    f->position = f->bufferStart = 0;
+    f->bufferSize = 0;
+    return (SAFile)f;
+}
+
+SAOffset WriteBuffered(void* p, SAOffset size, SAOffset count, SAFile file)
+{
+    if (size == 0 || count > 0x7FFFFFFF / size)
+        return 0;
+    BufferedFile* f = B(file);
+    const unsigned char* in = (const unsigned char*)p;
+    DWORD left = (DWORD)(size * count);
+    if (f->bufferSize != 0 && f->position != f->bufferStart + f->bufferSize && !WriteOut(f))
+        return 0;
+    while (left > 0) {
+        if (f->bufferSize == 0)
+            f->bufferStart = f->position;
+        const DWORD n = std::min<DWORD>(left, BufferedFile::BUFFER - f->bufferSize);
+        memcpy(f->buffer + f->bufferSize, in, n);
+        f->bufferSize += n;
+        f->position += n;
+        in += n;
+        left -= n;
+        if (f->bufferSize == BufferedFile::BUFFER && !WriteOut(f))
+            return 0;
+    }
+    return count;
+}
+
+SAOffset ReadBuffered(void* p, SAOffset size, SAOffset count, SAFile file)
+{
+    if (size == 0 || count > 0x7FFFFFFF / size)
+        return 0;
+    BufferedFile* f = B(file);
+    if (!WriteOut(f))
+        return 0;
+    LARGE_INTEGER to;
+    to.QuadPart = (LONGLONG)f->position;
+    DWORD read = 0;
+    if (!SetFilePointerEx(f->handle, to, NULL, FILE_BEGIN) || !ReadFile(f->handle, p, (DWORD)(size * count), &read, NULL))
+        return 0;
+    f->position += read;
+    return read / size;
+}
+
+SAOffset SeekBuffered(SAFile file, SAOffset offset, int whence)
+{
+    BufferedFile* f = B(file);
+    LONGLONG base = 0;
+    if (whence == SEEK_CUR) {
+        base = (LONGLONG)f->position;
+    } else if (whence == SEEK_END) {
+        LARGE_INTEGER size;
+        if (!WriteOut(f) || !GetFileSizeEx(f->handle, &size))
+            return (SAOffset)-1;
+        base = size.QuadPart;
+    }
+    const LONGLONG to = base + (LONGLONG)offset;
+    if (to < 0)
+        return (SAOffset)-1;
+    f->position = (uint64_t)to;
+    return 0;
+}
+
+SAOffset TellBuffered(SAFile file)
+{
+    return (SAOffset)B(file)->position;
+}
+
+int FlushBuffered(SAFile file)
+{
+    return WriteOut(B(file)) ? 0 : -1;
+}
+
+int CloseBuffered(SAFile file)
+{
+    BufferedFile* f = B(file);
+    const bool written = WriteOut(f);
+    const BOOL closed = CloseHandle(f->handle);
+    delete f;
+    if (!closed)
+        g_writeFailed = true;
+    return written && closed ? 0 : -1;
+}
+
+SAHooks g_writeHooks = { OpenBuffered, ReadBuffered, WriteBuffered, SeekBuffered, TellBuffered,
+                         FlushBuffered, CloseBuffered, RemoveFile, DropError, ParseDouble };
+
 } // namespace
+
+SAHooks* Win32ShapeWriteHooks()
+{
+    g_writeFailed = false;
+    return &g_writeHooks;
+}
+
+bool ShapeWritesFailed()
+{
+    return g_writeFailed;
+}
 
 SAHooks* Win32ShapeHooks()
 {

@@ -10,3 +10,8 @@ SAHooks* Win32ShapeHooks();
 // is refilled when a read leaves it, so record after record costs a few large reads instead of a
 // seek and a read each.
 SAHooks* Win32ShapeReadHooks();
+// Hooks for creating shapefiles: writes that follow each other are gathered into large ones.
+// Taking them starts a new account of failed writes, which ShapeWritesFailed gives, since shapelib
+// does not see a write that fails once the buffer goes out (at the latest when the file closes).
+SAHooks* Win32ShapeWriteHooks();
+bool ShapeWritesFailed();

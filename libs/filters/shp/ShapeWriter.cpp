@@ -51,7 +51,7 @@ int IdWidth(const ExportRequest& request, int kind, bool sid)
 class CShapeSet
 {
 public:
-    CShapeSet() : m_shp(NULL), m_dbf(NULL) {}
+    explicit CShapeSet(SAHooks* hooks) : m_shp(NULL), m_dbf(NULL), m_hooks(hooks) {}
     ~CShapeSet() { Close(); }
 
     bool Create(const std::string& stem, int kind, const ExportRequest& request,
@@ -65,6 +65,7 @@ private:
 
     SHPHandle m_shp;
     DBFHandle m_dbf;
+    SAHooks* m_hooks;
     int m_kind = 0;
     const ExportRequest* m_request = NULL;
     std::vector<double> m_x, m_y;
@@ -76,8 +77,8 @@ bool CShapeSet::Create(const std::string& stem, int kind, const ExportRequest& r
 {
     m_kind = kind;
     m_request = &request;
-    m_shp = SHPCreateLL((stem + ".shp").c_str(), kShapeTypes[kind], Win32ShapeHooks());
-    m_dbf = DBFCreateLL((stem + ".dbf").c_str(), NULL, Win32ShapeHooks());
+    m_shp = SHPCreateLL((stem + ".shp").c_str(), kShapeTypes[kind], m_hooks);
+    m_dbf = DBFCreateLL((stem + ".dbf").c_str(), NULL, m_hooks);
     if (m_shp == NULL || m_dbf == NULL)
         return false;
     if (DBFAddField(m_dbf, names[0].c_str(), FTString, IdWidth(request, kind, false), 0) < 0 ||
@@ -225,7 +226,8 @@ int ExportShapeFiles(ExportRequest* request)
     const std::vector<std::string> names = ShapeFieldNames(request->columns, request->columnCount);
     CExportReporter reporter(request, "Writing shapes");
     CExportFiles files;
-    CShapeSet sets[3];
+    SAHooks* hooks = Win32ShapeWriteHooks();
+    CShapeSet sets[3] = { CShapeSet(hooks), CShapeSet(hooks), CShapeSet(hooks) };
     int rows[3] = {};
     for (int k = 0; k < 3; k++) {
         if (plan.stems[k].empty())
@@ -246,5 +248,7 @@ int ExportShapeFiles(ExportRequest* request)
     }
     for (CShapeSet& set : sets)
         set.Close();
+    if (ShapeWritesFailed())
+        return ZVI_RESULT_FAILED;
     return files.Commit() ? ZVI_RESULT_OK : ZVI_RESULT_FAILED;
 }
