@@ -13,6 +13,8 @@ namespace {
 
 // Contents streams above this size are taken as damage, not data.
 const DWORD kMaxContentsBytes = 0x40000000;
+// Compound files above this size are not checked, and so not read.
+const DWORD kMostCompoundFileBytes = 0x7FFFFFFF;
 
 std::vector<WCHAR> Widen(LPCSTR psz)
 {
@@ -63,7 +65,7 @@ BOOL COleDocument::ReadContentsStream(LPCSTR lpszPathName, CMemFile& file, DWORD
         return fail(CFileException::fileNotFound);
     // The storage library follows the file's chains and sizes as they stand: they are checked
     // against the file first, so that no stream it reads is larger than the file.
-    if (!AfxIsSoundCompoundFileAt(lpszPathName, dwMaxBytes))
+    if (!AfxIsSoundCompoundFileAt(lpszPathName, kMostCompoundFileBytes))
         return fail(CFileException::invalidFile);
     ComRelease<IStorage> storage;
     HRESULT hr = StgOpenStorage(wide.data(), NULL, STGM_READ | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, NULL, 0,
