@@ -71,14 +71,27 @@ BOOL ChooseTable(HWND owner, DWORD* connection, LPCSTR path, LPSTR table)
     return TRUE;
 }
 
+// The records of the load under way, for the gauge, whose stop ends the load.
+int g_loadFirstRow = 0;
+INT32 g_loadTotal = 0;
+
 BOOL LoadInto(const DWORD* connection, LPCSTR table, HWND sheet, int firstRow)
 {
     char statement[256];
     snprintf(statement, sizeof statement, "Select * from [%s]", table);
     CWaitCursor wait;
     g_rowCounter = firstRow;
+    g_loadFirstRow = firstRow;
+    g_loadTotal = 0;
+    g_table->getInfo(g_instance, connection[0], connection[1], table, ZVD_INFO_RECORD_COUNT, 0, &g_loadTotal, NULL,
+                     0);
+    const ProgressReport& report = GetProgressReport();
+    if (report.beginProgress)
+        report.beginProgress("Loading records...");
     const BOOL loaded = g_table->readRecords(g_instance, connection[0], connection[1], statement, LoadRecordCallback,
                                              (void*)sheet) == 1;
+    if (report.endProgress)
+        report.endProgress();
     // The row count gives way to the selection text.
     if (GetProgressReport().updateSelectionText)
         GetProgressReport().updateSelectionText();
@@ -191,6 +204,12 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
     layer->m_dbHandles[0] = opened[0];
     layer->m_dbHandles[1] = opened[1];
     BOOL loaded = LoadTableIntoWorksheet(layer, chosen, firstRow);
+    if (!loaded) {
+        // A load that failed or was stopped leaves no part of the table behind.
+        CloseConnection(layer->m_dbHandles);
+        layer->DetachWorksheets(FALSE);
+        return FALSE;
+    }
     if (layer->m_pWorksheet) {
         lstrcpynA(layer->m_szDataSource, chosen, sizeof layer->m_szDataSource);
         NameLoadedWorksheet(layer->m_pWorksheet, path);
@@ -314,6 +333,11 @@ int LoadRecordCallback(const DatabaseFieldRecord* records, void* sheet, int fiel
         snprintf(text, sizeof text, "Loading records: %ld", (long)g_rowCounter);
         SetStatusText(text);
     }
+    // The user's stop ends the load: the caller lets go of what was read.
+    const ProgressReport& report = GetProgressReport();
+    const int total = g_loadTotal > 0 ? (int)g_loadTotal + 1 : 0;
+    if (report.stepProgress && !report.stepProgress(g_rowCounter - g_loadFirstRow, total, total / 100))
+        return 0;
     return 1;
 }
 

@@ -13,6 +13,8 @@ namespace {
 
 // Contents streams above this size are taken as damage, not data.
 const DWORD kMaxContentsBytes = 0x40000000;
+// Compound files above this size are not checked, and so not read.
+const DWORD kMostCompoundFileBytes = 0x7FFFFFFF;
 
 std::vector<WCHAR> Widen(LPCSTR psz)
 {
@@ -62,9 +64,8 @@ BOOL COleDocument::ReadContentsStream(LPCSTR lpszPathName, CMemFile& file, DWORD
     if (GetFileAttributesA(lpszPathName) == INVALID_FILE_ATTRIBUTES)
         return fail(CFileException::fileNotFound);
     // The storage library follows the file's chains and sizes as they stand: they are checked
-    // against the file first, so that no stream it reads is larger than the file. The file may
-    // hold more than the part of the stream wanted, so its own bound is the largest contents.
-    if (!AfxIsSoundCompoundFileAt(lpszPathName, kMaxContentsBytes))
+    // against the file first, so that no stream it reads is larger than the file.
+    if (!AfxIsSoundCompoundFileAt(lpszPathName, kMostCompoundFileBytes))
         return fail(CFileException::invalidFile);
     ComRelease<IStorage> storage;
     HRESULT hr = StgOpenStorage(wide.data(), NULL, STGM_READ | STGM_SHARE_EXCLUSIVE | STGM_TRANSACTED, NULL, 0,

@@ -8,6 +8,7 @@
 #include "data/BrowseDatabaseDlg.h"
 #include "data/DatabaseTableServices.h"
 #include "data/PickTableDlg.h"
+#include "core/objects/ProgressReport.h"
 
 #include <afxstatusbar.h>
 
@@ -77,6 +78,55 @@ TEST_CASE("The table lists leave out MSys tables and select the current one", "[
     CHECK(list.GetCount() == 2);
     CHECK(list.GetCurSel() == 0);
     access.table.closeSource(access.instance, &connection[0], &connection[1]);
+}
+
+namespace {
+
+// A gauge whose user asks to stop at the given step; its steps and its end are counted.
+struct StoppingGauge {
+    static int stopAt, steps, ended;
+    static BOOL Step(int i, int, int)
+    {
+        steps = i;
+        return i < stopAt;
+    }
+    static void End() { ++ended; }
+    ProgressReport report = { nullptr, Step, End, nullptr, nullptr };
+    const ProgressReport* saved;
+    explicit StoppingGauge(int at) : saved(&GetProgressReport())
+    {
+        stopAt = at;
+        steps = ended = 0;
+        SetProgressReport(&report);
+    }
+    ~StoppingGauge() { SetProgressReport(saved); }
+};
+int StoppingGauge::stopAt, StoppingGauge::steps, StoppingGauge::ended;
+
+} // namespace
+
+TEST_CASE("A table load the user stops leaves the layer without any of it", "[tables]")
+{
+    DataFixture fixture;
+    InstalledDataAccess access;
+    DatabaseFolder folder;
+    PlotLayer* layer = fixture.NewMap()->m_layers.m_pCurrent;
+    std::string path = folder.File("people.db");
+    WriteSqliteFile(path, PeopleStatements(25));
+    {
+        StoppingGauge gauge(8);
+        CHECK_FALSE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "People", 0));
+        CHECK(StoppingGauge::steps == 8);
+        CHECK(StoppingGauge::ended == 1);
+    }
+    CHECK(layer->m_pWorksheet == NULL);
+    CHECK(layer->m_dbHandles[0] == 0);
+    // Without the stop the same table loads whole.
+    StoppingGauge gauge(1000);
+    REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "People", 0));
+    CHECK(GetLoadRowCounter() == 26);
+    REQUIRE(layer->m_pWorksheet != NULL);
+    CHECK(Cell(layer->m_pWorksheet, 24, 1) == "P24");
 }
 
 TEST_CASE("A layer's table loads record by record into its new worksheet", "[tables]")

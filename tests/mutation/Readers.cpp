@@ -1,4 +1,5 @@
 #include "Readers.h"
+#include "BoundaryReaders.h"
 #include "DataReaders.h"
 #include "Seeds.h"
 #include "core/settings/SettingsTable.h"
@@ -400,6 +401,9 @@ TryOutcome TryPrjText(const FileBytes& bytes)
 
 } // namespace
 
+bool DocumentIsSoundMap(CPlotDoc* doc) { return DocumentIsSound(doc); }
+TryOutcome SaveReadAgainAndDraw(CPlotDoc* doc) { return SaveAndReadAgain(doc); }
+
 const std::string& ScratchFolder()
 {
     static std::string folder;
@@ -433,6 +437,8 @@ const std::vector<MutationReader>& MutationReaders()
     static const std::vector<MutationReader> all = [] {
         std::vector<MutationReader> list = readers;
         for (const MutationReader& r : DataFileReaders())
+            list.push_back(r);
+        for (const MutationReader& r : BoundaryFileReaders())
             list.push_back(r);
         return list;
     }();
