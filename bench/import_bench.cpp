@@ -4,10 +4,13 @@
 // DBFReadStringAttribute for its first field, through shapelib's default stdio file access.
 // The reference once read through the import's unbuffered Win32 hooks, a ReadFile per read, and
 // was 15 times slower than this plain use of the library on the same bytes.
-// Files: a real one of 506 areas (../shared/data/public/boston_tracts, found from the working
-// folder or the repository named by ORRELIN_ROOT) and written grids of polygons of 100 vertices:
-// 1,000 and 10,000 UTM ones and 10,000 longitude/latitude ones; a growth figure over the first
-// three sizes. (columbus, 49 areas without a .prj, does not import without the user's answers.)
+// Files: real ones of 49 and 506 areas (../shared/data/public/columbus and boston_tracts, found
+// from the working folder or the repository named by ORRELIN_ROOT) and written grids of polygons
+// of 100 vertices: 1,000 and 10,000 UTM ones and 10,000 longitude/latitude ones; a growth figure
+// over 506, 1,000 and 10,000 areas. Columbus has no .prj: its import asks the projection, answered
+// with the dialog's own choice through the prompt seam, the dialog inside the time.
+// The import reads a .prj text through PROJ once per session (some 15 ms, kept for the next file
+// of the same text); the first import of each file, which pays it, is printed beside the medians.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/import_bench.exe.so
 #include "BenchStats.h"
 #include "core/services/AppSettings.h"
@@ -19,8 +22,10 @@
 #include "document/undo.h"
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ImportSystem.h"
+#include "geo/ProjectionForm.h"
 #include "libs/filters/shp/ShapeFiles.h"
 #include "libs/zvlibw/zvlibw.h"
+#include <afxprompt.h>
 #include <afxwin.h>
 #include <cmath>
 #include <cstdlib>
@@ -94,7 +99,7 @@ std::string WriteShapefile(const Grid& grid)
 }
 
 int lastResult;
-double ImportOnce(const std::string& path, size_t* areas)
+double ImportOnce(const std::string& path, bool asksProjection, size_t* areas)
 {
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
     CPlotDocPin pin(doc.get());
@@ -102,11 +107,14 @@ double ImportOnce(const std::string& path, size_t* areas)
     const std::string names = path + std::string(2, '\0');
     const auto start = bench::Now();
     CUndoScope scope(IDS_UNDO_IMPORT);
+    CPromptScript script;
+    if (asksProjection)
+        script.AnswerDialog(IDD_MAP_PROJECTION, nullptr, IDOK);
     const int result = ImportFilesIntoLayer(layer, names.c_str());
     lastResult = result;
     scope.End(result == 1);
     const double seconds = bench::SecondsSince(start);
-    *areas = result == 1 ? (size_t)layer->GetObjectList()->GetCount() : 0;
+    *areas = result == 1 && script.GetPendingCount() == 0 ? (size_t)layer->GetObjectList()->GetCount() : 0;
     return seconds;
 }
 
@@ -200,6 +208,7 @@ int main()
         const char* name;
         int runs;
         double target;
+        bool asksProjection;
     };
     std::vector<File> files;
     const std::string data = PublicData();
@@ -207,10 +216,11 @@ int main()
         printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
         return 1;
     }
-    files.push_back({data + "boston_tracts.shp", "import_506", 21, 3.0});
-    files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0});
-    files.push_back({WriteShapefile(grids[1]), "import", kRuns, 1.5});
-    files.push_back({WriteShapefile(grids[2]), "import_lonlat", kRuns, 1.5});
+    files.push_back({data + "columbus.shp", "import_49", 21, 3.0, true});
+    files.push_back({data + "boston_tracts.shp", "import_506", 21, 3.0, false});
+    files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0, false});
+    files.push_back({WriteShapefile(grids[1]), "import", kRuns, 1.5, false});
+    files.push_back({WriteShapefile(grids[2]), "import_lonlat", kRuns, 1.5, false});
     struct Size {
         size_t areas;
         double ours, reference;
@@ -220,17 +230,17 @@ int main()
         std::vector<double> imports, loops;
         size_t objects = 0, vertices = 0;
         for (int run = 0; run < file.runs; ++run) {
-            imports.push_back(ImportOnce(file.path, &objects));
+            imports.push_back(ImportOnce(file.path, file.asksProjection, &objects));
             loops.push_back(ShapelibLoop(file.path, &vertices));
             if (!objects || !vertices || !loops.back()) {
                 printf("import of %s failed: %zu objects, %zu vertices (result %d)\n", file.path.c_str(), objects, vertices, lastResult);
                 return 1;
             }
         }
-        printf("%s: %zu objects, %zu vertices, PID labels, medians of %d runs\n", file.path.c_str(), objects,
-               vertices, file.runs);
+        printf("%s: %zu objects, %zu vertices, PID labels, medians of %d runs, the first import %.4f s\n",
+               file.path.c_str(), objects, vertices, file.runs, imports[0]);
         bench::ReportRatio(file.name, "shapelib", imports, loops, file.target);
-        if (sizes.size() < 3)
+        if (!file.asksProjection && sizes.size() < 3)
             sizes.push_back({objects, bench::Median(imports), bench::Median(loops)});
     }
     // Growth as the exponent of the object count between sizes: 1 is linear.

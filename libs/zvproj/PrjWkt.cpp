@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -215,9 +216,7 @@ bool MapConversion(PJ_CONTEXT* c, PJ* crs, PROJDATA& data)
     return false;
 }
 
-} // namespace
-
-bool ParsePrjWkt(const char* wkt, PrjProjection& result)
+bool ReadWkt(const char* wkt, PrjProjection& result)
 {
     PjContext context;
     PJ_CONTEXT* c = context.get();
@@ -255,6 +254,33 @@ bool ParsePrjWkt(const char* wkt, PrjProjection& result)
         result.datum = shift;
     }
     return true;
+}
+
+// PROJ's reading of a WKT text looks its names up in its database, some 15 ms a text: what each
+// text gave is kept, since a session's files share a few .prj texts.
+struct ReadText {
+    bool read;
+    PrjProjection projection;
+};
+
+} // namespace
+
+bool ParsePrjWkt(const char* wkt, PrjProjection& result)
+{
+    static std::mutex guard;
+    static std::map<std::string, ReadText> texts;
+    std::lock_guard<std::mutex> lock(guard);
+    auto found = texts.find(wkt);
+    if (found == texts.end()) {
+        if (texts.size() >= 64)
+            texts.clear();
+        ReadText text = {false, PrjProjection()};
+        text.read = ReadWkt(wkt, text.projection);
+        found = texts.emplace(wkt, text).first;
+    }
+    if (found->second.read)
+        result = found->second.projection;
+    return found->second.read;
 }
 
 } // namespace ZVProj

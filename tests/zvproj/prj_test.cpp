@@ -72,19 +72,22 @@ TEST_CASE("ESRI .prj texts map to projection types, zones and datums", "[prj]")
                     "UNIT[\"Meter\",1.0]"),
           ZVProj::PROJTYPE_ALBERS, -96, false, nad83 },
     };
-    for (const Case& c : cases) {
-        INFO(c.what);
-        ZVProj::PrjProjection header;
-        REQUIRE(ZVProj::ParsePrjWkt(c.wkt.c_str(), header));
-        CHECK(header.projection.type == c.type);
-        CHECK(header.projection.centralMeridian == Approx(c.meridian));
-        CHECK((header.projection.utmSouth != 0) == c.south);
-        CHECK(header.projection.scale == 1.0);
-        CHECK(header.hasDatum);
-        CHECK(header.datumType == c.datum);
-        if (c.type == ZVProj::PROJTYPE_UTM) {
-            CHECK(header.projection.falseEasting == 0);
-            CHECK(header.projection.falseNorthing == 0);
+    // The second pass finds the texts read before: the same records.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& c : cases) {
+            INFO(c.what << ", pass " << pass);
+            ZVProj::PrjProjection header;
+            REQUIRE(ZVProj::ParsePrjWkt(c.wkt.c_str(), header));
+            CHECK(header.projection.type == c.type);
+            CHECK(header.projection.centralMeridian == Approx(c.meridian));
+            CHECK((header.projection.utmSouth != 0) == c.south);
+            CHECK(header.projection.scale == 1.0);
+            CHECK(header.hasDatum);
+            CHECK(header.datumType == c.datum);
+            if (c.type == ZVProj::PROJTYPE_UTM) {
+                CHECK(header.projection.falseEasting == 0);
+                CHECK(header.projection.falseNorthing == 0);
+            }
         }
     }
 }
@@ -122,13 +125,15 @@ TEST_CASE("A .prj that cannot be mapped gives no projection", "[prj]")
         "not a projection at all",
         "",
     };
-    for (const std::string& wkt : cases) {
-        INFO(wkt);
-        ZVProj::PrjProjection header;
-        header.projection.type = -1;
-        CHECK_FALSE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
-        CHECK(header.projection.type == -1);
-        CHECK_FALSE(header.hasDatum);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& wkt : cases) {
+            INFO(wkt << ", pass " << pass);
+            ZVProj::PrjProjection header;
+            header.projection.type = -1;
+            CHECK_FALSE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
+            CHECK(header.projection.type == -1);
+            CHECK_FALSE(header.hasDatum);
+        }
     }
 }
 
