@@ -1,6 +1,7 @@
 #include "LineFillObject.h"
 #include "DocumentEvents.h"
 #include "DrawableHost.h"
+#include "IdLabel.h"
 #include "ObjectCommon.h"
 #include "mapobj.h"
 
@@ -40,5 +41,25 @@ BOOL CLineFillObject::GetFillAttrib(FILLBUNDLE* out)
 BOOL CLineFillObject::ScaleAttribute(int kind, int, const void* value)
 {
     ScaleObjectLineWidth(this, &m_line, kind, value);
+    return FALSE;
+}
+
+BOOL CLineFillObject::GetCommonPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, int* kind)
+{
+    *kind = 0;
+    if (GetIDColumnText(this, column, text))
+        return TRUE;
+    if (column == 0) {
+        GetTypeName(&text);
+        return TRUE;
+    }
+    if (column == 3) {
+        if (line)
+            *line = m_line;
+        if (fill)
+            *fill = m_fill;
+        *kind = 2;
+        return TRUE;
+    }
     return FALSE;
 }

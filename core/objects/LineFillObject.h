@@ -18,4 +18,7 @@ public:
 
 protected:
     explicit CLineFillObject(BYTE type) : CIdLabelledObject(type) {}
+    // The property columns areas and shapes answer alike: the PID and SID columns, 0 the type
+    // name and 3 the bundles. FALSE for the others, whose text the class gives.
+    BOOL GetCommonPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, int* kind);
 };

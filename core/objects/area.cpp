@@ -207,21 +207,13 @@ CString* DL_Area::GetTypeName(CString* out)
 int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
                              SymbolSpec*)
 {
-    if (GetIDColumnText(this, column, text))
-        return 0;
+    int kind;
+    if (GetCommonPropertyText(column, text, line, fill, &kind))
+        return kind;
     CDrawableHost& host = GetDrawableHost();
     CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
     const BOOL projected = host.GetProjectionState(doc) != DHP_NONE;
     switch (column) {
-    case 0:
-        GetTypeName(&text);
-        return 0;
-    case 3:
-        if (line)
-            *line = m_line;
-        if (fill)
-            *fill = m_fill;
-        return 2;
     case 6:
         text.Format("%d", (int)m_nVertices);
         return 0;

@@ -1,7 +1,7 @@
 // The Lotus family (format 9), read only: .wks and .wk1 worksheets (integer, number, label and
 // formula results). Later versions (.wk3, .wk4) are answered "not readable".
 #include "WksFiles.h"
-#include "WksByteReader.h"
+#include <afxbytereader.h>
 
 namespace {
 
@@ -28,11 +28,11 @@ bool PutCell(WksIoContext& io, int row, int column, const WksValue& value)
 
 bool WksReadLotus(WksIoContext& io, const char* bytes, size_t size)
 {
-    WksByteReader file(bytes, size);
+    CByteReader file(bytes, size);
     uint16_t type, length;
     if (!file.U16(type) || !file.U16(length) || type != kBof || length < 2)
         return io.Fail(WKSERR_DAMAGED);
-    WksByteReader bof = file.Sub(length);
+    CByteReader bof = file.Sub(length);
     uint16_t version;
     if (!bof.U16(version))
         return io.Fail(WKSERR_DAMAGED);
@@ -44,9 +44,9 @@ bool WksReadLotus(WksIoContext& io, const char* bytes, size_t size)
     while (!file.AtEnd()) {
         if (!file.U16(type) || !file.U16(length))
             return io.Fail(WKSERR_DAMAGED);
-        if (length > file.Left())
+        if (length > file.Remaining())
             return io.Fail(WKSERR_DAMAGED);
-        WksByteReader rec = file.Sub(length);
+        CByteReader rec = file.Sub(length);
         if (type == kEof)
             return true;
         if (type != kInteger && type != kNumber && type != kLabel && type != kFormula)
@@ -78,7 +78,7 @@ bool WksReadLotus(WksIoContext& io, const char* bytes, size_t size)
         }
         if (!PutCell(io, row, column, value))
             return false;
-        if ((++count & 0xFFFF) == 0 && !io.Progress((double)(size - file.Left()) / size))
+        if ((++count & 0xFFFF) == 0 && !io.Progress((double)(size - file.Remaining()) / size))
             return false;
     }
     return io.Fail(WKSERR_DAMAGED);   // no end record: truncated

@@ -3,7 +3,7 @@
 
 #include "WindowsMetafile.h"
 
-#include "libs/filters/common/ByteReader.h"
+#include <afxbytereader.h>
 
 namespace {
 

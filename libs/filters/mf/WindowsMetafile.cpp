@@ -1,7 +1,7 @@
 // Rebuilding Windows metafiles from their checked records.
 #include "WindowsMetafile.h"
 
-#include "libs/filters/common/ByteReader.h"
+#include <afxbytereader.h>
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Reading a .zvb file: every count is checked against the bytes that remain.
 #include "ZvbFormat.h"
 
-#include "libs/filters/common/ByteReader.h"
+#include <afxbytereader.h>
 
 #include <cmath>
 #include <cstring>

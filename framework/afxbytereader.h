@@ -1,10 +1,12 @@
-// Bounds-checked little-endian reader over a byte span: every read either fits or fails and
-// leaves the reader failed, so a damaged file can never be read past its end.
+// Bounds-checked little-endian reading of outside bytes (files, clipboard, import records): every
+// read either fits or fails and leaves the reader failed, so damaged input is never read past its
+// end. The filters and the worksheet library read through it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 class CByteReader
 {
@@ -42,6 +44,7 @@ public:
     template <typename T> bool Value(T& out) { return Bytes(&out, sizeof out); }
     bool U8(uint8_t& v) { return Value(v); }
     bool U16(uint16_t& v) { return Value(v); }
+    bool I16(int16_t& v) { return Value(v); }
     bool U32(uint32_t& v) { return Value(v); }
     bool I32(int32_t& v) { return Value(v); }
     bool F32(float& v) { return Value(v); }
@@ -57,6 +60,22 @@ public:
         if (memchr(out, 0, n) != NULL)
             return m_ok = false;
         return true;
+    }
+    // The next n bytes (or fewer at the end) as a reader of their own; this one moves past them.
+    CByteReader Sub(size_t n)
+    {
+        if (n > Remaining())
+            n = Remaining();
+        CByteReader sub(m_bytes + m_pos, n);
+        m_pos += n;
+        return sub;
+    }
+    // The bytes left, as they are; the reader is then at its end.
+    std::string Rest()
+    {
+        std::string s((const char*)m_bytes + m_pos, Remaining());
+        m_pos = m_size;
+        return s;
     }
 
 private:
