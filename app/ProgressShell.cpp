@@ -1,5 +1,7 @@
 #include "ProgressShell.h"
 
+#include <windows.h>
+
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,9 @@
 namespace {
 
 const DWORD GAUGE_INTERVAL_MS = 100;
+// The least time between two steps that reach the gauge and its interruption poll; the steps in
+// between cost a clock read.
+const DWORD PROGRESS_STEP_MIN_MS = 20;
 
 // One gauge per open report; reports nest (a delete inside a conversion opens its own).
 struct OpenGauge {
@@ -26,8 +31,6 @@ void BeginProgress(const char* text)
     g_gauges.back().lastStep = ::GetTickCount();
 }
 
-// The gauge and the interruption poll are reached at most once per PROGRESS_STEP_MIN_MS, so a
-// loop that steps on every item pays a clock read per item.
 BOOL StepProgress(int i, int n, int every)
 {
     if (g_gauges.empty())

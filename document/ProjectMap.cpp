@@ -328,7 +328,7 @@ bool CConversionCache::ByObject(const std::pair<DisplayObject*, int>& a, const s
 
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
                              tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
-                             CConversionCache* cache)
+                             CConversionCache* cache, bool* stopped)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
     const PageToWorld toWorld;
@@ -344,12 +344,19 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
     // Object by object, so the points stay in the processor's cache from one step to the next.
     std::vector<tagGPOINT> points;
     bool anyKept = false;
+    const ProgressReport& report = GetProgressReport();
+    const int total = stopped ? CountObjects(doc) : 0;
+    int visited = 0;
     for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
         PlotLayer* layer = doc->m_layers.GetNextLayer(lpos);
         CCurrentLayerGuard current(&doc->m_layers, layer);
         DisplayList* list = layer->GetObjectList();
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
+            if (stopped && report.stepProgress && !report.stepProgress(++visited, total, total / 100)) {
+                *stopped = true;
+                return FALSE;
+            }
             if (object->IsLegend() || object->IsScaleBar())
                 continue;
             ++*objectCount;

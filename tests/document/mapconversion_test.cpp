@@ -233,6 +233,34 @@ TEST_CASE("Point arrays: the combined conversion, its bounds and the removal of 
     }
 }
 
+TEST_CASE("A conversion the user stops in either pass leaves the map as it was, without a message")
+{
+    MapFixture f;
+    for (int i = 0; i < 40; ++i) {
+        const double x = -123 + 0.1 * i;
+        REQUIRE(f.Area({{x, 45}, {x + 0.05, 45}, {x + 0.05, 45.05}, {x, 45.05}, {x, 45}}));
+    }
+    const Bytes before = SaveDoc(f.doc.get());
+    const int objects = (int)f.list->GetCount();
+    const int depth = f.UndoDepth();
+    static int s_steps, s_stopAt;
+    f.progress.stepProgress = [](int, int, int) -> BOOL { return ++s_steps < s_stopAt; };
+    // In the extents pass, and in the conversion pass.
+    for (int stopAt : {5, objects + 5}) {
+        CAPTURE(stopAt);
+        s_steps = 0;
+        s_stopAt = stopAt;
+        ShownReports shown;
+        CHECK_FALSE(f.Convert(Utm(10)));
+        CHECK(shown.script.GetErrors().empty());
+        CHECK(shown.texts.empty());
+        CHECK(s_steps == stopAt);
+        CHECK(f.doc->m_mapSettings.projection.m_params.type == 0);
+        CHECK(SaveDoc(f.doc.get()) == before);
+        CHECK(f.UndoDepth() == depth);
+    }
+}
+
 TEST_CASE("Converting a longitude/latitude map to UTM and back")
 {
     MapFixture f;
@@ -267,9 +295,9 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
 
     REQUIRE(f.Convert(Utm(10)));
     CPlotDoc& doc = *f.doc;
-    // One pass over the objects: longitude/latitude needs no inverse.
+    // The extents pass and one conversion pass: longitude/latitude needs no inverse.
     CHECK(s_captions == 1);
-    CHECK(s_steps == objects);
+    CHECK(s_steps == 2 * objects);
     CHECK(doc.m_mapSettings.projection.m_params.type == ZVProj::PROJTYPE_UTM);
     CHECK(doc.m_pUndoStack != NULL);
     CHECK(doc.m_pUndoStack->nameId == 7334);
@@ -326,7 +354,7 @@ TEST_CASE("Converting a longitude/latitude map to UTM and back")
     {
         s_steps = 0;
         REQUIRE(f.Convert(LonLat()));
-        CHECK(s_steps == 2 * objects);   // the inverse pass and the refit
+        CHECK(s_steps == 3 * objects);   // the extents pass, the inverse pass and the refit
         CHECK(doc.m_mapSettings.projection.m_params.type == 0);
         const std::vector<tagGPOINT> back = MapFixture::MapVertices(area);
         for (size_t i = 0; i < back.size(); ++i)

@@ -87,20 +87,9 @@ inline void DeleteProgramValue(const char* subkey, const char* name)
     }
 }
 
-// The values the start-up was given are taken back at the process's end, so that other test
-// programs find no map.ini and are asked about the associations.
-struct ProgramValues {
-    ~ProgramValues()
-    {
-        DeleteProgramValue(NULL, "LocalDir");
-        DeleteProgramValue("Settings", "DisableAssocDlg");
-    }
-};
-
 // Started on first use and kept to the process's end, as the program's own object is.
 inline Program& TheProgram()
 {
-    static ProgramValues values;
     static Program* program = [] {
         Program* p = new Program;
         p->folder = TempFolder();
@@ -115,6 +104,10 @@ inline Program& TheProgram()
         p->app->m_lpCmdLine = (LPSTR) "";
         p->app->m_nCmdShow = SW_SHOWMAXIMIZED;
         REQUIRE(p->app->InitInstance());
+        // Taken back once the program found its files: other test programs must find no map.ini
+        // and be asked about the associations (the process's end runs no clean-up).
+        DeleteProgramValue(NULL, "LocalDir");
+        DeleteProgramValue("Settings", "DisableAssocDlg");
         p->frame = p->app->GetMainFrame();
         REQUIRE(p->frame != nullptr);
         for (const CPromptRecord& shown : p->startupScript.GetShown())

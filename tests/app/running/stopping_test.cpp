@@ -4,14 +4,12 @@
 #include "RunningProgram.h"
 
 #include "geo/ProjectionForm.h"
+#include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstdlib>
-#include <set>
 
 using namespace running;
 
@@ -19,13 +17,13 @@ namespace {
 
 const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 
-// Presses Escape once the gauge shows, from a thread of its own while the command runs on the
-// program's thread.
+// Presses Escape once the gauge is up (or, with visible, once it shows), from a thread of its own
+// while the command runs on the program's thread.
 class StopWhenGaugeShows
 {
 public:
-    explicit StopWhenGaugeShows(const char* picture = NULL)
-        : m_bar(Frame().GetStatusBar().m_hWnd), m_picture(picture)
+    explicit StopWhenGaugeShows(bool visible, const char* picture = NULL)
+        : m_bar(Frame().GetStatusBar().m_hWnd), m_visible(visible), m_picture(picture)
     {
         SetForegroundWindow(Frame().m_hWnd);
         m_thread = CreateThread(NULL, 0, Run, this, 0, NULL);
@@ -44,7 +42,7 @@ private:
         StopWhenGaugeShows& s = *static_cast<StopWhenGaugeShows*>(self);
         for (DWORD start = GetTickCount(); !s.m_done && GetTickCount() - start < 60000; Sleep(2)) {
             HWND gauge = FindWindowExA(s.m_bar, NULL, "ZV_Gauge", NULL);
-            if (gauge && IsWindowVisible(gauge)) {
+            if (gauge && (!s.m_visible || IsWindowVisible(gauge))) {
                 if (s.m_picture)
                     CaptureScreen(s.m_picture);
                 PressKey(VK_ESCAPE);
@@ -55,6 +53,7 @@ private:
         return 0;
     }
     HWND m_bar;
+    bool m_visible;
     const char* m_picture;
     std::atomic<bool> m_done{false}, m_pressed{false};
     HANDLE m_thread = NULL;
@@ -99,53 +98,16 @@ void Choose(HWND dialog, int id, int code)
     FAIL("no entry with code " << code);
 }
 
-// A map of 3000 round areas of 64 vertices in longitude and latitude.
+// A map of 3000 round areas of 256 vertices in longitude and latitude: its conversion lasts
+// long enough for the gauge to show and a key press to reach it.
 CPlotDoc* ManyAreasMap()
 {
-    static const std::string shp = WriteSquares("many", 60, 50, 64);
+    static const std::string shp = WriteSquares("many", 60, 50, 256);
     CPlotDoc* doc = NewMap();
     ImportShapefile(shp);
     REQUIRE(doc->m_layers.m_pCurrent != nullptr);
     REQUIRE(CountAreas(doc->m_layers.m_pCurrent) == 3000);
     return doc;
-}
-
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
-            out.append(buf, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-std::set<std::string> ListPdfs()
-{
-    std::set<std::string> files;
-    const char* dir = getenv("ORRELIN_PDF_DIR");
-    if (!dir)
-        return files;
-    const std::string list = RunCommand(std::string("ls -1 '") + dir + "' 2>/dev/null");
-    size_t at = 0;
-    for (size_t end; (end = list.find('\n', at)) != std::string::npos; at = end + 1) {
-        const std::string name = list.substr(at, end - at);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pdf") == 0)
-            files.insert(std::string(dir) + "/" + name);
-    }
-    return files;
-}
-
-std::string WaitForNewPdf(const std::set<std::string>& before, DWORD capMs)
-{
-    for (DWORD start = GetTickCount(); GetTickCount() - start < capMs; Sleep(200))
-        for (const std::string& f : ListPdfs())
-            if (!before.count(f) && RunCommand("pdfinfo '" + f + "' 2>/dev/null").find("Pages:") != std::string::npos)
-                return f;
-    return "";
 }
 
 bool g_cancelClicked;
@@ -178,12 +140,20 @@ TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it w
         Choose(d, IDC_PROJ_TYPE, 4);
         Choose(d, IDC_PROJ_DATUM, 17);
     });
-    script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
+    // While the interruption is asked about, the gauge and its caption stand in the status bar.
+    bool gaugeUp = false;
+    std::string caption;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) {
+        gaugeUp = GaugeWindow() != NULL;
+        caption = Pane(STATUS_PANE_MESSAGE);
+    }, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop("/tmp/orrelin_running_gauge.png");
+        StopWhenGaugeShows stop(false, "/tmp/orrelin_running_gauge.png");
         Command(1098);
         CHECK(stop.Pressed());
     }
+    CHECK(gaugeUp);
+    CHECK(caption == "Projecting coordinates...");
     CheckClean(script, "stopped conversion");
     CHECK(GaugeWindow() == NULL);
     CHECK(Frame().GetStatusBar().IsEnabled());
@@ -218,7 +188,7 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
     script.AnswerDialog(IDD_PIN_MAP, nullptr);
     script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop;
+        StopWhenGaugeShows stop(true, "/tmp/orrelin_running_pins.png");
         Command(1087);
         CHECK(stop.Pressed());
     }
@@ -231,7 +201,7 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
 
 TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches the queue", "[stop][print]")
 {
-    REQUIRE(getenv("ORRELIN_PDF_DIR") != nullptr);
+    REQUIRE(!PdfFolder().empty());
     CPlotDoc* doc = ManyAreasMap();
     CPlotView* view = ViewOf(doc);
     REQUIRE(view);
