@@ -554,6 +554,9 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its to
     // The button's tooltip asks the frame for its text: the second half of the prompt
     // "Draw a rectangle\nDraw Rectangle".
     CHECK(std::string(narrow) == "Draw Rectangle");
+    // The pointer resting there shows the tooltip window; a further move would restart its delay.
+    ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    CHECK(WaitFor([&] { return ::IsWindowVisible(tips) != FALSE; }, 10000));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
