@@ -484,6 +484,8 @@ TEST_CASE("Every enabled command of a worksheet window's menus runs without an u
     CMDIChildWnd* child = s.frame->MDIGetActive();
     REQUIRE(child != NULL);
     REQUIRE(child->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(QNWksDoc)));
+    // A new worksheet is named as a new map is, by its type and number.
+    CHECK(child->GetActiveDocument()->GetTitle() == "Worksheet1");
 
     // Every Ctrl key the menu shows is in the window's accelerator table, for the same command.
     ACCEL accels[64];
