@@ -20,6 +20,11 @@
 #include "afxres.h"
 #include "view/ImagingTable.h"
 #include "view/HelpLinks.h"
+#include "data/QNWksDoc.h"
+#include "data/QNWksView.h"
+#include "tests/worksheet/StartedLibrary.h"
+#include "worksheet/WksDoc.h"
+#include "worksheet/WksDocTemplate.h"
 
 #include <map>
 #include <string>
@@ -132,9 +137,23 @@ void CloseFullScreen()
     }
 }
 
+// The dialogs a worksheet window's commands bring up, by command.
+const std::map<UINT, UINT> kWorksheetPrompts = {
+    {ID_FILE_OPEN, 19252}, {ID_FILE_SAVE, 19253}, {ID_FILE_SAVE_AS, 19253}, {19111, 19111}, {ID_FILE_PRINT, 1538},
+    {19101, 19154},        {19102, 19155},        {19105, 19156},           {19104, 19156}, {19107, 19157},
+    {19110, 19173},        {19100, 19252}};
+
 // The prompts a command may bring up, answered.
 void ExpectPrompts(CPromptScript& script, UINT id, CFrameWnd* frame)
 {
+    CDocument* shown = frame->GetActiveFrame()->GetActiveDocument();
+    if (shown != NULL && shown->IsKindOf(RUNTIME_CLASS(CWksDoc))) {
+        const auto prompt = kWorksheetPrompts.find(id);
+        if (prompt != kWorksheetPrompts.end()) {
+            script.AnswerDialog(prompt->second, nullptr, IDCANCEL);
+            return;
+        }
+    }
     switch (id) {
     case ID_FILE_OPEN:
         script.AnswerDialog(AFX_IDD_FILEOPEN, nullptr, IDCANCEL);
@@ -450,5 +469,49 @@ TEST_CASE("Keys typed in the PID boxes are not taken as the map view's shortcuts
     msg.hwnd = ::GetFocus();
     TestApp().PreTranslateMessage(&msg);
     CHECK(child->m_hAccelTable == table);
+    TestApp().CloseAllDocuments(TRUE);
+}
+
+TEST_CASE("Every enabled command of a worksheet window's menus runs without an unscripted prompt; its accelerators are the menu's")
+{
+    MapShell s;
+    StartedLibrary library;
+    WksLibrary().notifyProc = AfxSheetNotification;
+    CWksDocTemplate* sheets = new CWksDocTemplate(102, RUNTIME_CLASS(QNWksDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(QNWksView));
+    TestApp().AddDocTemplate(sheets);
+    REQUIRE(sheets->OpenDocumentFile(NULL) != NULL);
+    PumpFor(100);
+    CMDIChildWnd* child = s.frame->MDIGetActive();
+    REQUIRE(child != NULL);
+    REQUIRE(child->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(QNWksDoc)));
+    // A new worksheet is named as a new map is, by its type and number.
+    CHECK(child->GetActiveDocument()->GetTitle() == "Worksheet1");
+
+    // Every Ctrl key the menu shows is in the window's accelerator table, for the same command.
+    ACCEL accels[64];
+    const int n = ::CopyAcceleratorTableA(child->m_hAccelTable, accels, 64);
+    std::map<WORD, UINT> ctrl;
+    for (int i = 0; i < n; ++i)
+        if ((accels[i].fVirt & (FCONTROL | FSHIFT | FALT)) == FCONTROL)
+            ctrl[accels[i].key] = accels[i].cmd;
+    std::vector<Item> items;
+    CollectItems(s.frame, ::GetMenu(s.frame->m_hWnd), &items);
+    int shortcuts = 0;
+    for (const Item& item : items) {
+        const size_t tab = item.text.find("\tCtrl+");
+        if (tab == std::string::npos || item.text.size() != tab + 7)
+            continue;
+        ++shortcuts;
+        CAPTURE(item.text);
+        CHECK(ctrl[(WORD)item.text[tab + 6]] == item.id);
+    }
+    CHECK(shortcuts > 0);
+
+    std::vector<Item> walked;
+    std::vector<std::string> problems = WalkMenus(s.frame, &walked);
+    for (const std::string& p : problems)
+        UNSCOPED_INFO(p);
+    CHECK(problems.empty());
+    CHECK(Walked(walked, ID_FILE_PRINT));
     TestApp().CloseAllDocuments(TRUE);
 }

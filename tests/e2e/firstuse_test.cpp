@@ -12,6 +12,7 @@
 #include "data/ObjectDataBar.h"
 #include "data/QNWksDoc.h"
 #include "data/QNWksView.h"
+#include "document/AreaUnion.h"
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -23,6 +24,7 @@
 #include "resources/resource.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LegendDlg.h"
+#include "ui/UnionAreasDlg.h"
 #include "view/PlotView.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksHelp.h"
@@ -552,6 +554,9 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its to
     // The button's tooltip asks the frame for its text: the second half of the prompt
     // "Draw a rectangle\nDraw Rectangle".
     CHECK(std::string(narrow) == "Draw Rectangle");
+    // The pointer resting there shows the tooltip window; a further move would restart its delay.
+    ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    CHECK(WaitFor([&] { return ::IsWindowVisible(tips) != FALSE; }, 10000));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
@@ -627,6 +632,102 @@ TEST_CASE("A worksheet window: its accelerators, its Window menu, its dialogs ce
         REQUIRE(script.GetShown().size() == 1);
         CHECK(script.GetShown()[0].strText.Find("Save changes to worksheet") == 0);
         CHECK(script.GetShown()[0].hWndOwner == p.frame->m_hWnd);
+    }
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("A new legend or scale bar whose place would be off the page is kept on the page", "[e2e][legend]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = HatchMapOfGrid();
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    const LONG inch = CAppSettings::GetLogPerInch();
+    auto normalized = [](const RECT& r) {
+        return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
+    };
+
+    // The view shows a strip across the page's left edge: the legend's place at the strip's
+    // bottom-right corner would stand across that edge.
+    RECT page = normalized(doc->m_rcPage);
+    const RECT strip = {page.left - 4 * inch, page.top, page.left + inch / 2, page.bottom};
+    view->ZoomToRect(&strip, false);
+    Settle();
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
+        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+        p.frame->SendMessage(WM_COMMAND, 1092);
+        KillTimer(NULL, timer);
+        Settle();
+        CheckClean(script);
+    }
+    REQUIRE(layer->m_pLegend);
+    const RECT legend = layer->m_pLegend->m_rect;
+    CAPTURE(page.left, page.top, page.right, page.bottom, legend.left, legend.top, legend.right, legend.bottom);
+    CHECK(Inside(legend, page));
+
+    // A page just around the map: the scale bar's place half an inch below the map is off it.
+    const RECT extent = normalized(doc->m_mapSettings.extent);
+    doc->m_rcPage = {extent.left - inch / 4, extent.top - inch / 4, extent.right + inch / 4, extent.bottom + inch / 4};
+    page = normalized(doc->m_rcPage);
+    DL_Scale* bar = NULL;
+    {
+        CPromptScript script;
+        script.AnswerDialog(560, nullptr, IDOK);
+        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+        p.frame->SendMessage(WM_COMMAND, 1093);
+        KillTimer(NULL, timer);
+        Settle();
+        CheckClean(script);
+        for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
+            DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
+            if (o->GetTypeCode() == DO_SCALEBAR)
+                bar = static_cast<DL_Scale*>(o);
+        }
+    }
+    REQUIRE(bar);
+    const RECT scale = bar->m_rect;
+    CAPTURE(page.left, page.top, page.right, page.bottom, scale.left, scale.top, scale.right, scale.bottom);
+    CHECK(Inside(scale, page));
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
+TEST_CASE("Page Setup and Union of Areas open centred over their owner", "[e2e][dialogs]")
+{
+    Program& p = TheProgram();
+    CPlotDoc* doc = HatchMapOfGrid();
+    std::vector<DisplayObject*> areas = Areas(doc->m_layers.m_pCurrent);
+    REQUIRE(areas.size() >= 2);
+    areas[0]->Select(FALSE, FALSE, FALSE, FALSE);
+    areas[1]->Select(FALSE, FALSE, FALSE, FALSE);
+    const struct {
+        UINT command, dialog;
+    } cases[] = {{1004, 535}, {ID_UNION_AREAS, IDD_UNION_AREAS}};
+    for (const auto& c : cases) {
+        CAPTURE(c.dialog);
+        POINT dialogCentre = {}, ownerCentre = {};
+        HWND owner = NULL;
+        {
+            CPromptScript script;
+            script.AnswerDialog(c.dialog, [&](HWND d) {
+                RECT r, o;
+                owner = ::GetWindow(d, GW_OWNER);
+                ::GetWindowRect(d, &r);
+                ::GetWindowRect(owner, &o);
+                dialogCentre = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                ownerCentre = {(o.left + o.right) / 2, (o.top + o.bottom) / 2};
+            }, IDCANCEL);
+            p.frame->SendMessage(WM_COMMAND, c.command);
+            Settle();
+            CheckClean(script);
+        }
+        CHECK(owner == p.frame->m_hWnd);
+        CHECK(std::abs(dialogCentre.x - ownerCentre.x) <= 2);
+        CHECK(std::abs(dialogCentre.y - ownerCentre.y) <= 2);
     }
     p.app->CloseAllDocuments(TRUE);
     Settle();
