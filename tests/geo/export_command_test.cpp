@@ -236,10 +236,15 @@ TEST_CASE("Export writes the current layer in world coordinates and the file imp
             CPromptScript script;
             SaveAnswer answer;
             answer.Queue(script, path);
+            CommandFixture::captions.clear();
             CHECK(ExportBoundaryFile() == EXPORT_DONE);
             CHECK(script.GetErrors().empty());
             CHECK(answer.title == "Export Layer \"" + std::string(f.layer->GetName()) + "\"");
             CHECK(CountExportTemporaries(f.folder) == 0);
+            // The filter's progress in the status-bar gauge.
+            const std::string stage = std::string(format.extension) == "shp" ? "Writing shapes" : "Writing objects";
+            CHECK(CommandFixture::captions ==
+                  std::vector<std::string>{"Exporting geo_export_out." + std::string(format.extension) + ".  " + stage});
 
             const BoundaryFile source = SourceFile();
             const BoundaryFile written = ReadBack(path);
