@@ -215,7 +215,10 @@ void PressKey(HWND window, WORD key)
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-    Sleep(100);
+    // Waiting, not dispatching: the key stays in the queue for the test to find.
+    MSG waiting;
+    CHECK(wait::Until([&] { return PeekMessageA(&waiting, NULL, WM_KEYUP, WM_KEYUP, PM_NOREMOVE) != FALSE; },
+                      wait::kCapMs, [] {}));
 }
 } // namespace
 

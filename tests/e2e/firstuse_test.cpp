@@ -21,6 +21,7 @@
 #include "document/Scalebar.h"
 #include "geo/ImportBoundaryFile.h"
 #include "resources/resource.h"
+#include "tests/support/WaitFor.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LegendDlg.h"
 #include "view/PlotView.h"
@@ -78,15 +79,9 @@ void Settle()
     }
 }
 
-template <class Condition> bool WaitFor(Condition condition, DWORD cap = 15000)
+template <class Condition> bool WaitFor(Condition condition)
 {
-    for (DWORD start = GetTickCount();; Sleep(10)) {
-        Settle();
-        if (condition())
-            return true;
-        if (GetTickCount() - start > cap)
-            return false;
-    }
+    return wait::Until(condition, wait::kCapMs, Settle);
 }
 
 void CheckClean(const CPromptScript& script)
