@@ -371,6 +371,8 @@ TEST_CASE("A start-up without map.ini reports 5015 and shut-down then saves noth
 {
     CMapApp& app = TestApp();
     app.SetRegistryKey("Corvane Software");
+    // No folder named for the program's files either, whatever the test programs before left.
+    app.WriteProfileString("4", "LocalDir", NULL);
     app.WriteProfileString("4\\Settings", "Backup", NULL);
     app.WriteProfileString("4\\Settings", "PartialSel", NULL);
     // A folder named by an earlier run of the started program would hold a map.ini.
