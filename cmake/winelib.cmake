@@ -48,8 +48,9 @@ function(orrelin_add_test name)
   orrelin_link_program_resources(${name})
   orrelin_precompile_as(test ${name} <catch2/catch.hpp>)
   target_link_options(${name} PRIVATE -mconsole)
-  add_test(NAME ${name} COMMAND ${WINE_LOADER} $<TARGET_FILE:${name}>.so)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 240)
+  add_test(NAME ${name} COMMAND sh ${PROJECT_SOURCE_DIR}/scripts/run_wine_test.sh
+           ${CMAKE_CURRENT_BINARY_DIR}/${name}.out ${WINE_LOADER} $<TARGET_FILE:${name}>.so)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
 endfunction()
 
 # orrelin_add_library(<name> [DEPS ...]): a static library of every .cpp in the current folder.

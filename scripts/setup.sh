@@ -65,7 +65,8 @@ start_xvfb() {
   out=$(mktemp)
   Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$out" 2>/dev/null &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  # Up to a minute: a loaded machine starts servers slowly.
+  for _ in $(seq 600); do
     n=$(tr -dc 0-9 <"$out")
     if [ -n "$n" ]; then
       rm -f "$out"
@@ -119,7 +120,7 @@ EOF
   /usr/sbin/cupsd -f -c "$dir/etc/cupsd.conf" -s "$dir/etc/cups-files.conf" </dev/null >"$dir/log/cupsd.out" 2>&1 &
   CUPSD_PID=$!
   export CUPS_SERVER=127.0.0.1:$port
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do
     lpstat -r >/dev/null 2>&1 && break
     sleep 0.1
   done

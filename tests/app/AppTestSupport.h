@@ -7,6 +7,7 @@
 #include "document/CurrentDoc.h"
 #include "document/PlotDoc.h"
 #include "libs/zvlibw/zvlibw.h"
+#include "tests/support/WaitFor.h"
 #include <memory>
 
 // The map view with what the shell tests look at: the contexts it prepares and the ruler

@@ -215,7 +215,10 @@ void PressKey(HWND window, WORD key)
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
-    Sleep(100);
+    // Waiting, not dispatching: the key stays in the queue for the test to find.
+    MSG waiting;
+    CHECK(wait::Until([&] { return PeekMessageA(&waiting, NULL, WM_KEYUP, WM_KEYUP, PM_NOREMOVE) != FALSE; },
+                      wait::kCapMs, [] {}));
 }
 } // namespace
 
@@ -368,6 +371,8 @@ TEST_CASE("A start-up without map.ini reports 5015 and shut-down then saves noth
 {
     CMapApp& app = TestApp();
     app.SetRegistryKey("Corvane Software");
+    // No folder named for the program's files either, whatever the test programs before left.
+    app.WriteProfileString("4", "LocalDir", NULL);
     app.WriteProfileString("4\\Settings", "Backup", NULL);
     app.WriteProfileString("4\\Settings", "PartialSel", NULL);
     // A folder named by an earlier run of the started program would hold a map.ini.

@@ -108,8 +108,7 @@ TEST_CASE("Status texts: enabling, the idle text, messages cut and restored")
     {
         bar.ShowMessage(60, "At maximum zoom");
         CHECK(bar.GetPaneText(0) == "At maximum zoom");
-        PumpFor(200);
-        CHECK(bar.GetPaneText(0) == "Nothing Selected");
+        CHECK(wait::Until([&] { return bar.GetPaneText(0) == "Nothing Selected"; }));
 
         bar.ShowMessage(60, "First");
         bar.ShowMessage(0, "Second");

@@ -22,6 +22,7 @@
 #include "document/Scalebar.h"
 #include "geo/ImportBoundaryFile.h"
 #include "resources/resource.h"
+#include "tests/support/WaitFor.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LegendDlg.h"
 #include "ui/UnionAreasDlg.h"
@@ -80,15 +81,9 @@ void Settle()
     }
 }
 
-template <class Condition> bool WaitFor(Condition condition, DWORD cap = 15000)
+template <class Condition> bool WaitFor(Condition condition)
 {
-    for (DWORD start = GetTickCount();; Sleep(10)) {
-        Settle();
-        if (condition())
-            return true;
-        if (GetTickCount() - start > cap)
-            return false;
-    }
+    return wait::Until(condition, wait::kCapMs, Settle);
 }
 
 void CheckClean(const CPromptScript& script)
@@ -452,7 +447,7 @@ TEST_CASE("The Object Data Manager shows the linked row of the object clicked on
     ::PostMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     CHECK(WaitFor([&] { return square->IsSelected(); }));
     CRecordListCtrl& list = bar.GetList();
-    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }, 3000));
+    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }));
     std::map<std::string, std::string> shown;
     for (int i = 0; i < list.GetItemCount(); ++i)
         shown[(LPCSTR)list.GetItemText(i, 0)] = (LPCSTR)list.GetItemText(i, 1);
@@ -485,7 +480,7 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     const RECT legend = layer->m_pLegend->m_rect;
     CAPTURE(page.left, page.top, page.right, page.bottom, legend.left, legend.top, legend.right, legend.bottom);
     CHECK(Inside(legend, page));
-    CHECK(WaitFor([&] { return InkIn(view, legend) > 20; }, 3000));
+    CHECK(WaitFor([&] { return InkIn(view, legend) > 20; }));
 
     DL_Scale* bar = NULL;
     {
@@ -506,7 +501,7 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     const RECT scale = bar->m_rect;
     CAPTURE(scale.left, scale.top, scale.right, scale.bottom);
     CHECK(Inside(scale, page));
-    CHECK(WaitFor([&] { return InkIn(view, scale) > 10; }, 3000));
+    CHECK(WaitFor([&] { return InkIn(view, scale) > 10; }));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
@@ -539,7 +534,7 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its to
     CHECK(WaitFor([&] {
         ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         return p.frame->GetStatusBar().GetPaneText(0) == "Draw a rectangle";
-    }, 5000));
+    }));
     HWND tips = (HWND)drawings->SendMessage(TB_GETTOOLTIPS);
     REQUIRE(tips);
     WCHAR wtext[80] = {};

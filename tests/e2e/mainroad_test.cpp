@@ -24,6 +24,7 @@
 #include "geo/ImportBoundaryFile.h"
 #include "view/PlotView.h"
 #include "resources/resource.h"
+#include "tests/support/WaitFor.h"
 #include "worksheet/WksHelp.h"
 #include <afxprompt.h>
 #include <afxres.h>
@@ -97,7 +98,7 @@ std::set<std::string> ListPdfs()
 
 std::string WaitForNewPdf(const std::set<std::string>& before)
 {
-    for (DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(200))
+    for (DWORD start = GetTickCount(); GetTickCount() - start < wait::kCapMs; Sleep(200))
         for (const std::string& f : ListPdfs())
             if (!before.count(f) && RunCommand("pdfinfo '" + f + "' 2>/dev/null").find("Pages:") != std::string::npos)
                 return f;

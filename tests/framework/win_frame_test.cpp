@@ -2,6 +2,8 @@
 #include <catch2/catch.hpp>
 #include <vector>
 
+#include "tests/support/WaitFor.h"
+
 namespace {
 
 enum {
@@ -340,12 +342,11 @@ TEST_CASE("Windows a frame owns stay above it when the frame is activated again"
                                     200, 100, f.hFrame, NULL, NULL, NULL);
     REQUIRE(hOwned != NULL);
     ::SetActiveWindow(hOwned);
-    PumpFor(300);
-    REQUIRE(IsAbove(hOwned, f.hFrame));
+    REQUIRE(wait::Until([&] { return IsAbove(hOwned, f.hFrame); }));
     // As a tool does when it takes the keyboard back to the view.
     f.pFrame->GetActiveView()->SetFocus();
-    PumpFor(500);
-    CHECK(::GetActiveWindow() == f.hFrame);
+    CHECK(wait::Until([&] { return ::GetActiveWindow() == f.hFrame; }));
+    PumpFor(300);   // the restacking that follows an activation, if any, arrives meanwhile
     CHECK(IsAbove(hOwned, f.hFrame));
     ::DestroyWindow(hOwned);
 }

@@ -2,6 +2,7 @@
 // refused job, and the print dialog's defaults (the test run's cups-pdf queue is the default).
 #include <catch2/catch.hpp>
 #include <afxwin.h>
+#include "tests/support/WaitFor.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,7 +92,7 @@ TEST_CASE("The print loop prints the pages OnPrepareDC lets through", "[print]")
         info.m_strDocName = "framework-two-pages";
         CHECK(view.RunPrintJob(&dc, &info) == AFX_PRINT_DONE);
         CHECK(view.events == std::vector<std::string>{"begin", "page 1", "page 2", "end"});
-        CHECK(WaitForPdfPages("framework-two-pages", 30000) == 2);
+        CHECK(WaitForPdfPages("framework-two-pages", wait::kCapMs) == 2);
     }
     SECTION("a page cancelled by OnPrint ends the job without printing it")
     {

@@ -2,6 +2,7 @@
 // pages, their size and text (pdfinfo, pdftotext), and a page's pixels at 72 dpi (pdftoppm).
 #pragma once
 
+#include "WaitFor.h"
 #include <windows.h>
 
 #include <algorithm>
@@ -46,7 +47,7 @@ inline std::set<std::string> ListPdfs()
 }
 
 // A PDF that was not there before, once poppler can read it; "" after the timeout.
-inline std::string WaitForNewPdf(const std::set<std::string>& before, DWORD timeoutMs = 30000)
+inline std::string WaitForNewPdf(const std::set<std::string>& before, DWORD timeoutMs = wait::kCapMs)
 {
     for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(200)) {
         for (const std::string& f : ListPdfs())

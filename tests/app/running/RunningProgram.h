@@ -14,6 +14,7 @@
 #include "document/PlotDoc.h"
 #include "geo/ImportBoundaryFile.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "tests/support/WaitFor.h"
 #include "view/PlotView.h"
 #include <afxprompt.h>
 #include <afxres.h>
@@ -60,14 +61,9 @@ inline void PumpWaiting()
 }
 
 // Dispatches messages until the state holds or the cap passes; whether it held.
-inline bool WaitFor(const std::function<bool()>& state, DWORD capMs = 20000)
+inline bool WaitFor(const std::function<bool()>& state, DWORD capMs = wait::kCapMs)
 {
-    for (DWORD start = GetTickCount(); !state(); Sleep(5)) {
-        if (GetTickCount() - start > capMs)
-            return false;
-        PumpWaiting();
-    }
-    return true;
+    return wait::Until(state, capMs, PumpWaiting);
 }
 
 struct Program {

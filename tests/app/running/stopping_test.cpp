@@ -226,5 +226,5 @@ TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches th
     // Not cancelled, the same job reaches the queue.
     before = ListPdfs();
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
-    CHECK(!WaitForNewPdf(before, 30000).empty());
+    CHECK(!WaitForNewPdf(before, wait::kCapMs).empty());
 }
