@@ -110,28 +110,17 @@ struct PdfPage {
         return p[0] < 160 && p[1] < 160 && p[2] < 160;
     }
     // The bounding box of the black pixels; right and bottom inclusive, {0,0,-1,-1} without.
-    RECT InkBox() const
-    {
-        RECT r = {width, height, -1, -1};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (Black(x, y)) {
-                    r.left = std::min<LONG>(r.left, x);
-                    r.top = std::min<LONG>(r.top, y);
-                    r.right = std::max<LONG>(r.right, x);
-                    r.bottom = std::max<LONG>(r.bottom, y);
-                }
-        if (r.right < 0)
-            r = {0, 0, -1, -1};
-        return r;
-    }
+    RECT InkBox() const { return Bounds(0, height, &PdfPage::Black); }
     // The bounding box of the dark pixels between the rows top and bottom; {0,0,-1,-1} without.
-    RECT InkBetween(int top, int bottom) const
+    RECT InkBetween(int top, int bottom) const { return Bounds(top, bottom, &PdfPage::Dark); }
+
+private:
+    RECT Bounds(int top, int bottom, bool (PdfPage::*inked)(int, int) const) const
     {
         RECT r = {width, height, -1, -1};
         for (int y = std::max(top, 0); y < std::min(bottom, height); ++y)
             for (int x = 0; x < width; ++x)
-                if (Dark(x, y)) {
+                if ((this->*inked)(x, y)) {
                     r.left = std::min<LONG>(r.left, x);
                     r.top = std::min<LONG>(r.top, y);
                     r.right = std::max<LONG>(r.right, x);

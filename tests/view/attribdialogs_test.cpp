@@ -21,6 +21,7 @@
 #include "view/AttribDialogs.h"
 #include "view/ObjectContextMenu.h"
 #include "view/ObjectProperties.h"
+#include "tests/support/Reports.h"
 #include <vector>
 #include <catch2/catch.hpp>
 #include <functional>
@@ -79,18 +80,6 @@ struct HostWindowForPicker {
     HWND Label() { return ::GetDlgItem(wnd.m_hWnd, 100); }
     HWND Picker() { return ::GetDlgItem(wnd.m_hWnd, 101); }
 };
-
-template <class F>
-bool ThrowsUser(F f)
-{
-    try {
-        f();
-    } catch (CUserException* e) {
-        e->Delete();
-        return true;
-    }
-    return false;
-}
 
 struct AreaMap {
     MapViewFixture map;
@@ -463,7 +452,7 @@ TEST_CASE("The symbol picker checks its set-up and tells the chosen glyph", "[at
     for (const Bad& b : bad) {
         CPromptScript script;
         script.AnswerMessageBox(IDOK);
-        CHECK(ThrowsUser([&] { picker.Init(&host.wnd, b.rows, b.columns, 100, b.font, "", b.selection, 0); }));
+        CHECK(ThrowsUserException([&] { picker.Init(&host.wnd, b.rows, b.columns, 100, b.font, "", b.selection, 0); }));
     }
     picker.Init(&host.wnd, 4, 5, 100, -1, "", 17, 2);
     CHECK(picker.GetCount() == 224);
