@@ -551,7 +551,7 @@ TEST_CASE("A toolbar button under the pointer shows its fly-by prompt and its to
     CHECK(std::string(narrow) == "Draw Rectangle");
     // The pointer resting there shows the tooltip window; a further move would restart its delay.
     ::PostMessageA(drawings->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
-    CHECK(WaitFor([&] { return ::IsWindowVisible(tips) != FALSE; }, 10000));
+    CHECK(WaitFor([&] { return ::IsWindowVisible(tips) != FALSE; }));
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
