@@ -66,6 +66,11 @@ void LayerList::DeleteAllLayers()
     while (!IsEmpty()) {
         POSITION pos = GetHeadPosition();
         PlotLayer* layer = GetLayerAt(pos);
+        // The removal is told to the status bar and the managers, which read these two.
+        if (layer == m_pCurrent)
+            m_pCurrent = NULL;
+        if (layer == m_pGraticule)
+            m_pGraticule = NULL;
         RemoveLayerAt(pos);
         delete layer;
     }

@@ -9,6 +9,7 @@
 #include "document/archive.h"
 #include "core/services/Memory.h"
 #include "core/objects/area.h"
+#include "core/objects/DocumentEvents.h"
 #include "document/undo.h"
 #include <memory>
 #include <string>
@@ -117,6 +118,29 @@ TEST_CASE("Finding a layer by name", "[layerlist]")
     POSITION none = NULL;
     CHECK(list.FindLayerByName("roads", &none) == NULL);
     CHECK(list.FindLayerByName("Streets", &none) == f.Layer(1));
+}
+
+TEST_CASE("While all layers are deleted the current layer is one still in the list", "[layerlist]")
+{
+    ListFixture f;
+    static LayerList* list;
+    static int told, stale;
+    list = &f.List();
+    told = stale = 0;
+    DocumentListener listener = {};
+    listener.onLayerDisplaysChanged = [](CPlotDoc*) {
+        ++told;
+        if (list->m_pCurrent != NULL && list->FindLayer(list->m_pCurrent) == NULL)
+            ++stale;
+    };
+    f.List().m_pGraticule = f.Layer(1);
+    AddDocumentListener(&listener);
+    f.List().DeleteAllLayers();
+    RemoveDocumentListener(&listener);
+    CHECK(told >= 3);
+    CHECK(stale == 0);
+    CHECK(f.List().m_pCurrent == NULL);
+    CHECK(f.List().m_pGraticule == NULL);
 }
 
 TEST_CASE("Moving layers is undone", "[layerlist][undo]")
