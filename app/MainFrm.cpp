@@ -2,6 +2,7 @@
 
 #include "Map.h"
 #include "view/CurrentDocGuard.h"
+#include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
 #include "core/services/HandleGuard.h"
 #include "core/objects/IdLabel.h"
@@ -162,6 +163,8 @@ void CMainFrame::OnViewToolbars()
 
 void CMainFrame::OnToggleObjectDataBar()
 {
+    // From the menu no document is current: the bar shows the active map's.
+    CPlotDocPin pin(GetManagedPlotDoc());
     m_wndObjDataBar.ShowBar(!m_wndObjDataBar.IsBarVisible());
 }
 

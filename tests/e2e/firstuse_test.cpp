@@ -423,10 +423,16 @@ TEST_CASE("The Object Data Manager shows the linked row of the object clicked on
     Program& p = TheProgram();
     CPlotDoc* doc = HatchMapOfGrid();
     CObjectDataBar& bar = p.frame->GetObjectDataBar();
-    if (!bar.IsBarVisible())
+    // Hidden and shown again from the View menu, the bar shows the map's data.
+    if (bar.IsBarVisible())
         p.frame->SendMessage(WM_COMMAND, 1019);
     Settle();
+    REQUIRE_FALSE(bar.IsBarVisible());
+    p.frame->SendMessage(WM_COMMAND, 1019);
+    Settle();
     REQUIRE(bar.IsBarVisible());
+    CHECK(bar.GetList().IsWindowVisible());
+    CHECK(bar.GetShownDocument() == doc);
     CHECK_FALSE(MenuItemEnabled(p.frame, ::GetMenu(p.frame->m_hWnd), ID_REPORT_OBJECT_DATA));
 
     // A click on the fourth square (PID P3) with the select tool.
