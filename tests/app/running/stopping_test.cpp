@@ -4,6 +4,7 @@
 #include "RunningProgram.h"
 
 #include "geo/ProjectionForm.h"
+#include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
 #include "view/PrintingDlg.h"
@@ -228,3 +229,38 @@ TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches th
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     CHECK(!WaitForNewPdf(before, wait::kCapMs).empty());
 }
+
+TEST_CASE("A map file that fails midway through its load leaves no gauge and the status panes live", "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    const std::string path = TheProgram().folder + "damaged.zvm";
+    REQUIRE(doc->OnSaveDocument(path.c_str()));
+    // Cut in the middle of the layer's objects, where the load's gauge is up.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    const DWORD size = GetFileSize(h, NULL);
+    SetFilePointer(h, size / 2, NULL, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+
+    TheProgram().app->AddToRecentFileList(path.c_str());
+    CPromptScript script;
+    std::string error;
+    script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+        char text[512] = "";
+        GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+        error = text;
+    });
+    Command(ID_FILE_MRU_FILE1);
+    CheckClean(script, "damaged map");
+    CHECK(!error.empty());
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+
+    // The map still open answers the next command in the panes.
+    REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
+    Command(ID_SELECT_ALL);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
+}
+
