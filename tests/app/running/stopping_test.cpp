@@ -3,6 +3,7 @@
 // Cancel, and no page reaches the queue.
 #include "RunningProgram.h"
 
+#include "core/objects/ProgressReport.h"
 #include "geo/ProjectionForm.h"
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
@@ -10,6 +11,7 @@
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 
+#include <algorithm>
 #include <atomic>
 
 using namespace running;
@@ -264,3 +266,38 @@ TEST_CASE("A map file that fails midway through its load leaves no gauge and the
     CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
 }
 
+// Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
+// progress report at all, over whole conversions of the 3000 areas (median of five each).
+TEST_CASE("The gauge costs a few percent of a long conversion at most", "[.][bench]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    auto convert = [&] {
+        CPromptScript script;
+        script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND d) {
+            Choose(d, IDC_PROJ_TYPE, 4);
+            Choose(d, IDC_PROJ_DATUM, 17);
+        });
+        const DWORD start = GetTickCount();
+        Command(1098);
+        const DWORD ms = GetTickCount() - start;
+        CheckClean(script, "conversion");
+        REQUIRE(doc->m_mapSettings.projection.m_params.type == 4);
+        Command(ID_EDIT_UNDO);
+        REQUIRE(doc->m_mapSettings.projection.m_params.type != 4);
+        return (double)ms;
+    };
+    const ProgressReport* installed = &GetProgressReport();
+    std::vector<double> gauge, none;
+    for (int run = 0; run < 5; ++run) {
+        SetProgressReport(installed);
+        gauge.push_back(convert());
+        SetProgressReport(NULL);
+        none.push_back(convert());
+    }
+    SetProgressReport(installed);
+    std::sort(gauge.begin(), gauge.end());
+    std::sort(none.begin(), none.end());
+    const double ratio = gauge[2] / none[2];
+    WARN("gauge " << gauge[2] << " ms, no report " << none[2] << " ms, ratio " << ratio);
+    CHECK(ratio < 1.10);
+}
