@@ -9,6 +9,7 @@
 #include "document/Layer.h"
 #include "MainWindowState.h"
 #include "document/PlotDoc.h"
+#include "ProgressShell.h"
 #include "ToolbarsDlg.h"
 #include "core/services/error.h"
 
@@ -387,6 +388,12 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
     } else {
         m_bMenuSelect = TRUE;
     }
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CCommandProgressScope progress;
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
 BOOL CMainFrame::RealizeAppPalette(BOOL background)

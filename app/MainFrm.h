@@ -20,6 +20,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     CMapStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CPidToolBar& GetPidToolBar() { return m_wndPidBar; }
     // In the order Main, Data, Drawings, Maps, Accessories, Properties (the Toolbars dialog's).

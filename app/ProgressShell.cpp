@@ -103,3 +103,11 @@ void RemoveProgressShell()
     RemoveDocumentListener(&g_statusListener);
     g_gauges.clear();
 }
+
+CCommandProgressScope::CCommandProgressScope() : m_depth(g_gauges.size()) {}
+
+CCommandProgressScope::~CCommandProgressScope()
+{
+    while (g_gauges.size() > m_depth)
+        EndProgress();
+}

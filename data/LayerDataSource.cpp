@@ -183,6 +183,7 @@ BOOL OpenExistingSource(PlotLayer* layer, HWND owner, LPCSTR path, LPCSTR name, 
 } // namespace
 
 void SetDataColumnDialogs(const DataColumnDialogs* dialogs) { g_dialogs = dialogs ? dialogs : &kNoDialogs; }
+const DataColumnDialogs& GetDataColumnDialogs() { return *g_dialogs; }
 
 BOOL OpenDataSource(PlotLayer* layer, HWND owner, LPSTR path, LPCSTR name, LPCSTR folder, BOOL location)
 {

@@ -44,3 +44,4 @@ struct DataColumnDialogs {
     BOOL (*locationColumns)(HWND owner, PlotLayer* layer);
 };
 void SetDataColumnDialogs(const DataColumnDialogs* dialogs);
+const DataColumnDialogs& GetDataColumnDialogs();

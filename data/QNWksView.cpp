@@ -26,6 +26,7 @@ void (*g_merge)(QNWksView* view);
 } // namespace
 
 void SetActiveViewRecord(const ActiveViewRecord* record) { g_record = record ? record : &kNoRecord; }
+const ActiveViewRecord& GetActiveViewRecord() { return *g_record; }
 
 void SetWorksheetMergeCommand(void (*merge)(QNWksView* view)) { g_merge = merge; }
 

@@ -36,5 +36,6 @@ struct ActiveViewRecord
     void (*set)(CView* view, int kind);
 };
 void SetActiveViewRecord(const ActiveViewRecord* record);
+const ActiveViewRecord& GetActiveViewRecord();
 // The worksheet's Merge command.
 void SetWorksheetMergeCommand(void (*merge)(QNWksView* view));

@@ -35,3 +35,9 @@ void ApplyMapViewWords(CPlotDoc* doc, const MapViewWords& words)
     for (POSITION pos = doc->GetFirstViewPosition(); pos;)
         s_access->apply(doc->GetNextView(pos), words);
 }
+
+const MapViewWordsAccess& GetMapViewWordsAccess()
+{
+    static const MapViewWordsAccess none = {};
+    return s_access ? *s_access : none;
+}

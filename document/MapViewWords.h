@@ -22,6 +22,8 @@ struct MapViewWordsAccess
 };
 
 void SetMapViewWordsAccess(const MapViewWordsAccess* access);
+// The installed calls (all NULL when none is).
+const MapViewWordsAccess& GetMapViewWordsAccess();
 
 // No flags, rulers of 16 divisions per inch or 10 per centimetre.
 MapViewWords DefaultMapViewWords(WORD pageUnits);

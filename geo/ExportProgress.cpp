@@ -125,6 +125,11 @@ void SetExportProgressShell(const ExportProgressShell* shell)
     s_shell = shell ? *shell : ExportProgressShell{};
 }
 
+const ExportProgressShell& GetExportProgressShell()
+{
+    return s_shell;
+}
+
 void SetExportProgressClock(DWORD (*clock)())
 {
     s_clock = clock;

@@ -31,6 +31,7 @@ struct ExportProgressShell
     BOOL (*checkUserAbort)();
 };
 void SetExportProgressShell(const ExportProgressShell* shell);
+const ExportProgressShell& GetExportProgressShell();
 
 // The clock of the status texts in ticks (GetTickCount unless replaced); NULL restores it.
 void SetExportProgressClock(DWORD (*clock)());

@@ -27,3 +27,9 @@ void SelectAppPalette(HDC hdc)
     SelectPalette(hdc, palette, FALSE);
     RealizePalette(hdc);
 }
+
+const AppPaletteSource& GetAppPaletteSource()
+{
+    static const AppPaletteSource none = {};
+    return g_source ? *g_source : none;
+}

@@ -11,6 +11,8 @@ struct AppPaletteSource {
 
 // The application object registers its palettes; NULL unregisters.
 void SetAppPaletteSource(const AppPaletteSource* source);
+// The registered calls (all NULL when none is).
+const AppPaletteSource& GetAppPaletteSource();
 HPALETTE GetCurrentAppPalette();
 HPALETTE GetApplicationPalette();
 // Selects the current palette into the device context (not forced to the background) and

@@ -57,3 +57,9 @@ BOOL ShouldAbortDrawing(const CGDC* gdc)
         THROW_ERROR(-1);
     }
 }
+
+const DrawingAbortSource& GetDrawingAbortSource()
+{
+    static const DrawingAbortSource none = {};
+    return g_source ? *g_source : none;
+}

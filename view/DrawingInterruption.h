@@ -15,6 +15,8 @@ struct DrawingAbortSource {
 };
 
 void SetDrawingAbortSource(const DrawingAbortSource* source);
+// The installed calls (all NULL when none is).
+const DrawingAbortSource& GetDrawingAbortSource();
 
 // TRUE when the drawing on the context is to stop. Never while a synchronous paint runs or in
 // quiet mode; screen and memory contexts stop at a waiting mouse-button or key press (and mark

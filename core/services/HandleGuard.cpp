@@ -28,3 +28,9 @@ CSelectionHandlesGuard::~CSelectionHandlesGuard()
         g_hooks->Compute();
     ShowHandles(TRUE);
 }
+
+const SelectionHandleHooks& GetSelectionHandleHooks()
+{
+    static const SelectionHandleHooks none = {};
+    return g_hooks ? *g_hooks : none;
+}

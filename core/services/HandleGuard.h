@@ -13,6 +13,8 @@ struct SelectionHandleHooks
     void (*Compute)();
 };
 void SetSelectionHandleHooks(const SelectionHandleHooks* hooks);
+// The installed hooks (all NULL when none are).
+const SelectionHandleHooks& GetSelectionHandleHooks();
 
 class CSelectionHandlesGuard
 {

@@ -2,6 +2,7 @@
 #include "RunningProgram.h"
 
 #include "ui/LayerDlg.h"
+#include "ui/UnionAreasDlg.h"
 
 using namespace running;
 
@@ -78,4 +79,71 @@ TEST_CASE("The status panes follow a new layer made current in the Layers dialog
     CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
     CHECK(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
     CHECK(Pane(STATUS_PANE_MEASURE) == "");
+}
+
+namespace {
+
+// The message pane's text for the current layer's selection as it stands.
+std::string SelectionTextNow(CPlotDoc* doc)
+{
+    const int count = doc->m_layers.m_pCurrent->GetObjectList()->GetSelectedCount();
+    return count >= 2 ? std::to_string(count) + " Objects Selected" : count == 0 ? "Nothing Selected" : "";
+}
+
+} // namespace
+
+TEST_CASE("The status panes follow shape conversion, a union and a deleted layer", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("three", 3, 1, 4));
+    PlotLayer* imported = doc->m_layers.m_pCurrent;
+    REQUIRE(imported != nullptr);
+
+    struct Step {
+        UINT command;
+        const char* name;
+        UINT dialog;   // answered with OK, or 0
+        int areas;     // in the layer afterwards
+    };
+    const Step steps[] = {
+        {ID_SELECT_ALL, "Select All", 0, 3},
+        {1112, "Area to Curve", 0, 0},
+        {ID_EDIT_UNDO, "Undo", 0, 3},
+        {ID_SELECT_ALL, "Select All", 0, 3},
+        // The three areas are apart: the union keeps them as they are.
+        {1103, "Union of Areas", IDD_UNION_AREAS, 3},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        CPromptScript script;
+        if (step.dialog)
+            script.AnswerDialog(step.dialog, nullptr);
+        const std::string before = Pane(STATUS_PANE_MESSAGE);
+        const int selectedBefore = imported->GetObjectList()->GetSelectedCount();
+        Command(step.command);
+        CheckClean(script, step.name);
+        CHECK(CountAreas(imported) == step.areas);
+        const std::string expected = SelectionTextNow(doc);
+        if (!expected.empty())
+            CHECK(Pane(STATUS_PANE_MESSAGE) == expected);
+        else
+            CHECK((Pane(STATUS_PANE_MESSAGE) != before || selectedBefore == 1));
+        CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)imported->GetName());
+    }
+
+    // The current layer deleted in the Layers dialog: the pane names the layer made current.
+    Command(ID_CREATE_NEW_LAYER);
+    PlotLayer* created = doc->m_layers.m_pCurrent;
+    REQUIRE(created != imported);
+    REQUIRE(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
+    CPromptScript script;
+    script.AnswerDialog(IDD_LAYERS, [](HWND d) { SendMessageA(GetDlgItem(d, IDC_LAYER_DELETE), BM_CLICK, 0, 0); });
+    Command(1100);
+    for (const CPromptRecord& shown : script.GetShown())
+        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+    CHECK(script.GetErrors().empty());
+    REQUIRE(doc->m_layers.m_pCurrent != nullptr);
+    CHECK(doc->m_layers.m_pCurrent != created);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
+    CHECK(Pane(STATUS_PANE_MESSAGE) == SelectionTextNow(doc));
 }

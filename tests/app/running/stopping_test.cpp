@@ -3,12 +3,15 @@
 // Cancel, and no page reaches the queue.
 #include "RunningProgram.h"
 
+#include "core/objects/ProgressReport.h"
 #include "geo/ProjectionForm.h"
+#include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 
+#include <algorithm>
 #include <atomic>
 
 using namespace running;
@@ -227,4 +230,74 @@ TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches th
     before = ListPdfs();
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
     CHECK(!WaitForNewPdf(before, wait::kCapMs).empty());
+}
+
+TEST_CASE("A map file that fails midway through its load leaves no gauge and the status panes live", "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    const std::string path = TheProgram().folder + "damaged.zvm";
+    REQUIRE(doc->OnSaveDocument(path.c_str()));
+    // Cut in the middle of the layer's objects, where the load's gauge is up.
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    const DWORD size = GetFileSize(h, NULL);
+    SetFilePointer(h, size / 2, NULL, FILE_BEGIN);
+    SetEndOfFile(h);
+    CloseHandle(h);
+
+    TheProgram().app->AddToRecentFileList(path.c_str());
+    CPromptScript script;
+    std::string error;
+    script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+        char text[512] = "";
+        GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+        error = text;
+    });
+    Command(ID_FILE_MRU_FILE1);
+    CheckClean(script, "damaged map");
+    CHECK(!error.empty());
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+
+    // The map still open answers the next command in the panes.
+    REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
+    Command(ID_SELECT_ALL);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
+}
+
+// Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
+// progress report at all, over whole conversions of the 3000 areas (median of five each).
+TEST_CASE("The gauge costs a few percent of a long conversion at most", "[.][bench]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    auto convert = [&] {
+        CPromptScript script;
+        script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND d) {
+            Choose(d, IDC_PROJ_TYPE, 4);
+            Choose(d, IDC_PROJ_DATUM, 17);
+        });
+        const DWORD start = GetTickCount();
+        Command(1098);
+        const DWORD ms = GetTickCount() - start;
+        CheckClean(script, "conversion");
+        REQUIRE(doc->m_mapSettings.projection.m_params.type == 4);
+        Command(ID_EDIT_UNDO);
+        REQUIRE(doc->m_mapSettings.projection.m_params.type != 4);
+        return (double)ms;
+    };
+    const ProgressReport* installed = &GetProgressReport();
+    std::vector<double> gauge, none;
+    for (int run = 0; run < 5; ++run) {
+        SetProgressReport(installed);
+        gauge.push_back(convert());
+        SetProgressReport(NULL);
+        none.push_back(convert());
+    }
+    SetProgressReport(installed);
+    std::sort(gauge.begin(), gauge.end());
+    std::sort(none.begin(), none.end());
+    const double ratio = gauge[2] / none[2];
+    WARN("gauge " << gauge[2] << " ms, no report " << none[2] << " ms, ratio " << ratio);
+    CHECK(ratio < 1.10);
 }
