@@ -112,6 +112,22 @@ void NameDatabaseLocation(QNWksDoc* sheet, LPCSTR path)
     }
 }
 
+// A data file is read into a worksheet of its own, which the layer takes only once the read
+// succeeded: a failed read leaves the layer's link and connection as they were.
+BOOL ReleaseUnread(QNWksDoc* sheet)
+{
+    if (sheet)
+        sheet->Release();
+    return FALSE;
+}
+
+void TakeReadWorksheet(PlotLayer* layer, QNWksDoc* sheet)
+{
+    CloseDatabaseConnection(layer->m_dbHandles);
+    layer->AdoptPrimaryWorksheet(sheet);
+    sheet->Release();
+}
+
 // Unknown format and workbook sheet asked; FALSE on Cancel.
 BOOL AskFormatAndSheet(HWND owner, LPCSTR path, int* format, LPSTR sheetName)
 {
@@ -249,9 +265,11 @@ BOOL OpenDataFileForLayer(PlotLayer* layer, HWND owner, LPSTR path)
     if (!RunDataFileDialog(&dialog, path, &format))
         return FALSE;
     if (dialog.GetFileCount() > 1) {
-        CloseDatabaseConnection(layer->m_dbHandles);
-        QNWksDoc* sheet = layer->CreatePrimaryWorksheet(FALSE);
-        return sheet && ReadFilesIntoWorksheet(sheet, &dialog, path, 0, 0, TRUE);
+        QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
+        if (!sheet || !ReadFilesIntoWorksheet(sheet, &dialog, path, 0, 0, TRUE))
+            return ReleaseUnread(sheet);
+        TakeReadWorksheet(layer, sheet);
+        return TRUE;
     }
     BOOL database = IsDatabaseFile(path);
     char sheetName[kSheetNameSize] = "";
@@ -270,10 +288,10 @@ BOOL OpenDataFileForLayer(PlotLayer* layer, HWND owner, LPSTR path)
     char options[WKS_OPTIONS_SIZE] = "";
     if (!ImportOptionsWithSheet(path, format, sheetName, options))
         return FALSE;
-    CloseDatabaseConnection(layer->m_dbHandles);
-    QNWksDoc* sheet = layer->CreatePrimaryWorksheet(FALSE);
+    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
     if (!sheet || !ReadFileIntoWorksheet(sheet, path, options, format))
-        return FALSE;
+        return ReleaseUnread(sheet);
+    TakeReadWorksheet(layer, sheet);
     lstrcpynA(layer->m_szDataSource, sheetName, sizeof layer->m_szDataSource);
     return TRUE;
 }

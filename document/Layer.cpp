@@ -240,8 +240,9 @@ void PlotLayer::ResetToBaseMap()
 
 namespace {
 
-// The new empty worksheet in the slot with its one link; the old one released (recorded).
-QNWksDoc* ReplaceWorksheet(PlotLayer* layer, QNWksDoc** slot, BOOL show, BOOL primary)
+// The given worksheet, or a new empty one, in the slot with a link of the layer's; the old one
+// released (recorded).
+QNWksDoc* ReplaceWorksheet(PlotLayer* layer, QNWksDoc** slot, BOOL show, BOOL primary, QNWksDoc* given = NULL)
 {
     const WorksheetLinks& links = GetWorksheetLinks();
     if (QNWksDoc* old = *slot) {
@@ -253,7 +254,7 @@ QNWksDoc* ReplaceWorksheet(PlotLayer* layer, QNWksDoc** slot, BOOL show, BOOL pr
         if (primary)
             MarkModified(layer->GetDocument());
     }
-    QNWksDoc* sheet = links.create ? links.create() : NULL;
+    QNWksDoc* sheet = given ? given : links.create ? links.create() : NULL;
     if (!sheet)
         return NULL;
     *slot = sheet;
@@ -299,6 +300,17 @@ QNWksDoc* PlotLayer::CreatePrimaryWorksheet(BOOL show)
 QNWksDoc* PlotLayer::CreateSecondaryWorksheet(BOOL show)
 {
     return ReplaceWorksheet(this, &m_pLocationWorksheet, show, FALSE);
+}
+
+void PlotLayer::AdoptPrimaryWorksheet(QNWksDoc* sheet)
+{
+    ReplaceWorksheet(this, &m_pWorksheet, FALSE, TRUE, sheet);
+    TellDataBar(this);
+}
+
+void PlotLayer::AdoptSecondaryWorksheet(QNWksDoc* sheet)
+{
+    ReplaceWorksheet(this, &m_pLocationWorksheet, FALSE, FALSE, sheet);
 }
 
 BOOL PlotLayer::DetachWorksheets(BOOL keepPrimary)

@@ -89,6 +89,9 @@ public:
     // or when the old one's window was visible; NULL when none could be made.
     QNWksDoc* CreatePrimaryWorksheet(BOOL show);
     QNWksDoc* CreateSecondaryWorksheet(BOOL show);
+    // The same with a worksheet already read, which takes a link of the layer's.
+    void AdoptPrimaryWorksheet(QNWksDoc* sheet);
+    void AdoptSecondaryWorksheet(QNWksDoc* sheet);
     // The location worksheet released; unless keepPrimary the layer becomes a base map and
     // its worksheet is released too.
     BOOL DetachWorksheets(BOOL keepPrimary);

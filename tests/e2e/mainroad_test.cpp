@@ -11,6 +11,7 @@
 #include "app/QNDocTemplate.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/settings/defset.h"
+#include "data/QNWksDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/LayerList.h"
@@ -319,6 +320,38 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         fills.push_back(hatch->Ranges()[k].fill.fgColor);
     }
     CHECK(std::set<COLORREF>(fills.begin(), fills.end()).size() == 5);
+
+    // Map > Load Data on a .csv that ends inside a quoted field: refused, the layer still linked
+    // to its worksheet and connection, the hatch map as it was.
+    {
+        QNWksDoc* linked = layer->m_pWorksheet;
+        const int links = linked->GetLinkCount();
+        const DWORD connection = layer->m_dbHandles[0];
+        const std::string damaged = folder + "damaged.csv";
+        WriteText(damaged, "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n");
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, damaged.c_str()))
+                SetDlgItemTextA(d, edt1, damaged.c_str());
+        });
+        std::string reported;
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            reported = text;
+        });
+        frame->SendMessage(WM_COMMAND, 1002);
+        Pump(100);
+        CheckClean(script, "load damaged text data");
+        CAPTURE(reported);
+        CHECK_FALSE(reported.empty());
+        CHECK(layer->m_pWorksheet == linked);
+        CHECK(linked->GetLinkCount() == links);
+        CHECK(layer->m_dbHandles[0] == connection);
+        CHECK(std::string(layer->m_szDataPath).find("grid.dbf") != std::string::npos);
+        CHECK(layer->m_wMapType == MAP_HATCH);
+        CHECK(GetHatchRecord(layer->m_pThematic) == hatch);
+    }
 
     // Map > Legend; its placement cancelled puts it bottom-right on the page.
     {

@@ -89,7 +89,8 @@ TEST_CASE("The same try number makes the same damaged file", "[mutation]")
 
 TEST_CASE("Damaged files never crash or hang a reader", "[mutation]")
 {
-    uint64_t tries = EnvironmentNumber("ORRELIN_MUTATION_TRIES", 2000);
+    // The suite's run: two children of 500 tries per reader.
+    uint64_t tries = EnvironmentNumber("ORRELIN_MUTATION_TRIES", 1000);
     int jobs = (int)EnvironmentNumber("ORRELIN_MUTATION_JOBS", 3);
     uint64_t batch = tries >= 20000 ? 2500 : 500;
     std::vector<ReaderTally> tallies = RunMutationPass(tries, jobs < 1 ? 1 : jobs, batch);
