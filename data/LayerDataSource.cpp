@@ -5,6 +5,7 @@
 #include "DataFileRead.h"
 #include "DataFileTypes.h"
 #include "DatabaseTableServices.h"
+#include "PidLinking.h"
 #include "QNWksDoc.h"
 
 #include "core/objects/DisplayObject.h"
@@ -253,7 +254,8 @@ BOOL ChooseAndOpenDataFile(HWND owner)
     SetSettingString(DS_datFile, path);
     int pid = 0;
     GetIntSetting(DS_datPID, 0, &pid, RANGE_GE, 0, 0);
-    layer->m_nPIDColumn = pid;
+    // The remembered PID column holds while the layer's PIDs are found in it.
+    layer->m_nPIDColumn = MatchingPidColumn(layer->GetObjectList(), layer->m_pWorksheet, pid);
     return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -231,6 +232,47 @@ int FindRowByPidLinear(const char* pid, int hint, int column, CWksDoc* sheet, in
     if (HintMatches(sheet, hint, column, key))
         return hint;
     return Search(sheet, column, key, first, last, SEARCH_LINEAR);
+}
+
+int MatchingPidColumn(CObList* objects, CWksDoc* sheet, int column)
+{
+    const int kSampled = 100;
+    int firstRow, firstColumn, lastRow, lastColumn;
+    if (!objects || !sheet || !sheet->GetUsedRange(&firstRow, &firstColumn, &lastRow, &lastColumn))
+        return column;
+    std::vector<const char*> pids;
+    for (POSITION pos = objects->GetHeadPosition(); pos && (int)pids.size() < kSampled;) {
+        DisplayObject* object = (DisplayObject*)objects->GetNext(pos);
+        DisplayObject* label = object->IsThematicTarget() ? object->GetPIDLabel() : NULL;
+        if (label)
+            pids.push_back(((DL_Text*)label)->m_text);
+    }
+    auto holds = [&](int c, int* inOrder) {
+        int found = 0, previous = -1;
+        *inOrder = 0;
+        for (const char* pid : pids) {
+            const int row = FindRowByPid(pid, -1, c, sheet, firstRow, lastRow);
+            if (row == -1)
+                continue;
+            ++found;
+            *inOrder += previous != -1 && (row == previous + 1 || row == previous - 1);
+            previous = row;
+        }
+        return found;
+    };
+    int inOrder;
+    if (column >= firstColumn && column <= lastColumn && holds(column, &inOrder) > 0)
+        return column;
+    int best = column, bestFound = 0, bestInOrder = 0;
+    for (int c = firstColumn; c <= lastColumn; c++) {
+        const int found = holds(c, &inOrder);
+        if (found > bestFound || (found > 0 && found == bestFound && inOrder > bestInOrder)) {
+            best = c;
+            bestFound = found;
+            bestInOrder = inOrder;
+        }
+    }
+    return best;
 }
 
 int FindRowOfObject(DisplayObject* object, CWksDoc* sheet, int pidColumn, int first, int last)

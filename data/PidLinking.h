@@ -18,6 +18,11 @@ int FindRowByPidSorted(const char* pid, int column, int first, int last, CWksDoc
 int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last);
 int FindRowByPidLinear(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last);
 
+// The PID column for a sheet: column while it holds a PID of the list's thematic targets (the
+// first 100 are tried), else the used column that holds most of them, among equals the one whose
+// rows follow the objects' order, then the first; column when none holds any.
+int MatchingPidColumn(CObList* objects, CWksDoc* sheet, int column);
+
 // The object's row, its remembered row tried first; a found row is remembered.
 int FindRowOfObject(DisplayObject* object, CWksDoc* sheet, int pidColumn, int first, int last);
 

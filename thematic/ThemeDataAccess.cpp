@@ -41,6 +41,9 @@ const HatchDataAccess kLinkage = {
         ValidatePidColumn(sheet, pidColumn);
         ValidateNumericColumn(sheet, column, *pidColumn);
     },
+    [](PlotLayer* layer, QNWksDoc* sheet, int pidColumn) {
+        return MatchingPidColumn(layer->GetObjectList(), sheet, pidColumn);
+    },
 };
 const HatchDataAccess* s_access = &kLinkage;
 

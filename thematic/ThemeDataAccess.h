@@ -34,6 +34,9 @@ struct HatchDataAccess
     // becomes 0; the variable stays while a number stands below its title row and it is not the
     // PID column, else it becomes the first other numeric column.
     void (*checkColumns)(QNWksDoc* sheet, int* pidColumn, int* column);
+    // A newly opened sheet's PID column: kept while the layer's PIDs are found in it, else the
+    // column that holds them.
+    int (*matchPidColumn)(PlotLayer* layer, QNWksDoc* sheet, int pidColumn);
 };
 
 const HatchDataAccess& GetHatchDataAccess();

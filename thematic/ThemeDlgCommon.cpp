@@ -57,6 +57,8 @@ BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* c
         return FALSE;
     source.changed = TRUE;
     sourceEdit.SetText(source.path);
+    if (data.matchPidColumn && source.worksheet)
+        dialog.m_nPIDColumn = (DWORD)data.matchPidColumn(dialog.m_pLayer, source.worksheet, (int)dialog.m_nPIDColumn);
     CheckThemeColumns(dialog, column);
     return TRUE;
 }

@@ -18,7 +18,8 @@ ThematicBlock* NewThemeBlock(WORD type, size_t size);
 // The dialog's data source starts as the layer's; its worksheet gets one more link.
 void InitThemeDataSource(CThemeDialog& dialog);
 // Another data file chosen through the source field: TRUE when one was opened (the source marked
-// changed, its path shown, and the PID column and *column checked against the new sheet).
+// changed, its path shown, the PID column moved to the one holding the layer's PIDs when it holds
+// none, and it and *column checked against the new sheet).
 BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* column);
 // The PID and variable pickers filled with the worksheet's columns and set to the dialog's PID
 // column and to column.

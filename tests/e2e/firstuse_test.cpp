@@ -733,3 +733,61 @@ TEST_CASE("Page Setup and Union of Areas open centred over their owner", "[e2e][
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
+
+TEST_CASE("Hatch Map on a layer without data opens its data file linked by the column of the layer's PIDs",
+          "[e2e][hatch]")
+{
+    // Laid out as the well-known county files are: AREA and PERIMETER numbers first, the unique
+    // integer POLYID the import takes as PID later, then a variable.
+    Program& p = TheProgram();
+    const std::string shp = p.folder + "counties.shp";
+    const std::string dbfPath = p.folder + "counties.dbf";
+    {
+        SHPHandle out = SHPCreateLL(shp.c_str(), SHPT_POLYGON, Win32ShapeHooks());
+        DBFHandle dbf = DBFCreateLL(dbfPath.c_str(), "LDID/87", Win32ShapeHooks());
+        REQUIRE(out);
+        REQUIRE(dbf);
+        DBFAddField(dbf, "AREA", FTDouble, 13, 6);
+        DBFAddField(dbf, "PERIMETER", FTDouble, 13, 6);
+        DBFAddField(dbf, "POLYID", FTInteger, 16, 0);
+        DBFAddField(dbf, "HOVAL", FTDouble, 9, 6);
+        for (int n = 0; n < 6; ++n) {
+            const double x0 = kOriginX + (n % 3) * kSize, y0 = kOriginY + (n / 3) * kSize;
+            double x[5] = {x0, x0, x0 + kSize, x0 + kSize, x0}, y[5] = {y0, y0 + kSize, y0 + kSize, y0, y0};
+            SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, NULL);
+            const int row = SHPWriteObject(out, -1, o);
+            SHPDestroyObject(o);
+            DBFWriteDoubleAttribute(dbf, row, 0, 0.309441 + 0.01 * n);
+            DBFWriteDoubleAttribute(dbf, row, 1, 2.440629 - 0.1 * n);
+            DBFWriteIntegerAttribute(dbf, row, 2, n + 1);
+            DBFWriteDoubleAttribute(dbf, row, 3, 20.5 + 7.25 * n);
+        }
+        SHPClose(out);
+        DBFClose(dbf);
+    }
+    CPlotDoc* doc = NewMap();
+    ImportInto(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer);
+    REQUIRE(layer->m_pWorksheet == NULL);
+    StoreSettingLine("datPID* = 0", FALSE);
+
+    int pid = -1, variable = -1;
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbfPath); });
+        script.AnswerDialog(IDD_HATCH_MAP, [&](HWND d) {
+            pid = (int)SendDlgItemMessageA(d, IDC_HATCH_PID, CB_GETCURSEL, 0, 0);
+            variable = (int)SendDlgItemMessageA(d, IDC_HATCH_VARIABLE, CB_GETCURSEL, 0, 0);
+        }, IDCANCEL);
+        p.frame->SendMessage(WM_COMMAND, 1081);
+        Settle();
+        CheckClean(script);
+    }
+    REQUIRE(layer->m_pWorksheet != NULL);
+    CHECK(layer->m_nPIDColumn == 2);
+    CHECK(pid == 2);
+    CHECK(variable == 0);
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}

@@ -186,6 +186,10 @@ TEST_CASE("Another data file in a theme dialog chooses its PID and variable colu
         {"PID last", 2, 0, {{"NAME", "V", "ID"}, {"x", "5", "7"}}, 2, 1},
         {"text before numbers", 0, 1, {{"NAME", "TYPE", "V1", "V2"}, {"x", "y", "5", "6"}}, 0, 2},
         {"fewer columns than the old choice", 3, 4, {{"ID", "V"}, {"1001", "5"}}, 0, 1},
+        {"numbers first, the layer's PIDs later", 0, 2,
+         {{"AREA", "PERIMETER", "POLYID", "HOVAL"}, {"0.309441", "2.440629", "1", "80.467"},
+          {"0.259329", "2.236939", "2", "44.567"}},
+         2, 0},
     };
     for (const Case& c : cases) {
         for (const Kind& kind : kKinds) {
