@@ -764,6 +764,9 @@ TEST_CASE("Hatch Map on a layer without data opens its data file linked by the c
         }
         SHPClose(out);
         DBFClose(dbf);
+        WriteText(p.folder + "counties.prj",
+                  "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                  "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
     }
     CPlotDoc* doc = NewMap();
     ImportInto(shp);
