@@ -157,10 +157,11 @@ void CObjectDataBar::OnSelectionChanged(CPlotDoc* doc, DisplayObject* object, BO
         m_list.ShowObject(object, selected);
 }
 
+// The list may have lost the shown object; one object still selected is shown again.
 void CObjectDataBar::OnListChanged(CPlotDoc* doc, DisplayObject*)
 {
     if (Shows(doc))
-        m_list.Clear();
+        m_list.ShowSingleSelected();
 }
 
 void CObjectDataBar::OnLayerChanged(CPlotDoc* doc, PlotLayer* layer)

@@ -96,6 +96,13 @@ void CRecordListCtrl::Clear()
     m_pObject = NULL;
 }
 
+void CRecordListCtrl::ShowSingleSelected()
+{
+    Clear();
+    if (DisplayObject* only = SingleSelected())
+        ShowObject(only, TRUE);
+}
+
 void CRecordListCtrl::ShowObject(DisplayObject* object, BOOL selected)
 {
     if (!m_pLayer || !m_pLayer->m_pWorksheet || !object)

@@ -22,6 +22,8 @@ public:
     void InitColumns();
     void SetLayer(PlotLayer* layer);
     void Clear();
+    // Clear, then show the one selected object of the layer when there is one.
+    void ShowSingleSelected();
     void ShowObject(DisplayObject* object, BOOL selected);
     void OnWorksheetChanged(CWksDoc* worksheet, BOOL closing);
     BOOL FillFromRow(int row);

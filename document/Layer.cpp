@@ -338,6 +338,8 @@ void PlotLayer::SetDataSource(QNWksDoc* worksheet, DWORD handle1, DWORD handle2,
     m_pWorksheet = worksheet;
     if (previous && previous != worksheet)
         ReleaseWorksheet(previous);
+    if (previous != worksheet)
+        TellDataBar(this);
     if (!changed)
         return;
     m_dbHandles[0] = handle1;

@@ -464,6 +464,73 @@ TEST_CASE("The Object Data Manager shows the linked row of the object clicked on
     Settle();
 }
 
+// The list of the bar after a click on the centre of an area with the select tool.
+std::map<std::string, std::string> ClickAndRead(CPlotDoc* doc, DisplayObject* area, CRecordListCtrl& list)
+{
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    POINT at = {(area->m_rect.left + area->m_rect.right) / 2, (area->m_rect.top + area->m_rect.bottom) / 2};
+    {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        dc.LPtoDP(&at, 1);
+    }
+    view->SetFocus();
+    ::PostMessageA(view->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageA(view->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    CHECK(WaitFor([&] { return area->IsSelected(); }));
+    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }));
+    std::map<std::string, std::string> shown;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        shown[(LPCSTR)list.GetItemText(i, 0)] = (LPCSTR)list.GetItemText(i, 1);
+    return shown;
+}
+
+TEST_CASE("The Object Data Manager open from the start follows a link made by the hatch map and a split of the selected area",
+          "[e2e][objectdata]")
+{
+    Program& p = TheProgram();
+    CObjectDataBar& bar = p.frame->GetObjectDataBar();
+    if (!bar.IsBarVisible())
+        p.frame->SendMessage(WM_COMMAND, 1019);
+    Settle();
+    REQUIRE(bar.IsBarVisible());
+
+    // The hatch map asks for the data file itself: the link is made while the bar shows the map.
+    CPlotDoc* doc = NewMap();
+    ImportInto(WriteGrid(p.folder));
+    CHECK(bar.GetShownDocument() == doc);
+    const std::string dbf = p.folder + "grid.dbf";
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
+        script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+            ChooseCombo(d, IDC_HATCH_VARIABLE, ": VALUE");
+            ChooseCombo(d, IDC_HATCH_PID, ": PID");
+            SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
+        });
+        p.frame->SendMessage(WM_COMMAND, 1081);
+        Settle();
+        CheckClean(script);
+    }
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer->m_pWorksheet != NULL);
+    REQUIRE(Areas(layer).size() == 10);
+    DisplayObject* square = Areas(layer)[3];
+    CRecordListCtrl& list = bar.GetList();
+    CHECK(ClickAndRead(doc, square, list)["PID"] == "P3");
+
+    // A shape command that leaves the area selected leaves its row shown.
+    p.frame->SendMessage(WM_COMMAND, 1101);
+    Settle();
+    REQUIRE(layer->GetObjectList()->GetSelectedCount() == 1);
+    CHECK(WaitFor([&] { return list.GetItemCount() == 2; }));
+    CHECK(list.GetItemText(0, 1) == "P3");
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
+
 TEST_CASE("A new legend and a new scale bar stand on the page and are painted at once", "[e2e][legend]")
 {
     Program& p = TheProgram();
