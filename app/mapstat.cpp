@@ -170,6 +170,8 @@ void CMapStatusBar::UpdateSelection()
     m_strIdle = SelectionSummaryText(n, description);
     SetText(STATUS_PANE_MESSAGE, m_strIdle);
     SetExtent(NULL);
+    // A document that failed to open may have cleared the pane while this map stayed current.
+    UpdateLayerName();
 }
 
 void CMapStatusBar::UpdateLayerName()

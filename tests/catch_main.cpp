@@ -1,10 +1,11 @@
 // One Catch2 main for every test program. Each test case runs under a prompt script with no
 // answers, so a message box or dialog that a test did not script is recorded and answered with
 // Cancel instead of waiting for a click; such prompts are printed as failures at the end.
-#define CATCH_CONFIG_MAIN
+#define CATCH_CONFIG_RUNNER
 #include <catch2/catch.hpp>
 #include "afx.h"
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -53,3 +54,15 @@ private:
 } // namespace
 
 CATCH_REGISTER_LISTENER(UnscriptedPromptGuard)
+
+// A failed run ends here with its count: the destructors of a started program's statics could
+// otherwise end the process with status 0 and hide the failures from the runner.
+int main(int argc, char* argv[])
+{
+    const int result = Catch::Session().run(argc, argv);
+    if (result != 0) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
+    return result;
+}
