@@ -4,6 +4,7 @@
 // times, and prints the median next to the median of shapelib's own SHPCreateObject and
 // SHPWriteObject loop writing the same rings.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/export_bench.exe.so
+#include "BenchFiles.h"
 #include "BenchStats.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
@@ -31,26 +32,9 @@ const int kShapes = 10000;
 const int kVertices = 100;
 const int kRuns = 5;
 
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    DWORD written = 0;
-    WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
-    CloseHandle(file);
-}
-
-const char* const UTM_PRJ =
-    "PROJCS[\"UTM\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
-    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-93],"
-    "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
+using bench::TempPath;
+using bench::UTM_PRJ;
+using bench::WriteText;
 
 // A grid of clockwise rings, 100 across, with their PIDs and a UTM .prj.
 std::string WriteSource()
