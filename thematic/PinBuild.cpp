@@ -77,8 +77,9 @@ void IncludeMapExtent(CPlotDoc* doc, GRECT* world, RECT* kept)
     world->IncludeRectYUp(r);
 }
 
-// The pins of the rows made in the scratch list; FALSE when the loop ended early.
-BOOL MakePins(PlotLayer* layer, ThematicBlock* block, CProjection* projection, DisplayList* scratch)
+// The pins of the rows made in the scratch list; FALSE when the loop ended early, with *stopped
+// true when the user stopped it.
+BOOL MakePins(PlotLayer* layer, ThematicBlock* block, CProjection* projection, DisplayList* scratch, BOOL* stopped)
 {
     PinBlock* b = block->Pin();
     PinClass* classes = GetPinClasses(block);
@@ -116,6 +117,7 @@ BOOL MakePins(PlotLayer* layer, ThematicBlock* block, CProjection* projection, D
         }
         return !failed;
     });
+    *stopped = walked == 0 && !failed;
     return walked == 1 && !failed;
 }
 
@@ -234,8 +236,11 @@ void ClearPinMarks(PlotLayer* layer)
     }
 }
 
-BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* worldIn, BOOL keepLabelPlaces)
+BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* worldIn, BOOL keepLabelPlaces,
+                 BOOL* stopped)
 {
+    if (stopped)
+        *stopped = FALSE;
     CPlotDoc* doc = layer ? layer->GetDocument() : NULL;
     ThematicBlock* block = layer ? layer->m_pThematic : NULL;
     if (!doc || !block || block->GetMapType() != MAP_PIN || !GetPinClasses(block))
@@ -295,10 +300,10 @@ BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* worl
     }
     if (result) {
         DisplayList* scratch = new DisplayList;
-        BOOL complete;
+        BOOL complete, userStop = FALSE;
         {
             CUndoPause pause;
-            complete = MakePins(layer, block, projection, scratch);
+            complete = MakePins(layer, block, projection, scratch, &userStop);
             if (complete) {
                 if (b->buildPending) {
                     b->append = 1;
@@ -319,6 +324,8 @@ BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* worl
                 UndoObjectCreated(object);
         }
         DestroyScratch(scratch);
+        if (stopped)
+            *stopped = userStop;
         if (!fit)
             doc->OnPageChanged(keptExtent);
         if (rows > 200)

@@ -81,8 +81,10 @@ BOOL CheckPinRecords(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* blo
                      tagGRECT* world);
 // The layer's pins made again from its block (the layer current in its document): the map fitted
 // or widened to hold them, the old pins replaced in the open undo step; with keepLabelPlaces the
-// value labels the user moved stay. FALSE when the map could not be fitted.
-BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* world, BOOL keepLabelPlaces);
+// value labels the user moved stay. FALSE when the map could not be fitted. A walk the user
+// stopped keeps the old pins, with *stopped TRUE.
+BOOL BuildPinMap(PlotLayer* layer, CProjection* projection, const tagGRECT* world, BOOL keepLabelPlaces,
+                 BOOL* stopped = NULL);
 // Value labels of newList take the places of their matches in oldList whose pins moved less
 // than a tenth of an inch.
 void AdjustPinLabelPositions(DisplayList* oldList, DisplayList* newList);

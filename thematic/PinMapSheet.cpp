@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "core/objects/ProgressReport.h"
 #include "core/objects/point.h"
+#include "core/services/HandleGuard.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
@@ -20,7 +23,9 @@
 #include "data/DataFileOpen.h"
 #include "data/LayerDataSource.h"
 #include "data/QNWksDoc.h"
+#include "document/ConvertProjection.h"
 #include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "document/UndoEntries.h"
@@ -360,11 +365,50 @@ BOOL CheckPinDataSource(CPinMapSheet& sheet)
                            &layer->GetDocument()->m_mapSettings.projection, &sheet.m_world);
 }
 
+namespace {
+
+// The layer's selection and the document's modified flag as they stand, given back after the
+// user stopped a build and its step was taken back.
+class CPinApplyState
+{
+public:
+    explicit CPinApplyState(PlotLayer* layer) : m_pLayer(layer), m_bModified(layer->GetDocument()->IsModified())
+    {
+        DisplayList* list = layer->GetObjectList();
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* object = list->GetNextObject(pos);
+            if (object->IsSelected())
+                m_selected.push_back(object);
+        }
+    }
+    void Restore() const
+    {
+        DisplayList* list = m_pLayer->GetObjectList();
+        {
+            CSelectionHandlesGuard handles(TRUE);
+            for (DisplayObject* object : m_selected)
+                object->m_flags |= DOF_SELECTED;
+            list->MarkStale(DLS_SELECTION_STALE);
+        }
+        m_pLayer->GetDocument()->SetModifiedFlag(m_bModified);
+        if (GetProgressReport().updateSelectionText)
+            GetProgressReport().updateSelectionText();
+    }
+
+private:
+    PlotLayer* m_pLayer;
+    BOOL m_bModified;
+    std::vector<DisplayObject*> m_selected;
+};
+
+} // namespace
+
 BOOL ApplyPinMap(CPinMapSheet& sheet)
 {
     CWaitCursor wait;
     PlotLayer* layer = sheet.m_pLayer;
     CPlotDoc* doc = layer->GetDocument();
+    const CPinApplyState before(layer);
     SetDoubleSetting(DS_pinUserLimMin, layer->m_dUserLimitMin);
     SetDoubleSetting(DS_pinUserLimMax, layer->m_dUserLimitMax);
     for (int i = 0; i < sheet.ClassCount(); ++i) {
@@ -408,7 +452,19 @@ BOOL ApplyPinMap(CPinMapSheet& sheet)
     block->Pin()->tag = ThematicTag(MAP_PIN);
     AttachThematicMap(layer, block);
     layer->m_wMapType = MAP_PIN;
-    const BOOL result = BuildPinMap(layer, &doc->m_mapSettings.projection, &sheet.m_world, keep);
+    BOOL stopped = FALSE;
+    const BOOL result = BuildPinMap(layer, &doc->m_mapSettings.projection, &sheet.m_world, keep, &stopped);
+    if (stopped) {
+        // Stopped by the user: everything this apply did (the fit, the theme, the link) goes
+        // back, and the sheet's step stands open again as it was.
+        {
+            CUndoDepthRaise depth;
+            RollBackOpenUndoRecord();
+        }
+        OpenPinMapUndoStep(sheet);
+        before.Restore();
+        return FALSE;
+    }
     RebuildLayerLegend(layer);
     return result;
 }

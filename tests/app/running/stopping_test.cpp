@@ -4,6 +4,7 @@
 #include "RunningProgram.h"
 
 #include "core/objects/ProgressReport.h"
+#include "document/Tool.h"
 #include "geo/ProjectionForm.h"
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sstream>
 
 using namespace running;
 
@@ -20,13 +22,15 @@ namespace {
 
 const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 
-// Presses Escape once the gauge is up (or, with visible, once it shows), from a thread of its own
-// while the command runs on the program's thread.
+// Presses Escape once the gauge is up (or, with visible, once it shows; with closedFirst, only
+// once that window has come and gone), from a thread of its own while the command runs on the
+// program's thread; then takes the picture, which must not delay the press past a short gauge.
 class StopWhenGaugeShows
 {
 public:
-    explicit StopWhenGaugeShows(bool visible, const char* picture = NULL)
-        : m_bar(Frame().GetStatusBar().m_hWnd), m_visible(visible), m_picture(picture)
+    explicit StopWhenGaugeShows(bool visible, const char* picture = NULL,
+                                const std::atomic<HWND>* closedFirst = NULL)
+        : m_bar(Frame().GetStatusBar().m_hWnd), m_visible(visible), m_picture(picture), m_closedFirst(closedFirst)
     {
         SetForegroundWindow(Frame().m_hWnd);
         m_thread = CreateThread(NULL, 0, Run, this, 0, NULL);
@@ -44,12 +48,14 @@ private:
     {
         StopWhenGaugeShows& s = *static_cast<StopWhenGaugeShows*>(self);
         for (DWORD start = GetTickCount(); !s.m_done && GetTickCount() - start < 60000; Sleep(2)) {
+            if (s.m_closedFirst && (*s.m_closedFirst == NULL || IsWindow(*s.m_closedFirst)))
+                continue;
             HWND gauge = FindWindowExA(s.m_bar, NULL, "ZV_Gauge", NULL);
             if (gauge && (!s.m_visible || IsWindowVisible(gauge))) {
-                if (s.m_picture)
-                    CaptureScreen(s.m_picture);
                 PressKey(VK_ESCAPE);
                 s.m_pressed = true;
+                if (s.m_picture)
+                    CaptureScreen(s.m_picture);
                 break;
             }
         }
@@ -58,36 +64,82 @@ private:
     HWND m_bar;
     bool m_visible;
     const char* m_picture;
+    const std::atomic<HWND>* m_closedFirst;
     std::atomic<bool> m_done{false}, m_pressed{false};
     HANDLE m_thread = NULL;
 };
 
-// What a layer holds: each object's type, rectangle and vertices.
+// What a layer holds: its map type and theme, each object's type, selection, rectangle and
+// vertices.
 struct LayerState {
     struct Object {
         BYTE type;
+        bool selected;
         RECT rect;
         std::vector<tagGPOINT> vertices;
         bool operator==(const Object& o) const
         {
-            return type == o.type && EqualRect(&rect, &o.rect) && vertices.size() == o.vertices.size() &&
+            return type == o.type && selected == o.selected && EqualRect(&rect, &o.rect) &&
+                   vertices.size() == o.vertices.size() &&
                    std::equal(vertices.begin(), vertices.end(), o.vertices.begin(),
                               [](const tagGPOINT& a, const tagGPOINT& b) { return a.x == b.x && a.y == b.y; });
         }
     };
+    WORD mapType;
+    const void* theme;
     std::vector<Object> objects;
-    explicit LayerState(PlotLayer* layer)
+    explicit LayerState(PlotLayer* layer) : mapType(layer->m_wMapType), theme(layer->m_pThematic)
     {
         DisplayList* list = layer->GetObjectList();
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* o = list->GetNextObject(pos);
             tagGPOINT* v = NULL;
             const int n = o->GetVertices(&v);
-            objects.push_back({o->GetTypeCode(), o->m_rect, v && n > 0 ? std::vector<tagGPOINT>(v, v + n) : std::vector<tagGPOINT>()});
+            objects.push_back({o->GetTypeCode(), o->IsSelected() != FALSE, o->m_rect,
+                               v && n > 0 ? std::vector<tagGPOINT>(v, v + n) : std::vector<tagGPOINT>()});
         }
     }
-    bool operator==(const LayerState& o) const { return objects == o.objects; }
+    bool operator==(const LayerState& o) const
+    {
+        return mapType == o.mapType && theme == o.theme && objects == o.objects;
+    }
+    // Where this state (after) first differs from before, for a failure's message.
+    std::string DifferenceFrom(const LayerState& before) const
+    {
+        std::ostringstream out;
+        if (mapType != before.mapType)
+            out << "map type " << before.mapType << " -> " << mapType << "; ";
+        if (theme != before.theme)
+            out << "theme " << before.theme << " -> " << theme << "; ";
+        if (objects.size() != before.objects.size())
+            out << "objects " << before.objects.size() << " before, " << objects.size() << " after; ";
+        const size_t n = std::min(objects.size(), before.objects.size());
+        int shown = 0;
+        for (size_t i = 0; i < n && shown < 5; ++i) {
+            const Object &a = before.objects[i], &b = objects[i];
+            if (a == b)
+                continue;
+            ++shown;
+            out << "object " << i << ": type " << (int)a.type << " -> " << (int)b.type << ", selected "
+                << a.selected << " -> " << b.selected << ", rect " << a.rect.left
+                << "," << a.rect.top << "," << a.rect.right << "," << a.rect.bottom << " -> " << b.rect.left << ","
+                << b.rect.top << "," << b.rect.right << "," << b.rect.bottom << ", vertices " << a.vertices.size()
+                << " -> " << b.vertices.size() << "; ";
+        }
+        for (size_t i = n; i < objects.size() && i < n + 5; ++i)
+            out << "added object " << i << ": type " << (int)objects[i].type << "; ";
+        return out.str();
+    }
 };
+
+// The layer as it stands against before, with what differs told when it differs.
+void CheckLayerAsBefore(PlotLayer* layer, const LayerState& before)
+{
+    const LayerState after(layer);
+    if (!(after == before))
+        UNSCOPED_INFO("layer differs: " << after.DifferenceFrom(before));
+    CHECK(after == before);
+}
 
 void Choose(HWND dialog, int id, int code)
 {
@@ -162,7 +214,7 @@ TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it w
     CHECK(Frame().GetStatusBar().IsEnabled());
     CHECK(doc->m_mapSettings.projection.m_params.type == projection.type);
     CHECK(memcmp(&doc->m_mapSettings.world, &world, sizeof world) == 0);
-    CHECK(LayerState(layer) == before);
+    CheckLayerAsBefore(layer, before);
     CHECK((doc->IsModified() != FALSE) == wasModified);
     // Nothing to undo of the stopped command: the import is the last step.
     CHECK(doc->m_pRedoStack == NULL);
@@ -185,21 +237,67 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
         CheckClean(script, "load data");
     }
     REQUIRE(layer->m_pWorksheet != NULL);
+    // The build deselects the layer first: a stop gives the selection back too.
+    Command(ID_SELECT_ALL);
     const LayerState before(layer);
 
     CPromptScript script;
-    script.AnswerDialog(IDD_PIN_MAP, nullptr);
-    script.AnswerDialog(IDD_ABORT, nullptr, IDC_ABORT_ABORT);
+    // The build's own gauge, once the sheet has closed (its check of the rows shows one too).
+    std::atomic<HWND> sheet{NULL};
+    script.AnswerDialog(IDD_PIN_MAP, [&](HWND d) { sheet = d; });
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop(true, "/tmp/orrelin_running_pins.png");
+        StopWhenGaugeShows stop(true, "/tmp/orrelin_running_pins.png", &sheet);
         Command(1087);
         CHECK(stop.Pressed());
     }
     for (const CString& e : script.GetErrors())
         UNSCOPED_INFO((LPCSTR)e);
+    INFO("stopped in \"" << stoppedIn << "\"");
+    CHECK(stoppedIn == "Processing records");
     CHECK(script.GetErrors().empty());
     CHECK(GaugeWindow() == NULL);
-    CHECK(LayerState(layer) == before);
+    CheckLayerAsBefore(layer, before);
+}
+
+namespace {
+
+// A tool whose part in a command opens the gauge and then fails, as long work that throws midway
+// leaves its gauge open.
+class FailingWorkTool : public CTool
+{
+public:
+    FailingWorkTool() : CTool(ID_TOOL_SELECT + 900) {}
+    BOOL AllowCommand(CPlotView*, UINT commandId) override
+    {
+        if (commandId != ID_FILE_PRINT_DIRECT)
+            return TRUE;
+        GetProgressReport().beginProgress("Working...");
+        AfxThrowUserException();
+    }
+};
+
+} // namespace
+
+TEST_CASE("A command sent to the map view that fails midway leaves no gauge", "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    REQUIRE(doc->PushTool(new FailingWorkTool));
+    {
+        CPromptScript script;
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        PumpWaiting();
+        CheckClean(script, "failed command");
+    }
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+    delete doc->PopTool();
+    // The panes answer the next command again.
+    Command(ID_SELECT_ALL);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
 }
 
 TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches the queue", "[stop][print]")
