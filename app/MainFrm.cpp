@@ -9,7 +9,7 @@
 #include "document/Layer.h"
 #include "MainWindowState.h"
 #include "document/PlotDoc.h"
-#include "ProgressShell.h"
+#include "core/objects/ProgressReport.h"
 #include "ToolbarsDlg.h"
 #include "core/services/error.h"
 

@@ -71,7 +71,19 @@ void UpdateSelectionText()
             bar->UpdateSelection();
 }
 
-const ProgressReport kReport = {BeginProgress, StepProgress, EndProgress, SetStatusText, UpdateSelectionText};
+size_t OpenProgressCount()
+{
+    return g_gauges.size();
+}
+
+void CloseProgressAbove(size_t count)
+{
+    while (g_gauges.size() > count)
+        EndProgress();
+}
+
+const ProgressReport kReport = {BeginProgress,       StepProgress,      EndProgress,       SetStatusText,
+                                UpdateSelectionText, OpenProgressCount, CloseProgressAbove};
 
 // The layer pane and the selection text follow the current document's layer changes.
 DocumentListener MakeStatusListener()
@@ -102,12 +114,4 @@ void RemoveProgressShell()
     SetProgressReport(NULL);
     RemoveDocumentListener(&g_statusListener);
     g_gauges.clear();
-}
-
-CCommandProgressScope::CCommandProgressScope() : m_depth(g_gauges.size()) {}
-
-CCommandProgressScope::~CCommandProgressScope()
-{
-    while (g_gauges.size() > m_depth)
-        EndProgress();
 }

@@ -1,5 +1,6 @@
 #include "PlotView.h"
 #include "core/services/AppSettings.h"
+#include "core/objects/ProgressReport.h"
 #include "document/CurrentDoc.h"
 #include "CurrentDocGuard.h"
 #include "core/services/HandleGuard.h"
@@ -285,10 +286,13 @@ LRESULT CPlotView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 BOOL CPlotView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo)
 {
     CCurrentDocGuard guard(m_pDocument, this);
-    if (nCode == CN_COMMAND && pHandlerInfo == NULL)
-        if (CTool* tool = GetCurrentTool())
-            if (!tool->AllowCommand(this, nID))
-                return TRUE;
+    if (nCode != CN_COMMAND || pHandlerInfo != NULL)
+        return CZoomView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    // Commands sent to the view itself (print) pass no frame: the gauges they leave open end here.
+    CCommandProgressScope progress;
+    if (CTool* tool = GetCurrentTool())
+        if (!tool->AllowCommand(this, nID))
+            return TRUE;
     return CZoomView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
