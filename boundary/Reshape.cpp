@@ -147,6 +147,8 @@ BOOL ReshapeSelectedObject()
             events.refreshPropertyBar(EditDocument(list));
     }
     scope.End(changed);
+    // The tracker's vertex and distance texts give way to the selection's text and size.
+    RefreshSelectionText();
     return changed;
 }
 

@@ -1,8 +1,11 @@
 // The status bar's selection, size and layer panes follow the commands that change them.
 #include "RunningProgram.h"
 
+#include "app/LayerManagerBar.h"
+#include "data/QueryDlg.h"
 #include "ui/LayerDlg.h"
 #include "ui/UnionAreasDlg.h"
+#include "worksheet/WksHelp.h"
 
 using namespace running;
 
@@ -146,4 +149,147 @@ TEST_CASE("The status panes follow shape conversion, a union and a deleted layer
     CHECK(doc->m_layers.m_pCurrent != created);
     CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
     CHECK(Pane(STATUS_PANE_MESSAGE) == SelectionTextNow(doc));
+}
+
+namespace {
+
+// File > Load Data of a .dbf for the current layer.
+void LoadData(const std::string& shp)
+{
+    CPromptScript script;
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
+            SetDlgItemTextA(d, edt1, dbf.c_str());
+    });
+    Command(1002);
+    CheckClean(script, "load data");
+}
+
+// A key pressed in the focused window, as the message loop delivers it.
+void PostKey(UINT key)
+{
+    PostMessageA(GetFocus(), WM_KEYDOWN, key, 0);
+    PostMessageA(GetFocus(), WM_KEYUP, key, 0xC0000001);
+    PumpWaiting();
+}
+
+// The panes for the current selection as Select All after Deselect All shows them afresh.
+struct PanesAfresh {
+    std::string message, measure;
+};
+PanesAfresh ShownAfresh()
+{
+    Command(ID_DESELECT_ALL);
+    Command(ID_SELECT_ALL);
+    return {Pane(STATUS_PANE_MESSAGE), Pane(STATUS_PANE_MEASURE)};
+}
+
+} // namespace
+
+TEST_CASE("The layer pane follows a layer chosen in the Layer Manager", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("three", 3, 1, 4));
+    PlotLayer* imported = doc->m_layers.m_pCurrent;
+    Command(ID_CREATE_NEW_LAYER);
+    PlotLayer* created = doc->m_layers.m_pCurrent;
+    REQUIRE(created != imported);
+    REQUIRE(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
+
+    CLayerManagerBar& bar = Frame().GetLayerManagerBar();
+    const bool shown = bar.IsBarVisible() != FALSE;
+    if (!shown)
+        Command(1021);
+    CLayerTreeCtrl& tree = bar.GetTree();
+    REQUIRE(WaitFor([&] { return tree.IsWindowVisible() && tree.GetRowCount() == 2; }));
+    tree.SetFocus();
+    REQUIRE(GetFocus() == tree.m_hWnd);
+    // The top row is the new layer; the one below it is chosen with Return.
+    PostKey(VK_HOME);
+    PostKey(VK_DOWN);
+    REQUIRE(tree.GetSelectedLayer() == imported);
+    PostKey(VK_RETURN);
+    CHECK(doc->m_layers.m_pCurrent == imported);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)imported->GetName());
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
+
+    // And back up to the new layer.
+    PostKey(VK_UP);
+    PostKey(VK_RETURN);
+    CHECK(doc->m_layers.m_pCurrent == created);
+    CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)created->GetName());
+    if (!shown)
+        Command(1021);
+}
+
+TEST_CASE("The selection panes follow a selection made by a query", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("three", 3, 1, 4);
+    ImportShapefile(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    LoadData(shp);
+    REQUIRE(layer->m_pWorksheet != NULL);
+    Command(ID_DESELECT_ALL);
+    REQUIRE(Pane(STATUS_PANE_MESSAGE) == "Nothing Selected");
+
+    // The squares' centres lie at longitudes -83, -81 and -79: two of them east of -82.
+    CPromptScript script;
+    script.AnswerDialog(IDD_QUERY, [](HWND d) {
+        // Select the areas, over the whole map, where the centre lies east of -82.
+        SendDlgItemMessageA(d, 101, CB_SETCURSEL, 0, 0);
+        SendDlgItemMessageA(d, 102, CB_SETCURSEL, 3, 0);
+        HWND types = GetDlgItem(d, 120);
+        SendMessageA(types, LB_SETSEL, FALSE, -1);
+        SendMessageA(types, LB_SETSEL, TRUE, 1);
+        SendMessageA(d, WM_COMMAND, MAKEWPARAM(120, LBN_SELCHANGE), (LPARAM)types);
+        SetDlgItemTextA(d, 112, "[LON] > -82");
+    });
+    Command(1120);
+    CheckClean(script, "query");
+    REQUIRE(layer->GetObjectList()->GetSelectedCount() == 2);
+    const std::string message = Pane(STATUS_PANE_MESSAGE), measure = Pane(STATUS_PANE_MEASURE);
+    CHECK(message == "2 Objects Selected");
+    const PanesAfresh afresh = ShownAfresh();
+    CHECK(afresh.message == "3 Objects Selected");
+    CHECK(measure.find(" x ") != std::string::npos);
+    CHECK(measure != afresh.measure);
+}
+
+TEST_CASE("The size and selection panes follow a vertex deleted in Reshape", "[status]")
+{
+    CPlotDoc* doc = NewMap();
+    // One ring of eight vertices: its first vertex is its easternmost point.
+    ImportShapefile(WriteSquares("octagon", 1, 1, 8));
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(CountAreas(layer) == 1);
+    CPlotView* view = ViewOf(doc);
+    Command(ID_SELECT_ALL);
+    DisplayObject* area = layer->GetObjectList()->GetFirstSelected();
+    REQUIRE(area != nullptr);
+    const std::string before = Pane(STATUS_PANE_MEASURE);
+    REQUIRE(before.find(" x ") != std::string::npos);
+
+    tagGPOINT* v = NULL;
+    const int n = area->GetVertices(&v);
+    REQUIRE(n == 9);
+    POINT at = {(LONG)std::lround(v[0].x), (LONG)std::lround(v[0].y)};
+    view->ClientLPtoDP(&at, 1);
+    // Reshape takes the click on the vertex, Delete and Return from the queue.
+    view->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    view->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    view->PostMessage(WM_KEYDOWN, VK_DELETE, 0);
+    view->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+    {
+        CPromptScript script;
+        Command(1114);
+        CheckClean(script, "reshape");
+    }
+    REQUIRE(area->GetVertices(&v) == 8);
+    const std::string message = Pane(STATUS_PANE_MESSAGE), measure = Pane(STATUS_PANE_MEASURE);
+    CHECK(measure != before);
+    const PanesAfresh afresh = ShownAfresh();
+    CHECK(measure == afresh.measure);
+    CHECK(message == afresh.message);
 }
