@@ -224,19 +224,15 @@ BOOL LoadWorksheetFile(LoadContext& c, LPCSTR path, int format, LPCSTR sheetName
     CopyBounded(request.options, options, sizeof request.options);
     CWaitCursor wait;
     if (!c.merge) {
-        if (!Engine()->readFile(target->GetSheet(), &request)) {
-            WKS_HERE();
-            return ReportEngineError(target->GetSheet());
-        }
+        if (!Engine()->readFile(target->GetSheet(), &request))
+            return ReportFileReadError(target->GetSheet(), path);
         NameAfterFile(target, path, format);
     } else {
         CHiddenSheet file;
         if (!file.IsValid())
             return FALSE;
-        if (!Engine()->readFile(file.GetSheet(), &request)) {
-            WKS_HERE();
-            return ReportEngineError(file.GetSheet());
-        }
+        if (!Engine()->readFile(file.GetSheet(), &request))
+            return ReportFileReadError(file.GetSheet(), path);
         progress.SetDescription("Merging Data");
         CSheetRedrawLock lock(target->GetSheet());
         BOOL copied = CopyUsedBlock(target->GetSheet(), c.row, c.column, file.GetSheet(), &progress);

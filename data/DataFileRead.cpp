@@ -4,6 +4,7 @@
 #include "DataFileTypes.h"
 #include "DatabaseTableServices.h"
 
+#include "core/services/error.h"
 #include "core/services/utility.h"
 #include "worksheet/WksCellBlock.h"
 #include "worksheet/WksDoc.h"
@@ -25,6 +26,8 @@ const WksFunctionTable* Engine() { return WksLibrary().engine; }
 const int kPathSize = 256;
 const int kLoadingFile = 19241;
 const int kMergingFiles = 19243;
+const int IDS_UNABLE_TO_OPEN = 5012;   // "Unable to open %s"
+const int IDS_UNABLE_TO_READ = 5013;   // "Unable to read %s"
 
 BOOL ReadIntoSheet(HWND sheet, LPCSTR path, LPCSTR options, int format, CWksProgress& progress)
 {
@@ -34,10 +37,8 @@ BOOL ReadIntoSheet(HWND sheet, LPCSTR path, LPCSTR options, int format, CWksProg
     request.format = format;
     CopyBounded(request.options, options ? options : "", sizeof request.options);
     CWaitCursor wait;
-    if (!Engine()->readFile(sheet, &request)) {
-        WKS_HERE();
-        return ReportEngineError(sheet);
-    }
+    if (!Engine()->readFile(sheet, &request))
+        return ReportFileReadError(sheet, path);
     return TRUE;
 }
 
@@ -99,6 +100,14 @@ BOOL CopyUsedBlock(HWND destination, int row, int column, HWND source, CWksProgr
     if (!Engine()->usedRange(source, &r1, &c1, &r2, &c2) || r2 < r1 || c2 < c1)
         return TRUE;
     return CopyCellBlock(destination, row, column, source, 0, 0, r2 + 1, c2 + 1, progress);
+}
+
+BOOL ReportFileReadError(HWND sheet, LPCSTR path)
+{
+    const int code = Engine() ? Engine()->lastError(sheet) : WKSERR_INTERNAL;
+    if (code == WKSERR_CANCELLED)
+        return FALSE;
+    return REPORT_ERROR(code == WKSERR_OPEN ? IDS_UNABLE_TO_OPEN : IDS_UNABLE_TO_READ, path ? path : "");
 }
 
 void SetReadingDescription(CWksProgress& progress, LPCSTR path)

@@ -40,6 +40,10 @@ BOOL ReadFileIntoWorksheet(CWksDoc* worksheet, LPCSTR path, LPCSTR options, int 
 BOOL ReadFilesIntoWorksheet(CWksDoc* worksheet, CDataFileDialog* dialog, LPSTR path, int row, int column,
                             BOOL name);
 
+// The engine's failed read of the file, reported naming the file: 5012 "Unable to open %s" when
+// it could not be opened, else 5013 "Unable to read %s"; silent when the user stopped it. FALSE.
+BOOL ReportFileReadError(HWND sheet, LPCSTR path);
+
 // "Reading: " and the file-name part of the path.
 void SetReadingDescription(CWksProgress& progress, LPCSTR path);
 // The active MDI child frame's window, or NULL.

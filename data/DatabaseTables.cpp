@@ -189,7 +189,8 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
 {
     if (!IsLoaded() || !layer || !path)
         return FALSE;
-    // A source that cannot be opened, or a Cancel, leaves the layer's own connection as it was.
+    // A source that cannot be opened, a Cancel, or a load that fails or is stopped leaves the
+    // layer's worksheet, link and connection as they were: the table is read apart first.
     DWORD opened[2] = { 0, 0 };
     if (!OpenConnection(owner, opened, path))
         return FALSE;
@@ -197,24 +198,21 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
     lstrcpynA(chosen, table ? table : "", sizeof chosen);
     if (!ChooseTable(owner, opened, path, chosen))
         return FALSE;
-    if (!CloseConnection(layer->m_dbHandles)) {
+    CSelectionHandlesGuard handles(FALSE);
+    QNWksDoc* sheet = LoadTableIntoNewWorksheet(opened, chosen, firstRow);
+    if (!sheet || !CloseConnection(layer->m_dbHandles)) {
+        if (sheet)
+            sheet->Release();
         CloseConnection(opened);
         return FALSE;
     }
     layer->m_dbHandles[0] = opened[0];
     layer->m_dbHandles[1] = opened[1];
-    BOOL loaded = LoadTableIntoWorksheet(layer, chosen, firstRow);
-    if (!loaded) {
-        // A load that failed or was stopped leaves no part of the table behind.
-        CloseConnection(layer->m_dbHandles);
-        layer->DetachWorksheets(FALSE);
-        return FALSE;
-    }
-    if (layer->m_pWorksheet) {
-        lstrcpynA(layer->m_szDataSource, chosen, sizeof layer->m_szDataSource);
-        NameLoadedWorksheet(layer->m_pWorksheet, path);
-    }
-    return loaded;
+    layer->AdoptPrimaryWorksheet(sheet);
+    sheet->Release();
+    lstrcpynA(layer->m_szDataSource, chosen, sizeof layer->m_szDataSource);
+    NameLoadedWorksheet(sheet, path);
+    return TRUE;
 }
 
 BOOL OpenDatabaseTable(PlotLayer* layer, HWND owner, LPCSTR path, LPSTR table, HWND sheet, BOOL keepConnection,
@@ -227,9 +225,9 @@ BOOL OpenDatabaseTable(PlotLayer* layer, HWND owner, LPCSTR path, LPSTR table, H
         return FALSE;
     if (!ChooseTable(owner, connection, path, table))
         return FALSE;
-    LoadTableWithConnection(layer, connection, table, sheet, keepConnection, firstRow);
-    if (!keepConnection)
-        return CloseConnection(connection);
+    const BOOL loaded = LoadTableWithConnection(layer, connection, table, sheet, keepConnection, firstRow);
+    if (!keepConnection || !loaded)
+        return CloseConnection(connection) && loaded;
     if (layer) {
         CloseConnection(layer->m_dbHandles);
         layer->m_dbHandles[0] = connection[0];

@@ -99,11 +99,16 @@ void ReplaceLocationWorksheet(PlotLayer* layer, QNWksDoc* sheet)
     sheet->AddLink();
 }
 
+void ResetLocationColumns(PlotLayer* layer)
+{
+    layer->m_nLocationKeyColumn = 0;
+    layer->m_nLocationXColumn = 1;
+    layer->m_nLocationYColumn = 2;
+}
+
 // A database location names its worksheet after the table, an Access one by its title.
 void NameDatabaseLocation(QNWksDoc* sheet, LPCSTR path)
 {
-    if (!sheet)
-        return;
     sheet->SetTitleOrDefault("");
     if (IsAccessFile(path)) {
         sheet->SetSheetFileName(sheet->GetTitle());
@@ -114,12 +119,12 @@ void NameDatabaseLocation(QNWksDoc* sheet, LPCSTR path)
 }
 
 // A data file is read into a worksheet of its own, which the layer takes only once the read
-// succeeded: a failed read leaves the layer's link and connection as they were.
-BOOL ReleaseUnread(QNWksDoc* sheet)
+// succeeded: a failed or stopped read leaves the layer's link, connection and theme as they were.
+QNWksDoc* ReleaseUnread(QNWksDoc* sheet)
 {
     if (sheet)
         sheet->Release();
-    return FALSE;
+    return NULL;
 }
 
 void TakeReadWorksheet(PlotLayer* layer, QNWksDoc* sheet)
@@ -127,6 +132,38 @@ void TakeReadWorksheet(PlotLayer* layer, QNWksDoc* sheet)
     CloseDatabaseConnection(layer->m_dbHandles);
     layer->AdoptPrimaryWorksheet(sheet);
     sheet->Release();
+}
+
+void TakeLocationWorksheet(PlotLayer* layer, QNWksDoc* sheet)
+{
+    layer->AdoptSecondaryWorksheet(sheet);
+    sheet->Release();
+}
+
+QNWksDoc* ReadFileApart(LPCSTR path, LPCSTR options, int format)
+{
+    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
+    if (!sheet || !ReadFileIntoWorksheet(sheet, path, options, format))
+        return ReleaseUnread(sheet);
+    return sheet;
+}
+
+QNWksDoc* ReadFilesApart(CDataFileDialog* dialog, LPSTR path)
+{
+    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
+    if (!sheet || !ReadFilesIntoWorksheet(sheet, dialog, path, 0, 0, TRUE))
+        return ReleaseUnread(sheet);
+    return sheet;
+}
+
+// A database table read as a location, its connection closed after the load.
+QNWksDoc* ReadLocationTableApart(HWND owner, LPCSTR path, LPSTR table)
+{
+    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
+    if (!sheet || !GetDatabaseTableServices()->openTable(NULL, owner, path, table, sheet->GetSheet(), FALSE, 0))
+        return ReleaseUnread(sheet);
+    NameDatabaseLocation(sheet, path);
+    return sheet;
 }
 
 // Unknown format and workbook sheet asked; FALSE on Cancel.
@@ -153,48 +190,52 @@ BOOL RunColumnDialog(HWND owner, PlotLayer* layer, BOOL location)
     return dialog ? dialog(owner, layer) : TRUE;
 }
 
+// The non-database file of a source read apart; its type is asked first. NULL on Cancel or failure.
+QNWksDoc* ReadSourceFileApart(HWND owner, LPCSTR path, LPCSTR name)
+{
+    char options[WKS_OPTIONS_SIZE] = "";
+    if (name && *name)
+        AppendSheetOption(name, options, sizeof options);
+    int format = WKS_NO_FORMAT;
+    if (!ResolveFileFormat(path, &format) && !RunImportFileTypesDialog(owner, path, &format))
+        return NULL;
+    return ReadFileApart(path, options, format);
+}
+
 // Steps 3 to 6 of opening a source that exists at the path.
 BOOL OpenExistingSource(PlotLayer* layer, HWND owner, LPCSTR path, LPCSTR name, BOOL location)
 {
-    if (location) {
-        layer->m_nLocationKeyColumn = 0;
-        layer->m_nLocationXColumn = 1;
-        layer->m_nLocationYColumn = 2;
-    }
     if (!IsAccessFile(path)) {
         if (QNWksDoc* open = FindOpenWorksheet(path, name)) {
             if (!location && open != layer->m_pWorksheet)
                 open->AttachToLayer(layer, path);
             else if (location && open != layer->m_pLocationWorksheet)
                 ReplaceLocationWorksheet(layer, open);
+            if (location)
+                ResetLocationColumns(layer);
             return TRUE;
         }
     }
-    BOOL read;
-    if (!IsDatabaseFile(path)) {
-        char options[WKS_OPTIONS_SIZE] = "";
-        if (name && *name)
-            AppendSheetOption(name, options, sizeof options);
-        // The type is asked before anything is replaced: Cancel leaves the layer as it was.
-        int format = WKS_NO_FORMAT;
-        if (!ResolveFileFormat(path, &format) && !RunImportFileTypesDialog(owner, path, &format))
-            return FALSE;
-        QNWksDoc* sheet = location ? layer->CreateSecondaryWorksheet(FALSE) : layer->CreatePrimaryWorksheet(FALSE);
-        if (!sheet)
-            return FALSE;
-        read = ReadFileIntoWorksheet(sheet, path, options, format);
-    } else if (!location) {
-        read = GetDatabaseTableServices()->openLayerTable(owner, layer, path, name ? name : "", 0);
-    } else {
+    const BOOL database = IsDatabaseFile(path);
+    if (database && !location)
+        return GetDatabaseTableServices()->openLayerTable(owner, layer, path, name ? name : "", 0);
+    QNWksDoc* sheet;
+    if (database) {
         char table[kTableSize] = "";
         lstrcpynA(table, name ? name : "", sizeof table);
-        read = GetDatabaseTableServices()->openTable(layer, owner, path, table, NULL, FALSE, 0);
-        if (read)
-            NameDatabaseLocation(layer->m_pLocationWorksheet, path);
+        sheet = ReadLocationTableApart(owner, path, table);
+    } else {
+        sheet = ReadSourceFileApart(owner, path, name);
     }
-    if (!read)
-        layer->DetachWorksheets(location);
-    return read;
+    if (!sheet)
+        return FALSE;
+    if (location) {
+        TakeLocationWorksheet(layer, sheet);
+        ResetLocationColumns(layer);
+    } else {
+        TakeReadWorksheet(layer, sheet);
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -210,8 +251,16 @@ BOOL OpenDataSource(PlotLayer* layer, HWND owner, LPSTR path, LPCSTR name, LPCST
     } else if (layer->m_pWorksheet && !layer->m_pWorksheet->SaveModifiedPrompt(owner, MB_YESNOCANCEL)) {
         return FALSE;
     }
-    if (FileExists(path) || FindInFolder(path, folder, path))
+    if (FileExists(path))
         return OpenExistingSource(layer, owner, path, name, location);
+    // The path takes the file found in the folder only once it opened.
+    char found[kPathSize];
+    if (FindInFolder(path, folder, found)) {
+        if (!OpenExistingSource(layer, owner, found, name, location))
+            return FALSE;
+        strcpy(path, found);
+        return TRUE;
+    }
     if (REPORT_WARNING(5139, path) == 2)
         return FALSE;
     path[0] = 0;
@@ -267,9 +316,9 @@ BOOL OpenDataFileForLayer(PlotLayer* layer, HWND owner, LPSTR path)
     if (!RunDataFileDialog(&dialog, path, &format))
         return FALSE;
     if (dialog.GetFileCount() > 1) {
-        QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
-        if (!sheet || !ReadFilesIntoWorksheet(sheet, &dialog, path, 0, 0, TRUE))
-            return ReleaseUnread(sheet);
+        QNWksDoc* sheet = ReadFilesApart(&dialog, path);
+        if (!sheet)
+            return FALSE;
         TakeReadWorksheet(layer, sheet);
         return TRUE;
     }
@@ -290,9 +339,9 @@ BOOL OpenDataFileForLayer(PlotLayer* layer, HWND owner, LPSTR path)
     char options[WKS_OPTIONS_SIZE] = "";
     if (!ImportOptionsWithSheet(path, format, sheetName, options))
         return FALSE;
-    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
-    if (!sheet || !ReadFileIntoWorksheet(sheet, path, options, format))
-        return ReleaseUnread(sheet);
+    QNWksDoc* sheet = ReadFileApart(path, options, format);
+    if (!sheet)
+        return FALSE;
     TakeReadWorksheet(layer, sheet);
     lstrcpynA(layer->m_szDataSource, sheetName, sizeof layer->m_szDataSource);
     return TRUE;
@@ -322,8 +371,11 @@ int OpenLocationFile(PlotLayer* layer, HWND owner, LPSTR path)
     if (!RunDataFileDialog(&dialog, path, &format))
         return 0;
     if (dialog.GetFileCount() > 1) {
-        QNWksDoc* sheet = layer->CreateSecondaryWorksheet(FALSE);
-        return sheet && ReadFilesIntoWorksheet(sheet, &dialog, path, 0, 0, TRUE) ? 1 : 0;
+        QNWksDoc* sheet = ReadFilesApart(&dialog, path);
+        if (!sheet)
+            return 0;
+        TakeLocationWorksheet(layer, sheet);
+        return 1;
     }
     BOOL database = IsDatabaseFile(path);
     char sheetName[kSheetNameSize] = "";
@@ -342,18 +394,20 @@ int OpenLocationFile(PlotLayer* layer, HWND owner, LPSTR path)
             return 1;
         }
     }
+    QNWksDoc* sheet;
     if (database) {
         char table[kTableSize] = "";
-        if (!GetDatabaseTableServices()->openTable(layer, owner, path, table, NULL, FALSE, 0))
+        sheet = ReadLocationTableApart(owner, path, table);
+    } else {
+        char options[WKS_OPTIONS_SIZE] = "";
+        if (!ImportOptionsWithSheet(path, format, sheetName, options))
             return 0;
-        NameDatabaseLocation(layer->m_pLocationWorksheet, path);
-        return 1;
+        sheet = ReadFileApart(path, options, format);
     }
-    char options[WKS_OPTIONS_SIZE] = "";
-    if (!ImportOptionsWithSheet(path, format, sheetName, options))
+    if (!sheet)
         return 0;
-    QNWksDoc* sheet = layer->CreateSecondaryWorksheet(FALSE);
-    return sheet && ReadFileIntoWorksheet(sheet, path, options, format) ? 1 : 0;
+    TakeLocationWorksheet(layer, sheet);
+    return 1;
 }
 
 BOOL ShowLayerWorksheet(PlotLayer* layer)

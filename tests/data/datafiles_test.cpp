@@ -264,11 +264,29 @@ TEST_CASE("Reading one file into a worksheet sets its file name, title and forma
     CHECK(Engine().getFormatId(doc.GetSheet()) == WKS_FORMAT_DELIMITED);
     CHECK(log.descriptions == std::vector<std::string>{ "Reading: dfr_one.csv" });
 
-    CWksDoc missing;
-    MessageLog::Get().Clear();
-    CHECK_FALSE(ReadFileIntoWorksheet(&missing, ScratchPath("dfr_absent.csv").c_str(), NULL, WKS_FORMAT_DELIMITED));
-    CHECK(SheetPath(missing).empty());
-    CHECK(MessageLog::Get().Ids() == std::vector<WORD>{ 19036 });
+    // A file that cannot be read is named in the program's message; the worksheet keeps no name.
+    std::string damaged = WriteScratch("dfr_damaged.csv", "ID,POP\r\n7,70\r\n\"8,80\r\n");
+    const struct {
+        std::string path, message;
+    } failures[] = {
+        { ScratchPath("dfr_absent.csv"), "Unable to open " + ScratchPath("dfr_absent.csv") },
+        { damaged, "Unable to read " + damaged },
+    };
+    for (const auto& failure : failures) {
+        INFO(failure.path);
+        CWksDoc unread;
+        MessageLog::Get().Clear();
+        CPromptScript script;
+        std::string message;
+        AnswerMessage(script, message);
+        CHECK_FALSE(ReadFileIntoWorksheet(&unread, failure.path.c_str(), NULL, WKS_FORMAT_DELIMITED));
+        CHECK(script.GetErrors().empty());
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(message == failure.message);
+        CHECK(MessageLog::Get().Ids().empty());
+        CHECK(SheetPath(unread).empty());
+    }
+    DeleteFileA(damaged.c_str());
     DeleteFileA(path.c_str());
 }
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -405,6 +406,86 @@ TEST_CASE("Location files: columns back to A, B and C, the same file answers 2, 
     }
     DeleteFileA(file.c_str());
     DeleteFileA(other.c_str());
+}
+
+TEST_CASE("A damaged file re-opened as a source or chosen as location leaves the layer's data as they were",
+          "[datasources][damaged]")
+{
+    DataFixture f;
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    std::string damaged = WriteScratch("dsx_damaged.csv", "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n");
+    std::string moved = "C:\\old\\data\\dsx_damaged.csv";
+    QNWksDoc* primary = f.NewSheet({ { "PID", "V" }, { "a", "1" } });
+    QNWksDoc* location = f.NewSheet({ { "Z", "X", "Y" }, { "1", "2", "3" } });
+    DataFixture::Link(layer, primary);
+    primary->SetModifiedFlag(FALSE);
+    location->SetSheetFileName(ScratchPath("dsx_location.csv").c_str());
+    layer->m_pLocationWorksheet = location;
+    location->AddLink();
+    layer->m_wMapType = MAP_HATCH;
+    layer->m_nLocationKeyColumn = 4;
+    layer->m_nLocationXColumn = 5;
+    layer->m_nLocationYColumn = 6;
+    SetDataColumnDialogs(&kColumnDialogs);
+    g_columnDialogs = 0;
+    // The read's error has the program's active window as its owner.
+    f.main->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(f.main->m_hWnd);
+
+    std::string good = WriteScratch("dsx_good.csv", "Z,X,Y\r\n7,8,9\r\n");
+    auto chooseLocation = [&] {
+        char path[256];
+        lstrcpynA(path, good.c_str(), sizeof path);
+        return OpenLocationFile(layer, NULL, path) != 0;
+    };
+    struct Case {
+        const char* name;
+        std::string recorded;   // the layer's data path
+        std::function<bool()> open;
+        const char* chosen;     // the names typed into the file dialog, or none
+    } cases[] = {
+        { "the recorded data file, damaged in place", damaged, [] { return EnsureLayerDataSource("") != FALSE; },
+          nullptr },
+        { "the recorded data file found damaged in the map's folder", moved,
+          [] { return EnsureLayerDataSource(TempFolder().c_str()) != FALSE; }, nullptr },
+        { "the recorded location file", damaged,
+          [&] {
+              char path[256];
+              lstrcpynA(path, damaged.c_str(), sizeof path);
+              return OpenDataSource(layer, NULL, path, "", NULL, TRUE) != FALSE;
+          },
+          nullptr },
+        { "Open Location File, one file", damaged, chooseLocation, "dsx_damaged.csv" },
+        { "Open Location File, a good file and a damaged one", damaged, chooseLocation,
+          "\"dsx_good.csv\" \"dsx_damaged.csv\"" },
+    };
+    for (const Case& c : cases) {
+        INFO(c.name);
+        lstrcpynA(layer->m_szDataPath, c.recorded.c_str(), sizeof layer->m_szDataPath);
+        Prompts prompts;
+        if (c.chosen)
+            prompts.ChooseFiles(c.chosen);
+        prompts.AnswerReport(IDOK);
+        CHECK_FALSE(c.open());
+        CHECK(prompts.Clean());
+        REQUIRE(prompts.reports.size() == 1);
+        CHECK(prompts.reports[0] == "Unable to read " + damaged);
+        CHECK(layer->m_pWorksheet == primary);
+        CHECK(primary->GetLinkCount() == 1);
+        CHECK(layer->m_pLocationWorksheet == location);
+        CHECK(location->GetLinkCount() == 1);
+        CHECK(std::string(layer->m_szDataPath) == c.recorded);
+        CHECK(layer->m_wMapType == MAP_HATCH);
+        CHECK(layer->m_nLocationKeyColumn == 4);
+        CHECK(layer->m_nLocationYColumn == 6);
+        CHECK(g_columnDialogs == 0);
+        CHECK(FindOpenWorksheet(damaged.c_str(), NULL) == NULL);
+    }
+    layer->m_wMapType = MAP_BASE;
+    SetDataColumnDialogs(NULL);
+    DeleteFileA(damaged.c_str());
+    DeleteFileA(good.c_str());
 }
 
 TEST_CASE("The layer's worksheet window lists the PID and SID labels of a layer without data", "[datasources]")
