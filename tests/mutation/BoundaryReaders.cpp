@@ -1,18 +1,26 @@
 // The boundary import filters through the loader, as Import Boundary File runs them: shapefiles,
-// each of .shp, .shx, .dbf and .prj damaged beside sound companions of shapelib's. Each try
-// imports into a new map, which is then saved, read again and drawn.
+// each of .shp, .shx, .dbf and .prj damaged beside sound companions of shapelib's, and BNA, .bln
+// and .zvb files seeded by the export filters. Each try imports into a new map, which is then
+// saved, read again and drawn.
 #include "BoundaryReaders.h"
 #include "Seeds.h"
+#include "document/CurrentDoc.h"
+#include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "document/LayerList.h"
 #include "document/PlotDoc.h"
 #include "document/undo.h"
 #include "framework/afxprompt.h"
+#include "geo/ExportBoundaryFile.h"
+#include "geo/ExportObjects.h"
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ImportOptions.h"
 #include "geo/ImportSystem.h"
+#include "geo/ProjectionForm.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "libs/filters/zvb/ZvbFormat.h"
 #include "libs/zvlibw/zvlibw.h"
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -63,8 +71,23 @@ public:
 ImportGauge* OpenSilentGauge(const char*) { return new SilentGauge; }
 int AnswerOk(ZVMESSAGE*) { return 2; }
 
-// The utility library over a map.ini that lists the program's filters, the import system open.
-void PrepareImport()
+} // namespace
+
+size_t& LastTryObjectCount()
+{
+    static size_t count = 0;
+    return count;
+}
+
+size_t CountObjects(CPlotDoc* doc)
+{
+    size_t n = 0;
+    for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;)
+        n += doc->m_layers.GetNextLayer(pos)->GetObjectList()->GetCount();
+    return n;
+}
+
+void PrepareImportSystem()
 {
     static bool prepared = false;
     if (prepared)
@@ -80,25 +103,34 @@ void PrepareImport()
     GetImportOptions() = ImportOptions{0, 0};
 }
 
-// The file imported into the current layer of a new map; an import that fails leaves a sound map.
-TryOutcome ImportAndSave(const std::string& path)
+namespace {
+
+// The file imported into the current layer of a new map, as Import Boundary File runs it; 1 on
+// success. A file without projection gets the question's first answer: the map's own projection.
+int ImportIntoNewMap(const std::string& path, std::unique_ptr<CPlotDoc>& doc)
 {
-    PrepareImport();
-    std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
+    PrepareImportSystem();
+    doc.reset(new CPlotDoc);
     PlotLayer* layer = doc->m_layers.m_pCurrent ? doc->m_layers.m_pCurrent : doc->m_layers.GetLastLayer();
     if (!layer)
-        return TRY_UNSOUND;
-    // A question no script answers is ended at once.
+        return 0;
+    // Any other question is ended at once.
     CPromptScript script;
+    script.AnswerDialog(IDD_MAP_PROJECTION, nullptr, IDOK);
     std::string names = path + '\0' + '\0';
-    int result;
-    {
-        CUndoScope scope(IDS_UNDO_IMPORT);
-        result = ImportFilesIntoLayer(layer, names.c_str());
-        scope.End(result == 1);
-    }
-    if (result != 1)
-        return DocumentIsSoundMap(doc.get()) ? TRY_CLEAN_ERROR : TRY_UNSOUND;
+    CUndoScope scope(IDS_UNDO_IMPORT);
+    const int result = ImportFilesIntoLayer(layer, names.c_str());
+    scope.End(result == 1);
+    return result;
+}
+
+// An import that fails leaves a sound map; an accepted one is saved, read again and drawn.
+TryOutcome ImportAndSave(const std::string& path)
+{
+    std::unique_ptr<CPlotDoc> doc;
+    if (ImportIntoNewMap(path, doc) != 1)
+        return doc && DocumentIsSoundMap(doc.get()) ? TRY_CLEAN_ERROR : TRY_UNSOUND;
+    LastTryObjectCount() = CountObjects(doc.get());
     return SaveReadAgainAndDraw(doc.get());
 }
 
@@ -201,6 +233,81 @@ TryOutcome TryShx(const FileBytes& b) { return TryShapePart(PART_SHX, b); }
 TryOutcome TryShapeDbf(const FileBytes& b) { return TryShapePart(PART_DBF, b); }
 TryOutcome TryPrj(const FileBytes& b) { return TryShapePart(PART_PRJ, b); }
 
+// ---- BNA, .bln and .zvb: the export filters' own writers ----
+
+const ImportFilterEntry kBnaFilter = {"Atlas Boundary", "zvibna.dll", "bna", ""};
+const ImportFilterEntry kBlnFilter = {"Boundary Files", "zvibln.dll", "bln", ""};
+const ImportFilterEntry kZvbFilter = {"Orrelin Boundary", "zvizvb.dll", "zvb", ""};
+
+// The header's fields and each record's size, type and names.
+std::vector<size_t> ZvbBoundaries(const FileBytes& bytes)
+{
+    std::vector<size_t> at = {4, 6, 8, 12, 16, 20, 52};
+    for (size_t record = ZVB_HEADER_SIZE; record + 4 <= bytes.size();) {
+        const uint32_t size =
+            bytes[record] | bytes[record + 1] << 8 | bytes[record + 2] << 16 | (uint32_t)bytes[record + 3] << 24;
+        for (size_t field : {0, 4, 6, 8})
+            at.push_back(record + field);
+        if (size == 0)
+            break;
+        record += size;
+    }
+    at.push_back(bytes.size());
+    return at;
+}
+
+// The layer's objects through the export filter, as File > Export writes them.
+bool ExportLayer(PlotLayer* layer, const ImportFilterEntry& filter, SeedFile& seed)
+{
+    CPlotDocPin pin(layer->GetDocument());
+    CExportObjects objects;
+    if (objects.Gather(layer->GetDocument(), layer->GetObjectList(), FALSE) == 0)
+        return false;
+    const std::string path = ScratchFolder() + "seed." + filter.extension;
+    if (ExportObjectsToFile(layer, objects, filter, path.c_str()) != EXPORT_DONE)
+        return false;
+    seed.bytes = GetFile(path);
+    seed.boundaries = strcmp(filter.extension, "zvb") == 0 ? ZvbBoundaries(seed.bytes) : LineBoundaries(seed.bytes);
+    return !seed.bytes.empty();
+}
+
+// The layers of the seed map (no projection): areas with lakes and islands, curves and points
+// with their names; and the shapefile's polygons imported, in longitude and latitude.
+std::vector<SeedFile> ExportedSeeds(const ImportFilterEntry& filter)
+{
+    PrepareImportSystem();
+    std::vector<SeedFile> seeds;
+    VisitLayersSeedMap([&](CPlotDoc* doc) {
+        for (POSITION pos = doc->m_layers.GetHeadPosition(); pos;) {
+            PlotLayer* layer = doc->m_layers.GetNextLayer(pos);
+            SeedFile seed;
+            seed.name = (LPCSTR)layer->m_strName;
+            if (ExportLayer(layer, filter, seed))
+                seeds.push_back(seed);
+        }
+    });
+    const std::string base = ScratchFolder() + "seedlonlat";
+    const ShapeSet& shapes = SoundShapes();
+    std::unique_ptr<CPlotDoc> doc;
+    SeedFile seed;
+    seed.name = "polygons in longitude and latitude";
+    if (PutFile(base + ".shp", shapes.shp) && PutFile(base + ".shx", shapes.shx) && PutFile(base + ".dbf", shapes.dbf) &&
+        PutFile(base + ".prj", shapes.prj) && ImportIntoNewMap(base + ".shp", doc) == 1 &&
+        ExportLayer(doc->m_layers.m_pCurrent, filter, seed))
+        seeds.push_back(seed);
+    return seeds;
+}
+
+TryOutcome TryBoundaryFile(const ImportFilterEntry& filter, const FileBytes& bytes)
+{
+    const std::string path = ScratchFolder() + "try." + filter.extension;
+    return PutFile(path, bytes) ? ImportAndSave(path) : TRY_UNSOUND;
+}
+
+TryOutcome TryBna(const FileBytes& b) { return TryBoundaryFile(kBnaFilter, b); }
+TryOutcome TryBln(const FileBytes& b) { return TryBoundaryFile(kBlnFilter, b); }
+TryOutcome TryZvb(const FileBytes& b) { return TryBoundaryFile(kZvbFilter, b); }
+
 } // namespace
 
 std::vector<MutationReader> BoundaryFileReaders()
@@ -210,5 +317,9 @@ std::vector<MutationReader> BoundaryFileReaders()
         {"Shapefile .shx", [] { return ShapeSeeds(PART_SHX); }, TryShx},
         {"Shapefile .dbf", [] { return ShapeSeeds(PART_DBF); }, TryShapeDbf},
         {"Shapefile .prj", [] { return ShapeSeeds(PART_PRJ); }, TryPrj},
+        // Each file without projection asks for one: the suite runs fewer of these.
+        {"BNA", [] { return ExportedSeeds(kBnaFilter); }, TryBna, 250},
+        {".bln", [] { return ExportedSeeds(kBlnFilter); }, TryBln, 250},
+        {".zvb", [] { return ExportedSeeds(kZvbFilter); }, TryZvb, 500},
     };
 }

@@ -1,6 +1,7 @@
 #include "Readers.h"
 #include "BoundaryReaders.h"
 #include "DataReaders.h"
+#include "MetafileReaders.h"
 #include "Seeds.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/defset.h"
@@ -439,6 +440,8 @@ const std::vector<MutationReader>& MutationReaders()
         for (const MutationReader& r : DataFileReaders())
             list.push_back(r);
         for (const MutationReader& r : BoundaryFileReaders())
+            list.push_back(r);
+        for (const MutationReader& r : MetafileReaders())
             list.push_back(r);
         return list;
     }();

@@ -13,6 +13,8 @@ struct MutationReader {
     const char* name;
     std::vector<SeedFile> (*makeSeeds)();
     TryOutcome (*attempt)(const FileBytes& bytes);
+    // Tries of the suite's run when fewer than its default (a slow reader's); 0: the default.
+    uint64_t suiteTries = 0;
 };
 
 const std::vector<MutationReader>& MutationReaders();

@@ -251,7 +251,7 @@ void RunBatchFromEnvironment()
                                 "\n" + findings);
 }
 
-std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batchSize)
+std::vector<ReaderTally> RunMutationPass(const std::vector<uint64_t>& tries, int jobs, uint64_t batchSize)
 {
     const std::vector<MutationReader>& readers = MutationReaders();
     std::vector<ReaderTally> tallies(readers.size());
@@ -262,8 +262,9 @@ std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batc
         tallies[r].name = readers[r].name;
         if (only[0] && tallies[r].name != only)
             continue;
-        for (uint64_t first = 0; first < tries; first += batchSize)
-            queue.push_back({r, first, std::min(batchSize, tries - first), -1});
+        tallies[r].planned = tries[r];
+        for (uint64_t first = 0; first < tries[r]; first += batchSize)
+            queue.push_back({r, first, std::min(batchSize, tries[r] - first), -1});
     }
     std::vector<Failure> failures;
     std::vector<Running> running;
