@@ -25,41 +25,7 @@
 
 namespace {
 
-bool PutFile(const std::string& path, const FileBytes& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
-    CloseHandle(h);
-    return ok && put == bytes.size();
-}
-
-FileBytes GetFile(const std::string& path)
-{
-    FileBytes bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    unsigned char chunk[4096];
-    DWORD got;
-    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    CloseHandle(h);
-    return bytes;
-}
-
 FileBytes Text(const std::string& text) { return FileBytes(text.begin(), text.end()); }
-
-std::vector<size_t> Steps(size_t first, size_t step, size_t size)
-{
-    std::vector<size_t> at;
-    for (size_t b = first; b < size; b += step)
-        at.push_back(b);
-    at.push_back(size);
-    return at;
-}
 
 class SilentGauge : public ImportGauge
 {
@@ -94,7 +60,7 @@ void PrepareImportSystem()
         return;
     prepared = true;
     static std::string ini = ScratchFolder() + "map.ini";
-    PutFile(ini, ShippedFile("map.ini"));
+    WriteFileBytes(ini, ShippedFile("map.ini"));
     static _ZVCALLERINFO caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), AnswerOk, NULL};
     ZVLIBWTerminate();
     ZVLIBWInitialize(&caller);
@@ -167,9 +133,9 @@ ShapeSet WritePolygons(int count)
     }
     SHPClose(shp);
     DBFClose(dbf);
-    set.shp = GetFile(base + ".shp");
-    set.shx = GetFile(base + ".shx");
-    set.dbf = GetFile(base + ".dbf");
+    set.shp = ReadFileBytes(base + ".shp");
+    set.shx = ReadFileBytes(base + ".shx");
+    set.dbf = ReadFileBytes(base + ".dbf");
     set.prj = Text(kWgs84);
     return set;
 }
@@ -196,9 +162,9 @@ std::vector<SeedFile> ShapeSeeds(ShapePart part)
         SeedFile s;
         s.name = "polygons by " + std::to_string(step);
         s.bytes = ShapePartOf(SoundShapes(), part);
-        s.boundaries = part == PART_PRJ ? Steps(0, 2 * step, s.bytes.size())
-                       : part == PART_DBF ? Steps(32, step, s.bytes.size())
-                                          : Steps(100, step, s.bytes.size());
+        s.boundaries = part == PART_PRJ ? StepBoundaries(0, 2 * step, s.bytes.size())
+                       : part == PART_DBF ? StepBoundaries(32, step, s.bytes.size())
+                                          : StepBoundaries(100, step, s.bytes.size());
         seeds.push_back(s);
         if (part == PART_PRJ)
             break;
@@ -210,7 +176,7 @@ std::vector<SeedFile> ShapeSeeds(ShapePart part)
                          ",PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"
                          "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-93],"
                          "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]");
-        utm.boundaries = Steps(0, 16, utm.bytes.size());
+        utm.boundaries = StepBoundaries(0, 16, utm.bytes.size());
         seeds.push_back(utm);
     }
     return seeds;
@@ -222,8 +188,8 @@ TryOutcome TryShapePart(ShapePart part, const FileBytes& bytes)
     const ShapeSet& sound = SoundShapes();
     ShapeSet set = sound;
     (part == PART_SHP ? set.shp : part == PART_SHX ? set.shx : part == PART_DBF ? set.dbf : set.prj) = bytes;
-    if (!PutFile(base + ".shp", set.shp) || !PutFile(base + ".shx", set.shx) || !PutFile(base + ".dbf", set.dbf) ||
-        !PutFile(base + ".prj", set.prj))
+    if (!WriteFileBytes(base + ".shp", set.shp) || !WriteFileBytes(base + ".shx", set.shx) || !WriteFileBytes(base + ".dbf", set.dbf) ||
+        !WriteFileBytes(base + ".prj", set.prj))
         return TRY_UNSOUND;
     return ImportAndSave(base + ".shp");
 }
@@ -266,7 +232,7 @@ bool ExportLayer(PlotLayer* layer, const ImportFilterEntry& filter, SeedFile& se
     const std::string path = ScratchFolder() + "seed." + filter.extension;
     if (ExportObjectsToFile(layer, objects, filter, path.c_str()) != EXPORT_DONE)
         return false;
-    seed.bytes = GetFile(path);
+    seed.bytes = ReadFileBytes(path);
     seed.boundaries = strcmp(filter.extension, "zvb") == 0 ? ZvbBoundaries(seed.bytes) : LineBoundaries(seed.bytes);
     return !seed.bytes.empty();
 }
@@ -291,8 +257,8 @@ std::vector<SeedFile> ExportedSeeds(const ImportFilterEntry& filter)
     std::unique_ptr<CPlotDoc> doc;
     SeedFile seed;
     seed.name = "polygons in longitude and latitude";
-    if (PutFile(base + ".shp", shapes.shp) && PutFile(base + ".shx", shapes.shx) && PutFile(base + ".dbf", shapes.dbf) &&
-        PutFile(base + ".prj", shapes.prj) && ImportIntoNewMap(base + ".shp", doc) == 1 &&
+    if (WriteFileBytes(base + ".shp", shapes.shp) && WriteFileBytes(base + ".shx", shapes.shx) && WriteFileBytes(base + ".dbf", shapes.dbf) &&
+        WriteFileBytes(base + ".prj", shapes.prj) && ImportIntoNewMap(base + ".shp", doc) == 1 &&
         ExportLayer(doc->m_layers.m_pCurrent, filter, seed))
         seeds.push_back(seed);
     return seeds;
@@ -301,7 +267,7 @@ std::vector<SeedFile> ExportedSeeds(const ImportFilterEntry& filter)
 TryOutcome TryBoundaryFile(const ImportFilterEntry& filter, const FileBytes& bytes)
 {
     const std::string path = ScratchFolder() + "try." + filter.extension;
-    return PutFile(path, bytes) ? ImportAndSave(path) : TRY_UNSOUND;
+    return WriteFileBytes(path, bytes) ? ImportAndSave(path) : TRY_UNSOUND;
 }
 
 TryOutcome TryBna(const FileBytes& b) { return TryBoundaryFile(kBnaFilter, b); }

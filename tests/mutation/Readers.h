@@ -18,5 +18,8 @@ struct MutationReader {
 };
 
 const std::vector<MutationReader>& MutationReaders();
+// A whole file written, or read (empty when it cannot be read).
+bool WriteFileBytes(const std::string& path, const FileBytes& bytes);
+FileBytes ReadFileBytes(const std::string& path);
 // A folder of this process's own for the files the readers open.
 const std::string& ScratchFolder();
