@@ -69,10 +69,6 @@ void PrepareImportSystem()
     GetImportOptions() = ImportOptions{0, 0};
 }
 
-namespace {
-
-// The file imported into the current layer of a new map, as Import Boundary File runs it; 1 on
-// success. A file without projection gets the question's first answer: the map's own projection.
 int ImportIntoNewMap(const std::string& path, std::unique_ptr<CPlotDoc>& doc)
 {
     PrepareImportSystem();
@@ -90,7 +86,6 @@ int ImportIntoNewMap(const std::string& path, std::unique_ptr<CPlotDoc>& doc)
     return result;
 }
 
-// An import that fails leaves a sound map; an accepted one is saved, read again and drawn.
 TryOutcome ImportAndSave(const std::string& path)
 {
     std::unique_ptr<CPlotDoc> doc;
@@ -99,6 +94,8 @@ TryOutcome ImportAndSave(const std::string& path)
     LastTryObjectCount() = CountObjects(doc.get());
     return SaveReadAgainAndDraw(doc.get());
 }
+
+namespace {
 
 // ---- Shapefiles: shapelib's own writer ----
 

@@ -1,7 +1,9 @@
-// Paste Special's break-apart of a clipboard metafile: the enhanced metafile GDI makes of the
-// bytes goes through the paste routine and the metafile filter into the current layer of a new
-// map, placed as in quiet mode, then saved, read again and drawn. Seeds are the Copy of the seed
-// map and of each layer's selection, and a metafile of the drawing calls the filter reads.
+// The metafile readers: Paste Special's break-apart of a clipboard metafile (the enhanced
+// metafile GDI makes of the bytes goes through the paste routine and the metafile filter into the
+// current layer of a new map, placed as in quiet mode), and Import Boundary File of enhanced and
+// Windows metafiles. What is accepted is saved, read again and drawn. Seeds are the Copy of the
+// seed map and of each layer's selection (as an enhanced metafile and as the picture rendered
+// from it), and metafiles of the drawing calls the filter reads.
 #include "MetafileReaders.h"
 #include "BoundaryReaders.h"
 #include "Seeds.h"
@@ -141,6 +143,97 @@ std::vector<SeedFile> MetafileSeeds()
     return seeds;
 }
 
+// The record starts of a Windows metafile: its 18-byte header, then sizes in words.
+std::vector<size_t> WindowsRecordBoundaries(const FileBytes& bytes)
+{
+    std::vector<size_t> at;
+    for (size_t record = 18; record + 6 <= bytes.size();) {
+        at.push_back(record);
+        const uint32_t words = U32At(bytes, record);
+        if (words < 3)
+            break;
+        record += 2 * (size_t)words;
+    }
+    at.push_back(bytes.size());
+    return at;
+}
+
+SeedFile WindowsMetafileSeed(const std::string& name, HMETAFILE metafile)
+{
+    SeedFile seed;
+    seed.name = name;
+    seed.bytes.resize(metafile ? GetMetaFileBitsEx(metafile, 0, NULL) : 0);
+    if (!seed.bytes.empty())
+        GetMetaFileBitsEx(metafile, (UINT)seed.bytes.size(), seed.bytes.data());
+    seed.boundaries = WindowsRecordBoundaries(seed.bytes);
+    return seed;
+}
+
+// Polylines, a polygon with a hole, boxes and a text, with pens, brushes and a font selected,
+// in the anisotropic mapping mode.
+HMETAFILE DrawnWindowsMetafile()
+{
+    HDC dc = CreateMetaFileA(NULL);
+    if (!dc)
+        return NULL;
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowOrgEx(dc, 0, 0, NULL);
+    SetWindowExtEx(dc, 800, 600, NULL);
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(120, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 90, 200));
+    HFONT font = CreateFontA(-20, 0, 0, 0, FW_NORMAL, TRUE, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    const POINT line[4] = {{10, 10}, {80, 40}, {150, 10}, {220, 60}};
+    Polyline(dc, line, 4);
+    const POINT rings[8] = {{300, 20}, {500, 20}, {500, 200}, {300, 200}, {350, 60}, {450, 60}, {450, 150}, {350, 150}};
+    const INT counts[2] = {4, 4};
+    PolyPolygon(dc, rings, counts, 2);
+    Rectangle(dc, 600, 20, 700, 90);
+    Ellipse(dc, 600, 120, 700, 200);
+    MoveToEx(dc, 20, 300, NULL);
+    LineTo(dc, 200, 380);
+    TextOutA(dc, 40, 420, "Harbour", 7);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldFont);
+    HMETAFILE metafile = CloseMetaFile(dc);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(font);
+    return metafile;
+}
+
+// The enhanced seeds, the picture Copy renders of the whole seed map, and a drawn one.
+std::vector<SeedFile> ImportedMetafileSeeds()
+{
+    std::vector<SeedFile> seeds = MetafileSeeds();
+    VisitLayersSeedMap([&](CPlotDoc*) {
+        if (!RecordClipboardCopy(NULL, FALSE))
+            return;
+        if (HANDLE block = RenderMetafilePict(NULL)) {
+            if (const METAFILEPICT* picture = (const METAFILEPICT*)GlobalLock(block)) {
+                seeds.push_back(WindowsMetafileSeed("entire map picture", picture->hMF));
+                GlobalUnlock(block);
+            }
+            FreeMetafilePictBlock(block);
+        }
+        FreeClipboardMetafile();
+    });
+    HMETAFILE drawn = DrawnWindowsMetafile();
+    seeds.push_back(WindowsMetafileSeed("drawn Windows metafile", drawn));
+    DeleteMetaFile(drawn);
+    return seeds;
+}
+
+// The filter tells the kinds apart by their bytes.
+TryOutcome TryMetafileImport(const FileBytes& bytes)
+{
+    const std::string path = ScratchFolder() + "try.emf";
+    return WriteFileBytes(path, bytes) ? ImportAndSave(path) : TRY_UNSOUND;
+}
+
 BOOL BreakApart(HANDLE metafile, BYTE enhanced, DisplayList* target)
 {
     ImportProgressLink link;
@@ -187,5 +280,7 @@ std::vector<MutationReader> MetafileReaders()
 {
     return {
         {"metafile paste", MetafileSeeds, TryMetafilePaste, 500},
+        // Every file asks for its projection: the suite runs fewer of these.
+        {"metafile import", ImportedMetafileSeeds, TryMetafileImport, 250},
     };
 }
