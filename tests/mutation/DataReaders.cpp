@@ -9,31 +9,6 @@
 
 namespace {
 
-bool WriteFileBytes(const std::string& path, const FileBytes& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
-    CloseHandle(h);
-    return ok && put == bytes.size();
-}
-
-FileBytes ReadFileBytes(const std::string& path)
-{
-    FileBytes bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    unsigned char chunk[4096];
-    DWORD got;
-    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
-        bytes.insert(bytes.end(), chunk, chunk + got);
-    CloseHandle(h);
-    return bytes;
-}
-
 std::string UnixPath(const std::string& path)
 {
     WCHAR wide[MAX_PATH];
@@ -44,16 +19,6 @@ std::string UnixPath(const std::string& path)
         HeapFree(GetProcessHeap(), 0, unixName);
     }
     return out;
-}
-
-// Boundaries every step bytes, from the first.
-std::vector<size_t> Steps(size_t first, size_t step, size_t size)
-{
-    std::vector<size_t> at;
-    for (size_t b = first; b < size; b += step)
-        at.push_back(b);
-    at.push_back(size);
-    return at;
 }
 
 // A sheet of names, numbers, texts with separators and quotes, and empty cells.
@@ -88,7 +53,7 @@ std::vector<SeedFile> EngineSeeds(int format, const char* extension, bool text)
         SeedFile s;
         s.name = std::to_string(rows) + " rows";
         s.bytes = Written(format, rows, extension);
-        s.boundaries = text ? LineBoundaries(s.bytes) : Steps(format == WKS_FORMAT_WORKBOOK ? 512 : 32,
+        s.boundaries = text ? LineBoundaries(s.bytes) : StepBoundaries(format == WKS_FORMAT_WORKBOOK ? 512 : 32,
                                                               format == WKS_FORMAT_WORKBOOK ? 512 : 16, s.bytes.size());
         seeds.push_back(s);
     }
@@ -125,7 +90,7 @@ std::vector<SeedFile> DbfSeeds()
         SeedFile s;
         s.name = "shapelib " + std::to_string(records);
         s.bytes = ShapelibDbf(records);
-        s.boundaries = Steps(32, 16, s.bytes.size());
+        s.boundaries = StepBoundaries(32, 16, s.bytes.size());
         seeds.push_back(s);
     }
     return seeds;

@@ -144,6 +144,15 @@ std::vector<size_t> LineBoundaries(const FileBytes& b)
     return out;
 }
 
+std::vector<size_t> StepBoundaries(size_t first, size_t step, size_t size)
+{
+    std::vector<size_t> at;
+    for (size_t b = first; b < size; b += step)
+        at.push_back(b);
+    at.push_back(size);
+    return at;
+}
+
 FileBytes MutateSeed(uint64_t seed, const std::vector<SeedFile>& seeds)
 {
     // Systematic cuts first: seed k cuts at the k-th boundary of all seeds together.

@@ -17,6 +17,8 @@ struct SeedFile {
 std::vector<size_t> ArchiveBoundaries(const FileBytes& bytes);
 // The starts of the lines of a text file.
 std::vector<size_t> LineBoundaries(const FileBytes& bytes);
+// Every step bytes from first, and the end.
+std::vector<size_t> StepBoundaries(size_t first, size_t step, size_t size);
 
 // The damaged file of try number `seed`. The first tries cut each seed at each of its
 // boundaries in turn; later ones stack bit flips, byte overwrites, inserted and deleted runs,

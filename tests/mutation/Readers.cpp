@@ -1,6 +1,7 @@
 #include "Readers.h"
 #include "BoundaryReaders.h"
 #include "DataReaders.h"
+#include "MetafileReaders.h"
 #include "Seeds.h"
 #include "core/settings/SettingsTable.h"
 #include "core/settings/defset.h"
@@ -22,31 +23,6 @@
 #include <unordered_set>
 
 namespace {
-
-bool WriteWholeFile(const std::string& path, const FileBytes& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
-    CloseHandle(h);
-    return ok && put == bytes.size();
-}
-
-std::string ReadWholeFile(const std::string& path)
-{
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char chunk[4096];
-    DWORD got;
-    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
-        text.append(chunk, got);
-    CloseHandle(h);
-    return text;
-}
 
 // Every object is owned by the list that holds it, once, and its labels are in that list.
 bool ListIsSound(DisplayList* list, std::unordered_set<const void*>& seen, int depth = 0)
@@ -147,7 +123,7 @@ TryOutcome OpenAndSave(const std::string& path)
 TryOutcome TryMapFile(const FileBytes& bytes)
 {
     std::string path = ScratchFolder() + "plain.zvm";
-    if (!WriteWholeFile(path, bytes))
+    if (!WriteFileBytes(path, bytes))
         return TRY_UNSOUND;
     return OpenAndSave(path);
 }
@@ -300,7 +276,7 @@ void ForgetSettings()
 TryOutcome TrySettingsFile(const FileBytes& bytes)
 {
     std::string path = ScratchFolder() + "try.set";
-    if (!WriteWholeFile(path, bytes))
+    if (!WriteFileBytes(path, bytes))
         return TRY_UNSOUND;
     ForgetSettings();
     if (!LoadSettingsFile(path.c_str()))
@@ -318,7 +294,8 @@ TryOutcome TrySettingsFile(const FileBytes& bytes)
         return TRY_UNSOUND;
     // Only the first of several lines of a name is rewritten, and loading keeps the last.
     std::vector<int> lines(DEFAULT_SETTING_COUNT, 0);
-    std::string text(ReadWholeFile(path));
+    const FileBytes saved = ReadFileBytes(path);
+    const std::string text(saved.begin(), saved.end());
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end;
@@ -346,14 +323,14 @@ TryOutcome TryAttribFile(const char* name, const FileBytes& bytes)
     static bool s_laidOut = false;
     if (!s_laidOut) {
         for (const char* file : kFiles)
-            WriteWholeFile(ScratchFolder() + file, ShippedFile(file));
+            WriteFileBytes(ScratchFolder() + file, ShippedFile(file));
         s_laidOut = true;
     }
-    if (!WriteWholeFile(ScratchFolder() + name, bytes))
+    if (!WriteFileBytes(ScratchFolder() + name, bytes))
         return TRY_UNSOUND;
     BOOL ok = zvc::InitZvComLib(NULL, (ScratchFolder() + "Attrib.ini").c_str(), NULL, NULL);
     zvc::ExitZvComLib();
-    WriteWholeFile(ScratchFolder() + name, ShippedFile(name));
+    WriteFileBytes(ScratchFolder() + name, ShippedFile(name));
     return ok ? TRY_ACCEPTED : TRY_CLEAN_ERROR;
 }
 
@@ -404,6 +381,31 @@ TryOutcome TryPrjText(const FileBytes& bytes)
 bool DocumentIsSoundMap(CPlotDoc* doc) { return DocumentIsSound(doc); }
 TryOutcome SaveReadAgainAndDraw(CPlotDoc* doc) { return SaveAndReadAgain(doc); }
 
+bool WriteFileBytes(const std::string& path, const FileBytes& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD put = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
+    CloseHandle(h);
+    return ok && put == bytes.size();
+}
+
+FileBytes ReadFileBytes(const std::string& path)
+{
+    FileBytes bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    unsigned char chunk[4096];
+    DWORD got;
+    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    CloseHandle(h);
+    return bytes;
+}
+
 const std::string& ScratchFolder()
 {
     static std::string folder;
@@ -439,6 +441,8 @@ const std::vector<MutationReader>& MutationReaders()
         for (const MutationReader& r : DataFileReaders())
             list.push_back(r);
         for (const MutationReader& r : BoundaryFileReaders())
+            list.push_back(r);
+        for (const MutationReader& r : MetafileReaders())
             list.push_back(r);
         return list;
     }();

@@ -13,8 +13,13 @@ struct MutationReader {
     const char* name;
     std::vector<SeedFile> (*makeSeeds)();
     TryOutcome (*attempt)(const FileBytes& bytes);
+    // Tries of the suite's run when fewer than its default (a slow reader's); 0: the default.
+    uint64_t suiteTries = 0;
 };
 
 const std::vector<MutationReader>& MutationReaders();
+// A whole file written, or read (empty when it cannot be read).
+bool WriteFileBytes(const std::string& path, const FileBytes& bytes);
+FileBytes ReadFileBytes(const std::string& path);
 // A folder of this process's own for the files the readers open.
 const std::string& ScratchFolder();

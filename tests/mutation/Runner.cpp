@@ -40,27 +40,7 @@ std::string g_resultPath;
 
 bool WriteText(const std::string& path, const std::string& text)
 {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = WriteFile(h, text.data(), (DWORD)text.size(), &put, NULL);
-    CloseHandle(h);
-    return ok && put == text.size();
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string text;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return text;
-    char chunk[4096];
-    DWORD got;
-    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
-        text.append(chunk, got);
-    CloseHandle(h);
-    return text;
+    return WriteFileBytes(path, FileBytes(text.begin(), text.end()));
 }
 
 // The exception being handled, as text.
@@ -229,7 +209,7 @@ void RunBatchFromEnvironment()
         g_trySeed = (LONG64)seed;
         g_tryCpuStart = ThreadCpu(g_tryThread);
         g_tryStart = (LONG64)GetTickCount64();
-        TryOutcome outcome;
+        TryOutcome outcome = TRY_UNSOUND;
         try {
             outcome = r.attempt(bytes);
         } catch (...) {
@@ -251,7 +231,7 @@ void RunBatchFromEnvironment()
                                 "\n" + findings);
 }
 
-std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batchSize)
+std::vector<ReaderTally> RunMutationPass(const std::vector<uint64_t>& tries, int jobs, uint64_t batchSize)
 {
     const std::vector<MutationReader>& readers = MutationReaders();
     std::vector<ReaderTally> tallies(readers.size());
@@ -262,8 +242,9 @@ std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batc
         tallies[r].name = readers[r].name;
         if (only[0] && tallies[r].name != only)
             continue;
-        for (uint64_t first = 0; first < tries; first += batchSize)
-            queue.push_back({r, first, std::min(batchSize, tries - first), -1});
+        tallies[r].planned = tries[r];
+        for (uint64_t first = 0; first < tries[r]; first += batchSize)
+            queue.push_back({r, first, std::min(batchSize, tries[r] - first), -1});
     }
     std::vector<Failure> failures;
     std::vector<Running> running;
@@ -314,7 +295,8 @@ std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batc
             GetExitCodeProcess(c.process.hProcess, &code);
             CloseHandle(c.process.hProcess);
             CloseHandle(c.process.hThread);
-            std::string result = ReadText(c.resultPath);
+            const FileBytes resultBytes = ReadFileBytes(c.resultPath);
+            const std::string result(resultBytes.begin(), resultBytes.end());
             DeleteFileA(c.resultPath.c_str());
             Job job = c.job;
             running.erase(running.begin() + i);

@@ -7,7 +7,7 @@
 
 struct ReaderTally {
     std::string name;
-    uint64_t tried = 0, clean = 0, accepted = 0, crashed = 0, hung = 0, unsound = 0;
+    uint64_t planned = 0, tried = 0, clean = 0, accepted = 0, crashed = 0, hung = 0, unsound = 0;
     std::vector<std::string> findings;   // "crashed seed 123", ...
 };
 
@@ -18,6 +18,6 @@ extern const char kBatchVariable[];
 // The child's side: runs the batch named by the variable and writes its result file.
 void RunBatchFromEnvironment();
 
-// The parent's side: tries seeds 0 .. tries-1 of every reader, at most `jobs` children at once.
-std::vector<ReaderTally> RunMutationPass(uint64_t tries, int jobs, uint64_t batchSize);
+// The parent's side: tries seeds 0 .. tries[r]-1 of every reader r, at most `jobs` children at once.
+std::vector<ReaderTally> RunMutationPass(const std::vector<uint64_t>& tries, int jobs, uint64_t batchSize);
 std::string FormatTallies(const std::vector<ReaderTally>& tallies);

@@ -9,6 +9,7 @@
 #include "core/objects/metafile.h"
 #include "core/objects/point.h"
 #include "core/objects/solid.h"
+#include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "document/AttribTables.h"
@@ -27,6 +28,7 @@
 #include "tests/document/IdentityLoadContext.h"
 #include "tests/document/LayerTestSupport.h"
 #include "view/Clipboard.h"
+#include "view/ImagingTable.h"
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -393,7 +395,12 @@ FileBytes WithCrLf(const FileBytes& text)
 void PrepareMutationProcess()
 {
     EnsureTestApp();
+    // The imaging library as the program starts it: without it no metafile is recorded.
+    const IMAINITINFO imaging = {sizeof imaging, IMA_VERSION};
+    ImaInit(&imaging, &GetImagingTable());
     SetStartupSettings(1000);
+    // The vertex limit of a start-up on NT: without it an import keeps no object.
+    CAppSettings::SetMaxVertexCount(0x0FFFFFFF);
     InstallDrawableHost();
     // Reports of damaged files go nowhere: each try stands for itself.
     ErrorState::SetFlags(0);
@@ -430,6 +437,14 @@ std::vector<SeedFile> MapStreamSeeds()
         seeds.push_back(ArchiveSeed(name, Bytes(bytes.begin(), bytes.end())));
     });
     return seeds;
+}
+
+void VisitLayersSeedMap(const std::function<void(CPlotDoc*)>& visit)
+{
+    ForEachSeedMap([&](CPlotDoc* doc, const std::string& name) {
+        if (name == "layers")
+            visit(doc);
+    });
 }
 
 std::vector<SeedFile> ClipboardStreamSeeds()

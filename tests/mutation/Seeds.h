@@ -1,16 +1,21 @@
 // Seed files of each reader, made with the program's own writers.
 #pragma once
 #include "Mutator.h"
+#include <functional>
 #include <string>
 
 class CPlotDoc;
 
-// Sets up what every reader needs: the application object, start-up settings, the objects' host.
+// Sets up what every reader needs: the application object, the imaging library, start-up
+// settings, the objects' host.
 void PrepareMutationProcess();
 
 // Map streams: several layers, every object class with labels and transforms, a legend and
 // scale bar, every thematic kind's block and posted data, and a new empty map.
 std::vector<SeedFile> MapStreamSeeds();
+// The seed map of several layers (areas with lakes and islands, texts, shapes and pictures,
+// curves, points, each with its labels), current while visit runs.
+void VisitLayersSeedMap(const std::function<void(CPlotDoc*)>& visit);
 // Single layer records and object list records of the same maps.
 std::vector<SeedFile> LayerRecordSeeds();
 std::vector<SeedFile> ListRecordSeeds();

@@ -2,6 +2,7 @@
 // ORRELIN_MUTATION_TRIES (tries per reader) and ORRELIN_MUTATION_JOBS (children at once) set
 // the size of the pass; scripts/mutation_run.sh runs the long one.
 #include <catch2/catch.hpp>
+#include "BoundaryReaders.h"
 #include "Readers.h"
 #include "Runner.h"
 #include "Seeds.h"
@@ -25,12 +26,16 @@ TEST_CASE("Every reader accepts its seeds and reads them back", "[mutation]")
     PrepareMutationProcess();
     for (const MutationReader& reader : MutationReaders()) {
         std::vector<SeedFile> seeds = reader.makeSeeds();
+        INFO(reader.name);
         REQUIRE(seeds.size() >= 2);
         for (const SeedFile& seed : seeds) {
             INFO(reader.name << ": " << seed.name);
             REQUIRE(seed.bytes.size() > 8);
             CHECK(seed.boundaries.size() > 1);
+            // A reader that imports into a new map leaves objects there.
+            LastTryObjectCount() = 1;
             CHECK(reader.attempt(seed.bytes) == TRY_ACCEPTED);
+            CHECK(LastTryObjectCount() > 0);
         }
     }
 }
@@ -89,17 +94,22 @@ TEST_CASE("The same try number makes the same damaged file", "[mutation]")
 
 TEST_CASE("Damaged files never crash or hang a reader", "[mutation]")
 {
-    // The suite's run: two children of 500 tries per reader.
+    // The suite's run: two children of 500 tries per reader, fewer for the slow ones.
+    const bool suite = GetEnvironmentVariableA("ORRELIN_MUTATION_TRIES", NULL, 0) == 0;
     uint64_t tries = EnvironmentNumber("ORRELIN_MUTATION_TRIES", 1000);
     int jobs = (int)EnvironmentNumber("ORRELIN_MUTATION_JOBS", 3);
     uint64_t batch = tries >= 20000 ? 2500 : 500;
-    std::vector<ReaderTally> tallies = RunMutationPass(tries, jobs < 1 ? 1 : jobs, batch);
+    std::vector<uint64_t> perReader;
+    for (const MutationReader& reader : MutationReaders())
+        perReader.push_back(suite && reader.suiteTries ? reader.suiteTries : tries);
+    std::vector<ReaderTally> tallies = RunMutationPass(perReader, jobs < 1 ? 1 : jobs, batch);
     std::string table = FormatTallies(tallies);
     std::printf("%s", table.c_str());
     std::fflush(stdout);
     for (const ReaderTally& t : tallies) {
         INFO(table);
-        CHECK(t.tried == tries);
+        CHECK(t.planned > 0);
+        CHECK(t.tried == t.planned);
         CHECK(t.crashed == 0);
         CHECK(t.hung == 0);
         CHECK(t.unsound == 0);
