@@ -62,7 +62,7 @@ bool Measure(const _GDC* g, const char* text, int count, bool multiLine, TextLay
     if (!dc)
         return false;
     const GdcAttributes& a = g->cur;
-    ima::FontSelection font(dc, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
+    ima::MeasuringFont font(*g, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
     TEXTMETRICA tm;
     if (!font.ok() || !::GetTextMetricsA(dc, &tm))
         return false;
