@@ -9,7 +9,7 @@
 #include <cstring>
 #include <windows.h>
 #include <memory>
-#include <set>
+#include <string_view>
 
 namespace {
 
@@ -60,21 +60,32 @@ double Greater(double a, double b)
 // The shape's vertices from..to appended to the file's points, taking them into the extents.
 void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
 {
+    if (from >= to)
+        return;
     BoundaryHeader& h = file.header;
-    for (int i = from; i < to; i++) {
-        const double x = shape->padfX[i], y = shape->padfY[i];
-        file.points.push_back({ x, y });
-        if (!h.hasExtents) {
-            h.extents[0] = h.extents[2] = x;
-            h.extents[1] = h.extents[3] = y;
-            h.hasExtents = true;
-            continue;
-        }
-        h.extents[0] = Lesser(h.extents[0], x);
-        h.extents[2] = Greater(h.extents[2], x);
-        h.extents[1] = Greater(h.extents[1], y);
-        h.extents[3] = Lesser(h.extents[3], y);
+    const double* xs = shape->padfX;
+    const double* ys = shape->padfY;
+    if (!h.hasExtents) {
+        h.extents[0] = h.extents[2] = xs[from];
+        h.extents[1] = h.extents[3] = ys[from];
+        h.hasExtents = true;
     }
+    double left = h.extents[0], top = h.extents[1], right = h.extents[2], bottom = h.extents[3];
+    const size_t at = file.points.size();
+    file.points.resize(at + (size_t)(to - from));
+    tagGPOINT* out = file.points.data() + at;
+    for (int i = from; i < to; i++) {
+        const double x = xs[i], y = ys[i];
+        *out++ = { x, y };
+        left = Lesser(left, x);
+        right = Greater(right, x);
+        top = Greater(top, y);
+        bottom = Lesser(bottom, y);
+    }
+    h.extents[0] = left;
+    h.extents[1] = top;
+    h.extents[2] = right;
+    h.extents[3] = bottom;
 }
 
 // The main file's header: file code 9994 and the file length (16-bit words, big-endian), version
@@ -153,30 +164,49 @@ int CShapeSource::Open(const char* path)
     return ZVI_RESULT_OK;
 }
 
-bool CShapeSource::UniqueField(int field) const
+bool CShapeSource::UniqueField(int field)
 {
-    std::set<std::string> seen;
-    std::string ids;
+    m_column.Clear();
+    if (m_count <= 0)
+        return false;
     for (int i = 0; i < m_count; i++) {
         uint8_t length = 0;
-        ids.clear();
-        if (!ReadId(i, field, ids, length) || length == 0)
+        if (!ReadId(i, field, m_column.text, length) || length == 0)
             return false;
-        // PIDs link without regard to case.
-        for (char& c : ids)
-            c = (char)tolower((unsigned char)c);
-        if (!seen.insert(ids).second)
-            return false;
+        m_column.ends.push_back((uint32_t)m_column.text.size());
     }
-    return m_count > 0;
+    // PIDs link without regard to case.
+    std::string lower = m_column.text;
+    for (char& c : lower)
+        c = (char)tolower((unsigned char)c);
+    std::vector<std::string_view> sorted;
+    sorted.reserve((size_t)m_count);
+    for (int i = 0; i < m_count; i++) {
+        const uint32_t from = i == 0 ? 0 : m_column.ends[i - 1];
+        sorted.emplace_back(lower.data() + from, m_column.ends[i] - from);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    m_column.field = field;
+    return true;
 }
 
-ShapeIdFields CShapeSource::DefaultIdFields() const
+void CShapeSource::IdColumn::Clear()
+{
+    field = -1;
+    text.clear();
+    ends.clear();
+}
+
+ShapeIdFields CShapeSource::DefaultIdFields()
 {
     ShapeIdFields ids;
     for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
         if ((m_textFields[i] || m_integerFields[i]) && UniqueField((int)i))
             ids.pid = (int)i;
+    if (ids.pid < 0)
+        m_column.Clear();
     for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
         if (m_textFields[i])
             ids.pid = (int)i;
@@ -212,8 +242,14 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
     ShapeObject base = {};
     base.filePosition = m_shp->panRecOffset != NULL ? m_shp->panRecOffset[index] : 0;
     base.ids = file.ids.size();
-    if (!ReadId(index, ids.pid, file.ids, base.pidLength))
+    if (ids.pid >= 0 && ids.pid == m_column.field && m_dbf != NULL) {
+        // The column read when the field was found unique.
+        const uint32_t from = index == 0 ? 0 : m_column.ends[index - 1];
+        file.ids.append(m_column.text, from, m_column.ends[index] - from);
+        base.pidLength = (uint8_t)(m_column.ends[index] - from);
+    } else if (!ReadId(index, ids.pid, file.ids, base.pidLength)) {
         return false;
+    }
     file.ids += '\0';
     if (!ReadId(index, ids.sid, file.ids, base.sidLength))
         return false;
