@@ -51,9 +51,9 @@ FontSelection::~FontSelection()
 }
 
 MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes)
-    : m_kept(false)
+    : m_dc(MeasureDC(g)), m_kept(nullptr)
 {
-    const HDC dc = MeasureDC(g);
+    const HDC dc = m_dc;
     if (!OwnsMeasureDC(g)) {
         m_own.emplace(dc, face, height, pitchAndFamily, attributes);
         return;
@@ -61,7 +61,7 @@ MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYT
     const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, 0);
     if (g.measureFont && GetCurrentObject(dc, OBJ_FONT) == g.measureFont &&
         std::memcmp(&lf, &g.measureLogFont, sizeof lf) == 0) {
-        m_kept = true;
+        m_kept = &g;
         return;
     }
     ReleaseMeasureFont(g);
@@ -71,7 +71,23 @@ MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYT
     g.measureOldFont = SelectObject(dc, font);
     g.measureFont = font;
     g.measureLogFont = lf;
-    m_kept = true;
+    g.measureMetricsRead = false;
+    m_kept = &g;
+}
+
+bool MeasuringFont::GetMetrics(TEXTMETRICA* out) const
+{
+    if (!ok())
+        return false;
+    if (!m_kept)
+        return ::GetTextMetricsA(m_dc, out) != FALSE;
+    if (!m_kept->measureMetricsRead) {
+        if (!::GetTextMetricsA(m_dc, &m_kept->measureMetrics))
+            return false;
+        m_kept->measureMetricsRead = true;
+    }
+    *out = m_kept->measureMetrics;
+    return true;
 }
 
 void ReleaseMeasureFont(const _GDC& g)
@@ -83,6 +99,7 @@ void ReleaseMeasureFont(const _GDC& g)
         SelectObject(dc, g.measureOldFont);
     DeleteObject(g.measureFont);
     g.measureFont = g.measureOldFont = nullptr;
+    g.measureMetricsRead = false;
 }
 
 tagGMAT2 TextFrame(const _GDC& g, const tagGPOINT& anchor)

@@ -29,11 +29,14 @@ private:
 class MeasuringFont {
 public:
     MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes);
-    bool ok() const { return m_own ? m_own->ok() : m_kept; }
+    bool ok() const { return m_own ? m_own->ok() : m_kept != nullptr; }
+    // The font's metrics on the measuring context.
+    bool GetMetrics(TEXTMETRICA* out) const;
 
 private:
     std::optional<FontSelection> m_own;
-    bool m_kept;
+    HDC m_dc;
+    const _GDC* m_kept;
 };
 
 // Local text frame at an anchor: x along the text, y downwards on the page (upwards on

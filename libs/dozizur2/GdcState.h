@@ -95,9 +95,11 @@ struct _GDC {
     HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
     POINT keptBrushOrg = {0, 0};
     // The font texts were last measured with, kept selected into a measuring context the object
-    // owns (see ima::MeasuringFont); measureOldFont is the context's own.
+    // owns (see ima::MeasuringFont), with its metrics once read; measureOldFont is the context's own.
     mutable HGDIOBJ measureFont = nullptr, measureOldFont = nullptr;
     mutable LOGFONTA measureLogFont = {};
+    mutable bool measureMetricsRead = false;
+    mutable TEXTMETRICA measureMetrics = {};
 };
 
 namespace ima {
