@@ -76,11 +76,21 @@ void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
     tagGPOINT* out = file.points.data() + at;
     for (int i = from; i < to; i++) {
         const double x = xs[i], y = ys[i];
-        *out++ = { x, y };
-        left = Lesser(left, x);
-        right = Greater(right, x);
-        top = Greater(top, y);
-        bottom = Lesser(bottom, y);
+        out[i - from] = { x, y };
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y > top ? y : top;
+        bottom = y < bottom ? y : bottom;
+    }
+    // The plain comparisons differ from Lesser and Greater only where a zero meets a zero.
+    if (left == 0 || right == 0 || top == 0 || bottom == 0) {
+        left = h.extents[0], top = h.extents[1], right = h.extents[2], bottom = h.extents[3];
+        for (int i = from; i < to; i++) {
+            left = Lesser(left, xs[i]);
+            right = Greater(right, xs[i]);
+            top = Greater(top, ys[i]);
+            bottom = Lesser(bottom, ys[i]);
+        }
     }
     h.extents[0] = left;
     h.extents[1] = top;
