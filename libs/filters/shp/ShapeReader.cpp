@@ -98,20 +98,26 @@ void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
     h.extents[3] = bottom;
 }
 
+bool Exists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The main file's header: file code 9994 and the file length (16-bit words, big-endian), version
-// 1000 and a shape type (little-endian); the length no longer than the file.
-bool ShapeHeaderValid(const char* path)
+// 1000 and a shape type (little-endian); the length no longer than the file. ZVI_RESULT_FAILED
+// when the file is not there, ZVI_RESULT_BAD_FORMAT when it cannot be read or is not valid.
+int CheckShapeHeader(const char* path)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return Exists(path) ? ZVI_RESULT_BAD_FORMAT : ZVI_RESULT_FAILED;
     unsigned char h[100];
     DWORD read = 0;
     LARGE_INTEGER size = {};
     bool ok = ReadFile(file, h, sizeof h, &read, NULL) && read == sizeof h && GetFileSizeEx(file, &size);
     CloseHandle(file);
     if (!ok)
-        return false;
+        return ZVI_RESULT_BAD_FORMAT;
     auto big = [&](int at) { return (uint32_t)h[at] << 24 | (uint32_t)h[at + 1] << 16 | (uint32_t)h[at + 2] << 8 | h[at + 3]; };
     auto little = [&](int at) { return (uint32_t)h[at] | (uint32_t)h[at + 1] << 8 | (uint32_t)h[at + 2] << 16 | (uint32_t)h[at + 3] << 24; };
     static const uint32_t types[] = { SHPT_NULL, SHPT_POINT, SHPT_ARC, SHPT_POLYGON, SHPT_MULTIPOINT,
@@ -120,7 +126,8 @@ bool ShapeHeaderValid(const char* path)
     bool known = false;
     for (uint32_t t : types)
         known |= little(32) == t;
-    return big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+    const bool valid = big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+    return valid ? ZVI_RESULT_OK : ZVI_RESULT_BAD_FORMAT;
 }
 
 } // namespace
@@ -139,10 +146,9 @@ CShapeSource::~CShapeSource()
 
 int CShapeSource::Open(const char* path)
 {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-        return ZVI_RESULT_FAILED;
-    if (!ShapeHeaderValid(path))
-        return ZVI_RESULT_BAD_FORMAT;
+    const int header = CheckShapeHeader(path);
+    if (header != ZVI_RESULT_OK)
+        return header;
     m_shp = SHPOpenLL(path, "rb", Win32ShapeReadHooks());
     if (m_shp == NULL)
         return ZVI_RESULT_BAD_FORMAT;
@@ -158,9 +164,10 @@ int CShapeSource::Open(const char* path)
     if (dot != std::string::npos && dbf[dot] == '.')
         dbf.resize(dot);
     dbf += ".dbf";
-    if (GetFileAttributesA(dbf.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return ZVI_RESULT_OK;
     m_dbf = DBFOpenLL(dbf.c_str(), "rb", Win32ShapeReadHooks());
+    // Without a .dbf the shapes have no identifiers.
+    if (m_dbf == NULL && !Exists(dbf.c_str()))
+        return ZVI_RESULT_OK;
     if (m_dbf == NULL || DBFGetRecordCount(m_dbf) < m_count)
         return ZVI_RESULT_BAD_FORMAT;
     for (int i = 0; i < DBFGetFieldCount(m_dbf); i++) {
