@@ -137,10 +137,10 @@ int DisplayList::SelectAll()
 int DisplayList::DeselectAll(BOOL notify)
 {
     const DocumentListener& events = GetDocumentEvents();
-    CWaitCursor wait;
     const int selected = GetSelectedCount();
     if (selected == 0)
         return 0;
+    CWaitCursor wait;
     if (selected == 1) {
         GetFirstSelected()->Deselect(FALSE, TRUE, TRUE);
         UpdatePid();

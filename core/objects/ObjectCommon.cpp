@@ -16,6 +16,15 @@ const UINT ID_MENU_ANCHOR = 1060;
 
 } // namespace
 
+void RecalcNewObject(DisplayObject* object, BOOL extent)
+{
+    struct Pause {
+        Pause() { GetObjectHost().SuspendUndo(TRUE); }
+        ~Pause() { GetObjectHost().SuspendUndo(FALSE); }
+    } pause;
+    object->Recalc(FALSE, TRUE, extent, TRUE, TRUE);
+}
+
 void AddCreatedObject(DisplayList* list, DisplayObject* object, BOOL invalidate)
 {
     const ViewRequests& requests = GetViewRequests();

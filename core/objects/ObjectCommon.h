@@ -17,6 +17,9 @@ T* CopyItems(const T* items, UINT n)
     return copy;
 }
 
+// The first Recalc of a new object, before it is in a list: the record of its creation takes it
+// away whole on undo, so its fields are not recorded one by one.
+void RecalcNewObject(DisplayObject* object, BOOL extent);
 // Adds a new object to the list and records its creation; invalidate repaints its rectangle.
 void AddCreatedObject(DisplayList* list, DisplayObject* object, BOOL invalidate);
 // A clone's bundles, taken from the source's document into the target list's (when it has one).

@@ -401,7 +401,7 @@ DL_Text* CreateText(DisplayList* list, BYTE type, const tagGPOINT* anchor, doubl
     try {
         t->MeasureText();
         if (flags & 1)
-            t->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+            RecalcNewObject(t, FALSE);
     } catch (...) {
         delete t;
         throw;

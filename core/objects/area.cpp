@@ -361,7 +361,7 @@ DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT
             area->m_flags |= DOF_REGION;
         }
         if (flags & 1)
-            area->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+            RecalcNewObject(area, TRUE);
     } catch (...) {
         delete area;
         throw;

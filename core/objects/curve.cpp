@@ -324,7 +324,7 @@ DL_Curve* CreateCurve(DisplayList* list, tagGPOINT* vertices, UINT n, const LINE
         curve->m_lineEnds = *lineEnds;
     try {
         if (flags & 1)
-            curve->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+            RecalcNewObject(curve, TRUE);
     } catch (...) {
         delete curve;
         throw;

@@ -277,7 +277,7 @@ DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const Symbol
             RotateAbout(point, position, angle);
         }
         if (flags & 1)
-            point->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+            RecalcNewObject(point, FALSE);
     } catch (...) {
         delete point;
         throw;

@@ -135,6 +135,7 @@ HDC CGDC::GetAssociatedDC() const
     if (!m_hGDC)
         return nullptr;
     ima::ReleaseKeptSelection(*m_hGDC);
+    ima::ReleaseMeasureFont(*m_hGDC);
     return m_hGDC->hdc;
 }
 

@@ -145,6 +145,7 @@ void ImaDeleteGDC(_GDC* g)
 {
     if (!g)
         return;
+    ima::ReleaseMeasureFont(*g);
     if (g->hdc) {
         ima::ReleaseKeptSelection(*g);
         SelectClipRgn(g->hdc, nullptr);

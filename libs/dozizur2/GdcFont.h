@@ -1,6 +1,7 @@
 // Fonts of the text and marker primitives. Internal to the library.
 #pragma once
 #include <windows.h>
+#include <optional>
 #include "GdcState.h"
 
 namespace ima {
@@ -20,6 +21,22 @@ private:
     HDC m_hdc;
     HFONT m_font;
     HGDIOBJ m_old;
+};
+
+// The font that measures texts on the context's measuring device context. A context the object
+// created keeps it selected from one measure to the next while it stays the same, for selecting
+// a font costs more than measuring with it; on others it is selected for the object's lifetime.
+class MeasuringFont {
+public:
+    MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes);
+    bool ok() const { return m_own ? m_own->ok() : m_kept != nullptr; }
+    // The font's metrics on the measuring context.
+    bool GetMetrics(TEXTMETRICA* out) const;
+
+private:
+    std::optional<FontSelection> m_own;
+    HDC m_dc;
+    const _GDC* m_kept;
 };
 
 // Local text frame at an anchor: x along the text, y downwards on the page (upwards on

@@ -94,6 +94,12 @@ struct _GDC {
     bool kept = false;
     HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
     POINT keptBrushOrg = {0, 0};
+    // The font texts were last measured with, kept selected into a measuring context the object
+    // owns (see ima::MeasuringFont), with its metrics once read; measureOldFont is the context's own.
+    mutable HGDIOBJ measureFont = nullptr, measureOldFont = nullptr;
+    mutable LOGFONTA measureLogFont = {};
+    mutable bool measureMetricsRead = false;
+    mutable TEXTMETRICA measureMetrics = {};
 };
 
 namespace ima {
@@ -107,6 +113,8 @@ void ApplyClip(_GDC& g);
 HDC MeasureDC(const _GDC& g);
 // Reads the device context's mapping into the state and resets the device to plain pixels.
 void AdoptDeviceMapping(_GDC& g);
+// Puts the context's own font back in place of the measuring font, which it deletes.
+void ReleaseMeasureFont(const _GDC& g);
 // Puts the device's own pen and brush back when a batch kept the context's selected.
 void ReleaseKeptSelection(_GDC& g);
 

@@ -62,9 +62,9 @@ bool Measure(const _GDC* g, const char* text, int count, bool multiLine, TextLay
     if (!dc)
         return false;
     const GdcAttributes& a = g->cur;
-    ima::FontSelection font(dc, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
+    ima::MeasuringFont font(*g, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
     TEXTMETRICA tm;
-    if (!font.ok() || !::GetTextMetricsA(dc, &tm))
+    if (!font.GetMetrics(&tm))
         return false;
     out.metrics = _IMAMETRICS{a.textHeight,       double(tm.tmHeight),        double(tm.tmAscent),
                               double(tm.tmDescent), double(tm.tmInternalLeading), double(tm.tmExternalLeading),

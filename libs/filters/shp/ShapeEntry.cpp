@@ -10,7 +10,7 @@ namespace {
 
 // The identifier fields: asked for on a first run that wants options, else those chosen before
 // for this file, else the defaults.
-bool ChooseIdFields(ImportRequest* request, FilterSession& session, const CShapeSource& source, ShapeIdFields& ids)
+bool ChooseIdFields(ImportRequest* request, FilterSession& session, CShapeSource& source, ShapeIdFields& ids)
 {
     ids = source.DefaultIdFields();
     if (session.optionsChosen && session.choices.size() == 2) {

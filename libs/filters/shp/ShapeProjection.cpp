@@ -21,7 +21,7 @@ void ReadShapeProjection(const char* shpPath, BoundaryHeader& header)
         prj.resize(dot);
     prj += ".prj";
     std::vector<uint8_t> bytes;
-    if (GetFileAttributesA(prj.c_str()) == INVALID_FILE_ATTRIBUTES || ReadWholeFile(prj.c_str(), bytes) != ZVI_RESULT_OK ||
+    if (ReadWholeFile(prj.c_str(), bytes) != ZVI_RESULT_OK ||
         bytes.empty() || bytes.size() > kMaxPrjBytes || memchr(bytes.data(), 0, bytes.size()) != NULL)
         return;
     std::string wkt(bytes.begin(), bytes.end());

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <windows.h>
 #include <memory>
-#include <set>
+#include <string_view>
 
 namespace {
 
@@ -60,37 +60,64 @@ double Greater(double a, double b)
 // The shape's vertices from..to appended to the file's points, taking them into the extents.
 void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
 {
+    if (from >= to)
+        return;
     BoundaryHeader& h = file.header;
-    for (int i = from; i < to; i++) {
-        const double x = shape->padfX[i], y = shape->padfY[i];
-        file.points.push_back({ x, y });
-        if (!h.hasExtents) {
-            h.extents[0] = h.extents[2] = x;
-            h.extents[1] = h.extents[3] = y;
-            h.hasExtents = true;
-            continue;
-        }
-        h.extents[0] = Lesser(h.extents[0], x);
-        h.extents[2] = Greater(h.extents[2], x);
-        h.extents[1] = Greater(h.extents[1], y);
-        h.extents[3] = Lesser(h.extents[3], y);
+    const double* xs = shape->padfX;
+    const double* ys = shape->padfY;
+    if (!h.hasExtents) {
+        h.extents[0] = h.extents[2] = xs[from];
+        h.extents[1] = h.extents[3] = ys[from];
+        h.hasExtents = true;
     }
+    double left = h.extents[0], top = h.extents[1], right = h.extents[2], bottom = h.extents[3];
+    const size_t at = file.points.size();
+    file.points.resize(at + (size_t)(to - from));
+    tagGPOINT* out = file.points.data() + at;
+    for (int i = from; i < to; i++) {
+        const double x = xs[i], y = ys[i];
+        out[i - from] = { x, y };
+        left = x < left ? x : left;
+        right = x > right ? x : right;
+        top = y > top ? y : top;
+        bottom = y < bottom ? y : bottom;
+    }
+    // The plain comparisons differ from Lesser and Greater only where a zero meets a zero.
+    if (left == 0 || right == 0 || top == 0 || bottom == 0) {
+        left = h.extents[0], top = h.extents[1], right = h.extents[2], bottom = h.extents[3];
+        for (int i = from; i < to; i++) {
+            left = Lesser(left, xs[i]);
+            right = Greater(right, xs[i]);
+            top = Greater(top, ys[i]);
+            bottom = Lesser(bottom, ys[i]);
+        }
+    }
+    h.extents[0] = left;
+    h.extents[1] = top;
+    h.extents[2] = right;
+    h.extents[3] = bottom;
+}
+
+bool Exists(const char* path)
+{
+    return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
 // The main file's header: file code 9994 and the file length (16-bit words, big-endian), version
-// 1000 and a shape type (little-endian); the length no longer than the file.
-bool ShapeHeaderValid(const char* path)
+// 1000 and a shape type (little-endian); the length no longer than the file. ZVI_RESULT_FAILED
+// when the file is not there, ZVI_RESULT_BAD_FORMAT when it cannot be read or is not valid.
+int CheckShapeHeader(const char* path)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return false;
+        return Exists(path) ? ZVI_RESULT_BAD_FORMAT : ZVI_RESULT_FAILED;
     unsigned char h[100];
     DWORD read = 0;
     LARGE_INTEGER size = {};
     bool ok = ReadFile(file, h, sizeof h, &read, NULL) && read == sizeof h && GetFileSizeEx(file, &size);
     CloseHandle(file);
     if (!ok)
-        return false;
+        return ZVI_RESULT_BAD_FORMAT;
     auto big = [&](int at) { return (uint32_t)h[at] << 24 | (uint32_t)h[at + 1] << 16 | (uint32_t)h[at + 2] << 8 | h[at + 3]; };
     auto little = [&](int at) { return (uint32_t)h[at] | (uint32_t)h[at + 1] << 8 | (uint32_t)h[at + 2] << 16 | (uint32_t)h[at + 3] << 24; };
     static const uint32_t types[] = { SHPT_NULL, SHPT_POINT, SHPT_ARC, SHPT_POLYGON, SHPT_MULTIPOINT,
@@ -99,7 +126,8 @@ bool ShapeHeaderValid(const char* path)
     bool known = false;
     for (uint32_t t : types)
         known |= little(32) == t;
-    return big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+    const bool valid = big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+    return valid ? ZVI_RESULT_OK : ZVI_RESULT_BAD_FORMAT;
 }
 
 } // namespace
@@ -118,10 +146,9 @@ CShapeSource::~CShapeSource()
 
 int CShapeSource::Open(const char* path)
 {
-    if (GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
-        return ZVI_RESULT_FAILED;
-    if (!ShapeHeaderValid(path))
-        return ZVI_RESULT_BAD_FORMAT;
+    const int header = CheckShapeHeader(path);
+    if (header != ZVI_RESULT_OK)
+        return header;
     m_shp = SHPOpenLL(path, "rb", Win32ShapeReadHooks());
     if (m_shp == NULL)
         return ZVI_RESULT_BAD_FORMAT;
@@ -137,9 +164,10 @@ int CShapeSource::Open(const char* path)
     if (dot != std::string::npos && dbf[dot] == '.')
         dbf.resize(dot);
     dbf += ".dbf";
-    if (GetFileAttributesA(dbf.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return ZVI_RESULT_OK;
     m_dbf = DBFOpenLL(dbf.c_str(), "rb", Win32ShapeReadHooks());
+    // Without a .dbf the shapes have no identifiers.
+    if (m_dbf == NULL && !Exists(dbf.c_str()))
+        return ZVI_RESULT_OK;
     if (m_dbf == NULL || DBFGetRecordCount(m_dbf) < m_count)
         return ZVI_RESULT_BAD_FORMAT;
     for (int i = 0; i < DBFGetFieldCount(m_dbf); i++) {
@@ -153,30 +181,49 @@ int CShapeSource::Open(const char* path)
     return ZVI_RESULT_OK;
 }
 
-bool CShapeSource::UniqueField(int field) const
+bool CShapeSource::UniqueField(int field)
 {
-    std::set<std::string> seen;
-    std::string ids;
+    m_column.Clear();
+    if (m_count <= 0)
+        return false;
     for (int i = 0; i < m_count; i++) {
         uint8_t length = 0;
-        ids.clear();
-        if (!ReadId(i, field, ids, length) || length == 0)
+        if (!ReadId(i, field, m_column.text, length) || length == 0)
             return false;
-        // PIDs link without regard to case.
-        for (char& c : ids)
-            c = (char)tolower((unsigned char)c);
-        if (!seen.insert(ids).second)
-            return false;
+        m_column.ends.push_back((uint32_t)m_column.text.size());
     }
-    return m_count > 0;
+    // PIDs link without regard to case.
+    std::string lower = m_column.text;
+    for (char& c : lower)
+        c = (char)tolower((unsigned char)c);
+    std::vector<std::string_view> sorted;
+    sorted.reserve((size_t)m_count);
+    for (int i = 0; i < m_count; i++) {
+        const uint32_t from = i == 0 ? 0 : m_column.ends[i - 1];
+        sorted.emplace_back(lower.data() + from, m_column.ends[i] - from);
+    }
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+        return false;
+    m_column.field = field;
+    return true;
 }
 
-ShapeIdFields CShapeSource::DefaultIdFields() const
+void CShapeSource::IdColumn::Clear()
+{
+    field = -1;
+    text.clear();
+    ends.clear();
+}
+
+ShapeIdFields CShapeSource::DefaultIdFields()
 {
     ShapeIdFields ids;
     for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
         if ((m_textFields[i] || m_integerFields[i]) && UniqueField((int)i))
             ids.pid = (int)i;
+    if (ids.pid < 0)
+        m_column.Clear();
     for (size_t i = 0; i < m_textFields.size() && ids.pid < 0; i++)
         if (m_textFields[i])
             ids.pid = (int)i;
@@ -212,8 +259,14 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
     ShapeObject base = {};
     base.filePosition = m_shp->panRecOffset != NULL ? m_shp->panRecOffset[index] : 0;
     base.ids = file.ids.size();
-    if (!ReadId(index, ids.pid, file.ids, base.pidLength))
+    if (ids.pid >= 0 && ids.pid == m_column.field && m_dbf != NULL) {
+        // The column read when the field was found unique.
+        const uint32_t from = index == 0 ? 0 : m_column.ends[index - 1];
+        file.ids.append(m_column.text, from, m_column.ends[index] - from);
+        base.pidLength = (uint8_t)(m_column.ends[index] - from);
+    } else if (!ReadId(index, ids.pid, file.ids, base.pidLength)) {
         return false;
+    }
     file.ids += '\0';
     if (!ReadId(index, ids.sid, file.ids, base.sidLength))
         return false;

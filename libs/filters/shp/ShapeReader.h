@@ -59,14 +59,14 @@ public:
     const std::vector<std::string>& GetFieldNames() const { return m_fieldNames; }
     // As PID the first text or integer field whose values are unique and non-empty over the
     // file, else the first text field; no SID.
-    ShapeIdFields DefaultIdFields() const;
+    ShapeIdFields DefaultIdFields();
     // Every shape, with the extents of their points; ZVI_RESULT_OK or ZVI_RESULT_BAD_FORMAT.
     int ReadAll(const ShapeIdFields& ids, ShapeFile& file);
 
 private:
     bool ReadShape(int index, const ShapeIdFields& ids, ShapeFile& file);
-    // Every record has a value in the field, no two the same.
-    bool UniqueField(int field) const;
+    // Every record has a value in the field, no two the same; the values are kept in m_column.
+    bool UniqueField(int field);
     // The field's text, trimmed and cut to an identifier's length, appended to the file's ids.
     bool ReadId(int index, int field, std::string& ids, uint8_t& length) const;
 
@@ -76,6 +76,14 @@ private:
     std::vector<std::string> m_fieldNames;
     std::vector<bool> m_textFields;
     std::vector<bool> m_integerFields;
+    // The identifiers of the field found unique, each record's ending at its end in text.
+    struct IdColumn
+    {
+        int field = -1;
+        std::string text;
+        std::vector<uint32_t> ends;
+        void Clear();
+    } m_column;
 
     CShapeSource(const CShapeSource&) = delete;
     CShapeSource& operator=(const CShapeSource&) = delete;
