@@ -12,6 +12,8 @@ wine_env
 trap stop_services EXIT
 start_xvfb || { echo "Unable to start Xvfb"; exit 1; }
 start_wineserver
+# The benchmarks of real files find ../shared/data/public from the repository.
+export ORRELIN_ROOT=${ORRELIN_ROOT:-$ROOT}
 
 results=$(mktemp)
 for program in "$BUILD"/bench/*_bench.exe.so; do

@@ -142,12 +142,29 @@ BOOL MapToPage(const tagGPOINT& in, tagGPOINT* out)
     return ok;
 }
 
-BOOL PageToMap(const tagGPOINT& in, tagGPOINT* out)
+BOOL PageToMap(const MapSettings& s, const tagGPOINT& in, tagGPOINT* out)
 {
-    const MapSettings& s = Doc().m_mapSettings;
     BOOL ok = MapRange(in.x, s.pageRef.left, s.pageRef.right, s.world.left, s.world.right, &out->x);
     ok &= MapRange(in.y, s.pageRef.top, s.pageRef.bottom, s.world.top, s.world.bottom, &out->y);
     return ok;
+}
+
+// The arc in degrees between two points, each given by its longitude in degrees and the sine and
+// cosine of its latitude.
+double ArcDegrees(double lonA, double sinLatA, double cosLatA, double lonB, double sinLatB, double cosLatB)
+{
+    double c = cos(fabs(lonA - lonB) * RADIANS_PER_DEGREE) * cosLatB * cosLatA + sinLatB * sinLatA;
+    // Rounding can carry the cosine just past 1 for nearly equal points.
+    if (c > 1)
+        c = 1;
+    else if (c < -1)
+        c = -1;
+    return fabs(acos(c) * DEGREES_PER_RADIAN);
+}
+
+bool NearlyEqual(const tagGPOINT& a, const tagGPOINT& b)
+{
+    return fabs(a.x - b.x) < 1e-6 && fabs(a.y - b.y) < 1e-6;
 }
 
 void CheckPageUnits(int units)
@@ -224,20 +241,26 @@ BOOL MapToPageGPoints(const tagGPOINT* in, tagGPOINT* out, int n)
 
 BOOL PageToMapPoints(const POINT* in, tagGPOINT* out, int n)
 {
+    if (n <= 0)
+        return TRUE;
+    const MapSettings& s = Doc().m_mapSettings;
     BOOL ok = TRUE;
     for (int i = 0; i < n; i++) {
         tagGPOINT p = {(double)in[i].x, (double)in[i].y};
-        ok &= PageToMap(p, &out[i]);
+        ok &= PageToMap(s, p, &out[i]);
     }
     return ok;
 }
 
 BOOL PageToMapGPoints(const tagGPOINT* in, tagGPOINT* out, int n)
 {
+    if (n <= 0)
+        return TRUE;
+    const MapSettings& s = Doc().m_mapSettings;
     BOOL ok = TRUE;
     for (int i = 0; i < n; i++) {
         tagGPOINT p = in[i];
-        ok &= PageToMap(p, &out[i]);
+        ok &= PageToMap(s, p, &out[i]);
     }
     return ok;
 }
@@ -412,30 +435,31 @@ BOOL GetGreatCircleDistance(tagGPOINT a, tagGPOINT b, double* out, int unit)
     const DistanceUnit* u = FindDistanceUnit(unit);
     if (!u)
         return FALSE;
-    if (fabs(a.x - b.x) < 1e-6 && fabs(a.y - b.y) < 1e-6) {
+    if (NearlyEqual(a, b)) {
         *out = 0;
         return TRUE;
     }
     double latA = a.y * RADIANS_PER_DEGREE;
     double latB = b.y * RADIANS_PER_DEGREE;
-    double c = cos(fabs(a.x - b.x) * RADIANS_PER_DEGREE) * cos(latB) * cos(latA) + sin(latB) * sin(latA);
-    // Rounding can carry the cosine just past 1 for nearly equal points.
-    if (c > 1)
-        c = 1;
-    else if (c < -1)
-        c = -1;
-    double arc = fabs(acos(c) * DEGREES_PER_RADIAN);
-    *out = arc * u->perDegree;
+    *out = ArcDegrees(a.x, sin(latA), cos(latA), b.x, sin(latB), cos(latB)) * u->perDegree;
     return TRUE;
 }
 
 double GetPolylineGreatCircleLength(const tagGPOINT* points, int n, int unit)
 {
+    const DistanceUnit* u = FindDistanceUnit(unit);
+    if (n < 2 || !u || !HasProjection())
+        return 0;
+    // As GetGreatCircleDistance side by side, each latitude's sine and cosine taken once.
     double total = 0;
+    double sinA = sin(points[0].y * RADIANS_PER_DEGREE), cosA = cos(points[0].y * RADIANS_PER_DEGREE);
     for (int i = 1; i < n; i++) {
-        double d;
-        if (GetGreatCircleDistance(points[i - 1], points[i], &d, unit))
-            total += d;
+        const double latB = points[i].y * RADIANS_PER_DEGREE;
+        const double sinB = sin(latB), cosB = cos(latB);
+        if (!NearlyEqual(points[i - 1], points[i]))
+            total += ArcDegrees(points[i - 1].x, sinA, cosA, points[i].x, sinB, cosB) * u->perDegree;
+        sinA = sinB;
+        cosA = cosB;
     }
     return total;
 }

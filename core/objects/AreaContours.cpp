@@ -197,7 +197,8 @@ BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orient
         metres = b;
     }
     double length = 0, total = 0, largest = 0;
-    const std::vector<tagGRECT> boxes = ContourBoxes(a.data(), (UINT)a.size(), counts);
+    const std::vector<tagGRECT> boxes =
+        counts.size() > 1 ? ContourBoxes(a.data(), (UINT)a.size(), counts) : std::vector<tagGRECT>();
     UINT first = 0;
     for (size_t k = 0; k < counts.size(); first += counts[k], ++k) {
         const int n = (int)counts[k];

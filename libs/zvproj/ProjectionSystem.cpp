@@ -1,5 +1,7 @@
 // Projection handles over PROJ: longitude/latitude degrees to projected coordinates times the
-// record's scale, a whole point array per call; failed points hold DBL_MAX.
+// record's scale, a whole point array per call; failed points hold DBL_MAX. The operation takes
+// radians: the degrees are scaled here as PROJ's unitconvert step scales them, bit for bit, without
+// the cost of a pipeline step per point.
 #include "zvproj.h"
 #include "ProjDefinition.h"
 #include "ProjContext.h"
@@ -22,7 +24,7 @@ struct GlobeEdge {
 
 struct ProjectionSystem {
     PjContext context;
-    PJ* operation = nullptr;     // degrees to projected metres; NULL for type 0
+    PJ* operation = nullptr;     // radians to projected metres; NULL for type 0
     double scale = 1.0;
     double centralMeridian = 0;
     GlobeEdge edge;
@@ -35,13 +37,15 @@ struct ProjectionSystem {
 };
 
 namespace {
+// PROJ's factor of the degree: its unitconvert step multiplies degrees by it and divides radians.
+const double kRadiansPerDegree = 0.017453292519943296;
+
 PJ* CreateOperation(PjContext& context, const PROJDATA& data)
 {
     std::string definition = ProjectionDefinition(data);
     if (definition.empty())
         return nullptr;
-    std::string pipeline = "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " + definition;
-    return proj_create(context.get(), pipeline.c_str());
+    return proj_create(context.get(), definition.c_str());
 }
 
 // The central meridian the definition gives PROJ (some types take none: 0).
@@ -57,9 +61,12 @@ const double kInsideEdge = 180 - 1e-9;
 
 bool TransformOne(PJ* operation, PJ_DIRECTION direction, const PROJPOINT& in, PROJPOINT& out)
 {
-    const PJ_COORD c = proj_trans(operation, direction, proj_coord(in.x, in.y, 0, 0));
+    const bool forward = direction == PJ_FWD;
+    const PJ_COORD c = proj_trans(operation, direction,
+                                  forward ? proj_coord(in.x * kRadiansPerDegree, in.y * kRadiansPerDegree, 0, 0)
+                                          : proj_coord(in.x, in.y, 0, 0));
     proj_errno_reset(operation);
-    out = {c.xy.x, c.xy.y};
+    out = forward ? PROJPOINT{c.xy.x, c.xy.y} : PROJPOINT{c.lp.lam / kRadiansPerDegree, c.lp.phi / kRadiansPerDegree};
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
@@ -172,7 +179,10 @@ bool Convert(PROJHANDLE h, PROJPOINT* points, int count, PJ_DIRECTION direction)
         PROJPOINT& p = points[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x == DBL_MAX || p.y == DBL_MAX) {
             p.x = p.y = HUGE_VAL;
-        } else if (direction == PJ_INV && scaled) {
+        } else if (direction == PJ_FWD) {
+            p.x *= kRadiansPerDegree;
+            p.y *= kRadiansPerDegree;
+        } else if (scaled) {
             p.x /= h->scale;
             p.y /= h->scale;
         }
@@ -187,6 +197,10 @@ bool Convert(PROJHANDLE h, PROJPOINT* points, int count, PJ_DIRECTION direction)
                        nullptr, 0, 0, nullptr, 0, 0);
     for (int i = 0; i < count; ++i) {
         PROJPOINT& p = points[i];
+        if (direction == PJ_INV) {
+            p.x /= kRadiansPerDegree;
+            p.y /= kRadiansPerDegree;
+        }
         const bool wrapped =
             !input.empty() && std::isfinite(p.x) && std::isfinite(p.y) && OnOtherSide(*h, input[i], p);
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || wrapped) {

@@ -192,6 +192,29 @@ TEST_CASE("Great-circle distances need a projection")
     CHECK(GetPolylineGreatCircleLength(line, 4, 3) == Approx(2 * 111322.8969));
 }
 
+TEST_CASE("A polyline's great-circle length is the sum of its sides' distances")
+{
+    MappedDoc f;
+    // Repeats, a side within the tolerance, a long side, antipodes, a pole and the date line.
+    const tagGPOINT line[] = {{-71.1, 42.3}, {-71.1, 42.3},     {-71.0999995, 42.3000005}, {-70.2, 42.9},
+                              {-70.2, 43.9}, {109.8, -43.9},   {10, 90},                  {179.9, 0},
+                              {-179.9, 0.1}, {-179.9, 0.1}};
+    const int n = (int)(sizeof line / sizeof line[0]);
+    CHECK(GetPolylineGreatCircleLength(line, n, 3) == 0);
+    f.SetProjection(0);
+    for (int unit : {3, 1, 14}) {
+        INFO("unit " << unit);
+        double sum = 0, d = 0;
+        for (int i = 1; i < n; ++i) {
+            REQUIRE(GetGreatCircleDistance(line[i - 1], line[i], &d, unit));
+            sum += d;
+        }
+        CHECK(GetPolylineGreatCircleLength(line, n, unit) == sum);
+        CHECK(GetPolylineGreatCircleLength(line, 1, unit) == 0);
+    }
+    CHECK(GetPolylineGreatCircleLength(line, n, 15) == 0);
+}
+
 TEST_CASE("Distances along parallels and on the page")
 {
     MappedDoc f;

@@ -1,6 +1,9 @@
-// Projections over PROJ: round trips of every offered type, agreement with proj-bin, failures.
+// Projections over PROJ: round trips of every offered type, the bits of PROJ's own degree pipeline,
+// agreement with proj-bin, failures.
 #include <catch2/catch.hpp>
 #include "ProjTestSupport.h"
+#include "libs/zvproj/ProjDefinition.h"
+#include <proj.h>
 #include <cfloat>
 #include <cmath>
 
@@ -44,13 +47,13 @@ void CheckRoundTrip(const PROJDATA& d, const std::vector<tagGPOINT>& points)
     }
     ProjDeleteProjection(h);
 }
-} // namespace
 
-TEST_CASE("Every offered projection type converts forward and back within 1e-7 degrees")
+// Every offered type but UTM, State Plane and the oblique Mercators, with points it takes.
+std::vector<TypeCase> OfferedTypes()
 {
     const std::vector<tagGPOINT> world = {{10, 20}, {-30, -45}, {60, 5}, {-100, 70}};
     const std::vector<tagGPOINT> america = {{-95, 30}, {-80, 45}, {-110, 25}, {-120, 50}};
-    const TypeCase cases[] = {
+    return {
         {PROJTYPE_MERCATOR, 0, 40, 0, 0, {{10, 20}, {-30, -45}, {60, 85}, {-100, 70}}},
         {PROJTYPE_ALBERS, -95.5, 21.8958, 29.5, 45.5, america},
         {PROJTYPE_MILLER, 0, 0, 0, 0, world},
@@ -72,7 +75,13 @@ TEST_CASE("Every offered projection type converts forward and back within 1e-7 d
         {PROJTYPE_ECKERT_IV, 0, 0, 0, 0, world},
         {PROJTYPE_ECKERT_VI, 0, 0, 0, 0, world},
     };
-    for (const TypeCase& c : cases) {
+}
+} // namespace
+
+TEST_CASE("Every offered projection type converts forward and back within 1e-7 degrees")
+{
+    const std::vector<tagGPOINT> america = {{-95, 30}, {-80, 45}, {-110, 25}, {-120, 50}};
+    for (const TypeCase& c : OfferedTypes()) {
         INFO("type " << c.type);
         CheckRoundTrip(DataOf(c), c.points);
     }
@@ -113,6 +122,49 @@ TEST_CASE("Every offered projection type converts forward and back within 1e-7 d
         om.stdParallel2 = 0;
         CheckRoundTrip(om, {{-20, 40}, {-50, 30}, {-80, 10}});
     }
+}
+
+TEST_CASE("Conversions equal PROJ's pipeline from degrees through the type's definition, bit for bit")
+{
+    std::vector<PROJDATA> records;
+    for (const TypeCase& c : OfferedTypes())
+        records.push_back(DataOf(c));
+    PROJDATA utm = MakeProjData(PROJTYPE_UTM);
+    utm.centralMeridian = -93;
+    utm.centralScaleFactor = 0.9996;
+    records.push_back(utm);
+    PJ_CONTEXT* context = proj_context_create();
+    for (const PROJDATA& d : records) {
+        INFO("type " << d.type);
+        const std::string pipeline =
+            "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " + ProjectionDefinition(d);
+        PJ* reference = proj_create(context, pipeline.c_str());
+        REQUIRE(reference);
+        PROJHANDLE h = ProjCreateProjection(&d);
+        REQUIRE(h);
+        // A grid of points round the central meridian, and the handle's own output back.
+        std::vector<tagGPOINT> lonLat;
+        for (int i = 0; i < 400; ++i)
+            lonLat.push_back({d.centralMeridian - 9.87 + (i % 20) * 1.0391, 20.3 + (i / 20) * 1.2467});
+        std::vector<tagGPOINT> projected = lonLat;
+        REQUIRE(ProjForward(h, projected.data(), (int)projected.size()));
+        std::vector<tagGPOINT> back = projected;
+        REQUIRE(ProjInverse(h, back.data(), (int)back.size()));
+        int differ = 0;
+        for (size_t i = 0; i < lonLat.size(); ++i) {
+            PJ_COORD f = proj_trans(reference, PJ_FWD, proj_coord(lonLat[i].x, lonLat[i].y, 0, 0));
+            PJ_COORD b = proj_trans(reference, PJ_INV,
+                                    proj_coord(projected[i].x / d.scale, projected[i].y / d.scale, 0, 0));
+            if (!std::isfinite(f.xy.x) || !std::isfinite(b.lp.lam))
+                continue;
+            differ += f.xy.x * d.scale != projected[i].x || f.xy.y * d.scale != projected[i].y ||
+                      b.lp.lam != back[i].x || b.lp.phi != back[i].y;
+        }
+        CHECK(differ == 0);
+        proj_destroy(reference);
+        ProjDeleteProjection(h);
+    }
+    proj_context_destroy(context);
 }
 
 TEST_CASE("Projections agree with cs2cs on the same points")
