@@ -1,6 +1,9 @@
-// Saves and loads a map of 10,000 areas of 100 vertices each, five times, and prints the median
+// Saves and loads a map of 10,000 areas of 100 vertices each, nine times, and prints the median
 // times next to those of writing and reading the same number of bytes with fwrite and fread, with
-// the spread of the five runs.
+// the spread of the runs. Every timed save replaces the map file of the save before, as a user's
+// save over an open map does, and every fwrite replaces the bytes of the one before: both give
+// the replaced file's pages and blocks back to the file system, which is most of the spread of
+// single runs on a busy disk.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/DisplayList.h"
@@ -26,7 +29,7 @@ void SettleFiles()
 
 const int kAreas = 10000;
 const int kVertices = 100;
-const int kRuns = 5;
+const int kRuns = 9;
 
 void FillMap(CPlotDoc* doc)
 {
@@ -68,8 +71,20 @@ int main()
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
     FillMap(doc.get());
 
+    // The files the first timed run replaces, and a load, so that the first timed load, like
+    // each fread, fills memory the program has had before.
+    if (!doc->OnSaveDocument(mapPath) || !std::unique_ptr<CPlotDoc>(new CPlotDoc)->OnOpenDocument(mapPath)) {
+        printf("save or load failed\n");
+        return 1;
+    }
+    long long bytes = FileSize(mapPath);
+    if (FILE* f = fopen(rawPath, "wb")) {
+        std::vector<char> buffer((size_t)bytes, 'x');
+        fwrite(buffer.data(), 1, buffer.size(), f);
+        fclose(f);
+    }
+
     std::vector<double> save, load, write, read;
-    long long bytes = 0;
     for (int run = 0; run < kRuns; ++run) {
         SettleFiles();
         auto t = bench::Now();

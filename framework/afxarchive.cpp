@@ -6,7 +6,10 @@
 namespace {
 
 const size_t kFirstBufferSize = 0x10000;
-const size_t kLargestBufferSize = 0x100000;
+// Loading copies the bytes out of the buffer at once: a buffer that stays in the processor's
+// second-level cache is copied from faster than a larger one saves in file calls.
+const size_t kLargestLoadBuffer = 0x40000;
+const size_t kLargestStoreBuffer = 0x100000;
 const WORD kNullTag = 0x0000;
 const WORD kNewClassTag = 0xFFFF;
 const WORD kClassTag = 0x8000;
@@ -127,7 +130,7 @@ void CArchive::FlushStoreBuffer()
 
 void CArchive::GrowEmptyBuffer()
 {
-    if (m_nBufSize >= kLargestBufferSize)
+    if (m_nBufSize >= (IsLoading() ? kLargestLoadBuffer : kLargestStoreBuffer))
         return;
     size_t nSize = 2 * m_nBufSize;
     m_pBuffer.reset(new BYTE[nSize]);

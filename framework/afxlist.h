@@ -1,5 +1,7 @@
 // Doubly linked lists of pointers: CPtrList, CObList and CTypedPtrList. A POSITION is a node,
-// so it stays valid until that node itself is removed.
+// so it stays valid until that node itself is removed. Nodes come from blocks the list owns, each
+// twice the last up to kMaxBlock nodes; removed nodes are reused, and the blocks are freed when
+// the list becomes empty.
 #pragma once
 #include "afxobject.h"
 #include "afxexcept.h"
@@ -16,9 +18,16 @@ class CPointerList : public CObject
         TYPE data;
     };
 
+    static const int kMaxBlock = 4096;
+
 public:
-    // nBlockSize is accepted for compatibility; nodes are allocated one by one.
-    explicit CPointerList(int nBlockSize = 10) : m_pHead(NULL), m_pTail(NULL), m_nCount(0) { (void)nBlockSize; }
+    // nBlockSize: the nodes of the first block.
+    explicit CPointerList(int nBlockSize = 10)
+        : m_pHead(NULL), m_pTail(NULL), m_nCount(0), m_pFree(NULL), m_pBlocks(NULL),
+          m_nFirstBlock(nBlockSize < 1 ? 1 : nBlockSize > kMaxBlock ? kMaxBlock : nBlockSize),
+          m_nNextBlock(m_nFirstBlock)
+    {
+    }
     ~CPointerList() override { RemoveAll(); }
 
     int GetCount() const { return m_nCount; }
@@ -49,13 +58,14 @@ public:
     POSITION AddTail(TYPE newElement) { return InsertAfter(GetTailPosition(), newElement); }
     void RemoveAll()
     {
-        for (Node* p = m_pHead; p != NULL;) {
-            Node* pNext = p->pNext;
-            delete p;
-            p = pNext;
+        while (m_pBlocks != NULL) {
+            Node* pNext = m_pBlocks->pNext;
+            delete[] m_pBlocks;
+            m_pBlocks = pNext;
         }
-        m_pHead = m_pTail = NULL;
+        m_pHead = m_pTail = m_pFree = NULL;
         m_nCount = 0;
+        m_nNextBlock = m_nFirstBlock;
     }
 
     POSITION GetHeadPosition() const { return (POSITION)m_pHead; }
@@ -94,14 +104,14 @@ public:
     POSITION InsertBefore(POSITION position, TYPE newElement)
     {
         Node* pNext = position ? At(position) : m_pHead;
-        Node* pNew = new Node{ pNext, pNext ? pNext->pPrev : m_pTail, newElement };
+        Node* pNew = NewNode(pNext, pNext ? pNext->pPrev : m_pTail, newElement);
         Link(pNew);
         return (POSITION)pNew;
     }
     POSITION InsertAfter(POSITION position, TYPE newElement)
     {
         Node* pPrev = position ? At(position) : m_pTail;
-        Node* pNew = new Node{ pPrev ? pPrev->pNext : NULL, pPrev, newElement };
+        Node* pNew = NewNode(pPrev ? pPrev->pNext : NULL, pPrev, newElement);
         Link(pNew);
         return (POSITION)pNew;
     }
@@ -139,6 +149,28 @@ private:
             AfxThrowNotSupportedException();
         return p;
     }
+    // A free node holding the values; a new block when none is left. The first node of a block
+    // links the blocks.
+    Node* NewNode(Node* pNext, Node* pPrev, TYPE data)
+    {
+        if (m_pFree == NULL) {
+            const int n = m_nNextBlock;
+            Node* pBlock = new Node[n + 1];
+            pBlock->pNext = m_pBlocks;
+            m_pBlocks = pBlock;
+            for (int i = n; i >= 1; --i) {
+                pBlock[i].pNext = m_pFree;
+                m_pFree = &pBlock[i];
+            }
+            m_nNextBlock = n > kMaxBlock / 2 ? kMaxBlock : 2 * n;
+        }
+        Node* p = m_pFree;
+        m_pFree = p->pNext;
+        p->pNext = pNext;
+        p->pPrev = pPrev;
+        p->data = data;
+        return p;
+    }
     // Links a node whose pPrev and pNext are set to its neighbours.
     void Link(Node* p)
     {
@@ -163,12 +195,21 @@ private:
         else
             m_pTail = p->pPrev;
         --m_nCount;
-        delete p;
+        if (m_nCount == 0) {
+            RemoveAll();
+            return;
+        }
+        p->pNext = m_pFree;
+        m_pFree = p;
     }
 
     Node* m_pHead;
     Node* m_pTail;
     int m_nCount;
+    Node* m_pFree;      // removed nodes and those of the last block not used yet
+    Node* m_pBlocks;    // the newest block; each block's first node links the one before
+    int m_nFirstBlock;
+    int m_nNextBlock;
 };
 
 class CPtrList : public CPointerList<void*>

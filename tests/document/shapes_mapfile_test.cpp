@@ -12,18 +12,23 @@
 #include "document/Layer.h"
 #include "document/LayerList.h"
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 const LINEBUNDLE kLine = {RGB(0, 0, 160), 0, 10, 0};
-const FILLBUNDLE kFill = {RGB(0, 200, 0), RGB(255, 255, 255), 1, 2, 1.0f};
+// A built-in pattern: the document has no pattern table entries for an index to name.
+const FILLBUNDLE kFill = {RGB(0, 200, 0), RGB(255, 255, 255), 1, -1, 1.0f};
 
+// The path is a Windows one, as GetTempFileNameA gives it.
 Bytes ReadFile(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return Bytes();
+    Bytes bytes((size_t)file.GetLength());
+    if (!bytes.empty())
+        file.Read(bytes.data(), (UINT)bytes.size());
+    return bytes;
 }
 
 DL_Curve* AddCurve(DisplayList* list, std::initializer_list<tagGPOINT> points)
@@ -99,7 +104,9 @@ TEST_CASE("A map of shapes, curves, a bitmap and metafiles goes through save, op
         CHECK(read->GetCount() == list->GetCount());
         REQUIRE(other->OnSaveDocument(second));
     }
-    CHECK(ReadFile(first) == ReadFile(second));
+    const Bytes saved = ReadFile(first);
+    CHECK(!saved.empty());
+    CHECK(ReadFile(second) == saved);
     DeleteFileA(first);
     DeleteFileA(second);
 }

@@ -393,11 +393,11 @@ BYTE PatternByte(size_t i)
     return (BYTE)(i * 131 + (i >> 9));
 }
 
-// File calls of a buffer that starts at 64 KB and doubles up to 1 MB, to pass n bytes.
-size_t BufferFills(size_t n)
+// File calls of a buffer that starts at 64 KB and doubles up to largest, to pass n bytes.
+size_t BufferFills(size_t n, size_t largest)
 {
     size_t calls = 0;
-    for (size_t size = 0x10000; n > 0; size = std::min<size_t>(2 * size, 0x100000)) {
+    for (size_t size = 0x10000; n > 0; size = std::min<size_t>(2 * size, largest)) {
         n -= std::min(n, size);
         ++calls;
     }
@@ -406,9 +406,10 @@ size_t BufferFills(size_t n)
 
 } // namespace
 
-TEST_CASE("archive buffers grow from 64 KB to 1 MB and keep every byte across their edges")
+TEST_CASE("archive buffers grow from 64 KB to 1 MB, 256 KB when loading, and keep every byte across their edges")
 {
     const UINT kLargest = 0x100000;
+    const UINT kLargestLoad = 0x40000;
     struct Case {
         size_t total;
         UINT writeChunk;    // 1: one BYTE operator at a time
@@ -447,7 +448,7 @@ TEST_CASE("archive buffers grow from 64 KB to 1 MB and keep every byte across th
         file.CMemFile::Read(stored.data(), (UINT)stored.size());
         CHECK(stored == pattern);
         // Buffered writes fill 64, 128, 256, 512 KB and then 1 MB at a time.
-        CHECK(file.m_writes.size() <= BufferFills(c.total) + 1);
+        CHECK(file.m_writes.size() <= BufferFills(c.total, kLargest) + 1);
         for (UINT n : file.m_writes)
             CHECK(n <= std::max(kLargest, c.writeChunk));
 
@@ -471,9 +472,9 @@ TEST_CASE("archive buffers grow from 64 KB to 1 MB and keep every byte across th
         CHECK(file.GetPosition() == stop);
         // Reads as large as the buffer go straight to the caller.
         if (c.readChunk < 0x10000)
-            CHECK(file.m_reads.size() <= BufferFills(stop) + 1);
+            CHECK(file.m_reads.size() <= BufferFills(stop, kLargestLoad) + 1);
         for (UINT n : file.m_reads)
-            CHECK(n <= std::max(kLargest, c.readChunk));
+            CHECK(n <= std::max(kLargestLoad, c.readChunk));
         {
             CArchive ar(&file, CArchive::load);
             CHECK(ar.Read(&read[stop], (UINT)(c.total - stop)) == c.total - stop);

@@ -79,6 +79,37 @@ TEST_CASE("list inserts, finds and replaces")
     CHECK_THROWS_AS(list.RemoveHead(), CNotSupportedException*);
 }
 
+TEST_CASE("a list of many blocks reuses removed nodes and starts again once emptied")
+{
+    CPtrList list(2);
+    std::vector<POSITION> pos;
+    std::vector<int> expected;
+    for (int i = 0; i < 10000; ++i)
+        pos.push_back(list.AddTail(P(i)));
+    // Every odd element out, then as many in again at the head: the freed nodes come back.
+    for (int i = 1; i < 10000; i += 2)
+        list.RemoveAt(pos[i]);
+    for (int i = 0; i < 5000; ++i)
+        list.AddHead(P(-i - 1));
+    for (int i = 4999; i >= 0; --i)
+        expected.push_back(-i - 1);
+    for (int i = 0; i < 10000; i += 2)
+        expected.push_back(i);
+    CHECK(list.GetCount() == 10000);
+    CHECK(Forward(list) == expected);
+    CHECK(list.GetAt(pos[9998]) == P(9998));
+
+    // Emptied one by one: the list is as new.
+    while (!list.IsEmpty())
+        list.RemoveTail();
+    CHECK(list.GetHeadPosition() == NULL);
+    CHECK(list.GetTailPosition() == NULL);
+    list.AddTail(P(1));
+    list.AddHead(P(0));
+    CHECK(Forward(list) == std::vector<int>{ 0, 1 });
+    CHECK(Backward(list) == std::vector<int>{ 1, 0 });
+}
+
 TEST_CASE("typed lists hand out their element type")
 {
     CTypedPtrList<CObList, CMemFile*> files;
