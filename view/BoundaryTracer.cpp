@@ -88,7 +88,7 @@ struct CoordRounder {
 
 CBoundaryTracer::CBoundaryTracer(DisplayList* list)
     : m_list(list), m_snapped(NULL), m_snappedId(-1), m_snappedIndex(0), m_snappedPoint{0, 0}, m_snappedPointId(-1),
-      m_adjacentOf(-1), m_marked(false), m_stamp(0), m_indexed(false), m_shift(64)
+      m_adjacentOf(-1), m_marked(false), m_stamp(0), m_indexed(false), m_shift(64), m_mostShared(0)
 {
 }
 
@@ -186,6 +186,7 @@ void CBoundaryTracer::BuildIndex()
         const int first = e.first, last = e.count - 1;
         // The outline neighbours of a curve or a single ring; those of several contours after.
         const bool line = e.outline == OUTLINE_LINE, ring = e.outline == OUTLINE_RING && e.count >= 2;
+        const RECT& r = e.bounds;
         for (int i = last; i >= 0; --i) {
             const tagGPOINT& exact = e.vertices[i];
             const LONG x = round(exact.x), y = round(exact.y);
@@ -215,8 +216,10 @@ void CBoundaryTracer::BuildIndex()
             v.next = at.head;
             v.before = i > 0 ? (line || ring ? j - 1 : -1) : ring ? first + last - 1 : -1;
             v.after = i < last ? (line || ring ? j + 1 : -1) : ring ? first + 1 : -1;
+            v.flags = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom ? IN_BOUNDS : 0) |
+                      (i == 0 && !line ? AREA_START : 0);
             at.head = j;
-            ++at.count;
+            m_mostShared = std::max(m_mostShared, ++at.count);
         }
         if (e.outline == OUTLINE_CONTOURS)
             LinkContours(e);
@@ -298,6 +301,8 @@ void CBoundaryTracer::CollectAdjacentObjects()
     // The vertices on its points bound the count of adjacent objects: within the limit every
     // object sharing a vertex counts, and that is decided for the few at a traced point.
     const ObjectEntry& e = m_objects[m_adjacentOf];
+    if ((long long)e.count * m_mostShared <= MAX_ADJACENT_OBJECTS)
+        return;
     int sharers = 0;
     for (int j = e.first; j < e.first + e.count; ++j)
         sharers += m_points[m_vertices[j].point].count;
@@ -350,7 +355,7 @@ bool CBoundaryTracer::SharesVertex(int object, int with) const
     return false;
 }
 
-bool CBoundaryTracer::IsAdjacent(int j, const tagGPOINT* collectedAt, bool sameAsCollected) const
+bool CBoundaryTracer::IsAdjacent(int j, const tagGPOINT* collectedAt) const
 {
     if (m_adjacentOf < 0)
         return false;
@@ -361,8 +366,6 @@ bool CBoundaryTracer::IsAdjacent(int j, const tagGPOINT* collectedAt, bool sameA
     if (object == m_adjacentOf || !RectsOverlap(e.bounds, m_objects[m_adjacentOf].bounds))
         return false;
     // Lying exactly on a vertex of the collected object is sharing one.
-    if (sameAsCollected)
-        return true;
     const tagGPOINT& o = e.vertices[j - e.first];
     if (collectedAt && o.x == collectedAt->x && o.y == collectedAt->y)
         return true;
@@ -401,16 +404,26 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
     int chosen = -1;
     if (m_snappedIndex >= 0 && m_snappedIndex < snapped.count)
         OfferNeighbours(snapped.first + m_snappedIndex, p, &best, &chosen);
-    // The adjacent objects' vertices at the point, in list order and ascending within each.
+    // The adjacent objects' vertices at the point, in list order and ascending within each. On
+    // one double point an object is adjacent when its bounds overlap the collected one's, as
+    // they do when both hold the point.
+    const bool inBounds = sameAsCollected && (m_vertices[snapped.first + m_snappedIndex].flags & IN_BOUNDS);
     int skipObject = -1;
     for (int j = point >= 0 ? m_points[point].head : -1; j >= 0; j = m_vertices[j].next) {
-        const int object = m_vertices[j].object;
-        if (object == skipObject || !IsAdjacent(j, collectedAt, sameAsCollected))
+        const VertexEntry& v = m_vertices[j];
+        if (v.object == skipObject)
             continue;
+        if (m_marked || !sameAsCollected) {
+            if (!IsAdjacent(j, collectedAt))
+                continue;
+        } else if (v.object == m_adjacentOf ||
+                   (!(inBounds && (v.flags & IN_BOUNDS)) &&
+                    !RectsOverlap(m_objects[v.object].bounds, snapped.bounds))) {
+            continue;
+        }
         OfferNeighbours(j, p, &best, &chosen);
-        const ObjectEntry& e = m_objects[object];
-        if (e.outline != OUTLINE_LINE && j == e.first)
-            skipObject = object;
+        if (v.flags & AREA_START)
+            skipObject = v.object;
     }
     if (chosen < 0)
         return false;

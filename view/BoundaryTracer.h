@@ -54,6 +54,11 @@ private:
         int point;
         int next;
         int before, after;
+        unsigned char flags;
+    };
+    enum : unsigned char {
+        IN_BOUNDS = 1,    // within its object's bounds
+        AREA_START = 2,   // an area's first vertex
     };
     // A distinct rounded point: its first vertex, how many lie on it, and whether all of them
     // are the same double point.
@@ -71,9 +76,8 @@ private:
     size_t SlotOf(LONG x, LONG y) const;
     int IdOf(DisplayObject* object) const;
     // Whether the object holding vertex j is adjacent; collectedAt, when not NULL, a vertex of the
-    // object the adjacent objects were collected for, sameAsCollected when vertex j is known to
-    // be the same double point.
-    bool IsAdjacent(int j, const tagGPOINT* collectedAt, bool sameAsCollected) const;
+    // object the adjacent objects were collected for.
+    bool IsAdjacent(int j, const tagGPOINT* collectedAt) const;
     bool SharesVertex(int object, int with) const;
     void MarkAdjacentObjects();
     // Takes vertex j's outline neighbours nearer than best: best and chosen (a vertex) follow.
@@ -99,6 +103,7 @@ private:
     std::vector<PointEntry> m_points;
     std::vector<int> m_slots;
     int m_shift;
+    int m_mostShared;   // the most vertices on one point
     std::vector<std::vector<tagGPOINT>> m_transformed;   // the transformed objects' vertices
 };
 
