@@ -175,55 +175,62 @@ void CBoundaryTracer::BuildIndex()
         ++bits;
     m_shift = 64 - bits;
     m_slots.assign((size_t)1 << bits, -1);
-    // Each entry is written below.
+    // Each entry is written below, points up to their count.
     m_vertices.reset(new VertexEntry[total]);
-    m_points.reserve(total / 2);
+    m_points.reset(new PointEntry[total]);
+    VertexEntry* const vertices = m_vertices.get();
+    PointEntry* const points = m_points.get();
+    int* const slots = m_slots.data();
+    const size_t mask = m_slots.size() - 1;
+    int pointCount = 0, mostShared = 0;
     // From the last vertex back, each put before the others on its point: every point's
     // vertices then follow in list order.
     const CoordRounder round;
     for (int id = (int)m_objects.size() - 1; id >= 0; --id) {
         const ObjectEntry& e = m_objects[id];
+        const tagGPOINT* const exact = e.vertices;
         const int first = e.first, last = e.count - 1;
         // The outline neighbours of a curve or a single ring; those of several contours after.
         const bool line = e.outline == OUTLINE_LINE, ring = e.outline == OUTLINE_RING && e.count >= 2;
-        const RECT& r = e.bounds;
+        const RECT r = e.bounds;
+        const int closing = first + last;
         for (int i = last; i >= 0; --i) {
-            const tagGPOINT& exact = e.vertices[i];
-            const LONG x = round(exact.x), y = round(exact.y);
+            const LONG x = round(exact[i].x), y = round(exact[i].y);
             // A first vertex on the last one's point (a closed outline) needs no look-up.
-            int point = i == 0 && last > 0 ? m_vertices[e.first + last].point : -1;
-            if (point < 0 || m_points[point].x != x || m_points[point].y != y) {
-                for (size_t s = SlotOf(x, y);; s = (s + 1) & (m_slots.size() - 1)) {
-                    point = m_slots[s];
+            int point = i == 0 && last > 0 ? vertices[closing].point : -1;
+            if (point < 0 || points[point].x != x || points[point].y != y) {
+                for (size_t s = SlotOf(x, y);; s = (s + 1) & mask) {
+                    point = slots[s];
                     if (point < 0) {
-                        point = m_slots[s] = (int)m_points.size();
-                        m_points.push_back({x, y, -1, 0, exact, true});
+                        point = slots[s] = pointCount++;
+                        points[point] = {x, y, -1, 0, exact[i], true};
                         break;
                     }
-                    if (m_points[point].x == x && m_points[point].y == y)
+                    if (points[point].x == x && points[point].y == y)
                         break;
                 }
             }
-            PointEntry& at = m_points[point];
-            if (at.exact.x != exact.x || at.exact.y != exact.y)
+            PointEntry& at = points[point];
+            if (at.exact.x != exact[i].x || at.exact.y != exact[i].y)
                 at.same = false;
             const int j = first + i;
-            VertexEntry& v = m_vertices[j];
+            VertexEntry& v = vertices[j];
             v.x = x;
             v.y = y;
             v.object = id;
             v.point = point;
             v.next = at.head;
-            v.before = i > 0 ? (line || ring ? j - 1 : -1) : ring ? first + last - 1 : -1;
+            v.before = i > 0 ? (line || ring ? j - 1 : -1) : ring ? closing - 1 : -1;
             v.after = i < last ? (line || ring ? j + 1 : -1) : ring ? first + 1 : -1;
             v.flags = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom ? IN_BOUNDS : 0) |
                       (i == 0 && !line ? AREA_START : 0);
             at.head = j;
-            m_mostShared = std::max(m_mostShared, ++at.count);
+            mostShared = std::max(mostShared, ++at.count);
         }
         if (e.outline == OUTLINE_CONTOURS)
             LinkContours(e);
     }
+    m_mostShared = mostShared;
 }
 
 void CBoundaryTracer::LinkContours(const ObjectEntry& e)
@@ -255,13 +262,6 @@ void CBoundaryTracer::LinkContours(const ObjectEntry& e)
         }
         link(i, before, after);
     }
-}
-
-size_t CBoundaryTracer::SlotOf(LONG x, LONG y) const
-{
-    // Fibonacci hashing: the high bits of the product.
-    const uint64_t key = (uint64_t)(uint32_t)x << 32 | (uint32_t)y;
-    return (size_t)((key * 0x9E3779B97F4A7C15ull) >> m_shift);
 }
 
 int CBoundaryTracer::FindPoint(LONG x, LONG y) const

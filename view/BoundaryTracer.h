@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include "libs/zvgeom/GeomRecords.h"
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,7 +74,11 @@ private:
     void BuildIndex();
     void LinkContours(const ObjectEntry& e);
     int FindPoint(LONG x, LONG y) const;
-    size_t SlotOf(LONG x, LONG y) const;
+    // Fibonacci hashing: the high bits of the product.
+    size_t SlotOf(LONG x, LONG y) const
+    {
+        return (size_t)((((uint64_t)(uint32_t)x << 32 | (uint32_t)y) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
     int IdOf(DisplayObject* object) const;
     // Whether the object holding vertex j is adjacent; collectedAt, when not NULL, a vertex of the
     // object the adjacent objects were collected for.
@@ -100,7 +105,7 @@ private:
     bool m_indexed;
     std::vector<ObjectEntry> m_objects;
     std::unique_ptr<VertexEntry[]> m_vertices;
-    std::vector<PointEntry> m_points;
+    std::unique_ptr<PointEntry[]> m_points;
     std::vector<int> m_slots;
     int m_shift;
     int m_mostShared;   // the most vertices on one point
