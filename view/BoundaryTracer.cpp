@@ -372,65 +372,68 @@ bool CBoundaryTracer::IsAdjacent(int j, const tagGPOINT* collectedAt) const
     return SharesVertex(object, m_adjacentOf);
 }
 
-void CBoundaryTracer::OfferNeighbours(int j, POINT p, double* best, int* chosen) const
-{
-    const auto offer = [&](int k) {
-        if (k < 0)
-            return;
-        const VertexEntry& q = m_vertices[k];
-        const double d = SquaredDistance(p, {q.x, q.y});
-        if (d < *best) {
-            *best = d;
-            *chosen = k;
-        }
-    };
-    offer(m_vertices[j].before);
-    offer(m_vertices[j].after);
-}
-
 bool CBoundaryTracer::FindTraceNeighbour(POINT p)
 {
     if (!m_snapped || m_snappedId < 0)
         return false;
+    const VertexEntry* const vertices = m_vertices.get();
     const int point = m_snappedPointId;
     const ObjectEntry& snapped = m_objects[m_snappedId];
-    const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && m_snappedIndex >= 0 && m_snappedIndex < snapped.count
-                                       ? &snapped.vertices[m_snappedIndex]
-                                       : NULL;
-    // The vertices on a point of one double point are all where the collected one is.
-    const bool sameAsCollected = collectedAt && point >= 0 && m_points[point].same &&
-                                 m_vertices[snapped.first + m_snappedIndex].point == point;
+    const bool onVertex = m_snappedIndex >= 0 && m_snappedIndex < snapped.count;
+    const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && onVertex ? &snapped.vertices[m_snappedIndex] : NULL;
     double best = SquaredDistance(p, m_snappedPoint);
     int chosen = -1;
-    if (m_snappedIndex >= 0 && m_snappedIndex < snapped.count)
-        OfferNeighbours(snapped.first + m_snappedIndex, p, &best, &chosen);
-    // The adjacent objects' vertices at the point, in list order and ascending within each. On
-    // one double point an object is adjacent when its bounds overlap the collected one's, as
-    // they do when both hold the point.
-    const bool inBounds = sameAsCollected && (m_vertices[snapped.first + m_snappedIndex].flags & IN_BOUNDS);
+    // Vertex j's outline neighbours nearer than the best so far.
+    const auto offerVertex = [&](int k) {
+        if (k < 0)
+            return;
+        const double d = SquaredDistance(p, {vertices[k].x, vertices[k].y});
+        if (d < best) {
+            best = d;
+            chosen = k;
+        }
+    };
+    const auto offer = [&](int j) {
+        offerVertex(vertices[j].before);
+        offerVertex(vertices[j].after);
+    };
+    if (onVertex)
+        offer(snapped.first + m_snappedIndex);
+    if (point < 0)
+        return Take(chosen);
+    // The adjacent objects' vertices at the point, in list order and ascending within each. When
+    // the point is one double point, that of the collected vertex, an object there is adjacent
+    // when its bounds overlap the collected one's, as they do when both hold the point.
+    const VertexEntry* collected = collectedAt ? &vertices[snapped.first + m_snappedIndex] : NULL;
+    const bool samePoint = !m_marked && collected && collected->point == point && m_points[point].same;
+    const bool inBounds = samePoint && (collected->flags & IN_BOUNDS);
     int skipObject = -1;
-    for (int j = point >= 0 ? m_points[point].head : -1; j >= 0; j = m_vertices[j].next) {
-        const VertexEntry& v = m_vertices[j];
+    for (int j = m_points[point].head; j >= 0; j = vertices[j].next) {
+        const VertexEntry& v = vertices[j];
         if (v.object == skipObject)
             continue;
-        if (m_marked || !sameAsCollected) {
+        if (!samePoint) {
             if (!IsAdjacent(j, collectedAt))
                 continue;
-        } else if (v.object == m_adjacentOf ||
-                   (!(inBounds && (v.flags & IN_BOUNDS)) &&
-                    !RectsOverlap(m_objects[v.object].bounds, snapped.bounds))) {
+        } else if (v.object == m_adjacentOf || (!(inBounds && (v.flags & IN_BOUNDS)) &&
+                                                !RectsOverlap(m_objects[v.object].bounds, snapped.bounds))) {
             continue;
         }
-        OfferNeighbours(j, p, &best, &chosen);
+        offer(j);
         if (v.flags & AREA_START)
             skipObject = v.object;
     }
-    if (chosen < 0)
+    return Take(chosen);
+}
+
+bool CBoundaryTracer::Take(int j)
+{
+    if (j < 0)
         return false;
-    const VertexEntry& v = m_vertices[chosen];
+    const VertexEntry& v = m_vertices[j];
     m_snappedId = v.object;
     m_snapped = m_objects[v.object].object;
-    m_snappedIndex = chosen - m_objects[v.object].first;
+    m_snappedIndex = j - m_objects[v.object].first;
     m_snappedPointId = v.point;
     m_snappedPoint = {v.x, v.y};
     return true;

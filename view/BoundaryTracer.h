@@ -85,8 +85,8 @@ private:
     bool IsAdjacent(int j, const tagGPOINT* collectedAt) const;
     bool SharesVertex(int object, int with) const;
     void MarkAdjacentObjects();
-    // Takes vertex j's outline neighbours nearer than best: best and chosen (a vertex) follow.
-    void OfferNeighbours(int j, POINT p, double* best, int* chosen) const;
+    // Makes vertex j the snapped one; false when it is -1.
+    bool Take(int j);
 
     DisplayList* m_list;
     DisplayObject* m_snapped;
