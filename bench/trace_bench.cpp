@@ -1,8 +1,9 @@
 // Traces a boundary across a grid of 1,000 adjacent square areas with the polyline input's
-// tracing search (snap, adjacent objects, neighbour steps), five times, and prints the median
+// tracing search (snap, adjacent objects, neighbour steps), 21 times, and prints the median
 // next to a plain loop that visits the same areas' vertices once and copies the traced path.
 // Timed for the trace: the tracer made on the layer, the first snap (the nearest vertex search
-// and the index of the layer's vertices it builds) and every step with its adjacent objects.
+// and the index of the layer's vertices it builds) and every step with its adjacent objects;
+// the first snap and the steps are also shown apart.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/trace_bench.exe.so
 #include "BenchStats.h"
 #include "core/objects/area.h"
@@ -22,7 +23,7 @@ namespace {
 const int kColumns = 40;
 const int kRows = 25;        // 1,000 areas
 const int kCell = 100;       // page units
-const int kRuns = 5;
+const int kRuns = 21;
 
 void FillGrid(DisplayList* list)
 {
@@ -53,9 +54,12 @@ std::vector<POINT> SnakePath()
     return path;
 }
 
-// The traced vertices; empty when the trace lost the path.
-std::vector<POINT> Trace(DisplayList* list, const std::vector<POINT>& path)
+// The traced vertices; empty when the trace lost the path. The times of the first snap and of
+// the steps after it are appended.
+std::vector<POINT> Trace(DisplayList* list, const std::vector<POINT>& path, std::vector<double>* snapTimes,
+                         std::vector<double>* stepTimes)
 {
+    auto t = bench::Now();
     CBoundaryTracer tracer(list);
     DisplayObject* object = NULL;
     int index = 0;
@@ -64,6 +68,8 @@ std::vector<POINT> Trace(DisplayList* list, const std::vector<POINT>& path)
     if (!tracer.FindNearestVertex(path[0], NULL, &object, &index, &at))
         return traced;
     tracer.Snap(object, index, at);
+    snapTimes->push_back(bench::SecondsSince(t));
+    t = bench::Now();
     traced.push_back(at);
     for (size_t k = 1; k < path.size(); ++k) {
         DisplayObject* before = tracer.GetSnappedObject();
@@ -73,6 +79,7 @@ std::vector<POINT> Trace(DisplayList* list, const std::vector<POINT>& path)
             tracer.CollectAdjacentObjects();
         traced.push_back(tracer.GetSnappedPoint());
     }
+    stepTimes->push_back(bench::SecondsSince(t));
     return traced;
 }
 
@@ -122,11 +129,11 @@ int main()
     FillGrid(list);
     const std::vector<POINT> path = SnakePath();
 
-    std::vector<double> traceTimes, plainTimes;
+    std::vector<double> traceTimes, plainTimes, snapTimes, stepTimes;
     double sum = 0;
     for (int run = 0; run < kRuns; ++run) {
         auto t = bench::Now();
-        const std::vector<POINT> traced = Trace(list, path);
+        const std::vector<POINT> traced = Trace(list, path, &snapTimes, &stepTimes);
         traceTimes.push_back(bench::SecondsSince(t));
         t = bench::Now();
         const std::vector<POINT> plain = PlainVisit(list, path, &sum);
@@ -142,6 +149,8 @@ int main()
                *std::min_element(t.begin(), t.end()) * 1e6, *std::max_element(t.begin(), t.end()) * 1e6);
     };
     us(traceTimes, "trace");
+    us(snapTimes, "  first snap");
+    us(stepTimes, "  steps");
     us(plainTimes, "plain");
     bench::ReportRatio("trace", "plain", traceTimes, plainTimes, 5.0);
     return 0;

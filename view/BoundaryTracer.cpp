@@ -69,20 +69,26 @@ void GetRingNeighbours(int i, int s, int m, int* before, int* after)
     *after = i == s + m - 1 ? s + 1 : i + 1;
 }
 
-size_t HashPoint(LONG x, LONG y)
-{
-    // The mixing steps of splitmix64.
-    uint64_t h = ((uint64_t)(uint32_t)x << 32 | (uint32_t)y) ^ 0x9E3779B97F4A7C15ull;
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return (size_t)(h ^ (h >> 31));
-}
+// RoundToCoord with the coordinate limits read once for a run of vertices.
+struct CoordRounder {
+    CoordRounder() : minCoord(CAppSettings::GetMinCoord()), maxCoord(CAppSettings::GetMaxCoord()) {}
+    LONG operator()(double v) const
+    {
+        const double r = v >= 0 ? v + 0.5 : v - 0.5;
+        if (r < minCoord)
+            return minCoord;
+        if (!(r <= maxCoord))
+            return maxCoord;
+        return (LONG)r;
+    }
+    const int minCoord, maxCoord;
+};
 
 } // namespace
 
 CBoundaryTracer::CBoundaryTracer(DisplayList* list)
     : m_list(list), m_snapped(NULL), m_snappedId(-1), m_snappedIndex(0), m_snappedPoint{0, 0}, m_snappedPointId(-1),
-      m_adjacentOf(-1), m_marked(false), m_stamp(0), m_indexed(false), m_mask(0)
+      m_adjacentOf(-1), m_marked(false), m_stamp(0), m_indexed(false), m_shift(64), m_mostShared(0)
 {
 }
 
@@ -145,77 +151,116 @@ void CBoundaryTracer::BuildIndex()
     m_indexed = true;
     if (!m_list)
         return;
-    size_t total = 0;
+    int total = 0;
     m_objects.reserve(m_list->GetCount());
     for (POSITION pos = m_list->GetHeadPosition(); pos;) {
         DisplayObject* o = m_list->GetNextObject(pos);
-        if (IsTraceable(o)) {
-            m_objects.push_back(o);
-            tagGPOINT* v = NULL;
-            const int n = o->GetVertices(&v);
-            total += n > 0 && v ? (size_t)n : 0;
-        }
-    }
-    // At most two thirds of the slots in use.
-    size_t slots = 16;
-    while (slots < total + total / 2)
-        slots *= 2;
-    m_mask = slots - 1;
-    m_slots.assign(slots, -1);
-    m_adjacentMark.assign(m_objects.size(), 0);
-    m_bounds.reserve(m_objects.size());
-    m_outline.reserve(m_objects.size());
-    m_doubles.reserve(m_objects.size());
-    m_firstOf.reserve(m_objects.size() + 1);
-    m_pointOf.reserve(total);
-    m_points.reserve(total);
-    m_firstSharer.reserve(total + 1);
-    for (DisplayObject* o : m_objects) {
-        m_bounds.push_back(o->GetBounds());
+        if (!IsTraceable(o))
+            continue;
         const DL_Area* area = o->IsArea() ? static_cast<const DL_Area*>(o) : NULL;
-        m_outline.push_back(!area ? OUTLINE_LINE
-                                  : area->m_nContours > 1 && area->m_pContourSizes ? OUTLINE_CONTOURS : OUTLINE_RING);
-        m_firstOf.push_back((int)m_pointOf.size());
+        const OutlineKind outline =
+            !area ? OUTLINE_LINE : area->m_nContours > 1 && area->m_pContourSizes ? OUTLINE_CONTOURS : OUTLINE_RING;
         // A transformed copy keeps its place when the list of copies grows.
         std::vector<tagGPOINT> buffer;
         int n = 0;
         const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
         if (!buffer.empty())
             m_transformed.push_back(std::move(buffer));
-        m_doubles.push_back(v);
-        for (int i = 0; i < n; ++i) {
-            const LONG x = RoundToCoord(v[i].x), y = RoundToCoord(v[i].y);
-            // A vertex back on the object's first point (a closed outline's last) needs no look-up.
-            const int start = i > 0 ? m_pointOf[m_firstOf.back()] : -1;
-            const int point = start >= 0 && m_points[start].x == x && m_points[start].y == y ? start : AddPoint(x, y);
-            ++m_firstSharer[point];
-            m_pointOf.push_back(point);
-        }
+        m_objects.push_back({o, v, o->GetBounds(), total, n, outline, 0});
+        total += n;
     }
-    m_firstOf.push_back((int)m_pointOf.size());
-    // The counts become each point's end; placing the vertices from the last moves each end
-    // back to its point's start and keeps every point's sharers in list order.
-    for (size_t p = 1; p < m_firstSharer.size(); ++p)
-        m_firstSharer[p] += m_firstSharer[p - 1];
-    m_sharers.resize(m_pointOf.size());
-    for (int id = (int)m_objects.size() - 1; id >= 0; --id)
-        for (int j = m_firstOf[id + 1] - 1; j >= m_firstOf[id]; --j)
-            m_sharers[--m_firstSharer[m_pointOf[j]]] = {id, j - m_firstOf[id]};
-    m_firstSharer.push_back((int)m_pointOf.size());
+    // At most two thirds of the slots in use.
+    int bits = 4;
+    while (((size_t)1 << bits) < (size_t)total + total / 2)
+        ++bits;
+    m_shift = 64 - bits;
+    m_slots.assign((size_t)1 << bits, -1);
+    // Each entry is written below, points up to their count.
+    m_vertices.reset(new VertexEntry[total]);
+    m_points.reset(new PointEntry[total]);
+    VertexEntry* const vertices = m_vertices.get();
+    PointEntry* const points = m_points.get();
+    int* const slots = m_slots.data();
+    const size_t mask = m_slots.size() - 1;
+    int pointCount = 0, mostShared = 0;
+    // From the last vertex back, each put before the others on its point: every point's
+    // vertices then follow in list order.
+    const CoordRounder round;
+    for (int id = (int)m_objects.size() - 1; id >= 0; --id) {
+        const ObjectEntry& e = m_objects[id];
+        const tagGPOINT* const exact = e.vertices;
+        const int first = e.first, last = e.count - 1;
+        // The outline neighbours of a curve or a single ring; those of several contours after.
+        const bool line = e.outline == OUTLINE_LINE, ring = e.outline == OUTLINE_RING && e.count >= 2;
+        const RECT r = e.bounds;
+        const int closing = first + last;
+        for (int i = last; i >= 0; --i) {
+            const LONG x = round(exact[i].x), y = round(exact[i].y);
+            // A first vertex on the last one's point (a closed outline) needs no look-up.
+            int point = i == 0 && last > 0 ? vertices[closing].point : -1;
+            if (point < 0 || points[point].x != x || points[point].y != y) {
+                for (size_t s = SlotOf(x, y);; s = (s + 1) & mask) {
+                    point = slots[s];
+                    if (point < 0) {
+                        point = slots[s] = pointCount++;
+                        points[point] = {x, y, -1, 0, exact[i], true};
+                        break;
+                    }
+                    if (points[point].x == x && points[point].y == y)
+                        break;
+                }
+            }
+            PointEntry& at = points[point];
+            if (at.exact.x != exact[i].x || at.exact.y != exact[i].y)
+                at.same = false;
+            const int j = first + i;
+            VertexEntry& v = vertices[j];
+            v.x = x;
+            v.y = y;
+            v.object = id;
+            v.point = point;
+            v.next = at.head;
+            v.before = i > 0 ? (line || ring ? j - 1 : -1) : ring ? closing - 1 : -1;
+            v.after = i < last ? (line || ring ? j + 1 : -1) : ring ? first + 1 : -1;
+            v.flags = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom ? IN_BOUNDS : 0) |
+                      (i == 0 && !line ? AREA_START : 0);
+            at.head = j;
+            mostShared = std::max(mostShared, ++at.count);
+        }
+        if (e.outline == OUTLINE_CONTOURS)
+            LinkContours(e);
+    }
+    m_mostShared = mostShared;
 }
 
-int CBoundaryTracer::AddPoint(LONG x, LONG y)
+void CBoundaryTracer::LinkContours(const ObjectEntry& e)
 {
-    for (size_t s = HashPoint(x, y) & m_mask;; s = (s + 1) & m_mask) {
-        int& slot = m_slots[s];
-        if (slot < 0) {
-            slot = (int)m_points.size();
-            m_points.push_back({x, y});
-            m_firstSharer.push_back(0);
-            return slot;
+    VertexEntry* v = &m_vertices[e.first];
+    const auto link = [&](int i, int before, int after) {
+        v[i].before = before >= 0 && before < e.count ? e.first + before : -1;
+        v[i].after = after >= 0 && after < e.count ? e.first + after : -1;
+    };
+    const DL_Area* area = static_cast<const DL_Area*>(e.object);
+    const UINT* sizes = area->m_pContourSizes;
+    int before = -1, after = -1;
+    // With no size negative as an int the contours' ends ascend, and each vertex's contour is
+    // the last one's or a later one.
+    bool ascending = true;
+    for (int c = 0; c < area->m_nContours; ++c)
+        ascending = ascending && (int)sizes[c] >= 0;
+    for (int i = 0, c = 0, start = 0; i < e.count; ++i) {
+        before = after = -1;
+        if (!ascending) {
+            GetOutlineNeighbours(e.object, i, &before, &after);
+        } else {
+            while (c < area->m_nContours && i >= start + (int)sizes[c])
+                start += (int)sizes[c++];
+            if (c < area->m_nContours)
+                GetRingNeighbours(i, start, (int)sizes[c], &before, &after);
+            else
+                GetRingNeighbours(i, 0, e.count, &before, &after);
         }
-        if (m_points[slot].x == x && m_points[slot].y == y)
-            return slot;
+        link(i, before, after);
     }
 }
 
@@ -223,17 +268,19 @@ int CBoundaryTracer::FindPoint(LONG x, LONG y) const
 {
     if (m_slots.empty())
         return -1;
-    for (size_t s = HashPoint(x, y) & m_mask;; s = (s + 1) & m_mask) {
-        const int slot = m_slots[s];
-        if (slot < 0 || (m_points[slot].x == x && m_points[slot].y == y))
-            return slot;
+    for (size_t s = SlotOf(x, y);; s = (s + 1) & (m_slots.size() - 1)) {
+        const int point = m_slots[s];
+        if (point < 0 || (m_points[point].x == x && m_points[point].y == y))
+            return point;
     }
 }
 
 int CBoundaryTracer::IdOf(DisplayObject* object) const
 {
-    const auto found = std::find(m_objects.begin(), m_objects.end(), object);
-    return found == m_objects.end() ? -1 : (int)(found - m_objects.begin());
+    for (size_t id = 0; id < m_objects.size(); ++id)
+        if (m_objects[id].object == object)
+            return (int)id;
+    return -1;
 }
 
 void CBoundaryTracer::CollectAdjacentObjects()
@@ -251,13 +298,14 @@ void CBoundaryTracer::CollectAdjacentObjects()
     if (m_snappedId < 0)
         return;
     m_adjacentOf = m_snappedId;
-    // The sharers of its points bound the count of adjacent objects: within the limit every
+    // The vertices on its points bound the count of adjacent objects: within the limit every
     // object sharing a vertex counts, and that is decided for the few at a traced point.
+    const ObjectEntry& e = m_objects[m_adjacentOf];
+    if ((long long)e.count * m_mostShared <= MAX_ADJACENT_OBJECTS)
+        return;
     int sharers = 0;
-    for (int j = m_firstOf[m_adjacentOf]; j < m_firstOf[m_adjacentOf + 1]; ++j) {
-        const int point = m_pointOf[j];
-        sharers += m_firstSharer[point + 1] - m_firstSharer[point];
-    }
+    for (int j = e.first; j < e.first + e.count; ++j)
+        sharers += m_points[m_vertices[j].point].count;
     if (sharers > MAX_ADJACENT_OBJECTS)
         MarkAdjacentObjects();
 }
@@ -267,26 +315,24 @@ void CBoundaryTracer::MarkAdjacentObjects()
     m_marked = true;
     // Each neighbour once (marked as it is found), then in list order; past the limit the rest
     // lose their mark.
-    const RECT& bounds = m_bounds[m_adjacentOf];
-    const tagGPOINT* own = m_doubles[m_adjacentOf];
-    const int first = m_firstOf[m_adjacentOf];
-    for (int j = first; j < m_firstOf[m_adjacentOf + 1]; ++j) {
-        const tagGPOINT& v = own[j - first];
-        for (int k = m_firstSharer[m_pointOf[j]]; k < m_firstSharer[m_pointOf[j] + 1]; ++k) {
-            const Sharer& s = m_sharers[k];
-            if (s.object == m_adjacentOf || m_adjacentMark[s.object] == m_stamp)
+    const ObjectEntry& own = m_objects[m_adjacentOf];
+    for (int i = 0; i < own.count; ++i) {
+        const tagGPOINT& v = own.vertices[i];
+        for (int k = m_points[m_vertices[own.first + i].point].head; k >= 0; k = m_vertices[k].next) {
+            ObjectEntry& other = m_objects[m_vertices[k].object];
+            if (m_vertices[k].object == m_adjacentOf || other.mark == m_stamp)
                 continue;
-            const tagGPOINT& o = m_doubles[s.object][s.index];
-            if (o.x == v.x && o.y == v.y && RectsOverlap(m_bounds[s.object], bounds)) {
-                m_adjacentMark[s.object] = m_stamp;
-                m_found.push_back(s.object);
+            const tagGPOINT& o = other.vertices[k - other.first];
+            if (o.x == v.x && o.y == v.y && RectsOverlap(other.bounds, own.bounds)) {
+                other.mark = m_stamp;
+                m_found.push_back(m_vertices[k].object);
             }
         }
     }
     std::sort(m_found.begin(), m_found.end());
     if ((int)m_found.size() > MAX_ADJACENT_OBJECTS) {
         for (size_t i = MAX_ADJACENT_OBJECTS; i < m_found.size(); ++i)
-            m_adjacentMark[m_found[i]] = 0;
+            m_objects[m_found[i]].mark = 0;
         m_found.resize(MAX_ADJACENT_OBJECTS);
         ReportError(5115);
     }
@@ -294,15 +340,14 @@ void CBoundaryTracer::MarkAdjacentObjects()
 
 bool CBoundaryTracer::SharesVertex(int object, int with) const
 {
-    const tagGPOINT* own = m_doubles[with];
-    const int first = m_firstOf[with];
-    for (int j = first; j < m_firstOf[with + 1]; ++j) {
-        const tagGPOINT& v = own[j - first];
-        for (int k = m_firstSharer[m_pointOf[j]]; k < m_firstSharer[m_pointOf[j] + 1]; ++k) {
-            const Sharer& s = m_sharers[k];
-            if (s.object != object)
+    const ObjectEntry& own = m_objects[with];
+    const ObjectEntry& other = m_objects[object];
+    for (int i = 0; i < own.count; ++i) {
+        const tagGPOINT& v = own.vertices[i];
+        for (int k = m_points[m_vertices[own.first + i].point].head; k >= 0; k = m_vertices[k].next) {
+            if (m_vertices[k].object != object)
                 continue;
-            const tagGPOINT& o = m_doubles[s.object][s.index];
+            const tagGPOINT& o = other.vertices[k - other.first];
             if (o.x == v.x && o.y == v.y)
                 return true;
         }
@@ -310,76 +355,88 @@ bool CBoundaryTracer::SharesVertex(int object, int with) const
     return false;
 }
 
-bool CBoundaryTracer::IsAdjacent(const Sharer& s, const tagGPOINT* collectedAt) const
+bool CBoundaryTracer::IsAdjacent(int j, const tagGPOINT* collectedAt) const
 {
     if (m_adjacentOf < 0)
         return false;
+    const int object = m_vertices[j].object;
+    const ObjectEntry& e = m_objects[object];
     if (m_marked)
-        return m_adjacentMark[s.object] == m_stamp;
-    if (s.object == m_adjacentOf || !RectsOverlap(m_bounds[s.object], m_bounds[m_adjacentOf]))
+        return e.mark == m_stamp;
+    if (object == m_adjacentOf || !RectsOverlap(e.bounds, m_objects[m_adjacentOf].bounds))
         return false;
     // Lying exactly on a vertex of the collected object is sharing one.
-    const tagGPOINT& o = m_doubles[s.object][s.index];
+    const tagGPOINT& o = e.vertices[j - e.first];
     if (collectedAt && o.x == collectedAt->x && o.y == collectedAt->y)
         return true;
-    return SharesVertex(s.object, m_adjacentOf);
-}
-
-bool CBoundaryTracer::OfferNeighbours(int id, int i, POINT p, double* best)
-{
-    bool taken = false;
-    const int first = m_firstOf[id], count = m_firstOf[id + 1] - first;
-    int before = -1, after = -1;
-    if (m_outline[id] == OUTLINE_CONTOURS)
-        GetOutlineNeighbours(m_objects[id], i, &before, &after);
-    else if (i >= 0 && i < count && m_outline[id] == OUTLINE_RING)
-        GetRingNeighbours(i, 0, count, &before, &after);
-    else if (i >= 0 && i < count)
-        GetLineNeighbours(i, count, &before, &after);
-    for (int k : {before, after}) {
-        if (k < 0 || k >= count)
-            continue;
-        const int point = m_pointOf[first + k];
-        const POINT q = m_points[point];
-        const double d = SquaredDistance(p, q);
-        if (d < *best) {
-            *best = d;
-            m_snapped = m_objects[id];
-            m_snappedId = id;
-            m_snappedIndex = k;
-            m_snappedPoint = q;
-            m_snappedPointId = point;
-            taken = true;
-        }
-    }
-    return taken;
+    return SharesVertex(object, m_adjacentOf);
 }
 
 bool CBoundaryTracer::FindTraceNeighbour(POINT p)
 {
     if (!m_snapped || m_snappedId < 0)
         return false;
+    const VertexEntry* const vertices = m_vertices.get();
     const int point = m_snappedPointId;
-    const int count = m_firstOf[m_snappedId + 1] - m_firstOf[m_snappedId];
-    const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && m_snappedIndex >= 0 && m_snappedIndex < count
-                                       ? &m_doubles[m_snappedId][m_snappedIndex]
-                                       : NULL;
+    const ObjectEntry& snapped = m_objects[m_snappedId];
+    const bool onVertex = m_snappedIndex >= 0 && m_snappedIndex < snapped.count;
+    const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && onVertex ? &snapped.vertices[m_snappedIndex] : NULL;
     double best = SquaredDistance(p, m_snappedPoint);
-    bool found = OfferNeighbours(m_snappedId, m_snappedIndex, p, &best);
+    int chosen = -1;
+    // Vertex j's outline neighbours nearer than the best so far.
+    const auto offerVertex = [&](int k) {
+        if (k < 0)
+            return;
+        const double d = SquaredDistance(p, {vertices[k].x, vertices[k].y});
+        if (d < best) {
+            best = d;
+            chosen = k;
+        }
+    };
+    const auto offer = [&](int j) {
+        offerVertex(vertices[j].before);
+        offerVertex(vertices[j].after);
+    };
+    if (onVertex)
+        offer(snapped.first + m_snappedIndex);
     if (point < 0)
-        return found;
-    // The adjacent objects' vertices at the point, in list order and ascending within each.
+        return Take(chosen);
+    // The adjacent objects' vertices at the point, in list order and ascending within each. When
+    // the point is one double point, that of the collected vertex, an object there is adjacent
+    // when its bounds overlap the collected one's, as they do when both hold the point.
+    const VertexEntry* collected = collectedAt ? &vertices[snapped.first + m_snappedIndex] : NULL;
+    const bool samePoint = !m_marked && collected && collected->point == point && m_points[point].same;
+    const bool inBounds = samePoint && (collected->flags & IN_BOUNDS);
     int skipObject = -1;
-    for (int k = m_firstSharer[point]; k < m_firstSharer[point + 1]; ++k) {
-        const Sharer& s = m_sharers[k];
-        if (s.object == skipObject || !IsAdjacent(s, collectedAt))
+    for (int j = m_points[point].head; j >= 0; j = vertices[j].next) {
+        const VertexEntry& v = vertices[j];
+        if (v.object == skipObject)
             continue;
-        if (OfferNeighbours(s.object, s.index, p, &best))
-            found = true;
-        if (m_outline[s.object] != OUTLINE_LINE && s.index == 0)
-            skipObject = s.object;
+        if (!samePoint) {
+            if (!IsAdjacent(j, collectedAt))
+                continue;
+        } else if (v.object == m_adjacentOf || (!(inBounds && (v.flags & IN_BOUNDS)) &&
+                                                !RectsOverlap(m_objects[v.object].bounds, snapped.bounds))) {
+            continue;
+        }
+        offer(j);
+        if (v.flags & AREA_START)
+            skipObject = v.object;
     }
-    return found;
+    return Take(chosen);
+}
+
+bool CBoundaryTracer::Take(int j)
+{
+    if (j < 0)
+        return false;
+    const VertexEntry& v = m_vertices[j];
+    m_snappedId = v.object;
+    m_snapped = m_objects[v.object].object;
+    m_snappedIndex = j - m_objects[v.object].first;
+    m_snappedPointId = v.point;
+    m_snappedPoint = {v.x, v.y};
+    return true;
 }
 
 void GetOutlineNeighbours(DisplayObject* object, int i, int* before, int* after)

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 #include "libs/zvgeom/GeomRecords.h"
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class DisplayList;
@@ -34,24 +36,57 @@ public:
     POINT GetSnappedPoint() const { return m_snappedPoint; }
 
 private:
-    // One vertex lying on a point: the points' lists are in list order, ascending within an object.
-    struct Sharer {
-        int object;
-        int index;
-    };
     // How an object's outline neighbours are found.
     enum OutlineKind : unsigned char { OUTLINE_LINE, OUTLINE_RING, OUTLINE_CONTOURS };
+    struct ObjectEntry {
+        DisplayObject* object;
+        const tagGPOINT* vertices;   // after the transform
+        RECT bounds;
+        int first;                   // its first vertex in m_vertices
+        int count;
+        OutlineKind outline;
+        unsigned mark;               // m_stamp while it is adjacent
+    };
+    // One vertex, rounded; the next vertex lying on its point (in list order and ascending
+    // within an object) and its outline neighbours, -1 for none.
+    struct VertexEntry {
+        LONG x, y;
+        int object;
+        int point;
+        int next;
+        int before, after;
+        unsigned char flags;
+    };
+    enum : unsigned char {
+        IN_BOUNDS = 1,    // within its object's bounds
+        AREA_START = 2,   // an area's first vertex
+    };
+    // A distinct rounded point: its first vertex, how many lie on it, and whether all of them
+    // are the same double point.
+    struct PointEntry {
+        LONG x, y;
+        int head;
+        int count;
+        tagGPOINT exact;
+        bool same;
+    };
 
     void BuildIndex();
+    void LinkContours(const ObjectEntry& e);
     int FindPoint(LONG x, LONG y) const;
-    int AddPoint(LONG x, LONG y);
+    // Fibonacci hashing: the high bits of the product.
+    size_t SlotOf(LONG x, LONG y) const
+    {
+        return (size_t)((((uint64_t)(uint32_t)x << 32 | (uint32_t)y) * 0x9E3779B97F4A7C15ull) >> m_shift);
+    }
     int IdOf(DisplayObject* object) const;
-    // Whether the sharer's object is adjacent; collectedAt, when not NULL, a vertex of the object
-    // the adjacent objects were collected for.
-    bool IsAdjacent(const Sharer& s, const tagGPOINT* collectedAt) const;
+    // Whether the object holding vertex j is adjacent; collectedAt, when not NULL, a vertex of the
+    // object the adjacent objects were collected for.
+    bool IsAdjacent(int j, const tagGPOINT* collectedAt) const;
     bool SharesVertex(int object, int with) const;
     void MarkAdjacentObjects();
-    bool OfferNeighbours(int id, int i, POINT p, double* best);
+    // Makes vertex j the snapped one; false when it is -1.
+    bool Take(int j);
 
     DisplayList* m_list;
     DisplayObject* m_snapped;
@@ -60,26 +95,20 @@ private:
     POINT m_snappedPoint;
     int m_snappedPointId; // in m_points, -1 when the snapped point is none of them
     // The object the adjacent objects were collected for, -1 none. When its vertices' points
-    // hold no more sharers than the limit, adjacency is decided when asked; else by the marks.
+    // hold no more vertices than the limit, adjacency is decided when asked; else by the marks.
     int m_adjacentOf;
     bool m_marked;
     std::vector<int> m_found;
-    std::vector<unsigned> m_adjacentMark;   // per object: m_stamp while it is adjacent
     unsigned m_stamp;
-    // Every area and curve of the list in order, its vertices, and the distinct rounded points
-    // with the vertices on each.
+    // Every area and curve of the list in order, their vertices, and the distinct rounded
+    // points, found through open addressing over m_slots (-1 free).
     bool m_indexed;
-    std::vector<DisplayObject*> m_objects;
-    std::vector<RECT> m_bounds;             // per object
-    std::vector<OutlineKind> m_outline;     // per object
-    std::vector<const tagGPOINT*> m_doubles; // per object: its vertices after the transform
-    std::vector<int> m_firstOf;             // per object and one past the last: its first vertex
-    std::vector<int> m_pointOf;             // per vertex
-    std::vector<POINT> m_points;            // rounded
-    std::vector<int> m_firstSharer;         // per point and one past the last
-    std::vector<Sharer> m_sharers;
-    std::vector<int> m_slots;               // open addressing over m_points, -1 free
-    size_t m_mask;
+    std::vector<ObjectEntry> m_objects;
+    std::unique_ptr<VertexEntry[]> m_vertices;
+    std::unique_ptr<PointEntry[]> m_points;
+    std::vector<int> m_slots;
+    int m_shift;
+    int m_mostShared;   // the most vertices on one point
     std::vector<std::vector<tagGPOINT>> m_transformed;   // the transformed objects' vertices
 };
 

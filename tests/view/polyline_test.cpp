@@ -12,6 +12,7 @@
 #include "view/PlotViewShell.h"
 #include "view/BoundaryTracer.h"
 #include "view/PolylineInput.h"
+#include <algorithm>
 #include <functional>
 
 inline bool operator==(const POINT& a, const POINT& b)
@@ -387,6 +388,96 @@ TEST_CASE_METHOD(PolylineFixture, "A trace follows only objects sharing a vertex
             CHECK(tracer.GetSnappedObject() == (c.followed ? (DisplayObject*)other : square));
             CHECK(tracer.GetSnappedPoint().x == (c.followed ? 2000 : 1000));
         }
+    }
+}
+
+TEST_CASE_METHOD(PolylineFixture, "Traces over junctions, holes, islands, corners and curve ends", "[polyline]")
+{
+    // Each step as the input takes it: the adjacent objects collected again when the snapped
+    // object changed; "n:i(x,y)" is object n of the list (from 1) at vertex i, "-" no step.
+    const auto area = [&](std::initializer_list<tagGPOINT> points, std::initializer_list<UINT> contours) {
+        tagGPOINT* v = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
+        std::copy(points.begin(), points.end(), v);
+        UINT* sizes = NULL;
+        if (contours.size() > 1) {
+            sizes = (UINT*)MemAlloc(contours.size() * sizeof(UINT));
+            std::copy(contours.begin(), contours.end(), sizes);
+        }
+        return CreateArea(list, 0, v, (UINT)points.size(), sizes, (UINT)contours.size(), &doc->m_defLine,
+                          &doc->m_defFill, 1);
+    };
+    const auto curve = [&](std::initializer_list<tagGPOINT> points) {
+        tagGPOINT* v = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
+        std::copy(points.begin(), points.end(), v);
+        return CreateCurve(list, v, (UINT)points.size(), &doc->m_defLine, NULL, 1);
+    };
+    const auto trace = [&](int object, int index, std::initializer_list<POINT> cursor) {
+        std::vector<DisplayObject*> objects = Objects();
+        CBoundaryTracer tracer(list);
+        DisplayObject* o = objects[object - 1];
+        std::vector<POINT> v;
+        GetPageVertices(o, &v);
+        tracer.Snap(o, index, v[index]);
+        std::string steps;
+        for (const POINT& p : cursor) {
+            DisplayObject* before = tracer.GetSnappedObject();
+            if (!tracer.FindTraceNeighbour(p)) {
+                steps += " -";
+                continue;
+            }
+            if (tracer.GetSnappedObject() != before)
+                tracer.CollectAdjacentObjects();
+            const int n = (int)(std::find(objects.begin(), objects.end(), tracer.GetSnappedObject()) - objects.begin());
+            const POINT at = tracer.GetSnappedPoint();
+            steps += " " + std::to_string(n + 1) + ":" + std::to_string(tracer.GetSnappedIndex()) + "(" +
+                     std::to_string(at.x) + "," + std::to_string(at.y) + ")";
+        }
+        return steps;
+    };
+
+    SECTION("three areas meeting at a point; ties go to the earlier object and the earlier neighbour")
+    {
+        AddSquare(0, 0, 1000);
+        AddSquare(1000, 0, 1000);
+        area({{0, 1000}, {1000, 1000}, {2000, 1000}, {2000, 2000}, {0, 2000}, {0, 1000}}, {6});
+        CHECK(trace(1, 1, {{1000, 900}, {1900, 1100}, {1950, 1900}, {100, 1900}, {100, 1100}, {1100, 1000},
+                           {1000, 1000}, {1000, 100}, {0, 1000}}) ==
+              " 1:2(1000,1000) 2:2(2000,1000) 3:3(2000,2000) 3:4(0,2000) 3:5(0,1000) 3:1(1000,1000) -"
+              " 1:1(1000,0) 1:0(0,0)");
+    }
+    SECTION("round a hole's contour, ties at its points going to the holed area, and to a separate part")
+    {
+        area({{0, 0}, {3000, 0}, {3000, 3000}, {0, 3000}, {0, 0}, {1000, 1000}, {1000, 2000}, {2000, 2000},
+              {2000, 1000}, {1000, 1000}, {4000, 0}, {5000, 0}, {5000, 1000}, {4000, 1000}, {4000, 0}},
+             {5, 5, 5});
+        AddSquare(1000, 1000, 1000);   // the island filling the hole
+        AddSquare(3000, 0, 1000);      // between the two parts
+        CHECK(trace(1, 5, {{900, 1900}, {1900, 2100}, {2100, 1100}, {1100, 900}, {1900, 900}, {2000, 1900}}) ==
+              " 1:6(1000,2000) 1:7(2000,2000) 1:8(2000,1000) 1:9(1000,1000) 1:8(2000,1000) 1:7(2000,2000)");
+        CHECK(trace(2, 0, {{900, 1900}, {1900, 900}, {2100, 1000}, {2100, 1000}}) ==
+              " 2:3(1000,2000) 2:4(1000,1000) 2:1(2000,1000) -");
+        CHECK(trace(1, 1, {{3100, 0}, {3900, 100}, {4100, 100}, {4900, 0}, {5000, 900}}) ==
+              " - 3:1(4000,0) - 1:11(5000,0) 1:12(5000,1000)");
+    }
+    SECTION("squares touching at one corner only, one of them through its transform")
+    {
+        AddSquare(0, 0, 1000);
+        DL_Area* moved = AddSquare(0, 0, 1000);
+        GMAT2 shift;
+        shift.SetIdentity();
+        shift.Translate(1000, 1000);
+        moved->m_pTransform = (GMAT2*)MemAlloc(sizeof(GMAT2));
+        *moved->m_pTransform = shift;
+        moved->m_rect = {1000, 1000, 2000, 2000};
+        CHECK(trace(1, 2, {{2000, 1100}, {1100, 1000}, {1000, 1900}, {1000, 1100}, {900, 1000}, {100, 1000}}) ==
+              " 2:1(2000,1000) 2:0(1000,1000) 2:3(1000,2000) 2:4(1000,1000) - 1:3(0,1000)");
+    }
+    SECTION("along a curve from an area's corner to its end and back")
+    {
+        AddSquare(0, 0, 1000);
+        curve({{1000, 1000}, {2000, 1000}, {2000, 2000}});
+        CHECK(trace(1, 2, {{1900, 1000}, {2000, 1900}, {2000, 2500}, {2000, 1100}, {1100, 1000}, {1000, 100}}) ==
+              " 2:1(2000,1000) 2:2(2000,2000) - 2:1(2000,1000) 2:0(1000,1000) 1:1(1000,0)");
     }
 }
 
