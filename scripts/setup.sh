@@ -60,10 +60,13 @@ start_wineserver() {
 }
 
 # Start a private X server on a display number it picks itself and export DISPLAY.
+# The root window gets an empty resource database: without one Xlib reads ~/.Xdefaults and
+# ~/.Xdefaults-<host> again on every lookup, and Wine looks up its font settings on every font
+# selection. -noreset keeps the property when the last client leaves.
 start_xvfb() {
   local out n
   out=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$out" 2>/dev/null &
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$out" 2>/dev/null &
   XVFB_PID=$!
   # Up to a minute: a loaded machine starts servers slowly.
   for _ in $(seq 600); do
@@ -71,6 +74,7 @@ start_xvfb() {
     if [ -n "$n" ]; then
       rm -f "$out"
       export DISPLAY=:$n
+      xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER ""
       return 0
     fi
     kill -0 "$XVFB_PID" 2>/dev/null || break
