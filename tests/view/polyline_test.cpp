@@ -459,6 +459,12 @@ TEST_CASE_METHOD(PolylineFixture, "Traces over junctions, holes, islands, corner
         CHECK(trace(1, 1, {{3100, 0}, {3900, 100}, {4100, 100}, {4900, 0}, {5000, 900}}) ==
               " - 3:1(4000,0) - 1:11(5000,0) 1:12(5000,1000)");
     }
+    SECTION("a contour table short of the vertices: the vertices past it follow the whole outline")
+    {
+        area({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}, {3000, 0}, {4000, 0}, {5000, 0}}, {5, 2});
+        CHECK(trace(1, 7, {{1100, 0}}) == " 1:1(1000,0)");
+        CHECK(trace(1, 6, {{3100, 0}, {4100, 0}, {4100, 0}}) == " 1:5(3000,0) 1:6(4000,0) -");
+    }
     SECTION("squares touching at one corner only, one of them through its transform")
     {
         AddSquare(0, 0, 1000);
