@@ -19,6 +19,7 @@
 #include "document/PlotDoc.h"
 #include "document/UndoEntries.h"
 #include "document/undo.h"
+#include <afxprompt.h>
 #include <cstring>
 #include <vector>
 
@@ -174,10 +175,26 @@ BOOL ClosableCurve(DisplayObject* object)
     return curve->m_pVertices && curve->m_nVertices >= 3;
 }
 
+const char kNothingToSplit[] = "None of the selected areas has islands or lakes to split.";
+
 } // namespace
 
 BOOL SplitIslands()
 {
+    // Selected areas of one part each: the user is told why nothing happens.
+    DisplayList* list = EditList();
+    int areas = 0, split = 0;
+    for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->IsSelected() && object->IsArea()) {
+            ++areas;
+            split += HasIslands(object) != FALSE;
+        }
+    }
+    if (areas > 0 && split == 0) {
+        AfxMessageBox(kNothingToSplit, MB_OK | MB_ICONINFORMATION);
+        return TRUE;
+    }
     const BOOL done = ConvertSelected(IDS_UNDO_SPLIT, &DisplayObject::IsArea, HasIslands, SplitOne, FALSE);
     const DocumentListener& events = GetDocumentEvents();
     if (events.updatePidEdit)

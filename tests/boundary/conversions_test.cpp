@@ -39,12 +39,19 @@ TEST_CASE_METHOD(EditFixture, "Splitting islands and lakes", "[conversions]")
         CHECK(static_cast<DL_Area*>(back[0])->m_nContours == 2);
         CHECK(Text(back[0]->GetPIDLabel()) == "P1");
     }
-    SECTION("only single-contour areas: nothing changes")
+    SECTION("only single-contour areas: nothing changes, and the user is told why")
     {
         DL_Area* a = Area("a", {Square(0, 0, 100)});
         SelectOnly({a});
+        const int undoBefore = doc->m_nUndoCount;
+        CPromptScript script;
+        script.AnswerMessageBox(IDOK);
         REQUIRE(SplitIslands());
         CHECK(Objects() == std::vector<DisplayObject*>{a});
+        CHECK(doc->m_nUndoCount == undoBefore);
+        REQUIRE(script.GetShown().size() == 1);
+        CHECK(script.GetShown()[0].strText == "None of the selected areas has islands or lakes to split.");
+        CHECK((script.GetShown()[0].nType & MB_ICONINFORMATION) != 0);
     }
     SECTION("a transform is copied onto each piece")
     {

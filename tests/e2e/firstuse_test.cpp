@@ -521,9 +521,15 @@ TEST_CASE("The Object Data Manager open from the start follows a link made by th
     CRecordListCtrl& list = bar.GetList();
     CHECK(ClickAndRead(doc, square, list)["PID"] == "P3");
 
-    // A shape command that leaves the area selected leaves its row shown.
-    p.frame->SendMessage(WM_COMMAND, 1101);
-    Settle();
+    // A shape command that leaves the area selected leaves its row shown: Split on a square of
+    // one part says there is nothing to split.
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDOK);
+        p.frame->SendMessage(WM_COMMAND, 1101);
+        Settle();
+        CheckClean(script);
+    }
     REQUIRE(layer->GetObjectList()->GetSelectedCount() == 1);
     CHECK(WaitFor([&] { return list.GetItemCount() == 2; }));
     CHECK(list.GetItemText(0, 1) == "P3");
