@@ -202,9 +202,13 @@ BOOL PrintMapOnDC(CPlotView* view, CDC* dc, CPrintInfo* info)
         CPrintingDlg printing(doc, info->m_strDocName, info->m_pPD->GetDeviceName(), info->m_pPD->GetPortName(),
                               main);
         result = view->RunPrintJob(dc, info);
+        // Enabled before the dialog goes, so that the main window takes the activation back.
+        if (disabled)
+            main->EnableWindow(TRUE);
     }
-    if (disabled)
-        main->EnableWindow(TRUE);
+    // The dialog took the focus with it: the keys go to the map again.
+    if (::IsWindow(view->m_hWnd))
+        view->SetFocus();
     doc->m_bPrintAbort = 0;
     switch (result) {
     case AFX_PRINT_START_FAILED:

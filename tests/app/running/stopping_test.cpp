@@ -310,6 +310,7 @@ TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches th
     StoreSettingLine("prScale* = 100", FALSE);
 
     std::set<std::string> before = ListPdfs();
+    view->SetFocus();
     g_cancelClicked = false;
     const UINT_PTR timer = SetTimer(NULL, 0, 10, ClickPrintCancel);
     {
@@ -322,11 +323,14 @@ TEST_CASE("Cancel in the printing dialog stops the print job: no page reaches th
     CHECK(CPrintingDlg::GetRunning() == NULL);
     CHECK(doc->m_bPrintAbort == 0);
     CHECK(Frame().IsWindowEnabled());
+    // The keys reach the map again without a click.
+    CHECK(GetFocus() == view->m_hWnd);
     CHECK(WaitForNewPdf(before, 5000).empty());
 
     // Not cancelled, the same job reaches the queue.
     before = ListPdfs();
     view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    CHECK(GetFocus() == view->m_hWnd);
     CHECK(!WaitForNewPdf(before, wait::kCapMs).empty());
 }
 
