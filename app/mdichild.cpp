@@ -47,6 +47,7 @@ IMPLEMENT_DYNCREATE(QNMDIChildWnd, CMDIChildWnd)
 
 BEGIN_MESSAGE_MAP(QNMDIChildWnd, CMDIChildWnd)
     ON_WM_CLOSE()
+    ON_WM_DESTROY()
     ON_WM_SIZE()
     ON_WM_ERASEBKGND()
     ON_WM_MDIACTIVATE()
@@ -121,6 +122,19 @@ void QNMDIChildWnd::OnClose()
     if (AfxOleGetUserCtrl() && frame != NULL && frame->MDIGetActive(&maximized) != NULL)
         GetMapApp()->MaxView.Set(maximized);
     CMDIChildWnd::OnClose();
+}
+
+void QNMDIChildWnd::OnDestroy()
+{
+    // What the window covered is drawn again, the windows over it too: its drawing can have
+    // reached them.
+    if (CWnd* client = GetParent()) {
+        CRect covered;
+        GetWindowRect(&covered);
+        client->ScreenToClient(&covered);
+        client->RedrawWindow(&covered, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    }
+    CMDIChildWnd::OnDestroy();
 }
 
 BOOL QNMDIChildWnd::FindRulers(HWND* horizontal, HWND* vertical) const

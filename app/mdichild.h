@@ -38,6 +38,7 @@ public:
 
 protected:
     void OnClose();
+    void OnDestroy();
     void OnSize(UINT nType, int cx, int cy);
     BOOL OnEraseBkgnd(CDC* pDC);
     void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);

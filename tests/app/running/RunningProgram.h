@@ -16,6 +16,7 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include "tests/support/WaitFor.h"
 #include "view/PlotView.h"
+#include "worksheet/WksHelp.h"
 #include <afxprompt.h>
 #include <afxres.h>
 #include <dlgs.h>
@@ -214,6 +215,19 @@ inline void ImportShapefile(const std::string& path)
     });
     Command(1000);
     CheckClean(script, "import");
+}
+
+// File > Load Data of the .dbf beside a shapefile for the current layer.
+inline void LoadData(const std::string& shp)
+{
+    CPromptScript script;
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
+            SetDlgItemTextA(d, edt1, dbf.c_str());
+    });
+    Command(1002);
+    CheckClean(script, "load data");
 }
 
 inline int CountAreas(PlotLayer* layer)

@@ -5,7 +5,6 @@
 #include "data/QueryDlg.h"
 #include "ui/LayerDlg.h"
 #include "ui/UnionAreasDlg.h"
-#include "worksheet/WksHelp.h"
 
 using namespace running;
 
@@ -152,19 +151,6 @@ TEST_CASE("The status panes follow shape conversion, a union and a deleted layer
 }
 
 namespace {
-
-// File > Load Data of a .dbf for the current layer.
-void LoadData(const std::string& shp)
-{
-    CPromptScript script;
-    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
-    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-        if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
-            SetDlgItemTextA(d, edt1, dbf.c_str());
-    });
-    Command(1002);
-    CheckClean(script, "load data");
-}
 
 // A key pressed in the focused window, as the message loop delivers it.
 void PostKey(UINT key)
