@@ -119,6 +119,9 @@ double NearestAlong(PJ* operation, At at, double low, double high, const PROJPOI
 // An inverse that PROJ wrapped round from beyond one edge to the other side.
 bool OnOtherSide(const ProjectionSystem& h, const PROJPOINT& in, const PROJPOINT& result)
 {
+    // Within 90 degrees of the central meridian the remainder is the difference itself.
+    if (std::fabs(result.x - h.centralMeridian) <= 90)
+        return false;
     const double dx = in.x - h.edge.centre.x, off = std::remainder(result.x - h.centralMeridian, 360.0);
     return std::fabs(dx) > h.edge.tolerance && std::fabs(off) > 90 && (dx > 0) != (off > 0);
 }

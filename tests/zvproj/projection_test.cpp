@@ -126,40 +126,61 @@ TEST_CASE("Every offered projection type converts forward and back within 1e-7 d
 
 TEST_CASE("Conversions equal PROJ's pipeline from degrees through the type's definition, bit for bit")
 {
-    std::vector<PROJDATA> records;
+    // Each record with the middle of its points and their reach in degrees either way.
+    struct Record {
+        PROJDATA d;
+        tagGPOINT middle;
+        double reach;
+    };
+    std::vector<Record> records;
     for (const TypeCase& c : OfferedTypes())
-        records.push_back(DataOf(c));
+        records.push_back({DataOf(c), {c.centralMeridian, 32}, 10});
     PROJDATA utm = MakeProjData(PROJTYPE_UTM);
     utm.centralMeridian = -93;
     utm.centralScaleFactor = 0.9996;
-    records.push_back(utm);
+    records.push_back({utm, {-93, 40}, 3});
+    for (int zone : {0, 49, 119}) {
+        PROJDATA sp = MakeProjData(zone % 2 ? PROJTYPE_STATE_PLANE_FEET : PROJTYPE_STATE_PLANE_METRES);
+        sp.stateZone = zone;
+        sp.scale = zone % 2 ? 3.2808333333333333 : 1.0;
+        StateZoneEntry z;
+        REQUIRE(ProjGetStateZoneInfo(zone, nullptr, &z));
+        records.push_back({sp, {z.lon0, z.lat0 + 1}, 1});
+    }
+    PROJDATA ho = MakeProjData(PROJTYPE_HOTINE);
+    ho.azimuthalForm = 1, ho.originLat = 40, ho.lonPoint1 = -100, ho.azimuth = -25, ho.cartesian = 1;
+    records.push_back({ho, {-100, 40}, 5});
     PJ_CONTEXT* context = proj_context_create();
-    for (const PROJDATA& d : records) {
-        INFO("type " << d.type);
+    for (const Record& r : records) {
+        const PROJDATA& d = r.d;
+        INFO("type " << d.type << ", zone " << d.stateZone);
         const std::string pipeline =
             "+proj=pipeline +step +proj=unitconvert +xy_in=deg +xy_out=rad +step " + ProjectionDefinition(d);
         PJ* reference = proj_create(context, pipeline.c_str());
         REQUIRE(reference);
         PROJHANDLE h = ProjCreateProjection(&d);
         REQUIRE(h);
-        // A grid of points round the central meridian, and the handle's own output back.
+        // A grid of 20 by 20 points, and the handle's own output back.
         std::vector<tagGPOINT> lonLat;
         for (int i = 0; i < 400; ++i)
-            lonLat.push_back({d.centralMeridian - 9.87 + (i % 20) * 1.0391, 20.3 + (i / 20) * 1.2467});
+            lonLat.push_back({r.middle.x + r.reach * ((i % 20) / 9.7 - 1),
+                              r.middle.y + r.reach * ((i / 20) / 9.7 - 1)});
         std::vector<tagGPOINT> projected = lonLat;
         REQUIRE(ProjForward(h, projected.data(), (int)projected.size()));
         std::vector<tagGPOINT> back = projected;
         REQUIRE(ProjInverse(h, back.data(), (int)back.size()));
-        int differ = 0;
+        int differ = 0, compared = 0;
         for (size_t i = 0; i < lonLat.size(); ++i) {
             PJ_COORD f = proj_trans(reference, PJ_FWD, proj_coord(lonLat[i].x, lonLat[i].y, 0, 0));
             PJ_COORD b = proj_trans(reference, PJ_INV,
                                     proj_coord(projected[i].x / d.scale, projected[i].y / d.scale, 0, 0));
             if (!std::isfinite(f.xy.x) || !std::isfinite(b.lp.lam))
                 continue;
+            ++compared;
             differ += f.xy.x * d.scale != projected[i].x || f.xy.y * d.scale != projected[i].y ||
                       b.lp.lam != back[i].x || b.lp.phi != back[i].y;
         }
+        CHECK(compared == (int)lonLat.size());
         CHECK(differ == 0);
         proj_destroy(reference);
         ProjDeleteProjection(h);
