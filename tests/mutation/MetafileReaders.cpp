@@ -205,16 +205,21 @@ HMETAFILE DrawnWindowsMetafile()
     return metafile;
 }
 
-// The enhanced seeds, the picture Copy renders of the whole seed map, and a drawn one.
+// The small enhanced seeds, the picture Copy renders of a layer's selection, and a drawn one. A
+// file cut short is refused at once: the whole map's many records would take the suite's tries.
 std::vector<SeedFile> ImportedMetafileSeeds()
 {
-    std::vector<SeedFile> seeds = MetafileSeeds();
-    VisitLayersSeedMap([&](CPlotDoc*) {
-        if (!RecordClipboardCopy(NULL, FALSE))
+    std::vector<SeedFile> seeds;
+    for (const SeedFile& seed : MetafileSeeds())
+        if (seed.boundaries.size() < 100)
+            seeds.push_back(seed);
+    VisitLayersSeedMap([&](CPlotDoc* doc) {
+        PlotLayer* roads = doc->m_layers.m_pCurrent;
+        if (!roads || roads->GetObjectList()->SelectAll() == 0 || !RecordClipboardCopy(NULL, TRUE))
             return;
         if (HANDLE block = RenderMetafilePict(NULL)) {
             if (const METAFILEPICT* picture = (const METAFILEPICT*)GlobalLock(block)) {
-                seeds.push_back(WindowsMetafileSeed("entire map picture", picture->hMF));
+                seeds.push_back(WindowsMetafileSeed("picture of the selection", picture->hMF));
                 GlobalUnlock(block);
             }
             FreeMetafilePictBlock(block);
@@ -281,6 +286,6 @@ std::vector<MutationReader> MetafileReaders()
     return {
         {"metafile paste", MetafileSeeds, TryMetafilePaste, 500},
         // Every file asks for its projection: the suite runs fewer of these.
-        {"metafile import", ImportedMetafileSeeds, TryMetafileImport, 250},
+        {"metafile import", ImportedMetafileSeeds, TryMetafileImport, 400},
     };
 }
