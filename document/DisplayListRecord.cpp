@@ -47,10 +47,12 @@ public:
         if (m_bShown && GetProgressReport().endProgress)
             GetProgressReport().endProgress();
     }
-    void Step(int i, int n)
+    // FALSE when the user chose to stop.
+    BOOL Step(int i, int n)
     {
         if (m_bShown && GetProgressReport().stepProgress)
-            GetProgressReport().stepProgress(i, n, n / 100);
+            return GetProgressReport().stepProgress(i, n, n / 100);
+        return TRUE;
     }
 
 private:
@@ -216,7 +218,9 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
             InsertAfter(NULL, object);
             if (selectedOnly)
                 object->Select(FALSE, FALSE, FALSE, FALSE);
-            progress.Step((int)i, (int)n);
+            // A map file's load stopped by the user fails quietly: the document goes with it.
+            if (!progress.Step((int)i, (int)n) && ar.m_pDocument)
+                AfxThrowUserException();
         }
     } catch (...) {
         // The objects read so far hold stored numbers in their label links: make them pointers.

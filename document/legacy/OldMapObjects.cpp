@@ -23,11 +23,12 @@ public:
         if (GetProgressReport().endProgress)
             GetProgressReport().endProgress();
     }
+    // The user's stop ends the conversion quietly.
     void Step()
     {
         ++m_count;
-        if (GetProgressReport().stepProgress)
-            GetProgressReport().stepProgress(m_count, 10000, 100);
+        if (GetProgressReport().stepProgress && !GetProgressReport().stepProgress(m_count, 10000, 100))
+            AfxThrowUserException();
     }
 
 private:

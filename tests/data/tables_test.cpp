@@ -122,11 +122,29 @@ TEST_CASE("A table load the user stops leaves the layer without any of it", "[ta
     CHECK(layer->m_pWorksheet == NULL);
     CHECK(layer->m_dbHandles[0] == 0);
     // Without the stop the same table loads whole.
-    StoppingGauge gauge(1000);
-    REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "People", 0));
+    {
+        StoppingGauge gauge(1000);
+        REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "People", 0));
+    }
     CHECK(GetLoadRowCounter() == 26);
-    REQUIRE(layer->m_pWorksheet != NULL);
-    CHECK(Cell(layer->m_pWorksheet, 24, 1) == "P24");
+    QNWksDoc* loaded = layer->m_pWorksheet;
+    REQUIRE(loaded != NULL);
+    CHECK(Cell(loaded, 24, 1) == "P24");
+    // A second load stopped keeps the first one's worksheet, link, connection and theme.
+    const DWORD connection = layer->m_dbHandles[0];
+    layer->m_wMapType = MAP_HATCH;
+    std::string other = folder.File("others.db");
+    WriteSqliteFile(other, PeopleStatements(30));
+    {
+        StoppingGauge gauge(5);
+        CHECK_FALSE(OpenLayerDatabaseTable(NULL, layer, other.c_str(), "People", 0));
+    }
+    CHECK(layer->m_pWorksheet == loaded);
+    CHECK(loaded->GetLinkCount() == 1);
+    CHECK(layer->m_dbHandles[0] == connection);
+    CHECK(layer->m_wMapType == MAP_HATCH);
+    CHECK(Cell(loaded, 24, 1) == "P24");
+    layer->m_wMapType = MAP_BASE;
 }
 
 TEST_CASE("A layer's table loads record by record into its new worksheet", "[tables]")

@@ -5,6 +5,7 @@
 #include "core/objects/curve.h"
 #include "core/objects/metafile.h"
 #include "core/objects/point.h"
+#include "core/objects/ProgressReport.h"
 #include "core/objects/solid.h"
 #include "core/services/AppSettings.h"
 #include "core/services/Memory.h"
@@ -322,4 +323,28 @@ TEST_CASE("Damaged second-generation object records are corrupt files", "[legacy
         CHECK(f.reports.Contains("File is corrupted"));
         CHECK(f.LayerCount() == 0);
     }
+}
+
+TEST_CASE("A conversion the user stops at the layer's gauge opens nothing and says nothing", "[legacy][objects]")
+{
+    static int s_steps, s_stopAt;
+    ProgressReport stopping = {};
+    stopping.stepProgress = [](int, int, int) -> BOOL { return ++s_steps < s_stopAt; };
+    const ProgressReport* installed = &GetProgressReport();
+    SetProgressReport(&stopping);
+    OldFileBytes objects;
+    for (int i = 0; i < 10; ++i)
+        objects = Concat({objects, Gen2Point(10.0f * i, 20.0f)});
+    for (uint16_t version : {(uint16_t)0x2990, (uint16_t)0x2991}) {
+        CAPTURE(version);
+        s_steps = 0;
+        s_stopAt = 4;
+        OpenedOldFile f(Gen2WithObjects(objects, version).Build());
+        CHECK_FALSE(f.opened);
+        CHECK(s_steps == 4);
+        CHECK(f.reports.Text().empty());
+        CHECK(f.LayerCount() == 0);
+        CHECK(f.doc->m_layers.m_pCurrent == NULL);
+    }
+    SetProgressReport(installed);
 }

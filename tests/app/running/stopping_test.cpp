@@ -368,6 +368,94 @@ TEST_CASE("A map file that fails midway through its load leaves no gauge and the
     CHECK(Pane(STATUS_PANE_LAYER) == (LPCSTR)doc->m_layers.m_pCurrent->GetName());
 }
 
+namespace {
+
+std::vector<std::string> RecentFiles()
+{
+    std::vector<std::string> names;
+    if (CRecentFileList* list = TheProgram().app->m_pRecentFileList)
+        for (int i = 0; i < list->GetSize(); ++i)
+            names.push_back((LPCSTR)(*list)[i]);
+    return names;
+}
+
+int CountChildFrames()
+{
+    int n = 0;
+    for (HWND w = GetWindow(Frame().m_hWndMDIClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        ++n;
+    return n;
+}
+
+// File > Open of the map through its dialog, the prompts of the opening queued by ask.
+void OpenMapFile(const std::string& path, const std::function<void(CPromptScript&)>& ask, const char* step)
+{
+    CPromptScript script;
+    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
+        if (!SetDlgItemTextA(d, edt1, path.c_str()))
+            SetDlgItemTextA(d, cmb13, path.c_str());
+    });
+    if (ask)
+        ask(script);
+    Command(ID_FILE_OPEN);
+    CheckClean(script, step);
+}
+
+} // namespace
+
+TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and leaves the open map as it was",
+          "[stop]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    layer->SetName("Counties");
+    const std::string path = TheProgram().folder + "large.zvm";
+    REQUIRE(doc->OnSaveDocument(path.c_str()));
+    Command(ID_SELECT_ALL);
+    const LayerState before(layer);
+    const bool wasModified = doc->IsModified() != FALSE;
+    const int documents = TheProgram().app->GetOpenDocumentCount();
+    const int frames = CountChildFrames();
+    const std::vector<std::string> recent = RecentFiles();
+
+    // While the interruption is asked about, the gauge and its caption stand in the status bar.
+    bool gaugeUp = false;
+    std::string caption;
+    {
+        // No picture: the load is over before a screen capture would be.
+        StopWhenGaugeShows stop(false);
+        OpenMapFile(path, [&](CPromptScript& script) {
+            script.AnswerDialog(IDD_ABORT, [&](HWND) {
+                gaugeUp = GaugeWindow() != NULL;
+                caption = Pane(STATUS_PANE_MESSAGE);
+            }, IDC_ABORT_ABORT);
+        }, "stopped open");
+        CHECK(stop.Pressed());
+    }
+    CHECK(gaugeUp);
+    CHECK(caption == "Loading layer: Counties");
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+    CHECK(TheProgram().app->GetOpenDocumentCount() == documents);
+    CHECK(CountChildFrames() == frames);
+    CHECK(RecentFiles() == recent);
+    CHECK(LayerState(layer) == before);
+    CHECK((doc->IsModified() != FALSE) == wasModified);
+    REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
+    Command(ID_SELECT_ALL);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
+
+    // Not stopped, the same file opens whole in a window of its own and joins the recent files.
+    OpenMapFile(path, nullptr, "open");
+    CHECK(TheProgram().app->GetOpenDocumentCount() == documents + 1);
+    CHECK(CountChildFrames() == frames + 1);
+    CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
+    REQUIRE(opened != NULL);
+    REQUIRE(opened != doc);
+    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 3000);
+    CHECK(lstrcmpiA(RecentFiles().at(0).c_str(), path.c_str()) == 0);
+}
+
 // Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
 // progress report at all, over whole conversions of the 3000 areas (median of five each).
 TEST_CASE("The gauge costs a few percent of a long conversion at most", "[.][bench]")

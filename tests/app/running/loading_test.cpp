@@ -1,0 +1,113 @@
+// Map > Load Data in the running program on files that cannot be read: the load ends at once
+// with a numbered error naming the file, the layer keeps its worksheet, link, connection and
+// data path, and the program answers the next command.
+#include "RunningProgram.h"
+
+#include "data/DataFileOpen.h"
+#include "data/QNWksDoc.h"
+#include "resources/resource.h"
+#include "worksheet/WksHelp.h"
+
+using namespace running;
+
+namespace {
+
+std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &n, NULL) && n > 0)
+        bytes.append(buffer, n);
+    CloseHandle(h);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    REQUIRE(h != INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(h);
+}
+
+// Map > Load Data (command 1002) with the file typed into its dialog; the text of the error box
+// when one is expected.
+std::string LoadData(const std::string& path, bool error, const char* step)
+{
+    CPromptScript script;
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
+            SetDlgItemTextA(d, edt1, path.c_str());
+    });
+    std::string reported;
+    if (error)
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            reported = text;
+        });
+    Command(1002);
+    CheckClean(script, step);
+    return reported;
+}
+
+} // namespace
+
+TEST_CASE("Load Data of a damaged file ends at once with an error naming it; the layer's data stay", "[loaddata]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("loading", 4, 3, 8);
+    ImportShapefile(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
+    LoadData(dbf, false, "load data");
+    QNWksDoc* linked = layer->m_pWorksheet;
+    REQUIRE(linked != NULL);
+    const int links = linked->GetLinkCount();
+    const DWORD connection = layer->m_dbHandles[0];
+    const std::string dataPath = layer->m_szDataPath;
+    const void* undoTop = doc->m_pUndoStack;
+    const bool wasModified = doc->IsModified() != FALSE;
+
+    std::string huge = ReadBytes(dbf);
+    REQUIRE(huge.size() > 32);
+    huge.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
+    const struct Case {
+        const char* name;
+        std::string file, bytes;
+    } cases[] = {
+        {"a text file that ends inside a quoted field", "damaged.csv", "PID,LON\r\nP1,5\r\n\"P2,6\r\n"},
+        {"a dBase file whose header claims 0x7FFFFFFF records", "huge.dbf", huge},
+    };
+    for (const Case& c : cases) {
+        INFO(c.name);
+        const std::string path = TheProgram().folder + c.file;
+        WriteBytes(path, c.bytes);
+        const DWORD start = GetTickCount();
+        const std::string reported = LoadData(path, true, c.name);
+        CHECK(GetTickCount() - start < 5000);
+        CAPTURE(reported);
+        CHECK(reported.find(c.file) != std::string::npos);
+        CHECK(layer->m_pWorksheet == linked);
+        CHECK(linked->GetLinkCount() == links);
+        CHECK(layer->m_dbHandles[0] == connection);
+        CHECK(std::string(layer->m_szDataPath) == dataPath);
+        CHECK(doc->m_pUndoStack == undoTop);
+        CHECK((doc->IsModified() != FALSE) == wasModified);
+        CHECK(FindOpenWorksheet(path.c_str(), NULL) == NULL);
+        // The program answers: no gauge left, the next command reaches the status bar.
+        CHECK(GaugeWindow() == NULL);
+        CHECK(Frame().GetStatusBar().IsEnabled());
+        Command(ID_SELECT_ALL);
+        CHECK(Pane(STATUS_PANE_MESSAGE) == "12 Objects Selected");
+    }
+    // A text file's failure is the program's message 5013 with the full path.
+    CHECK(LoadData(TheProgram().folder + "damaged.csv", true, "again") ==
+          "Unable to read " + TheProgram().folder + "damaged.csv");
+}
