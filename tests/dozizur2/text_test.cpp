@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
+#include <cmath>
 #include <cstring>
 
 TEST_CASE("text bounds are relative to the first left baseline, y upwards")
@@ -139,4 +140,56 @@ TEST_CASE("multi-line texts draw escaped braces and backslashes as the character
     const RECT inkA = a.InkBox(), inkB = b.InkBox();
     CHECK(inkA.left == inkB.left);
     CHECK(inkA.right == inkB.right);
+}
+
+TEST_CASE("texts in the fonts a context keeps draw and measure as on a fresh context")
+{
+    struct Case {
+        const char* text;
+        double height, degrees;
+        DWORD attributes;
+    } cases[] = {
+        {"25.00%", 14, 0, 0},      {"25.00%", 14, 33.3, 0},   {"7.50%", 14, -61.2, 0}, {"Ab", 20, 90, IMA_TEXT_BOLD},
+        {"Ab", 20, 90, 0},         {"Ab", 21, 90, 0},         {"0.10%", 9, 12.3, 0},   {"0.10%", 9, 12.4, 0},
+        {"100.00%", 9, -89.9, 0},  {"xyz", 30, 180, IMA_TEXT_ITALIC}, {"25.00%", 14, 33.3, 0},
+    };
+    auto draw = [](Canvas& c, const Case& k, tagGPOINT& extent) {
+        PatBlt(c.dc, 0, 0, c.w, c.h, WHITENESS);
+        c.gdc.SetTextFace("Liberation Sans");
+        c.gdc.SetTextHeight(k.height);
+        c.gdc.SetTextAttributes(k.attributes);
+        c.gdc.SetTextAlignment(IMA_ALIGN_CENTER | IMA_ALIGN_VCENTER);
+        const double a = k.degrees * M_PI / 180, cx = c.w / 2.0, cy = c.h / 2.0;
+        const tagGMAT2 turn = {std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 0, 0};
+        const tagGMAT2 about = {turn.m11, turn.m12, turn.m21, turn.m22, cx - (turn.m11 * cx + turn.m21 * cy),
+                                cy - (turn.m12 * cx + turn.m22 * cy)};
+        REQUIRE(c.gdc.PushCTM());
+        REQUIRE(c.gdc.SetCTM(about, 1));
+        REQUIRE(c.gdc.TextOutA(tagGPOINT{cx, cy}, k.text));
+        REQUIRE(c.gdc.PopCTM());
+        REQUIRE(c.gdc.MTXGetTextExtent(k.text, extent));
+    };
+    // Twice through more fonts than the context keeps: fonts found again and fonts made again.
+    Canvas kept(120, 120);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Case& k : cases) {
+            INFO(k.text << " " << k.height << " " << k.degrees << " pass " << pass);
+            Canvas fresh(120, 120);
+            tagGPOINT freshExtent, keptExtent;
+            draw(fresh, k, freshExtent);
+            draw(kept, k, keptExtent);
+            GdiFlush();
+            const RECT ink = kept.InkBox();
+            REQUIRE(ink.right >= ink.left);
+            // Turned as asked: wide along the baseline, tall across it.
+            const double s = std::fabs(std::sin(k.degrees * M_PI / 180));
+            if (s < 0.2)
+                CHECK(ink.right - ink.left > ink.bottom - ink.top);
+            if (s > 0.9)
+                CHECK(ink.right - ink.left < ink.bottom - ink.top);
+            CHECK(memcmp(fresh.bits, kept.bits, fresh.Stride() * fresh.h) == 0);
+            CHECK(freshExtent.x == keptExtent.x);
+            CHECK(freshExtent.y == keptExtent.y);
+        }
+    }
 }
