@@ -406,8 +406,14 @@ void OpenMapFile(const std::string& path, const std::function<void(CPromptScript
 TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and leaves the open map as it was",
           "[stop]")
 {
-    CPlotDoc* doc = ManyAreasMap();
+    // Four times the objects of the other maps: the load must outlast the key press's way to the
+    // program on a loaded machine.
+    static const std::string shp = WriteSquares("manyobjects", 120, 100, 64);
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(shp);
     PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    REQUIRE(CountAreas(layer) == 12000);
     layer->SetName("Counties");
     const std::string path = TheProgram().folder + "large.zvm";
     REQUIRE(doc->OnSaveDocument(path.c_str()));
@@ -443,7 +449,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CHECK((doc->IsModified() != FALSE) == wasModified);
     REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
     Command(ID_SELECT_ALL);
-    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "12000 Objects Selected");
 
     // Not stopped, the same file opens whole in a window of its own and joins the recent files.
     OpenMapFile(path, nullptr, "open");
@@ -452,7 +458,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
     REQUIRE(opened != NULL);
     REQUIRE(opened != doc);
-    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 3000);
+    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 12000);
     CHECK(lstrcmpiA(RecentFiles().at(0).c_str(), path.c_str()) == 0);
 }
 
