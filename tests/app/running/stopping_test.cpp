@@ -420,24 +420,48 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     Command(ID_SELECT_ALL);
     const LayerState before(layer);
     const bool wasModified = doc->IsModified() != FALSE;
-    const int documents = TheProgram().app->GetOpenDocumentCount();
-    const int frames = CountChildFrames();
-    const std::vector<std::string> recent = RecentFiles();
+    int documents = 0, frames = 0;
+    std::vector<std::string> recent;
 
     // While the interruption is asked about, the gauge and its caption stand in the status bar.
-    bool gaugeUp = false;
+    // The stop is a key press racing the load: where the load won, the opened map is closed and
+    // the stop tried again.
+    bool asked = false, gaugeUp = false;
     std::string caption;
-    {
-        // No picture: the load is over before a screen capture would be.
-        StopWhenGaugeShows stop(false);
-        OpenMapFile(path, [&](CPromptScript& script) {
-            script.AnswerDialog(IDD_ABORT, [&](HWND) {
-                gaugeUp = GaugeWindow() != NULL;
-                caption = Pane(STATUS_PANE_MESSAGE);
-            }, IDC_ABORT_ABORT);
-        }, "stopped open");
-        CHECK(stop.Pressed());
+    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+        if (attempt > 0) {
+            CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
+            REQUIRE(opened != NULL);
+            REQUIRE(opened != doc);
+            opened->OnCloseDocument();
+            REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
+        }
+        documents = TheProgram().app->GetOpenDocumentCount();
+        frames = CountChildFrames();
+        recent = RecentFiles();
+        CPromptScript script;
+        script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
+            if (!SetDlgItemTextA(d, edt1, path.c_str()))
+                SetDlgItemTextA(d, cmb13, path.c_str());
+        });
+        script.AnswerDialog(IDD_ABORT, [&](HWND) {
+            asked = true;
+            gaugeUp = GaugeWindow() != NULL;
+            caption = Pane(STATUS_PANE_MESSAGE);
+        }, IDC_ABORT_ABORT);
+        bool pressed = false;
+        {
+            // No picture: the load is over before a screen capture would be.
+            StopWhenGaugeShows stop(false);
+            Command(ID_FILE_OPEN);
+            pressed = stop.Pressed();
+        }
+        if (asked) {
+            CHECK(pressed);
+            CheckClean(script, "stopped open");
+        }
     }
+    REQUIRE(asked);
     CHECK(gaugeUp);
     CHECK(caption == "Loading layer: Counties");
     CHECK(GaugeWindow() == NULL);
