@@ -11,6 +11,66 @@ bool Ready(const _GDC* g)
     return g && g->hdc;
 }
 
+// Contours reaching more than twice this far above or below the clip box are cut to the band
+// of the box widened by it: the device's fill takes time with the contour's height, and the
+// new corners lie out of sight. Their width costs nothing, so they keep it.
+constexpr double kFarMargin = 1 << 20;
+
+// One contour cut to the band top <= y <= bottom. Inside the band the winding number about
+// every point is that of the contour, so either fill rule is kept.
+void CutContour(const POINT* pts, size_t count, double top, double bottom, std::vector<POINT>& out)
+{
+    std::vector<tagGPOINT> ring(count), next;
+    for (size_t i = 0; i < count; ++i)
+        ring[i] = tagGPOINT{double(pts[i].x), double(pts[i].y)};
+    for (const double edge : {top, bottom}) {
+        auto inside = [&](const tagGPOINT& p) { return edge == top ? p.y >= edge : p.y <= edge; };
+        next.clear();
+        for (size_t i = 0; i < ring.size(); ++i) {
+            const tagGPOINT& a = ring[i];
+            const tagGPOINT& b = ring[(i + 1) % ring.size()];
+            if (inside(a))
+                next.push_back(a);
+            if (inside(a) != inside(b))
+                next.push_back(tagGPOINT{a.x + (edge - a.y) / (b.y - a.y) * (b.x - a.x), edge});
+        }
+        ring.swap(next);
+    }
+    for (const tagGPOINT& p : ring)
+        out.push_back(POINT{LONG(std::lround(p.x)), LONG(std::lround(p.y))});
+}
+
+// The contours with the far ones cut (see kFarMargin); contours left empty are dropped from
+// counts. Returns dev itself when no contour reaches that far.
+const POINT* CutFarContours(const _GDC& g, const POINT* dev, std::vector<INT>& counts, std::vector<POINT>& store)
+{
+    RECT clip;
+    if (GetClipBox(g.hdc, &clip) == ERROR)
+        return dev;
+    const double top = clip.top - kFarMargin, bottom = clip.bottom + kFarMargin;
+    bool reaches = false;
+    size_t total = 0;
+    for (INT n : counts)
+        total += size_t(n);
+    for (size_t i = 0; i < total && !reaches; ++i)
+        reaches = dev[i].y < top - kFarMargin || dev[i].y > bottom + kFarMargin;
+    if (!reaches)
+        return dev;
+    std::vector<INT> kept;
+    size_t at = 0;
+    for (INT n : counts) {
+        const size_t before = store.size();
+        CutContour(dev + at, size_t(n), top, bottom, store);
+        at += size_t(n);
+        if (store.size() - before >= 3)
+            kept.push_back(INT(store.size() - before));
+        else
+            store.resize(before);
+    }
+    counts.swap(kept);
+    return store.data();
+}
+
 // Contours whose patterned outline reaches far off the device: filled without the pen, then
 // the outline's parts within reach drawn. False when the outline is drawn with the fill.
 bool DrawFarOutline(_GDC& g, const POINT* dev, const INT* counts, int contours, BOOL& ok)
@@ -40,13 +100,16 @@ bool DrawFarOutline(_GDC& g, const POINT* dev, const INT* counts, int contours, 
 BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
-    const POINT* dev = ima::ToDevice(g, m, pts, count);
+    std::vector<INT> counts = {INT(count)};
+    std::vector<POINT> cut;
+    const POINT* dev = CutFarContours(g, ima::ToDevice(g, m, pts, count), counts, cut);
+    if (counts.empty())
+        return TRUE;
     ima::GdiSelection sel(g, m, true);
     BOOL ok;
-    const INT counts[1] = {INT(count)};
-    if (DrawFarOutline(g, dev, counts, 1, ok))
+    if (DrawFarOutline(g, dev, counts.data(), 1, ok))
         return ok;
-    return ::Polygon(g.hdc, dev, int(count));
+    return ::Polygon(g.hdc, dev, counts[0]);
 }
 
 // Points of the elliptic arc about c with radii rx, ry from angle a0 to a1 (radians, y down).
@@ -246,10 +309,13 @@ BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours
     }
     _GDC& g = *m_hGDC;
     const tagGMAT2 m = ima::FullMatrix(g);
-    const POINT* dev = ima::ToDevice(g, m, points, total);
+    std::vector<POINT> cut;
+    const POINT* dev = CutFarContours(g, ima::ToDevice(g, m, points, total), icounts, cut);
+    if (icounts.empty())
+        return TRUE;
     ima::GdiSelection sel(g, m, true);
     BOOL ok;
-    if (DrawFarOutline(g, dev, icounts.data(), contours, ok))
+    if (DrawFarOutline(g, dev, icounts.data(), int(icounts.size()), ok))
         return ok;
-    return ::PolyPolygon(g.hdc, dev, icounts.data(), contours);
+    return ::PolyPolygon(g.hdc, dev, icounts.data(), int(icounts.size()));
 }

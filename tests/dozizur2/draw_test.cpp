@@ -1,4 +1,5 @@
 #include <catch2/catch.hpp>
+#include <chrono>
 #include <cmath>
 #include "Canvas.h"
 #include "libs/dozizur2/GdcMatrix.h"
@@ -399,6 +400,61 @@ TEST_CASE("polygons of any vertex count, far vertices among them, fill the pixel
                 CHECK(differing == 0);
                 CHECK(drawn.Count(kRed) > 0);
             }
+}
+
+TEST_CASE("contours spanning 1e8 pixels fill at once and as the same contours cut by hand")
+{
+    // A slanted triangle, and a frame with a hole under both fill rules; the hand-cut copies
+    // end 1,000 pixels past the device, on the points of the original edges rounded.
+    auto slanted = [](double y) { return 21 + 59 * (y + 5e7) / 1e8; };
+    const std::vector<tagGPOINT> triangle = {{21, -5e7}, {80, 5e7}, {21, 5e7}};
+    const std::vector<tagGPOINT> triangleCut = {
+        {double(std::lround(slanted(-1000))), -1000}, {double(std::lround(slanted(1100))), 1100}, {21, 1100}, {21, -1000}};
+    const std::vector<tagGPOINT> frame = {{10, -5e7}, {90, -5e7}, {90, 5e7}, {10, 5e7},
+                                          {30, -4e7}, {70, -4e7}, {70, 4e7}, {30, 4e7}};
+    const std::vector<tagGPOINT> frameCut = {{10, -1000}, {90, -1000}, {90, 1100}, {10, 1100},
+                                             {30, -1000}, {70, -1000}, {70, 1100}, {30, 1100}};
+    struct Case {
+        const std::vector<tagGPOINT>* shape;
+        const std::vector<tagGPOINT>* cut;
+        std::vector<UINT> counts, cutCounts;
+        int fillMode;
+    };
+    const Case cases[] = {{&triangle, &triangleCut, {3}, {4}, ALTERNATE},
+                          {&frame, &frameCut, {4, 4}, {4, 4}, ALTERNATE},
+                          {&frame, &frameCut, {4, 4}, {4, 4}, WINDING}};
+    for (const Case& c : cases)
+        for (bool outline : {true, false}) {
+            Canvas drawn(100, 100), reference(100, 100);
+            for (Canvas* canvas : {&drawn, &reference}) {
+                SetPolyFillMode(canvas->dc, c.fillMode);
+                canvas->gdc.SetLineStyle(outline ? PS_SOLID : PS_NULL);
+                canvas->gdc.SetLineColor(kBlue);
+                canvas->gdc.SetFillColor(kRed);
+            }
+            const auto start = std::chrono::steady_clock::now();
+            REQUIRE(drawn.gdc.PolyPolygon(c.shape->data(), c.counts.data(), int(c.counts.size())));
+            GdiFlush();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            REQUIRE(reference.gdc.PolyPolygon(c.cut->data(), c.cutCounts.data(), int(c.cutCounts.size())));
+
+            int differing = 0;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 100; ++x)
+                    differing += drawn.Pixel(x, y) != reference.Pixel(x, y);
+            INFO("fill mode " << c.fillMode << ", contours " << c.counts.size() << (outline ? ", outlined" : ""));
+            CHECK(seconds < 0.5);
+            CHECK(differing == 0);
+            CHECK(drawn.Count(kRed) > 0);
+        }
+    // A lone contour goes the same way.
+    Canvas lone(100, 100);
+    lone.gdc.SetFillColor(kRed);
+    const auto start = std::chrono::steady_clock::now();
+    REQUIRE(lone.gdc.Polygon(triangle.data(), 3));
+    GdiFlush();
+    CHECK(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 0.5);
+    CHECK(lone.Count(kRed) > 0);
 }
 
 namespace {
