@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -191,5 +192,23 @@ TEST_CASE("texts in the fonts a context keeps draw and measure as on a fresh con
             CHECK(freshExtent.x == keptExtent.x);
             CHECK(freshExtent.y == keptExtent.y);
         }
+    }
+}
+
+TEST_CASE("text stretched far past any device is left out at once, text of a usable size is drawn")
+{
+    // The stretch of a damaged frame: 24-unit glyphs nearly 200,000 pixels tall.
+    const tagGMAT2 stretches[] = {{0.0141269, -4358.77, 0.00815618, 7549.6, 0, 0}, {1, 0, 0, 1, 0, 0}};
+    for (const tagGMAT2& m : stretches) {
+        Canvas c(200, 100);
+        c.gdc.SetTextFace("Liberation Sans");
+        c.gdc.SetTextHeight(24);
+        REQUIRE(c.gdc.SetCTM(m, 0));
+        const auto start = std::chrono::steady_clock::now();
+        CHECK(c.gdc.MTXTextOut(tagGPOINT{20, 50}, "Huge label"));
+        GdiFlush();
+        CHECK(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 0.5);
+        const RECT ink = c.InkBox();
+        CHECK((ink.right >= ink.left) == (m.m11 == 1));
     }
 }
