@@ -4,7 +4,7 @@
 // times, and prints the median next to the median of shapelib's own SHPCreateObject and
 // SHPWriteObject loop writing the same rings.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/export_bench.exe.so
-#include "BenchFiles.h"
+#include "BenchImport.h"
 #include "BenchStats.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
@@ -32,6 +32,7 @@ const int kShapes = 10000;
 const int kVertices = 100;
 const int kRuns = 5;
 
+using bench::StartImportSystem;
 using bench::TempPath;
 using bench::UTM_PRJ;
 using bench::WriteText;
@@ -116,29 +117,14 @@ double ShapelibLoop(const Rings& rings, const std::string& path)
     });
 }
 
-int ReportMessage(ZVMESSAGE* message)
-{
-    printf("filter message: %s\n", message->text ? message->text : "");
-    return 2;
-}
-
 } // namespace
 
 int main()
 {
     CWinApp app("OrrelinExportBench");
-    CAppSettings::SetLogPerInch(1000);
-    CAppSettings::SetMinCoord(-120000);
-    CAppSettings::SetMaxCoord(120000);
-    CAppSettings::SetMaxVertexCount(0x40000);
-    InstallDrawableHost();
-    const std::string ini = TempPath("export_bench.ini");
-    WriteText(ini, "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n[ZV Export Filters]\r\nShapefile=zvishp.dll;shp\r\n");
-    _ZVCALLERINFO caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), ReportMessage, NULL};
-    if (!ZVLIBWInitialize(&caller) || !InitImportSystem()) {
-        printf("the import system did not start\n");
+    if (!StartImportSystem("export_bench.ini",
+                           "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n[ZV Export Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
         return 1;
-    }
     // The filter stays loaded across the runs, so that they time the export and not the loading.
     HMODULE filter = LoadLibraryA("zvishp.dll");
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);

@@ -16,7 +16,7 @@
 // The import reads a .prj text through PROJ once per session (some 15 ms, kept for the next file
 // of the same text); the first import of each file, which pays it, is printed beside the medians.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/import_bench.exe.so
-#include "BenchFiles.h"
+#include "BenchImport.h"
 #include "BenchStats.h"
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
@@ -46,6 +46,8 @@ const int kShapes = 10000;
 const int kVertices = 100;
 const int kRuns = 5;
 
+using bench::PublicData;
+using bench::StartImportSystem;
 using bench::TempPath;
 using bench::UTM_PRJ;
 using bench::WriteText;
@@ -182,45 +184,13 @@ double ShapelibLoop(const std::string& path, size_t* vertices)
     return bench::SecondsSince(start);
 }
 
-// The shared data folder, or an empty string when it is not found.
-std::string PublicData()
-{
-    std::vector<std::string> roots = {".", "..", "../.."};
-    if (const char* root = getenv("ORRELIN_ROOT"))
-        roots.insert(roots.begin(), root);
-    for (const std::string& root : roots) {
-        const std::string folder = root + "/../shared/data/public/";
-        char full[MAX_PATH];
-        if (GetFileAttributesA((folder + "columbus.shp").c_str()) != INVALID_FILE_ATTRIBUTES &&
-            GetFullPathNameA(folder.c_str(), sizeof full, full, NULL))
-            return full;
-    }
-    return "";
-}
-
-int ReportMessage(ZVMESSAGE* message)
-{
-    printf("filter message: %s\n", message->text ? message->text : "");
-    return 2;
-}
-
 } // namespace
 
 int main()
 {
     CWinApp app("OrrelinImportBench");
-    CAppSettings::SetLogPerInch(1000);
-    CAppSettings::SetMinCoord(-120000);
-    CAppSettings::SetMaxCoord(120000);
-    CAppSettings::SetMaxVertexCount(0x40000);
-    InstallDrawableHost();
-    const std::string ini = TempPath("import_bench.ini");
-    WriteText(ini, "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n");
-    _ZVCALLERINFO caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), ReportMessage, NULL};
-    if (!ZVLIBWInitialize(&caller) || !InitImportSystem()) {
-        printf("the import system did not start\n");
+    if (!StartImportSystem("import_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
         return 1;
-    }
     // The filter stays loaded across the runs, so that they time the import and not the loading.
     HMODULE filter = LoadLibraryA("zvishp.dll");
     // A projected map, and a longitude/latitude one whose areas also measure themselves through
@@ -236,7 +206,7 @@ int main()
         bool asksProjection;
     };
     std::vector<File> files;
-    const std::string data = PublicData();
+    const std::string data = PublicData("columbus.shp");
     if (data.empty()) {
         printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
         return 1;

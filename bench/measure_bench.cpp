@@ -12,7 +12,7 @@
 // inverse and the measuring projection's forward, one proj_trans_generic per area in radians), the
 // least the measures can cost.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/measure_bench.exe.so
-#include "BenchFiles.h"
+#include "BenchImport.h"
 #include "BenchStats.h"
 #include "app/QNSuperGridCtrl.h"
 #include "core/services/AppSettings.h"
@@ -41,6 +41,8 @@ namespace {
 
 const int kVertices = 100;
 
+using bench::PublicData;
+using bench::StartImportSystem;
 using bench::TempPath;
 using bench::WriteText;
 
@@ -218,48 +220,16 @@ double ProjAlone(CPlotDoc* doc)
     return seconds;
 }
 
-// The shared data folder, or an empty string when it is not found.
-std::string PublicData()
-{
-    std::vector<std::string> roots = {".", "..", "../.."};
-    if (const char* root = getenv("ORRELIN_ROOT"))
-        roots.insert(roots.begin(), root);
-    for (const std::string& root : roots) {
-        const std::string folder = root + "/../shared/data/public/";
-        char full[MAX_PATH];
-        if (GetFileAttributesA((folder + "boston_tracts.shp").c_str()) != INVALID_FILE_ATTRIBUTES &&
-            GetFullPathNameA(folder.c_str(), sizeof full, full, NULL))
-            return full;
-    }
-    return "";
-}
-
-int ReportMessage(ZVMESSAGE* message)
-{
-    printf("filter message: %s\n", message->text ? message->text : "");
-    return 2;
-}
-
 } // namespace
 
 int main()
 {
     CWinApp app("OrrelinMeasureBench");
-    CAppSettings::SetLogPerInch(1000);
-    CAppSettings::SetMinCoord(-120000);
-    CAppSettings::SetMaxCoord(120000);
-    CAppSettings::SetMaxVertexCount(0x40000);
-    InstallDrawableHost();
-    const std::string ini = TempPath("measure_bench.ini");
-    WriteText(ini, "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n");
-    _ZVCALLERINFO caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), ReportMessage, NULL};
-    if (!ZVLIBWInitialize(&caller) || !InitImportSystem()) {
-        printf("the import system did not start\n");
+    if (!StartImportSystem("measure_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
         return 1;
-    }
     // The filter stays loaded across the runs, so that they time the import and not the loading.
     HMODULE filter = LoadLibraryA("zvishp.dll");
-    const std::string data = PublicData();
+    const std::string data = PublicData("boston_tracts.shp");
     if (data.empty()) {
         printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
         return 1;
