@@ -38,17 +38,6 @@ Bytes ReadHostFile(const std::string& path)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-Bytes ReadWinFile(const char* path)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return Bytes();
-    Bytes bytes((size_t)file.GetLength());
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
-}
-
 tagGPOINT* Vertices(std::initializer_list<tagGPOINT> points)
 {
     tagGPOINT* v = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
@@ -108,25 +97,6 @@ HMETAFILE FixedWindowsMetafile()
     Put<DWORD>(b, 3);
     Put<WORD>(b, 0);
     return SetMetaFileBitsEx((UINT)b.size(), b.data());
-}
-
-HGLOBAL CheckerDib()
-{
-    const SIZE_T size = sizeof(BITMAPINFOHEADER) + 4 * 2 + 4 * 4;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)GlobalLock(block);
-    h->biSize = sizeof *h;
-    h->biWidth = 4;
-    h->biHeight = 4;
-    h->biPlanes = 1;
-    h->biBitCount = 1;
-    RGBQUAD* colours = (RGBQUAD*)(h + 1);
-    colours[1] = {255, 255, 255, 0};
-    BYTE* rows = (BYTE*)(colours + 2);
-    for (int y = 0; y < 4; ++y)
-        rows[y * 4] = y % 2 ? 0xA0 : 0x50;
-    GlobalUnlock(block);
-    return block;
 }
 
 // Two layers holding an object of every stored kind: an area of two contours with both ID
@@ -209,7 +179,7 @@ TEST_CASE("A map of every object kind is written as before, and read and written
     BuildEveryKindMap(f.doc.get());
     TempMap first, second;
     REQUIRE(f.doc->OnSaveDocument(first.path));
-    const Bytes saved = ReadWinFile(first.path);
+    const Bytes saved = ReadFileBytes(first.path);
     const Bytes reference = ReadHostFile(ReferenceMapPath());
     REQUIRE(!reference.empty());
     CHECK(saved.size() == reference.size());
@@ -231,7 +201,7 @@ TEST_CASE("A map of every object kind is written as before, and read and written
         CHECK(objects == 16);
         REQUIRE(other->OnSaveDocument(second.path));
     }
-    CHECK(ReadWinFile(second.path) == saved);
+    CHECK(ReadFileBytes(second.path) == saved);
 }
 
 // Writes the reference map: ORRELIN_REFERENCE_MAP names the file (a Windows path).

@@ -8,17 +8,6 @@
 
 namespace {
 
-Bytes ReadFileBytes(const char* path)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return Bytes();
-    Bytes bytes((size_t)file.GetLength());
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
-}
-
 Bytes SaveDoc(CPlotDoc* doc)
 {
     CAttribTables tables("memory.zvm");

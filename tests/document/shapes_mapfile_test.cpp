@@ -19,18 +19,6 @@ const LINEBUNDLE kLine = {RGB(0, 0, 160), 0, 10, 0};
 // A built-in pattern: the document has no pattern table entries for an index to name.
 const FILLBUNDLE kFill = {RGB(0, 200, 0), RGB(255, 255, 255), 1, -1, 1.0f};
 
-// The path is a Windows one, as GetTempFileNameA gives it.
-Bytes ReadFile(const char* path)
-{
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
-        return Bytes();
-    Bytes bytes((size_t)file.GetLength());
-    if (!bytes.empty())
-        file.Read(bytes.data(), (UINT)bytes.size());
-    return bytes;
-}
-
 DL_Curve* AddCurve(DisplayList* list, std::initializer_list<tagGPOINT> points)
 {
     tagGPOINT* v = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
@@ -43,25 +31,6 @@ void AddFixtureCurves(DisplayList* list)
 {
     AddCurve(list, {{1000, 6000}, {2000, 5200}, {3000, 6000}});
     AddCurve(list, {{5000, 6000}, {4000, 6800}, {3050, 6000}});
-}
-
-HGLOBAL CheckerDib()
-{
-    const SIZE_T size = sizeof(BITMAPINFOHEADER) + 4 * 2 + 4 * 4;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    BITMAPINFOHEADER* h = (BITMAPINFOHEADER*)GlobalLock(block);
-    h->biSize = sizeof *h;
-    h->biWidth = 4;
-    h->biHeight = 4;
-    h->biPlanes = 1;
-    h->biBitCount = 1;
-    RGBQUAD* colours = (RGBQUAD*)(h + 1);
-    colours[1] = {255, 255, 255, 0};
-    BYTE* rows = (BYTE*)(colours + 2);
-    for (int y = 0; y < 4; ++y)
-        rows[y * 4] = y % 2 ? 0xA0 : 0x50;
-    GlobalUnlock(block);
-    return block;
 }
 
 } // namespace
@@ -104,9 +73,9 @@ TEST_CASE("A map of shapes, curves, a bitmap and metafiles goes through save, op
         CHECK(read->GetCount() == list->GetCount());
         REQUIRE(other->OnSaveDocument(second));
     }
-    const Bytes saved = ReadFile(first);
+    const Bytes saved = ReadFileBytes(first);
     CHECK(!saved.empty());
-    CHECK(ReadFile(second) == saved);
+    CHECK(ReadFileBytes(second) == saved);
     DeleteFileA(first);
     DeleteFileA(second);
 }

@@ -7,6 +7,19 @@
 
 typedef std::vector<BYTE> Bytes;
 
+// The bytes of a file, through the program's own file class (a Windows path); empty when it
+// cannot be opened.
+inline Bytes ReadFileBytes(const char* path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone))
+        return Bytes();
+    Bytes bytes((size_t)file.GetLength());
+    if (!bytes.empty())
+        file.Read(bytes.data(), (UINT)bytes.size());
+    return bytes;
+}
+
 // The bytes that write() stores into an archive.
 inline Bytes StoreBytes(const std::function<void(CArchive&)>& write)
 {
