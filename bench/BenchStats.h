@@ -2,6 +2,7 @@
 #pragma once
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -46,6 +47,25 @@ inline void ReportRatio(const char* name, const char* reference, const std::vect
     printf("%-18s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %.2f)\n", name, t, reference,
            r, t / r, lo, hi, target);
     printf("result %s %.3f %.3f %.3f %.2f %.4f %.4f\n", name, t / r, lo, hi, target, t, r);
+}
+
+// The medians of one size: its count and the two sides' times.
+struct SizeMedians {
+    size_t count;
+    double ours, reference;
+};
+
+// Growth as the exponent of the count between sizes (1 is linear), a line per step.
+inline void PrintGrowth(const std::vector<SizeMedians>& sizes, const char* unit, const char* ours,
+                        const char* reference)
+{
+    for (size_t i = 1; i < sizes.size(); ++i) {
+        const SizeMedians &a = sizes[i - 1], &b = sizes[i];
+        const double n = std::log((double)b.count / a.count);
+        printf("growth %zu -> %zu %s: %s n^%.2f (%.4f -> %.4f s), %s n^%.2f (%.4f -> %.4f s)\n", a.count, b.count,
+               unit, ours, std::log(b.ours / a.ours) / n, a.ours, b.ours, reference,
+               std::log(b.reference / a.reference) / n, a.reference, b.reference);
+    }
 }
 
 } // namespace bench

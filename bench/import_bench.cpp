@@ -216,11 +216,7 @@ int main()
     files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0, false});
     files.push_back({WriteShapefile(grids[1]), "import", kRuns, 1.5, false});
     files.push_back({WriteShapefile(grids[2]), "import_lonlat", kRuns, 1.5, false});
-    struct Size {
-        size_t areas;
-        double ours, reference;
-    };
-    std::vector<Size> sizes;
+    std::vector<bench::SizeMedians> sizes;
     SetImportProjectionDecider(DecideWithAnswer);
     for (const File& file : files) {
         std::vector<double> imports, loops;
@@ -254,14 +250,7 @@ int main()
         if (!file.asksProjection && sizes.size() < 3)
             sizes.push_back({objects, bench::Median(imports), bench::Median(loops)});
     }
-    // Growth as the exponent of the object count between sizes: 1 is linear.
-    for (size_t i = 1; i < sizes.size(); ++i) {
-        const double n = std::log((double)sizes[i].areas / sizes[i - 1].areas);
-        printf("growth %zu -> %zu objects: import n^%.2f (%.4f -> %.4f s), shapelib n^%.2f (%.4f -> %.4f s)\n",
-               sizes[i - 1].areas, sizes[i].areas, std::log(sizes[i].ours / sizes[i - 1].ours) / n, sizes[i - 1].ours,
-               sizes[i].ours, std::log(sizes[i].reference / sizes[i - 1].reference) / n, sizes[i - 1].reference,
-               sizes[i].reference);
-    }
+    bench::PrintGrowth(sizes, "objects", "import", "shapelib");
     CloseImportSystem();
     ZVLIBWTerminate();
     FreeLibrary(filter);

@@ -246,11 +246,7 @@ int main()
         {WriteUtmGrid("measure_bench_utm_100", 100), "measure_100", 21, true},
         {WriteUtmGrid("measure_bench_utm_1000", 1000), "measure_1000", 11, true},
         {WriteUtmGrid("measure_bench_utm", 10000), "measure", 5, true}};
-    struct Size {
-        size_t areas;
-        double ours, reference;
-    };
-    std::vector<Size> sizes;
+    std::vector<bench::SizeMedians> sizes;
     for (const File& file : files) {
         std::vector<double> measures, imports, proj;
         Measures sums;
@@ -279,14 +275,7 @@ int main()
         if (file.grid)
             sizes.push_back({sums.areas, bench::Median(measures), bench::Median(imports)});
     }
-    // Growth as the exponent of the area count between sizes: 1 is linear.
-    for (size_t i = 1; i < sizes.size(); ++i) {
-        const double n = std::log((double)sizes[i].areas / sizes[i - 1].areas);
-        printf("growth %zu -> %zu areas: measures n^%.2f (%.4f -> %.4f s), import n^%.2f (%.4f -> %.4f s)\n",
-               sizes[i - 1].areas, sizes[i].areas, std::log(sizes[i].ours / sizes[i - 1].ours) / n, sizes[i - 1].ours,
-               sizes[i].ours, std::log(sizes[i].reference / sizes[i - 1].reference) / n, sizes[i - 1].reference,
-               sizes[i].reference);
-    }
+    bench::PrintGrowth(sizes, "areas", "measures", "import");
     CloseImportSystem();
     ZVLIBWTerminate();
     FreeLibrary(filter);
