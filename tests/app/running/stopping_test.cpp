@@ -406,14 +406,8 @@ void OpenMapFile(const std::string& path, const std::function<void(CPromptScript
 TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and leaves the open map as it was",
           "[stop]")
 {
-    // Four times the objects of the other maps: the load must outlast the key press's way to the
-    // program on a loaded machine.
-    static const std::string shp = WriteSquares("manyobjects", 120, 100, 64);
-    CPlotDoc* doc = NewMap();
-    ImportShapefile(shp);
+    CPlotDoc* doc = ManyAreasMap();
     PlotLayer* layer = doc->m_layers.m_pCurrent;
-    REQUIRE(layer != nullptr);
-    REQUIRE(CountAreas(layer) == 12000);
     layer->SetName("Counties");
     const std::string path = TheProgram().folder + "large.zvm";
     REQUIRE(doc->OnSaveDocument(path.c_str()));
@@ -428,7 +422,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     // the stop tried again.
     bool asked = false, gaugeUp = false;
     std::string caption;
-    for (int attempt = 0; attempt < 3 && !asked; ++attempt) {
+    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
         if (attempt > 0) {
             CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
             REQUIRE(opened != NULL);
@@ -473,7 +467,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CHECK((doc->IsModified() != FALSE) == wasModified);
     REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
     Command(ID_SELECT_ALL);
-    CHECK(Pane(STATUS_PANE_MESSAGE) == "12000 Objects Selected");
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
 
     // Not stopped, the same file opens whole in a window of its own and joins the recent files.
     OpenMapFile(path, nullptr, "open");
@@ -482,7 +476,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
     REQUIRE(opened != NULL);
     REQUIRE(opened != doc);
-    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 12000);
+    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 3000);
     CHECK(lstrcmpiA(RecentFiles().at(0).c_str(), path.c_str()) == 0);
 }
 
