@@ -1,7 +1,9 @@
 // Files the shapefile benchmarks write their sources to.
 #pragma once
 #include <windows.h>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -18,6 +20,19 @@ inline void WriteText(const std::string& path, const std::string& text)
     DWORD written = 0;
     WriteFile(file, text.data(), (DWORD)text.size(), &written, NULL);
     CloseHandle(file);
+}
+
+// The closed ring of x.size() vertices (the last repeats the first) on the ellipse about cx, cy
+// with radii rx and ry, turning clockwise from the east as shapefile outer rings do.
+inline void EllipseRing(double cx, double cy, double rx, double ry, std::vector<double>& x, std::vector<double>& y)
+{
+    const size_t n = x.size();
+    for (size_t k = 0; k < n; ++k) {
+        const double a = -2 * M_PI * double(k) / double(n - 1);
+        x[k] = cx + rx * std::cos(a);
+        y[k] = cy + ry * std::sin(a);
+    }
+    x[n - 1] = x[0], y[n - 1] = y[0];
 }
 
 // UTM zone 15N on WGS 84, as a .prj states it.

@@ -19,8 +19,10 @@ inline int PrintFilterMessage(ZVMESSAGE* message)
     return 2;
 }
 
-// Starts the import system on the filter list filters, written to the temporary file iniName.
-inline bool StartImportSystem(const char* iniName, const char* filters)
+// Starts the import system on the filter list filters, written to the temporary file iniName, and
+// keeps the shapefile filter loaded across the runs, so that they time the work and not the
+// loading. The filter's module; NULL when the system did not start.
+inline HMODULE StartImportSystem(const char* iniName, const char* filters)
 {
     CAppSettings::SetLogPerInch(1000);
     CAppSettings::SetMinCoord(-120000);
@@ -34,13 +36,20 @@ inline bool StartImportSystem(const char* iniName, const char* filters)
     caller = {GetModuleHandleA(NULL), "Orrelin", ini.c_str(), PrintFilterMessage, NULL};
     if (!ZVLIBWInitialize(&caller) || !InitImportSystem()) {
         printf("the import system did not start\n");
-        return false;
+        return NULL;
     }
-    return true;
+    return LoadLibraryA("zvishp.dll");
+}
+
+inline void StopImportSystem(HMODULE filter)
+{
+    CloseImportSystem();
+    ZVLIBWTerminate();
+    FreeLibrary(filter);
 }
 
 // The shared data folder (the one holding probe), from the working folder or the repository
-// named by ORRELIN_ROOT; an empty string when it is not found.
+// named by ORRELIN_ROOT; an empty string, said, when it is not found.
 inline std::string PublicData(const char* probe)
 {
     std::vector<std::string> roots = {".", "..", "../.."};
@@ -53,6 +62,7 @@ inline std::string PublicData(const char* probe)
             GetFullPathNameA(folder.c_str(), sizeof full, full, NULL))
             return full;
     }
+    printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
     return "";
 }
 

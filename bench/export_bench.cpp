@@ -47,12 +47,7 @@ std::string WriteSource()
     std::vector<double> x(kVertices), y(kVertices);
     for (int i = 0; i < kShapes; ++i) {
         const double cx = 300000 + (i % 100) * 4000.0, cy = 4000000 + (i / 100) * 2000.0;
-        for (int k = 0; k < kVertices; ++k) {
-            const double a = -2 * M_PI * k / (kVertices - 1);
-            x[k] = cx + 1500 * std::cos(a);
-            y[k] = cy + 800 * std::sin(a);
-        }
-        x[kVertices - 1] = x[0], y[kVertices - 1] = y[0];
+        bench::EllipseRing(cx, cy, 1500, 800, x, y);
         SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, kVertices, x.data(), y.data(), NULL);
         const int row = SHPWriteObject(shp, -1, o);
         SHPDestroyObject(o);
@@ -122,11 +117,10 @@ double ShapelibLoop(const Rings& rings, const std::string& path)
 int main()
 {
     CWinApp app("OrrelinExportBench");
-    if (!StartImportSystem("export_bench.ini",
-                           "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n[ZV Export Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
+    HMODULE filter = StartImportSystem("export_bench.ini",
+                                       "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n[ZV Export Filters]\r\nShapefile=zvishp.dll;shp\r\n");
+    if (!filter)
         return 1;
-    // The filter stays loaded across the runs, so that they time the export and not the loading.
-    HMODULE filter = LoadLibraryA("zvishp.dll");
     std::unique_ptr<CPlotDoc> doc(new CPlotDoc);
     CPlotDocPin pin(doc.get());
     PlotLayer* layer = doc->m_layers.m_pCurrent;
@@ -160,8 +154,6 @@ int main()
     }
     bench::ReportRatio("export", "shapelib", exports, loops, 1.5);
     doc.reset();
-    CloseImportSystem();
-    ZVLIBWTerminate();
-    FreeLibrary(filter);
+    bench::StopImportSystem(filter);
     return 0;
 }

@@ -73,12 +73,7 @@ std::string WriteShapefile(const Grid& grid)
     std::vector<double> x(kVertices), y(kVertices);
     for (int i = 0; i < grid.shapes; ++i) {
         const double cx = grid.x0 + (i % 100) * grid.dx, cy = grid.y0 + (i / 100) * grid.dy;
-        for (int k = 0; k < kVertices; ++k) {
-            const double a = -2 * M_PI * k / (kVertices - 1);
-            x[k] = cx + grid.rx * std::cos(a);
-            y[k] = cy + grid.ry * std::sin(a);
-        }
-        x[kVertices - 1] = x[0], y[kVertices - 1] = y[0];
+        bench::EllipseRing(cx, cy, grid.rx, grid.ry, x, y);
         SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, kVertices, x.data(), y.data(), NULL);
         const int row = SHPWriteObject(shp, -1, o);
         SHPDestroyObject(o);
@@ -189,10 +184,9 @@ double ShapelibLoop(const std::string& path, size_t* vertices)
 int main()
 {
     CWinApp app("OrrelinImportBench");
-    if (!StartImportSystem("import_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
+    HMODULE filter = StartImportSystem("import_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n");
+    if (!filter)
         return 1;
-    // The filter stays loaded across the runs, so that they time the import and not the loading.
-    HMODULE filter = LoadLibraryA("zvishp.dll");
     // A projected map, and a longitude/latitude one whose areas also measure themselves through
     // the measuring projection.
     const Grid grids[] = {{"import_bench_utm_1000", UTM_PRJ, 300000, 4000000, 4000, 2000, 1500, 800, 1000},
@@ -207,10 +201,8 @@ int main()
     };
     std::vector<File> files;
     const std::string data = PublicData("columbus.shp");
-    if (data.empty()) {
-        printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
+    if (data.empty())
         return 1;
-    }
     files.push_back({data + "columbus.shp", "import_49", 21, 3.0, true});
     files.push_back({data + "boston_tracts.shp", "import_506", 21, 3.0, false});
     files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0, false});
@@ -251,8 +243,6 @@ int main()
             sizes.push_back({objects, bench::Median(imports), bench::Median(loops)});
     }
     bench::PrintGrowth(sizes, "objects", "import", "shapelib");
-    CloseImportSystem();
-    ZVLIBWTerminate();
-    FreeLibrary(filter);
+    bench::StopImportSystem(filter);
     return 0;
 }

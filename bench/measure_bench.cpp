@@ -90,12 +90,7 @@ std::string WriteUtmGrid(const char* name, int shapes)
     const int start = 0;
     for (int i = 0; i < shapes; ++i) {
         const double cx = 300000 + (i % 100) * 4000, cy = 4000000 + (i / 100) * 2000;
-        for (int k = 0; k < kVertices; ++k) {
-            const double a = -2 * M_PI * k / (kVertices - 1);
-            x[k] = cx + 1500 * std::cos(a);
-            y[k] = cy + 800 * std::sin(a);
-        }
-        x[kVertices - 1] = x[0], y[kVertices - 1] = y[0];
+        bench::EllipseRing(cx, cy, 1500, 800, x, y);
         out.Add(1, &start, kVertices, x.data(), y.data());
     }
     return out.Close(bench::UTM_PRJ);
@@ -225,15 +220,12 @@ double ProjAlone(CPlotDoc* doc)
 int main()
 {
     CWinApp app("OrrelinMeasureBench");
-    if (!StartImportSystem("measure_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n"))
+    HMODULE filter = StartImportSystem("measure_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n");
+    if (!filter)
         return 1;
-    // The filter stays loaded across the runs, so that they time the import and not the loading.
-    HMODULE filter = LoadLibraryA("zvishp.dll");
     const std::string data = PublicData("boston_tracts.shp");
-    if (data.empty()) {
-        printf("../shared/data/public not found: run from the repository or set ORRELIN_ROOT\n");
+    if (data.empty())
         return 1;
-    }
     struct File {
         std::string path;
         const char* name;
@@ -276,8 +268,6 @@ int main()
             sizes.push_back({sums.areas, bench::Median(measures), bench::Median(imports)});
     }
     bench::PrintGrowth(sizes, "areas", "measures", "import");
-    CloseImportSystem();
-    ZVLIBWTerminate();
-    FreeLibrary(filter);
+    bench::StopImportSystem(filter);
     return 0;
 }
