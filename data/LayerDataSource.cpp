@@ -120,11 +120,16 @@ void NameDatabaseLocation(QNWksDoc* sheet, LPCSTR path)
 
 // A data file is read into a worksheet of its own, which the layer takes only once the read
 // succeeded: a failed or stopped read leaves the layer's link, connection and theme as they were.
-QNWksDoc* ReleaseUnread(QNWksDoc* sheet)
+// The worksheet read by read; NULL, and the worksheet gone, when it fails.
+template <class Read>
+QNWksDoc* ReadApart(Read read)
 {
-    if (sheet)
+    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
+    if (sheet && !read(sheet)) {
         sheet->Release();
-    return NULL;
+        return NULL;
+    }
+    return sheet;
 }
 
 void TakeReadWorksheet(PlotLayer* layer, QNWksDoc* sheet)
@@ -142,27 +147,22 @@ void TakeLocationWorksheet(PlotLayer* layer, QNWksDoc* sheet)
 
 QNWksDoc* ReadFileApart(LPCSTR path, LPCSTR options, int format)
 {
-    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
-    if (!sheet || !ReadFileIntoWorksheet(sheet, path, options, format))
-        return ReleaseUnread(sheet);
-    return sheet;
+    return ReadApart([&](QNWksDoc* sheet) { return ReadFileIntoWorksheet(sheet, path, options, format); });
 }
 
 QNWksDoc* ReadFilesApart(CDataFileDialog* dialog, LPSTR path)
 {
-    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
-    if (!sheet || !ReadFilesIntoWorksheet(sheet, dialog, path, 0, 0, TRUE))
-        return ReleaseUnread(sheet);
-    return sheet;
+    return ReadApart([&](QNWksDoc* sheet) { return ReadFilesIntoWorksheet(sheet, dialog, path, 0, 0, TRUE); });
 }
 
 // A database table read as a location, its connection closed after the load.
 QNWksDoc* ReadLocationTableApart(HWND owner, LPCSTR path, LPSTR table)
 {
-    QNWksDoc* sheet = NewLinkedWorksheet(FALSE);
-    if (!sheet || !GetDatabaseTableServices()->openTable(NULL, owner, path, table, sheet->GetSheet(), FALSE, 0))
-        return ReleaseUnread(sheet);
-    NameDatabaseLocation(sheet, path);
+    QNWksDoc* sheet = ReadApart([&](QNWksDoc* read) {
+        return GetDatabaseTableServices()->openTable(NULL, owner, path, table, read->GetSheet(), FALSE, 0);
+    });
+    if (sheet)
+        NameDatabaseLocation(sheet, path);
     return sheet;
 }
 

@@ -233,8 +233,7 @@ BOOL ReanchorIDLabels(DisplayList* list)
 {
     std::vector<DisplayObject*> objects;
     GetDrawableHost().GetObjects(list, &objects);
-    CObjectHost& host = GetObjectHost();
-    host.SuspendUndo(TRUE);
+    CObjectUndoSuspension suspended;
     for (DisplayObject* object : objects) {
         DL_Text* label = object->IsIDLabel() ? dynamic_cast<DL_Text*>(object) : NULL;
         tagGPOINT* point = label && label->m_pLabelOwner ? label->m_pLabelOwner->GetLabelPoint() : NULL;
@@ -245,7 +244,6 @@ BOOL ReanchorIDLabels(DisplayList* list)
         RelayoutIDLabel(label);
         label->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
     }
-    host.SuspendUndo(FALSE);
     return TRUE;
 }
 

@@ -18,10 +18,7 @@ const UINT ID_MENU_ANCHOR = 1060;
 
 void RecalcNewObject(DisplayObject* object, BOOL extent)
 {
-    struct Pause {
-        Pause() { GetObjectHost().SuspendUndo(TRUE); }
-        ~Pause() { GetObjectHost().SuspendUndo(FALSE); }
-    } pause;
+    CObjectUndoSuspension suspended;
     object->Recalc(FALSE, TRUE, extent, TRUE, TRUE);
 }
 

@@ -51,4 +51,14 @@ public:
 };
 
 CObjectHost& GetObjectHost();
+
+// Nothing records undo while one stands, even when what it guards throws.
+class CObjectUndoSuspension
+{
+public:
+    CObjectUndoSuspension() { GetObjectHost().SuspendUndo(TRUE); }
+    ~CObjectUndoSuspension() { GetObjectHost().SuspendUndo(FALSE); }
+    CObjectUndoSuspension(const CObjectUndoSuspension&) = delete;
+    CObjectUndoSuspension& operator=(const CObjectUndoSuspension&) = delete;
+};
 void SetObjectHost(CObjectHost* host);

@@ -204,22 +204,15 @@ BOOL DisplayObject::DropUnprojectableVertices(tagGPOINT** vertices, int* count)
     DisplayObject* owner = label ? label->m_pLabelOwner : NULL;
     if (!owner)
         return FALSE;
-    CObjectHost& host = GetObjectHost();
-    host.SuspendUndo(TRUE);
-    try {
-        if (m_pTransform)
-            m_pTransform->SetIdentity();
-        owner->Recalc(FALSE, TRUE, TRUE, FALSE, FALSE);
-        if (tagGPOINT* point = owner->GetLabelPoint())
-            label->m_anchor = *point;
-        label->MeasureText();
-        label->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
-        RelayoutIDLabel(label);
-    } catch (...) {
-        host.SuspendUndo(FALSE);
-        throw;
-    }
-    host.SuspendUndo(FALSE);
+    CObjectUndoSuspension suspended;
+    if (m_pTransform)
+        m_pTransform->SetIdentity();
+    owner->Recalc(FALSE, TRUE, TRUE, FALSE, FALSE);
+    if (tagGPOINT* point = owner->GetLabelPoint())
+        label->m_anchor = *point;
+    label->MeasureText();
+    label->Recalc(FALSE, TRUE, FALSE, TRUE, TRUE);
+    RelayoutIDLabel(label);
     return FALSE;
 }
 
