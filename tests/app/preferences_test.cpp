@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "tests/support/FileText.h"
 
 namespace {
 
@@ -154,20 +155,6 @@ void WriteText(const std::string& path, const std::string& text)
     DWORD n = 0;
     WriteFile(h, text.data(), (DWORD)text.size(), &n, NULL);
     CloseHandle(h);
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::string out;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    char chunk[1024];
-    DWORD got = 0;
-    while (ReadFile(h, chunk, sizeof chunk, &got, NULL) && got > 0)
-        out.append(chunk, got);
-    CloseHandle(h);
-    return out;
 }
 
 // The error dialog's text into *text.

@@ -38,22 +38,9 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "tests/support/FileText.h"
 
 namespace {
-
-std::string Bytes(const std::string& path)
-{
-    std::string out;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return out;
-    char buf[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buf, sizeof buf, &n, NULL) && n > 0)
-        out.append(buf, n);
-    CloseHandle(h);
-    return out;
-}
 
 void Pump(DWORD ms)
 {
@@ -254,7 +241,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
     // Map > Load Data on a copy of the .dbf whose header claims 0x7FFFFFFF records: refused at
     // once with the file named, the layer without data as before.
     {
-        std::string bytes = Bytes(folder + "grid.dbf");
+        std::string bytes = ReadText(folder + "grid.dbf");
         REQUIRE(bytes.size() > 32);
         bytes.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
         const std::string damaged = folder + "damaged.dbf";
@@ -371,7 +358,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
 
     // Save, close, reopen: the theme comes back from the .dbf with the same legend.
     REQUIRE(doc->OnSaveDocument(mapPath.c_str()));
-    const std::string saved = Bytes(mapPath);
+    const std::string saved = ReadText(mapPath);
     REQUIRE(!saved.empty());
     app.CloseAllDocuments(TRUE);
     Pump(100);
@@ -394,7 +381,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
 
     // Saved again unchanged: the same bytes.
     REQUIRE(doc->OnSaveDocument(againPath.c_str()));
-    CHECK(Bytes(againPath) == saved);
+    CHECK(ReadText(againPath) == saved);
 
     // File > Print straight to the default printer (the cups-pdf queue), on letter paper at 100 %.
     StoreSettingLine("prReduce* = t", FALSE);

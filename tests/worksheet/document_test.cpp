@@ -18,24 +18,11 @@
 
 #include <cstring>
 #include <dlgs.h>
+#include "tests/support/FileText.h"
 
 namespace {
 
 const WksFunctionTable& Engine() { return *WksLibrary().engine; }
-
-std::string ReadFileBytes(const std::string& path)
-{
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &n, NULL) && n > 0)
-        bytes.append(buffer, n);
-    CloseHandle(file);
-    return bytes;
-}
 
 std::string CellText(HWND sheet, int row, int column)
 {
@@ -305,7 +292,7 @@ TEST_CASE("A write that stops half way leaves the old file as it was", "[documen
     g_cancelWrites = TRUE;
     CHECK_FALSE(WriteWorksheetFile(sheet, path.c_str(), WKS_FORMAT_SYLK, NULL, TRUE));
     g_cancelWrites = FALSE;
-    CHECK(ReadFileBytes(path) == "old contents");
+    CHECK(ReadText(path) == "old contents");
     char sheetPath[MAX_PATH] = "";
     Engine().getPath(sheet, sheetPath, sizeof sheetPath);
     CHECK(std::string(sheetPath).empty());
@@ -327,7 +314,7 @@ TEST_CASE("The write-access test neither creates nor truncates, and names what s
     {
         std::string path = WriteScratch("wksdoc_exists.csv", "a,b\r\n");
         CHECK(CheckWritable(sheet, path.c_str()));
-        CHECK(ReadFileBytes(path) == "a,b\r\n");
+        CHECK(ReadText(path) == "a,b\r\n");
         DeleteFileA(path.c_str());
     }
     SECTION("a new file in an existing folder, and one in a missing folder, count as writable")

@@ -7,24 +7,11 @@
 #include "data/QNWksDoc.h"
 #include "resources/resource.h"
 #include "worksheet/WksHelp.h"
+#include "tests/support/FileText.h"
 
 using namespace running;
 
 namespace {
-
-std::string ReadBytes(const std::string& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &n, NULL) && n > 0)
-        bytes.append(buffer, n);
-    CloseHandle(h);
-    return bytes;
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
@@ -75,7 +62,7 @@ TEST_CASE("Load Data of a damaged file ends at once with an error naming it; the
     const void* undoTop = doc->m_pUndoStack;
     const bool wasModified = doc->IsModified() != FALSE;
 
-    std::string huge = ReadBytes(dbf);
+    std::string huge = ReadText(dbf);
     REQUIRE(huge.size() > 32);
     huge.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
     const struct Case {
