@@ -93,29 +93,34 @@ BOOL ReferenceFormat(HWND sheet, const RGNDATA* region, WksCellFormat* reference
     return TRUE;
 }
 
-// Writes the edited record to whole columns: their used cells by the level their format comes
-// from, then each column's own record.
-BOOL FormatColumns(HWND sheet, LONG first, LONG end, const RECT& used, const WksCellFormat& edited, UINT mask,
-                   CWksProgress& progress)
+// Writes the edited record to whole columns (or rows): their used cells by the level their format
+// comes from (cells taking the crossing row's or column's record get it merged), then each line's
+// own record.
+BOOL FormatLines(HWND sheet, bool columns, LONG first, LONG end, const RECT& used, const WksCellFormat& edited,
+                 UINT mask, CWksProgress& progress)
 {
     const WksFunctionTable* e = Engine();
-    for (LONG c = first; c < end; c++) {
-        for (LONG r = used.top; r < used.bottom; r++) {
+    const int ownLevel = columns ? WKS_LEVEL_COLUMN : WKS_LEVEL_ROW;
+    const int crossLevel = columns ? WKS_LEVEL_ROW : WKS_LEVEL_COLUMN;
+    const LONG crossFirst = columns ? used.top : used.left, crossEnd = columns ? used.bottom : used.right;
+    auto getLine = [&](LONG line, WksCellFormat* f) {
+        return columns ? e->getColumnFormat(sheet, line, f) : e->getRowFormat(sheet, line, f);
+    };
+    auto getCross = [&](LONG line, WksCellFormat* f) {
+        return columns ? e->getRowFormat(sheet, line, f) : e->getColumnFormat(sheet, line, f);
+    };
+    for (LONG line = first; line < end; line++) {
+        for (LONG cross = crossFirst; cross < crossEnd; cross++) {
+            const LONG r = columns ? cross : line, c = columns ? line : cross;
+            const int level = e->formatLevel(sheet, r, c);
             WksCellFormat f;
-            switch (e->formatLevel(sheet, r, c)) {
-            case WKS_LEVEL_SHEET:
-            case WKS_LEVEL_COLUMN:
-                break;
-            case WKS_LEVEL_ROW:
-                if (mask && (!e->getRowFormat(sheet, r, &f) ||
-                             !e->setCellFormat(sheet, r, c, &(f = MergeCellFormat(f, edited, mask)))))
+            if (level == crossLevel) {
+                if (mask && (!getCross(cross, &f) || !e->setCellFormat(sheet, r, c, &(f = MergeCellFormat(f, edited, mask)))))
                     return ReportEngineError(sheet);
-                break;
-            case WKS_LEVEL_CELL:
+            } else if (level == WKS_LEVEL_CELL) {
                 if (!e->getCellFormat(sheet, r, c, &f) || !e->setCellFormat(sheet, r, c, &(f = Combined(f, edited, mask))))
                     return ReportEngineError(sheet);
-                break;
-            default:
+            } else if (level != WKS_LEVEL_SHEET && level != ownLevel) {
                 WKS_HERE();
                 return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_INTERNAL);
             }
@@ -123,44 +128,10 @@ BOOL FormatColumns(HWND sheet, LONG first, LONG end, const RECT& used, const Wks
                 return FALSE;
         }
         WksCellFormat f;
-        if (!e->getColumnFormat(sheet, c, &f) || !e->setColumnFormat(sheet, c, &(f = Combined(f, edited, mask))))
+        if (!getLine(line, &f))
             return ReportEngineError(sheet);
-        if (!progress.Step())
-            return FALSE;
-    }
-    return TRUE;
-}
-
-// The same for whole rows: cells taking a column's record get it merged, then each row's record.
-BOOL FormatRows(HWND sheet, LONG first, LONG end, const RECT& used, const WksCellFormat& edited, UINT mask,
-                CWksProgress& progress)
-{
-    const WksFunctionTable* e = Engine();
-    for (LONG r = first; r < end; r++) {
-        for (LONG c = used.left; c < used.right; c++) {
-            WksCellFormat f;
-            switch (e->formatLevel(sheet, r, c)) {
-            case WKS_LEVEL_SHEET:
-            case WKS_LEVEL_ROW:
-                break;
-            case WKS_LEVEL_COLUMN:
-                if (mask && (!e->getColumnFormat(sheet, c, &f) ||
-                             !e->setCellFormat(sheet, r, c, &(f = MergeCellFormat(f, edited, mask)))))
-                    return ReportEngineError(sheet);
-                break;
-            case WKS_LEVEL_CELL:
-                if (!e->getCellFormat(sheet, r, c, &f) || !e->setCellFormat(sheet, r, c, &(f = Combined(f, edited, mask))))
-                    return ReportEngineError(sheet);
-                break;
-            default:
-                WKS_HERE();
-                return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_INTERNAL);
-            }
-            if (!progress.Step())
-                return FALSE;
-        }
-        WksCellFormat f;
-        if (!e->getRowFormat(sheet, r, &f) || !e->setRowFormat(sheet, r, &(f = Combined(f, edited, mask))))
+        f = Combined(f, edited, mask);
+        if (!(columns ? e->setColumnFormat(sheet, line, &f) : e->setRowFormat(sheet, line, &f)))
             return ReportEngineError(sheet);
         if (!progress.Step())
             return FALSE;
@@ -389,14 +360,14 @@ BOOL ApplyFormatToRegion(HWND sheet, const RGNDATA* region, const WksCellFormat&
             ok = e->getSheetFormat(sheet, &f) && e->setSheetFormat(sheet, &(f = Combined(f, format, mask)));
             if (!ok)
                 return ReportEngineError(sheet);
-            ok = progress.Step() && FormatColumns(sheet, used.left, used.right, used, format, mask, progress);
+            ok = progress.Step() && FormatLines(sheet, true, used.left, used.right, used, format, mask, progress);
             break;
         }
         case 2:
-            ok = FormatColumns(sheet, p.left, p.right, used, format, mask, progress);
+            ok = FormatLines(sheet, true, p.left, p.right, used, format, mask, progress);
             break;
         default:
-            ok = FormatRows(sheet, p.top, p.bottom, used, format, mask, progress);
+            ok = FormatLines(sheet, false, p.top, p.bottom, used, format, mask, progress);
             break;
         }
         if (!ok)

@@ -289,56 +289,82 @@ TEST_CASE("The region keeps each part once: strips for whole rows and columns, t
     DestroyWindow(sheet);
 }
 
-TEST_CASE("Whole columns are formatted through their record and the used cells by format level", "[format][levels]")
+TEST_CASE("Whole columns and rows are formatted through their record and the used cells by format level",
+          "[format][levels]")
 {
     StartedLibrary library;
-    HWND sheet = NewSheet();
-    PutRows(sheet, { { "1", "2" }, { "3", "4" }, { "5", "6" }, { "7", "8" }, { "9", "10" }, { "11", "12" }, { "13", "14" } });
-    const int lastRow = WksLibrary().lastRow;
-    // B5 has its own format, row 7 has a row format; B3 takes the sheet default.
-    WksCellFormat own = Fixed(2), rowFormat = Plain();
-    rowFormat.numberType = WKS_NUM_EXPONENTIAL;
-    SheetEngine().setCellFormat(sheet, 4, 1, &own);
-    SheetEngine().setRowFormat(sheet, 6, &rowFormat);
-    WksCellFormat edited = Plain(), sheetDefault;
-    edited.align = WKS_ALIGN_RIGHT;
-    SheetEngine().getSheetFormat(sheet, &sheetDefault);
-    const int defaultDigits = sheetDefault.digits;
-    Select(sheet, { Block(1, -1, 1, lastRow), Block(1, 4, 1, 4) }, 4, 1);
-    CSelectionRegion region(sheet, WKS_REGION_ACTIVE_CELL);
-    struct Case {
-        const char* what;
-        UINT mask;
-        // B3, B5 and B7 afterwards: number type, digits, alignment and the level of the format.
-        std::vector<std::vector<int>> cells;
-    };
+    const int lastRow = WksLibrary().lastRow, lastColumn = WksLibrary().lastColumn;
     const UINT alignOnly = 0x7F & ~WKS_MIXED_ALIGN;
-    const Case cases[] = {
-        { "merge: only the alignment", alignOnly,
-          { { WKS_NUM_GENERAL, defaultDigits, WKS_ALIGN_RIGHT, WKS_LEVEL_COLUMN },
-            { WKS_NUM_FIXED, 2, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL },
-            { WKS_NUM_EXPONENTIAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL } } },
-        { "direct: the record as a whole", 0,
-          { { WKS_NUM_GENERAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_COLUMN },
-            { WKS_NUM_GENERAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL },
-            { WKS_NUM_EXPONENTIAL, 0, WKS_ALIGN_GENERAL, WKS_LEVEL_ROW } } },
+    // Column B with cells B3, B5, B7, or (mirrored) row 2 with A2, B2, C2: the second has its own
+    // format, the third lies in a crossing line with a format of its own, the first takes the
+    // sheet default. A row's record comes before a column's, so a direct row format covers the
+    // cell in the formatted column, and a direct column format leaves the one in the formatted row.
+    struct Orientation {
+        const char* what;
+        bool columns;
+        int lineLevel;
+        std::vector<int> directCross;
     };
-    for (const Case& c : cases) {
-        INFO(c.what);
-        SheetEngine().beginCommand(sheet, "Cell Format");
-        REQUIRE(ApplyFormatToRegion(sheet, region.GetData(), edited, c.mask));
-        SheetEngine().endCommand(sheet, TRUE);
-        std::vector<std::vector<int>> got;
-        for (int row : { 2, 4, 6 }) {
-            WksCellFormat f = CellFormat(sheet, row, 1);
-            got.push_back({ f.numberType, f.digits, f.align, SheetEngine().formatLevel(sheet, row, 1) });
+    const Orientation orientations[] = {
+        { "column B", true, WKS_LEVEL_COLUMN, { WKS_NUM_EXPONENTIAL, 0, WKS_ALIGN_GENERAL, WKS_LEVEL_ROW } },
+        { "row 2", false, WKS_LEVEL_ROW, { WKS_NUM_GENERAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_ROW } },
+    };
+    for (const Orientation& o : orientations) {
+        INFO(o.what);
+        HWND sheet = NewSheet();
+        PutRows(sheet, { { "1", "2", "a" }, { "3", "4", "b" }, { "5", "6", "c" }, { "7", "8", "d" }, { "9", "10", "e" },
+                         { "11", "12", "f" }, { "13", "14", "g" } });
+        // The cells along the line, as (row, column).
+        auto at = [&](int i) { return o.columns ? std::make_pair(2 + 2 * i, 1) : std::make_pair(1, i); };
+        WksCellFormat own = Fixed(2), crossFormat = Plain();
+        crossFormat.numberType = WKS_NUM_EXPONENTIAL;
+        SheetEngine().setCellFormat(sheet, at(1).first, at(1).second, &own);
+        if (o.columns)
+            SheetEngine().setRowFormat(sheet, at(2).first, &crossFormat);
+        else
+            SheetEngine().setColumnFormat(sheet, at(2).second, &crossFormat);
+        WksCellFormat edited = Plain(), sheetDefault;
+        edited.align = WKS_ALIGN_RIGHT;
+        SheetEngine().getSheetFormat(sheet, &sheetDefault);
+        const int defaultDigits = sheetDefault.digits;
+        const RECT line = o.columns ? Block(1, -1, 1, lastRow) : Block(-1, 1, lastColumn, 1);
+        Select(sheet, { line, Block(at(1).second, at(1).first, at(1).second, at(1).first) }, at(1).first, at(1).second);
+        CSelectionRegion region(sheet, WKS_REGION_ACTIVE_CELL);
+        struct Case {
+            const char* what;
+            UINT mask;
+            // The three cells afterwards: number type, digits, alignment and the level of the format.
+            std::vector<std::vector<int>> cells;
+        };
+        const Case cases[] = {
+            { "merge: only the alignment", alignOnly,
+              { { WKS_NUM_GENERAL, defaultDigits, WKS_ALIGN_RIGHT, o.lineLevel },
+                { WKS_NUM_FIXED, 2, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL },
+                { WKS_NUM_EXPONENTIAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL } } },
+            { "direct: the record as a whole", 0,
+              { { WKS_NUM_GENERAL, 0, WKS_ALIGN_RIGHT, o.lineLevel },
+                { WKS_NUM_GENERAL, 0, WKS_ALIGN_RIGHT, WKS_LEVEL_CELL },
+                o.directCross } },
+        };
+        for (const Case& c : cases) {
+            INFO(c.what);
+            SheetEngine().beginCommand(sheet, "Cell Format");
+            REQUIRE(ApplyFormatToRegion(sheet, region.GetData(), edited, c.mask));
+            SheetEngine().endCommand(sheet, TRUE);
+            std::vector<std::vector<int>> got;
+            for (int i = 0; i < 3; ++i) {
+                WksCellFormat f = CellFormat(sheet, at(i).first, at(i).second);
+                got.push_back({ f.numberType, f.digits, f.align, SheetEngine().formatLevel(sheet, at(i).first, at(i).second) });
+            }
+            CHECK(got == c.cells);
+            // A cell beside the line keeps its format.
+            const std::pair<int, int> beside = o.columns ? std::make_pair(2, 0) : std::make_pair(0, 1);
+            CHECK(CellFormat(sheet, beside.first, beside.second).align == WKS_ALIGN_GENERAL);
+            SheetEngine().undo(sheet);
+            CHECK(CellFormat(sheet, at(1).first, at(1).second).align == WKS_ALIGN_GENERAL);
         }
-        CHECK(got == c.cells);
-        CHECK(CellFormat(sheet, 2, 0).align == WKS_ALIGN_GENERAL);
-        SheetEngine().undo(sheet);
-        CHECK(CellFormat(sheet, 4, 1).align == WKS_ALIGN_GENERAL);
+        DestroyWindow(sheet);
     }
-    DestroyWindow(sheet);
 }
 
 TEST_CASE("Gathering: the widest part gives the reference, and gives up after a second", "[format][clock]")
