@@ -157,39 +157,11 @@ BOOL TrackMoveSizeAllLayers(HWND window, int x, int y, const RECT* mapExtent)
     const RECT extent = *mapExtent;
 
     int hitKind = HIT_NONE;
-    BOOL dragging = FALSE, outlineShown = FALSE, apply = FALSE, done = FALSE;
+    BOOL dragging = FALSE, outlineShown = FALSE, apply = FALSE;
     RECT feedback = extent;
     POINT last = {x, y};
     MSG msg;
-    while (!done) {
-        if (!::GetMessageA(&msg, NULL, 0, 0)) {
-            ::PostQuitMessage((int)msg.wParam);
-            break;
-        }
-        ::TranslateMessage(&msg);
-        switch (msg.message) {
-        case WM_LBUTTONUP:
-            apply = done = TRUE;
-            continue;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                done = TRUE;
-                continue;
-            }
-            KeyboardMouseHook(window, msg.message, msg.wParam, msg.lParam);
-            continue;
-        case WM_KEYUP:
-            KeyboardMouseHook(window, msg.message, msg.wParam, msg.lParam);
-            continue;
-        case WM_MOUSEMOVE:
-            if (msg.hwnd == window)
-                break;
-            [[fallthrough]];
-        default:
-            ::DispatchMessageA(&msg);
-            continue;
-        }
-
+    while (NextDragMove(window, TRUE, &msg, &apply)) {
         POINT device = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
         last = device;
         ShowPosition(view, device);
@@ -207,9 +179,7 @@ BOOL TrackMoveSizeAllLayers(HWND window, int x, int y, const RECT* mapExtent)
             DrawSelectionHandles(NULL);
             view->m_handles.nCount = 0;
             feedback = extent;
-            HDC dc = view->GetPreparedDC();
-            DrawXorPolyline(dc, &feedback);
-            ::ReleaseDC(window, dc);
+            DrawXorOutline(view, &feedback);
             outlineShown = TRUE;
             dragging = TRUE;
             continue;
@@ -223,11 +193,8 @@ BOOL TrackMoveSizeAllLayers(HWND window, int x, int y, const RECT* mapExtent)
         DrawSelectionHandles(NULL);
         view->m_handles.nCount = 0;
     } else {
-        if (outlineShown) {
-            HDC dc = view->GetPreparedDC();
-            DrawXorPolyline(dc, &feedback);
-            ::ReleaseDC(window, dc);
-        }
+        if (outlineShown)
+            DrawXorOutline(view, &feedback);
         if (apply) {
             BOOL legends = TRUE, scaleBars = TRUE;
             if (hitKind >= 0 && hitKind < 8) {

@@ -327,6 +327,45 @@ void TrackDragOutline(CPlotView* view, POINT device, POINT reference, const RECT
     ::ReleaseDC(view->m_hWnd, dc);
 }
 
+void DrawXorOutline(CPlotView* view, RECT* outline)
+{
+    HDC dc = view->GetPreparedDC();
+    DrawXorPolyline(dc, outline);
+    ::ReleaseDC(view->m_hWnd, dc);
+}
+
+BOOL NextDragMove(HWND window, BOOL windowMovesOnly, MSG* msg, BOOL* apply)
+{
+    *apply = FALSE;
+    for (;;) {
+        if (!::GetMessageA(msg, NULL, 0, 0)) {
+            ::PostQuitMessage((int)msg->wParam);
+            return FALSE;
+        }
+        ::TranslateMessage(msg);
+        switch (msg->message) {
+        case WM_LBUTTONUP:
+            *apply = TRUE;
+            return FALSE;
+        case WM_KEYDOWN:
+            if (msg->wParam == VK_ESCAPE)
+                return FALSE;
+            KeyboardMouseHook(window, msg->message, msg->wParam, msg->lParam);
+            continue;
+        case WM_KEYUP:
+            KeyboardMouseHook(window, msg->message, msg->wParam, msg->lParam);
+            continue;
+        case WM_MOUSEMOVE:
+            if (!windowMovesOnly || msg->hwnd == window)
+                return TRUE;
+            [[fallthrough]];
+        default:
+            ::DispatchMessageA(msg);
+            continue;
+        }
+    }
+}
+
 BOOL ComputeDragRect(RECT* rect, int dx, int dy, const RECT* feedback, int hitKind)
 {
     POINT marker;
@@ -408,36 +447,10 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
             hitKind = HIT_MOVE;
     }
 
-    BOOL dragging = FALSE, outlineShown = FALSE, apply = FALSE, done = FALSE;
+    BOOL dragging = FALSE, outlineShown = FALSE, apply = FALSE;
     RECT start = {}, feedback = {};
     MSG msg;
-    while (!done) {
-        if (!::GetMessageA(&msg, NULL, 0, 0)) {
-            ::PostQuitMessage((int)msg.wParam);
-            break;
-        }
-        ::TranslateMessage(&msg);
-        switch (msg.message) {
-        case WM_LBUTTONUP:
-            apply = done = TRUE;
-            continue;
-        case WM_KEYDOWN:
-            if (msg.wParam == VK_ESCAPE) {
-                done = TRUE;
-                continue;
-            }
-            KeyboardMouseHook(window, msg.message, msg.wParam, msg.lParam);
-            continue;
-        case WM_KEYUP:
-            KeyboardMouseHook(window, msg.message, msg.wParam, msg.lParam);
-            continue;
-        case WM_MOUSEMOVE:
-            break;
-        default:
-            ::DispatchMessageA(&msg);
-            continue;
-        }
-
+    while (NextDragMove(window, FALSE, &msg, &apply)) {
         POINT device = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
         POINT logical = device;
         view->ClientDPtoLP(&logical, 1);
@@ -469,9 +482,7 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
             ShowSelectionHandles(FALSE);
             list->GetExtent(&start, TRUE, FALSE, TRUE, TRUE);
             feedback = start;
-            HDC dc = view->GetPreparedDC();
-            DrawXorPolyline(dc, &feedback);
-            ::ReleaseDC(window, dc);
+            DrawXorOutline(view, &feedback);
             outlineShown = TRUE;
             if (hitKind == HIT_MOVE)
                 doc->SetCursor(ResourceCursor(IDC_MOVE_SELECTION));
@@ -486,11 +497,8 @@ void SelectAndDrag(HWND window, UINT flags, int x, int y)
 
     ::ReleaseCapture();
     if (dragging) {
-        if (outlineShown) {
-            HDC dc = view->GetPreparedDC();
-            DrawXorPolyline(dc, &feedback);
-            ::ReleaseDC(window, dc);
-        }
+        if (outlineShown)
+            DrawXorOutline(view, &feedback);
         if (apply)
             ApplyDrag(window, doc, layer, list, feedback, hitKind);
         ComputeSelectionHandles();

@@ -46,6 +46,12 @@ BOOL ComputeDragRect(RECT* rect, int dx, int dy, const RECT* feedback, int hitKi
 // rulers and redraws the XOR outline where start, offset from reference, now falls.
 void TrackDragOutline(CPlotView* view, POINT device, POINT reference, const RECT& start, int hitKind, RECT* feedback,
                       BOOL* outlineShown);
+// Draws (or, drawn twice, takes away) the XOR outline of a drag in the view.
+void DrawXorOutline(CPlotView* view, RECT* outline);
+// Runs the messages of a captured drag in window until a mouse move to follow (windowMovesOnly:
+// only the window's own) and returns TRUE with it in msg; FALSE once the drag is over, with
+// *apply TRUE when the button was released, FALSE when Escape or quitting ended it.
+BOOL NextDragMove(HWND window, BOOL windowMovesOnly, MSG* msg, BOOL* apply);
 // Moves the corner (cx, cy) of a rectangle anchored at (ax, ay) by the offset, keeping the
 // aspect ratio.
 void ResizeCornerKeepAspect(int ax, int ay, int* cx, int* cy, int dx, int dy);
