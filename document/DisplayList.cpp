@@ -278,6 +278,17 @@ int DisplayList::GetSelectedCount()
     return (int)m_nSelected;
 }
 
+std::vector<DisplayObject*> DisplayList::GetSelectedObjects() const
+{
+    std::vector<DisplayObject*> selected;
+    for (POSITION pos = GetHeadPosition(); pos;) {
+        DisplayObject* object = GetNextObject(pos);
+        if (object->IsSelected())
+            selected.push_back(object);
+    }
+    return selected;
+}
+
 void DisplayList::CopyObjectsFrom(const DisplayList* source)
 {
     m_dwShowMask = source->m_dwShowMask;

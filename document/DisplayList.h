@@ -69,6 +69,8 @@ public:
     void RefreshSelectionStats();
     DisplayObject* GetFirstSelected();
     int GetSelectedCount();
+    // The selected objects in list order.
+    std::vector<DisplayObject*> GetSelectedObjects() const;
     void MarkStale(DWORD bits) { m_dwState |= bits; }
 
     // Selection (ListSelection.cpp): never recorded; the bulk operations tell the manager bars

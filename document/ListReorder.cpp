@@ -347,13 +347,7 @@ int DisplayList::AlignSelected(int horizontal, int vertical)
     RECT newArea;
     ResetBoundsRect(&newArea);
     int count = 0;
-    std::vector<DisplayObject*> selected;
-    for (POSITION pos = GetHeadPosition(); pos;) {
-        DisplayObject* object = GetNextObject(pos);
-        if (object->IsSelected())
-            selected.push_back(object);
-    }
-    for (DisplayObject* object : selected) {
+    for (DisplayObject* object : GetSelectedObjects()) {
         const RECT& r = object->m_rect;
         int dx, dy;
         switch (horizontal) {
@@ -427,13 +421,7 @@ int DisplayList::RotateSelected(double angle, BOOL undo)
     ResetBoundsRect(&newArea);
     int count = 0;
     int visited = 0;
-    std::vector<DisplayObject*> selected;
-    for (POSITION pos = GetHeadPosition(); pos;) {
-        DisplayObject* object = GetNextObject(pos);
-        if (object->IsSelected())
-            selected.push_back(object);
-    }
-    for (DisplayObject* object : selected) {
+    for (DisplayObject* object : GetSelectedObjects()) {
         object->RotateWithLabels(angle, &oldArea, &newArea, &count, &m, undo);
         ProgressStep(++visited, n);
     }

@@ -372,14 +372,10 @@ namespace {
 class CPinApplyState
 {
 public:
-    explicit CPinApplyState(PlotLayer* layer) : m_pLayer(layer), m_bModified(layer->GetDocument()->IsModified())
+    explicit CPinApplyState(PlotLayer* layer)
+        : m_pLayer(layer), m_bModified(layer->GetDocument()->IsModified()),
+          m_selected(layer->GetObjectList()->GetSelectedObjects())
     {
-        DisplayList* list = layer->GetObjectList();
-        for (POSITION pos = list->GetHeadPosition(); pos;) {
-            DisplayObject* object = list->GetNextObject(pos);
-            if (object->IsSelected())
-                m_selected.push_back(object);
-        }
     }
     void Restore() const
     {
