@@ -266,6 +266,37 @@ bool MenuItemEnabled(CFrameWnd* frame, HMENU menu, UINT id)
     return false;
 }
 
+// New Legend with its title, the placement cancelled so that the legend takes its own place.
+void AddLegendTitled(const char* title)
+{
+    CPromptScript script;
+    script.AnswerDialog(IDD_LEGEND, [&](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, title); });
+    const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+    TheProgram().frame->SendMessage(WM_COMMAND, 1092);
+    KillTimer(NULL, timer);
+    Settle();
+    CheckClean(script);
+}
+
+// New Scale Bar placed the same way; the layer's last scale bar afterwards.
+DL_Scale* AddScaleBar(PlotLayer* layer)
+{
+    CPromptScript script;
+    script.AnswerDialog(560, nullptr, IDOK);
+    const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
+    TheProgram().frame->SendMessage(WM_COMMAND, 1093);
+    KillTimer(NULL, timer);
+    Settle();
+    CheckClean(script);
+    DL_Scale* bar = NULL;
+    for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
+        DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
+        if (o->GetTypeCode() == DO_SCALEBAR)
+            bar = static_cast<DL_Scale*>(o);
+    }
+    return bar;
+}
+
 } // namespace
 
 TEST_CASE("Delete in the Layer Manager deletes the selected layer, never the map's selected objects", "[e2e][layers]")
@@ -546,36 +577,14 @@ TEST_CASE("A new legend and a new scale bar stand on the page and are painted at
     PlotLayer* layer = doc->m_layers.m_pCurrent;
     const RECT page = {std::min(doc->m_rcPage.left, doc->m_rcPage.right), std::min(doc->m_rcPage.top, doc->m_rcPage.bottom),
                        std::max(doc->m_rcPage.left, doc->m_rcPage.right), std::max(doc->m_rcPage.top, doc->m_rcPage.bottom)};
-    {
-        CPromptScript script;
-        script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
-        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
-        p.frame->SendMessage(WM_COMMAND, 1092);
-        KillTimer(NULL, timer);
-        Settle();
-        CheckClean(script);
-    }
+    AddLegendTitled("Value");
     REQUIRE(layer->m_pLegend);
     const RECT legend = layer->m_pLegend->m_rect;
     CAPTURE(page.left, page.top, page.right, page.bottom, legend.left, legend.top, legend.right, legend.bottom);
     CHECK(Inside(legend, page));
     CHECK(WaitFor([&] { return InkIn(view, legend) > 20; }));
 
-    DL_Scale* bar = NULL;
-    {
-        CPromptScript script;
-        script.AnswerDialog(560, nullptr, IDOK);
-        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
-        p.frame->SendMessage(WM_COMMAND, 1093);
-        KillTimer(NULL, timer);
-        Settle();
-        CheckClean(script);
-        for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
-            DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
-            if (o->GetTypeCode() == DO_SCALEBAR)
-                bar = static_cast<DL_Scale*>(o);
-        }
-    }
+    DL_Scale* bar = AddScaleBar(layer);
     REQUIRE(bar);
     const RECT scale = bar->m_rect;
     CAPTURE(scale.left, scale.top, scale.right, scale.bottom);
@@ -729,15 +738,7 @@ TEST_CASE("A new legend or scale bar whose place would be off the page is kept o
     const RECT strip = {page.left - 4 * inch, page.top, page.left + inch / 2, page.bottom};
     view->ZoomToRect(&strip, false);
     Settle();
-    {
-        CPromptScript script;
-        script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
-        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
-        p.frame->SendMessage(WM_COMMAND, 1092);
-        KillTimer(NULL, timer);
-        Settle();
-        CheckClean(script);
-    }
+    AddLegendTitled("Value");
     REQUIRE(layer->m_pLegend);
     const RECT legend = layer->m_pLegend->m_rect;
     CAPTURE(page.left, page.top, page.right, page.bottom, legend.left, legend.top, legend.right, legend.bottom);
@@ -747,21 +748,7 @@ TEST_CASE("A new legend or scale bar whose place would be off the page is kept o
     const RECT extent = normalized(doc->m_mapSettings.extent);
     doc->m_rcPage = {extent.left - inch / 4, extent.top - inch / 4, extent.right + inch / 4, extent.bottom + inch / 4};
     page = normalized(doc->m_rcPage);
-    DL_Scale* bar = NULL;
-    {
-        CPromptScript script;
-        script.AnswerDialog(560, nullptr, IDOK);
-        const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
-        p.frame->SendMessage(WM_COMMAND, 1093);
-        KillTimer(NULL, timer);
-        Settle();
-        CheckClean(script);
-        for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
-            DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
-            if (o->GetTypeCode() == DO_SCALEBAR)
-                bar = static_cast<DL_Scale*>(o);
-        }
-    }
+    DL_Scale* bar = AddScaleBar(layer);
     REQUIRE(bar);
     const RECT scale = bar->m_rect;
     CAPTURE(page.left, page.top, page.right, page.bottom, scale.left, scale.top, scale.right, scale.bottom);

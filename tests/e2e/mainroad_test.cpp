@@ -195,6 +195,28 @@ void CheckClean(const CPromptScript& script, const char* step)
     CHECK(script.GetPendingCount() == 0);
 }
 
+// Map > Load Data (Ctrl+G) on a file through the Open dialog; when refused, the text of the error
+// box it gives.
+std::string LoadData(CFrameWnd* frame, const std::string& file, const char* step, bool refused)
+{
+    CPromptScript script;
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, file.c_str()))
+            SetDlgItemTextA(d, edt1, file.c_str());
+    });
+    std::string reported;
+    if (refused)
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            reported = text;
+        });
+    frame->SendMessage(WM_COMMAND, 1002);
+    Pump(100);
+    CheckClean(script, step);
+    return reported;
+}
+
 } // namespace
 
 TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, print", "[e2e]")
@@ -246,22 +268,9 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         bytes.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
         const std::string damaged = folder + "damaged.dbf";
         WriteText(damaged, bytes);
-        CPromptScript script;
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-            if (!SetDlgItemTextA(d, cmb13, damaged.c_str()))
-                SetDlgItemTextA(d, edt1, damaged.c_str());
-        });
-        std::string reported;
-        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
-            char text[1024] = "";
-            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
-            reported = text;
-        });
         const DWORD start = GetTickCount();
-        frame->SendMessage(WM_COMMAND, 1002);
+        const std::string reported = LoadData(frame, damaged, "load damaged data", true);
         CHECK(GetTickCount() - start < 10000);
-        Pump(100);
-        CheckClean(script, "load damaged data");
         CAPTURE(reported);
         CHECK(reported.find("damaged.dbf") != std::string::npos);
         CHECK(reported.find("is damaged") != std::string::npos);
@@ -271,17 +280,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
     }
 
     // Map > Load Data (Ctrl+G): the .dbf as the layer's worksheet.
-    {
-        CPromptScript script;
-        const std::string dbf = folder + "grid.dbf";
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-            if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
-                SetDlgItemTextA(d, edt1, dbf.c_str());
-        });
-        frame->SendMessage(WM_COMMAND, 1002);
-        Pump(100);
-        CheckClean(script, "load data");
-    }
+    LoadData(frame, folder + "grid.dbf", "load data", false);
     REQUIRE(layer->m_pWorksheet != NULL);
 
     // Map > Hatch Map: linked by the PID column, five ranges of VALUE.
@@ -316,20 +315,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         const DWORD connection = layer->m_dbHandles[0];
         const std::string damaged = folder + "damaged.csv";
         WriteText(damaged, "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n");
-        CPromptScript script;
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-            if (!SetDlgItemTextA(d, cmb13, damaged.c_str()))
-                SetDlgItemTextA(d, edt1, damaged.c_str());
-        });
-        std::string reported;
-        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
-            char text[1024] = "";
-            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
-            reported = text;
-        });
-        frame->SendMessage(WM_COMMAND, 1002);
-        Pump(100);
-        CheckClean(script, "load damaged text data");
+        const std::string reported = LoadData(frame, damaged, "load damaged text data", true);
         CAPTURE(reported);
         CHECK_FALSE(reported.empty());
         CHECK(layer->m_pWorksheet == linked);
