@@ -6,11 +6,15 @@
 #include "app/Map.h"
 #include "app/MainFrm.h"
 #include "core/settings/defset.h"
+#include "document/DisplayList.h"
+#include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "view/PlotView.h"
 #include <afxprompt.h>
 
 #include <string>
+#include <vector>
 
 const int kColumns = 5, kRows = 2;
 const double kOriginX = -100, kOriginY = 40, kSize = 1;
@@ -105,6 +109,40 @@ inline void ChooseCombo(HWND dialog, int id, const std::string& title)
     CHECK(index >= 0);
     SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+}
+
+// Runs the thread's messages for ms milliseconds.
+inline void Pump(DWORD ms)
+{
+    DWORD end = GetTickCount() + ms;
+    MSG msg;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        Sleep(5);
+    }
+}
+
+// The layer's areas in list order.
+inline std::vector<DisplayObject*> Areas(PlotLayer* layer)
+{
+    std::vector<DisplayObject*> areas;
+    DisplayList* list = layer->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* o = list->GetNextObject(pos);
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    }
+    return areas;
+}
+
+// The document's first map view.
+inline CPlotView* ViewOf(CDocument* doc)
+{
+    POSITION pos = doc->GetFirstViewPosition();
+    return pos ? dynamic_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
 }
 
 // Escape once a placement holds the mouse: the user declines to place it.

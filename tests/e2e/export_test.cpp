@@ -28,19 +28,6 @@
 
 namespace {
 
-void Pump(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    MSG msg;
-    while ((LONG)(end - GetTickCount()) > 0) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-}
-
 void Screenshot(const char* name)
 {
     const char* folder = getenv("ORRELIN_SCREENSHOTS");
@@ -60,15 +47,6 @@ std::set<std::string> Pids(PlotLayer* layer)
             pids.insert((LPCSTR)((DL_Text*)o->GetPIDLabel())->m_text);
     }
     return pids;
-}
-
-size_t CountAreas(PlotLayer* layer)
-{
-    size_t n = 0;
-    DisplayList* list = layer->GetObjectList();
-    for (POSITION pos = list->GetHeadPosition(); pos;)
-        n += list->GetNextObject(pos)->GetTypeCode() == DO_AREA;
-    return n;
 }
 
 void SetName(HWND dialog, const std::string& path)
@@ -121,7 +99,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
     Pump(100);
     Import(frame, shp);
     PlotLayer* layer = doc->m_layers.m_pCurrent;
-    REQUIRE(CountAreas(layer) == kColumns * kRows);
+    REQUIRE(Areas(layer).size() == kColumns * kRows);
     {
         CPromptScript script;
         const std::string dbf = folder + "grid.dbf";
@@ -189,7 +167,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
     Pump(100);
     Import(frame, exported);
     PlotLayer* imported = again->m_layers.m_pCurrent;
-    CHECK(CountAreas(imported) == kColumns * kRows);
+    CHECK(Areas(imported).size() == kColumns * kRows);
     CHECK(Pids(imported) == pids);
     CHECK(IsProjectionDefined(&again->m_mapSettings.projection.m_params));
     CHECK(again->m_mapSettings.projection.m_params.type == doc->m_mapSettings.projection.m_params.type);

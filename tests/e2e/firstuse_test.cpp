@@ -155,23 +155,6 @@ bool HasWindow(CDocument* doc)
     return pos != NULL && doc->GetNextView(pos)->IsWindowVisible();
 }
 
-std::vector<DisplayObject*> Areas(PlotLayer* layer)
-{
-    std::vector<DisplayObject*> areas;
-    for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
-        DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
-        if (o->GetTypeCode() == DO_AREA)
-            areas.push_back(o);
-    }
-    return areas;
-}
-
-CPlotView* ViewOf(CDocument* doc)
-{
-    POSITION pos = doc->GetFirstViewPosition();
-    return pos ? dynamic_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
-}
-
 // A new map of the grid, its .dbf loaded and linked by PID, a five-class hatch map of VALUE.
 CPlotDoc* HatchMapOfGrid()
 {

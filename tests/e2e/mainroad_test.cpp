@@ -42,19 +42,6 @@
 
 namespace {
 
-void Pump(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    MSG msg;
-    while ((LONG)(end - GetTickCount()) > 0) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
-
 std::string RunCommand(const std::string& command)
 {
     std::string out;
@@ -164,24 +151,6 @@ std::vector<std::string> LegendTexts(PlotLayer* layer)
             texts.push_back((LPCSTR) static_cast<DL_Text*>(o)->m_text);
     }
     return texts;
-}
-
-std::vector<DisplayObject*> Areas(PlotLayer* layer)
-{
-    std::vector<DisplayObject*> areas;
-    DisplayList* list = layer->GetObjectList();
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-        DisplayObject* o = list->GetNextObject(pos);
-        if (o->GetTypeCode() == DO_AREA)
-            areas.push_back(o);
-    }
-    return areas;
-}
-
-CPlotView* ViewOf(CDocument* doc)
-{
-    POSITION pos = doc->GetFirstViewPosition();
-    return pos ? static_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
 }
 
 void CheckClean(const CPromptScript& script, const char* step)
