@@ -292,8 +292,11 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
     if ((GetStyle() & FWS_ADDTOTITLE) && bAddToTitle && pDoc != NULL) {
         CString current, title = pDoc->GetFrameTitle();
         GetWindowText(current);
-        if (current != title)
+        if (current != title) {
             SetWindowText(title);
+            // The client's Window menu lists the title it had when the item was made.
+            ::SendMessageA(::GetParent(m_hWnd), WM_MDIREFRESHMENU, 0, 0);
+        }
     }
     CMDIFrameWnd* pFrame = GetMDIFrame();
     if (pFrame != NULL)

@@ -668,6 +668,24 @@ TEST_CASE("A worksheet window: its accelerators, its Window menu, its dialogs ce
     };
     CHECK(listsWindows(popups["&Window"]));
     CHECK_FALSE(listsWindows(popups["&Data"]));
+    // Each window's item reads its number and its title, the new window's too.
+    std::vector<std::string> items;
+    HMENU windows = popups["&Window"];
+    for (int i = 0; i < ::GetMenuItemCount(windows); ++i)
+        if (::GetMenuItemID(windows, i) >= AFX_IDM_FIRST_MDICHILD && ::GetMenuItemID(windows, i) != (UINT)-1) {
+            char text[128] = "";
+            ::GetMenuStringA(windows, (UINT)i, text, sizeof text, MF_BYPOSITION);
+            items.push_back(text);
+        }
+    CString childTitle;
+    child->GetWindowText(childTitle);
+    CAPTURE(items, (LPCSTR)childTitle);
+    const std::string ending = std::string(" ") + (LPCSTR)childTitle;
+    CHECK(std::count_if(items.begin(), items.end(), [&](const std::string& item) {
+              return item.size() > ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0;
+          }) == 1);
+    for (const std::string& item : items)
+        CHECK(item.find(' ') + 1 < item.size());
 
     // The Column Width dialog opens centred over the main window.
     POINT dialogCentre = {}, ownerCentre = {};
