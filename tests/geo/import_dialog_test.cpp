@@ -6,6 +6,7 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include <catch2/catch.hpp>
 #include <dlgs.h>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -187,8 +188,21 @@ TEST_CASE("Specify import options opens the Shapefile options; the field chosen 
         GetImportOptions().append = 0;
         std::vector<std::string> rows;
         bool dialogShown = false;
+        // The filter's dialog belongs to the active window, here one off the screen's middle.
+        HWND owner = CreateWindowExA(0, "STATIC", "Owner", WS_POPUP | WS_VISIBLE, 20, 30, 500, 400, NULL, NULL, NULL, NULL);
+        REQUIRE(owner);
+        SetForegroundWindow(owner);
+        SetActiveWindow(owner);
+        POINT centre = {}, ownerCentre = {};
+        HWND shownOwner = NULL;
         g_onShapeOptions = [&](HWND dialog) {
             dialogShown = true;
+            RECT d = {}, o = {};
+            shownOwner = GetWindow(dialog, GW_OWNER);
+            GetWindowRect(dialog, &d);
+            GetWindowRect(shownOwner, &o);
+            centre = {(d.left + d.right) / 2, (d.top + d.bottom) / 2};
+            ownerCentre = {(o.left + o.right) / 2, (o.top + o.bottom) / 2};
             SendDlgItemMessageA(dialog, 101, CB_SETCURSEL, c.pidRow, 0);
             SendMessageA(dialog, WM_COMMAND, IDOK, 0);
         };
@@ -203,6 +217,13 @@ TEST_CASE("Specify import options opens the Shapefile options; the field chosen 
         KillTimer(NULL, timer);
         CHECK(script.GetErrors().empty());
         CHECK(dialogShown == c.options);
+        // Over the middle of its owner.
+        if (c.options) {
+            CHECK(shownOwner == owner);
+            CHECK(std::abs(centre.x - ownerCentre.x) <= 1);
+            CHECK(std::abs(centre.y - ownerCentre.y) <= 1);
+        }
+        DestroyWindow(owner);
         std::vector<std::string> pids;
         for (DisplayObject* o : f.Objects())
             if (o->GetTypeCode() == DO_PID)

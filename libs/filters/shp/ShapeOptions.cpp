@@ -1,5 +1,6 @@
 // The Shapefile options model and its dialog.
 #include "ShapeOptions.h"
+#include <algorithm>
 
 CShapeIdChoice::CShapeIdChoice(const std::vector<std::string>& fieldNames, const ShapeIdFields& initial)
     : m_fields(initial)
@@ -36,9 +37,25 @@ void FillCombo(HWND dialog, int id, const CShapeIdChoice& choice, int field)
     SendMessageA(combo, CB_SETCURSEL, CShapeIdChoice::RowOfField(field), 0);
 }
 
+// Over the middle of its owner, as the program's own dialogs stand, kept on the work area.
+void CentreOverOwner(HWND dialog)
+{
+    HWND owner = GetWindow(dialog, GW_OWNER);
+    RECT d, o, work;
+    if (owner == NULL || !GetWindowRect(dialog, &d) || !GetWindowRect(owner, &o) ||
+        !SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+        return;
+    const LONG w = d.right - d.left, h = d.bottom - d.top;
+    LONG x = (o.left + o.right) / 2 - w / 2, y = (o.top + o.bottom) / 2 - h / 2;
+    x = std::max(work.left, std::min(x, work.right - w));
+    y = std::max(work.top, std::min(y, work.bottom - h));
+    SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
+        CentreOverOwner(dialog);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         CShapeIdChoice& choice = *(CShapeIdChoice*)lParam;
         FillCombo(dialog, IDC_SHAPE_PID_FIELD, choice, choice.GetFields().pid);
