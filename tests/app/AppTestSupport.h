@@ -67,16 +67,3 @@ struct TestDoc {
     }
 };
 
-// Dispatches messages for the given time.
-inline void PumpFor(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    MSG msg;
-    while ((LONG)(end - GetTickCount()) > 0) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}

@@ -410,7 +410,7 @@ TEST_CASE("Layer Manager renames in place after the double-click time")
     auto openEdit = [&](const char* name) {
         t.Click(t.NameX(), t.MidY(1));
         CHECK(t.tree.IsRenamePending());
-        PumpFor(::GetDoubleClickTime() + 200);
+        wait::PumpFor(::GetDoubleClickTime() + 200);
         REQUIRE(t.tree.IsRenaming());
         CEdit* edit = t.tree.GetRenameEdit();
         CString text;
@@ -461,7 +461,7 @@ TEST_CASE("Layer Manager renames in place after the double-click time")
         t.Click(t.NameX(), t.MidY(1));
         t.tree.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, t.At(t.NameX(), t.MidY(1)));
         t.Release(t.NameX(), t.MidY(1));
-        PumpFor(::GetDoubleClickTime() + 200);
+        wait::PumpFor(::GetDoubleClickTime() + 200);
         CHECK_FALSE(t.tree.IsRenaming());
         CHECK(t.doc.m_layers.m_pCurrent == t.b);
     }

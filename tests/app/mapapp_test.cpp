@@ -226,7 +226,7 @@ TEST_CASE("The interruption test: a key press asks, Abort ends, Continue goes on
 {
     CMapApp& app = TestApp();
     TestFrame f;
-    PumpFor(100);
+    wait::PumpFor(100);
     MSG drain;
     while (PeekMessageA(&drain, NULL, 0, 0, PM_REMOVE))
         DispatchMessageA(&drain);

@@ -251,14 +251,14 @@ void RunRows(CommandShell& shell, const Row* rows, size_t count)
         CPlotDoc* doc = static_cast<CPlotDoc*>(shell.tmpl->OpenDocumentFile(NULL));
         REQUIRE(doc != NULL);
         Build(doc, row.state);
-        PumpFor(20);
+        wait::PumpFor(20);
         const Probe before = Query(shell.frame, row.id);
         CHECK(before.enabled == row.enabled);
         if (row.checked != ANY)
             CHECK(before.checked == row.checked);
         if (row.undoAfter != NULL || row.checkedAfter != ANY) {
             shell.frame->SendMessage(WM_COMMAND, row.id);
-            PumpFor(20);
+            wait::PumpFor(20);
         }
         if (row.undoAfter != NULL) {
             CPlotDocPin pin(doc);
@@ -272,7 +272,7 @@ void RunRows(CommandShell& shell, const Row* rows, size_t count)
             CHECK(Query(shell.frame, row.id).checked == row.checkedAfter);
         doc->SetModifiedFlag(FALSE);
         doc->OnCloseDocument();
-        PumpFor(10);
+        wait::PumpFor(10);
     }
 }
 

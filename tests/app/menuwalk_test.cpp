@@ -315,7 +315,7 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
     for (const Item& item : items) {
         if (homeWnd != NULL && ::IsWindow(homeWnd) && mdi->MDIGetActive() != home) {
             mdi->MDIActivate(home);
-            PumpFor(50);
+            wait::PumpFor(50);
         }
         // The window list and a maximized child's system menu are not commands of the program.
         if (item.id == ID_APP_EXIT || item.id == ID_FILE_CLOSE || item.id >= 0xF000)
@@ -323,16 +323,16 @@ std::vector<std::string> WalkMenus(CFrameWnd* frame, std::vector<Item>* walked)
         CPromptScript script;
         ExpectPrompts(script, item.id, frame);
         frame->SendMessage(WM_COMMAND, item.id);
-        PumpFor(50);
+        wait::PumpFor(50);
         // The new layer is taken back, so that the walk goes on with the layer that has the point.
         if (item.id == 1099) {
             frame->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
-            PumpFor(50);
+            wait::PumpFor(50);
         }
         if (item.id == ID_ZOOM_FULL_SCREEN) {
             CHECK_FALSE(frame->IsWindowEnabled());
             CloseFullScreen();
-            PumpFor(50);
+            wait::PumpFor(50);
             CHECK(frame->IsWindowEnabled());
         }
         frame->EnableWindow(TRUE);
@@ -400,7 +400,7 @@ TEST_CASE("Every enabled command of the main frame's and a map window's menus ru
         symbol.size = 200;
         REQUIRE(CreatePoint(map->m_layers.GetLastLayer()->GetObjectList(), &at, &symbol, 0.0, 1, 0, 0.0));
     }
-    PumpFor(100);
+    wait::PumpFor(100);
     walked.clear();
     WalkFilters filters;
     std::vector<std::string> mapProblems = WalkMenus(s.frame, &walked);
@@ -448,7 +448,7 @@ TEST_CASE("Keys typed in the PID boxes are not taken as the map view's shortcuts
 {
     MapShell s;
     REQUIRE(s.tmpl->OpenDocumentFile(NULL) != NULL);
-    PumpFor(50);
+    wait::PumpFor(50);
     CMDIChildWnd* child = s.frame->MDIGetActive();
     REQUIRE(child != NULL);
     CView* view = child->GetActiveView();
@@ -480,7 +480,7 @@ TEST_CASE("Every enabled command of a worksheet window's menus runs without an u
     CWksDocTemplate* sheets = new CWksDocTemplate(102, RUNTIME_CLASS(QNWksDoc), RUNTIME_CLASS(QNMDIChildWnd), RUNTIME_CLASS(QNWksView));
     TestApp().AddDocTemplate(sheets);
     REQUIRE(sheets->OpenDocumentFile(NULL) != NULL);
-    PumpFor(100);
+    wait::PumpFor(100);
     CMDIChildWnd* child = s.frame->MDIGetActive();
     REQUIRE(child != NULL);
     REQUIRE(child->GetActiveDocument()->IsKindOf(RUNTIME_CLASS(QNWksDoc)));

@@ -62,7 +62,7 @@ struct PrefsShell {
             view->m_wShowFlags |= SHOW_RULERS;
             REQUIRE(ShowRulers(TRUE));
         }
-        PumpFor(50);
+        wait::PumpFor(50);
     }
     ~PrefsShell()
     {

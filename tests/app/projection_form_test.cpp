@@ -16,7 +16,7 @@ namespace {
 void CaptureWindow(HWND window, const char* path)
 {
     RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpFor(100);
+    wait::PumpFor(100);
     RECT r;
     GetWindowRect(window, &r);
     int w = r.right - r.left, h = r.bottom - r.top;

@@ -112,7 +112,7 @@ TEST_CASE("Status texts: enabling, the idle text, messages cut and restored")
 
         bar.ShowMessage(60, "First");
         bar.ShowMessage(0, "Second");
-        PumpFor(200);
+        wait::PumpFor(200);
         CHECK(bar.GetPaneText(0) == "Second");
     }
     SECTION("clearing panes")

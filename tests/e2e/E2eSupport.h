@@ -12,6 +12,7 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include "view/PlotView.h"
 #include <afxprompt.h>
+#include "tests/support/WaitFor.h"
 
 #include <string>
 #include <vector>
@@ -109,20 +110,6 @@ inline void ChooseCombo(HWND dialog, int id, const std::string& title)
     CHECK(index >= 0);
     SendDlgItemMessageA(dialog, id, CB_SETCURSEL, index, 0);
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-}
-
-// Runs the thread's messages for ms milliseconds.
-inline void Pump(DWORD ms)
-{
-    DWORD end = GetTickCount() + ms;
-    MSG msg;
-    while ((LONG)(end - GetTickCount()) > 0) {
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
 }
 
 // The layer's areas in list order.

@@ -71,7 +71,7 @@ void Import(CMainFrame* frame, const std::string& path)
     StoreSettingLine("fiAppend* = 0", FALSE);
     script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { SetName(d, path); });
     frame->SendMessage(WM_COMMAND, 1000);
-    Pump(100);
+    wait::PumpFor(100);
     CheckClean(script, "import");
 }
 
@@ -96,7 +96,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
 
     CPlotDoc* doc = static_cast<CPlotDoc*>(app.GetMapTemplate()->OpenDocumentFile(NULL));
     REQUIRE(doc);
-    Pump(100);
+    wait::PumpFor(100);
     Import(frame, shp);
     PlotLayer* layer = doc->m_layers.m_pCurrent;
     REQUIRE(Areas(layer).size() == kColumns * kRows);
@@ -105,7 +105,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
         const std::string dbf = folder + "grid.dbf";
         script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { SetName(d, dbf); });
         frame->SendMessage(WM_COMMAND, 1002);
-        Pump(100);
+        wait::PumpFor(100);
         CheckClean(script, "load data");
     }
     REQUIRE(layer->m_pWorksheet != NULL);
@@ -117,7 +117,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
             SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
         });
         frame->SendMessage(WM_COMMAND, 1081);
-        Pump(300);
+        wait::PumpFor(300);
         CheckClean(script, "hatch map");
     }
     Screenshot("1_hatch_map");
@@ -130,12 +130,12 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
             char text[256] = "";
             GetWindowTextA(d, text, sizeof text);
             title = text;
-            Pump(200);
+            wait::PumpFor(200);
             Screenshot("2_export_dialog");
             SetName(d, exported);
         });
         frame->SendMessage(WM_COMMAND, 1001);
-        Pump(200);
+        wait::PumpFor(200);
         CheckClean(script, "export");
         CHECK(title == "Export Layer \"" + std::string(layer->GetName()) + "\"");
     }
@@ -164,14 +164,14 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
     const std::set<std::string> pids = Pids(layer);
     CPlotDoc* again = static_cast<CPlotDoc*>(app.GetMapTemplate()->OpenDocumentFile(NULL));
     REQUIRE(again);
-    Pump(100);
+    wait::PumpFor(100);
     Import(frame, exported);
     PlotLayer* imported = again->m_layers.m_pCurrent;
     CHECK(Areas(imported).size() == kColumns * kRows);
     CHECK(Pids(imported) == pids);
     CHECK(IsProjectionDefined(&again->m_mapSettings.projection.m_params));
     CHECK(again->m_mapSettings.projection.m_params.type == doc->m_mapSettings.projection.m_params.type);
-    Pump(300);
+    wait::PumpFor(300);
     Screenshot("3_imported_export");
 
     app.CloseAllDocuments(TRUE);

@@ -181,7 +181,7 @@ std::string LoadData(CFrameWnd* frame, const std::string& file, const char* step
             reported = text;
         });
     frame->SendMessage(WM_COMMAND, 1002);
-    Pump(100);
+    wait::PumpFor(100);
     CheckClean(script, step);
     return reported;
 }
@@ -210,7 +210,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
     // A new map.
     CPlotDoc* doc = static_cast<CPlotDoc*>(app.GetMapTemplate()->OpenDocumentFile(NULL));
     REQUIRE(doc);
-    Pump(100);
+    wait::PumpFor(100);
 
     // Map > Import Boundary File.
     {
@@ -222,7 +222,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
                 SetDlgItemTextA(d, edt1, shp.c_str());
         });
         frame->SendMessage(WM_COMMAND, 1000);
-        Pump(100);
+        wait::PumpFor(100);
         CheckClean(script, "import");
     }
     PlotLayer* layer = doc->m_layers.m_pCurrent;
@@ -261,7 +261,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
             SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
         });
         frame->SendMessage(WM_COMMAND, 1081);
-        Pump(100);
+        wait::PumpFor(100);
         CheckClean(script, "hatch map");
     }
     REQUIRE(layer->m_wMapType == MAP_HATCH);
@@ -301,7 +301,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         script.AnswerDialog(IDD_LEGEND, [](HWND d) { SetDlgItemTextA(d, IDC_LEGEND_TITLE, "Value"); });
         const UINT_PTR timer = SetTimer(NULL, 0, 100, CancelPlacement);
         frame->SendMessage(WM_COMMAND, 1092);
-        Pump(200);
+        wait::PumpFor(200);
         KillTimer(NULL, timer);
         CheckClean(script, "legend");
     }
@@ -316,11 +316,11 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
     const std::string saved = ReadText(mapPath);
     REQUIRE(!saved.empty());
     app.CloseAllDocuments(TRUE);
-    Pump(100);
+    wait::PumpFor(100);
     {
         CPromptScript script;
         doc = static_cast<CPlotDoc*>(app.OpenDocumentFile(mapPath.c_str()));
-        Pump(200);
+        wait::PumpFor(200);
         CheckClean(script, "reopen");
     }
     REQUIRE(doc);

@@ -315,17 +315,6 @@ TEST_CASE("A template reads its document strings and matches files by extension"
 }
 
 // Lets the window system's events (activation, restacking) arrive and be handled.
-static void PumpFor(DWORD ms)
-{
-    const DWORD end = ::GetTickCount() + ms;
-    MSG msg;
-    while ((LONG)(end - ::GetTickCount()) > 0) {
-        ::MsgWaitForMultipleObjects(0, NULL, FALSE, 20, QS_ALLINPUT);
-        while (::PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE) && msg.message != WM_QUIT)
-            ::DispatchMessageA(&msg);
-    }
-}
-
 static BOOL IsAbove(HWND upper, HWND lower)
 {
     for (HWND h = ::GetWindow(lower, GW_HWNDPREV); h != NULL; h = ::GetWindow(h, GW_HWNDPREV))
@@ -346,7 +335,7 @@ TEST_CASE("Windows a frame owns stay above it when the frame is activated again"
     // As a tool does when it takes the keyboard back to the view.
     f.pFrame->GetActiveView()->SetFocus();
     CHECK(wait::Until([&] { return ::GetActiveWindow() == f.hFrame; }));
-    PumpFor(300);   // the restacking that follows an activation, if any, arrives meanwhile
+    wait::PumpFor(300);   // the restacking that follows an activation, if any, arrives meanwhile
     CHECK(IsAbove(hOwned, f.hFrame));
     ::DestroyWindow(hOwned);
 }

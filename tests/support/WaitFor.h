@@ -17,6 +17,16 @@ inline void PumpMessages()
     }
 }
 
+// Dispatches messages for the given time.
+inline void PumpFor(DWORD ms)
+{
+    const DWORD end = GetTickCount() + ms;
+    while ((LONG)(end - GetTickCount()) > 0) {
+        PumpMessages();
+        Sleep(5);
+    }
+}
+
 // Runs the pump until the state holds or the cap passes, sleeping on the message queue in
 // between; whether the state held.
 template <class State, class Pump> bool Until(State state, DWORD capMs, Pump pump)
