@@ -7,6 +7,7 @@
 #include "EditFrame.h"
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/ProgressReport.h"
 #include "core/objects/area.h"
 #include "core/objects/curve.h"
@@ -598,6 +599,12 @@ void CThinDlg::UndoPreview()
     if (!m_bRecordOpen)
         return;
     CPlotDoc* doc = GetCurrentPlotDoc(TRUE);
+    DisplayList* list = EditList();
+    // Where the preview was drawn, and below where the objects stand again.
+    RECT dirty;
+    ResetBoundsRect(&dirty);
+    if (list)
+        list->GetExtent(&dirty, TRUE, FALSE, FALSE, FALSE);
     CUndoRecord* record = GetCurrentUndoRecord();
     CUndoRecord* redo = doc ? doc->m_pRedoStack : NULL;
     if (doc)
@@ -612,7 +619,7 @@ void CThinDlg::UndoPreview()
     if (doc)
         doc->m_pRedoStack = redo;
     // Undo leaves nothing selected: the thinned objects are selected again.
-    if (DisplayList* list = EditList()) {
+    if (list) {
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
             if (object->m_flags & DOF_EDITMARK)
@@ -620,6 +627,14 @@ void CThinDlg::UndoPreview()
         }
         list->RefreshSelectionStats();
         RefreshSelectionText();
+        const DocumentListener& events = GetDocumentEvents();
+        if (events.onPropertyListChanged)
+            events.onPropertyListChanged(EditDocument(list), list);
+        RECT restored;
+        ResetBoundsRect(&restored);
+        list->GetExtent(&restored, TRUE, FALSE, FALSE, FALSE);
+        IncludeRect(&dirty, &restored);
+        InvalidatePage(&dirty);
     }
 }
 

@@ -1,10 +1,64 @@
 // The document windows of the running program: what a closed map leaves on the screen.
 #include "RunningProgram.h"
 
+#include "boundary/ThinDlg.h"
 #include "data/LayerDataSource.h"
 #include <afxmdi.h>
+#include <algorithm>
 
 using namespace running;
+
+namespace {
+
+// The view's client area as the screen shows it.
+std::vector<DWORD> ViewPixels(CPlotView* view)
+{
+    RECT client;
+    view->GetClientRect(&client);
+    const int w = client.right, h = client.bottom;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP dib = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC memory = ::CreateCompatibleDC(NULL);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    HDC screen = ::GetDC(view->m_hWnd);
+    ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+    ::ReleaseDC(view->m_hWnd, screen);
+    ::GdiFlush();
+    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
+    return pixels;
+}
+
+// The messages waiting, then the idle work the program's loop does (the deferred painting).
+void PumpAndIdle()
+{
+    PumpWaiting();
+    for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
+    }
+}
+
+// The view as drawn once every paint has ended: two captures alike.
+std::vector<DWORD> DrawnView(CPlotView* view)
+{
+    std::vector<DWORD> last;
+    wait::Until([&] {
+        std::vector<DWORD> now = ViewPixels(view);
+        const bool settled = now == last;
+        last.swap(now);
+        return settled;
+    }, wait::kCapMs, PumpAndIdle);
+    return last;
+}
+
+} // namespace
 
 TEST_CASE("A closed map has the worksheet window over it drawn again", "[windows]")
 {
@@ -47,4 +101,27 @@ TEST_CASE("A closed map has the worksheet window over it drawn again", "[windows
     sheetView->GetWindowRect(&viewRect);
     CHECK(covered.IntersectRect(&viewRect, &overlap));
     PumpWaiting();
+}
+
+TEST_CASE("Cancel after a Thin Boundary preview shows the map as it was", "[windows][thin]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("thinned", 2, 1, 200));
+    Command(ID_SELECT_ALL);
+    CPlotView* view = ViewOf(doc);
+    const std::vector<DWORD> before = DrawnView(view);
+    REQUIRE(std::count(before.begin(), before.end(), before.front()) < (long)before.size());
+
+    bool previewed = false;
+    CPromptScript script;
+    script.AnswerDialog(IDD_THIN_BOUNDARY, [&](HWND d) {
+        SetDlgItemTextA(d, 101, "0.5");
+        SendMessageA(d, WM_COMMAND, 103, 0);
+        previewed = DrawnView(view) != before;
+    }, IDCANCEL);
+    Command(ID_THIN_BOUNDARY);
+    CheckClean(script, "thin preview, cancel");
+    CHECK(previewed);
+    CHECK(DrawnView(view) == before);
+    CHECK(doc->m_layers.m_pCurrent->GetObjectList()->GetSelectedCount() == 2);
 }
