@@ -37,6 +37,7 @@ BEGIN_MESSAGE_MAP(CPlotView, CZoomView)
     ON_WM_MOUSEACTIVATE()
     ON_WM_CONTEXTMENU()
     ON_WM_PAINT()
+    ON_WM_KILLFOCUS()
     ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_MESSAGE(WM_PLOTVIEW_ACTIVATE, OnChildActivate)
     ON_COMMAND(ID_ZOOM_TO_EXTENT, OnZoomToExtent)
@@ -425,6 +426,15 @@ void CPlotView::OnContextMenu(CWnd*, CPoint point)
 void CPlotView::OnPaint()
 {
     OnViewPaint();
+}
+
+void CPlotView::OnKillFocus(CWnd* pNewWnd)
+{
+    CZoomView::OnKillFocus(pNewWnd);
+    // A paint left for the idle handler comes back as WM_PAINT, which an unfocused view draws at
+    // once: a modal dialog's loop never reaches the idle handler.
+    if (m_hPendingRgn && !m_bPainting)
+        ::InvalidateRgn(m_hWnd, m_hPendingRgn, FALSE);
 }
 
 LRESULT CPlotView::OnHelpHitTest(WPARAM, LPARAM lParam)

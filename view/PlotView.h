@@ -159,6 +159,7 @@ protected:
     int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     void OnContextMenu(CWnd* pWnd, CPoint point);
     void OnPaint();
+    void OnKillFocus(CWnd* pNewWnd);
     LRESULT OnHelpHitTest(WPARAM, LPARAM lParam);
     LRESULT OnChildActivate(WPARAM wParam, LPARAM lParam);
 

@@ -125,3 +125,27 @@ TEST_CASE("Cancel after a Thin Boundary preview shows the map as it was", "[wind
     CHECK(DrawnView(view) == before);
     CHECK(doc->m_layers.m_pCurrent->GetObjectList()->GetSelectedCount() == 2);
 }
+
+TEST_CASE("A paint left for idle time is drawn once a dialog takes the focus", "[windows][paint]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("behind", 2, 1, 16));
+    Command(ID_SELECT_ALL);
+    CPlotView* view = ViewOf(doc);
+    DrawnView(view);
+    // The focused view only collects what to paint: the idle handler draws it.
+    view->SetFocus();
+    view->Invalidate(FALSE);
+    PumpWaiting();
+    REQUIRE(view->m_hPendingRgn != NULL);
+
+    // A modal dialog's loop never reaches the idle handler.
+    bool drawn = false;
+    CPromptScript script;
+    script.AnswerDialog(IDD_THIN_BOUNDARY, [&](HWND) {
+        drawn = WaitFor([&] { return view->m_hPendingRgn == NULL; }, 10000);
+    }, IDCANCEL);
+    Command(ID_THIN_BOUNDARY);
+    CheckClean(script, "thin dialog over a pending paint");
+    CHECK(drawn);
+}
