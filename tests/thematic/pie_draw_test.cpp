@@ -280,3 +280,79 @@ TEST_CASE_METHOD(PieFixture, "The layer paints its pies over the boundaries thro
     DeleteObject(bitmap);
     DeleteDC(mem);
 }
+
+namespace {
+
+// A white 32-bit DIB with a memory device context; Context() gives a new drawing context on it.
+struct PieDib {
+    static const int kSide = 320;
+    PieDib()
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), kSide, -kSide, 1, 32};
+        mem = CreateCompatibleDC(NULL);
+        bitmap = CreateDIBSection(mem, &info, DIB_RGB_COLORS, (void**)&bits, NULL, 0);
+        old = SelectObject(mem, bitmap);
+        PatBlt(mem, 0, 0, kSide, kSide, WHITENESS);
+    }
+    ~PieDib()
+    {
+        SelectObject(mem, old);
+        DeleteObject(bitmap);
+        DeleteDC(mem);
+    }
+    std::unique_ptr<zvc::ZvcDC> Context() const
+    {
+        std::unique_ptr<zvc::ZvcDC> gdc(new zvc::ZvcDC);
+        gdc->SetHGDC(ImaCreateHdcGDC(mem, IMA_GDC_MEMORY, 0, 0));
+        return gdc;
+    }
+    std::vector<DWORD> Pixels() const
+    {
+        GdiFlush();
+        return std::vector<DWORD>(bits, bits + kSide * kSide);
+    }
+    HDC mem;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    DWORD* bits = NULL;
+};
+
+} // namespace
+
+TEST_CASE_METHOD(PieFixture, "A pie map paints as its objects drawn one by one, each on a new context",
+                 "[pie][draw]")
+{
+    const IMAINITINFO init = {sizeof init, IMA_VERSION};
+    ImaInit(&init, &GetImagingTable());
+    // Pies of three sizes whose labels turn to many angles and reach over the next pie, with the
+    // ID labels' own font between them.
+    Sheet({"PID", "a", "b", "c", "d"}, {{"1", "2", "3", "4"}, {"7", "1", "1", "5"}, {"1", "1", "1", "1"}});
+    Area(0, 40, 40, 120);
+    Area(1, 120, 70, 120);
+    Area(2, 180, 180, 100);
+    ThematicBlock* block = PieBlockOf(4, 100, 180, 4, 14);
+    block->Pie()->font.height = 2.5;
+    Install(block, MAP_PIE);
+    const RECT page = {0, 0, PieDib::kSide, PieDib::kSide};
+
+    PieDib map;
+    REQUIRE(layer->m_dispatcher.DrawThematicMap(MAP_PIE, map.Context().get(), layer, &page, FALSE));
+
+    PieDib reference;
+    DisplayList* list = layer->GetObjectList();
+    REQUIRE(DisplayList::DrawObjects(reference.Context().get(), list, &page, FALSE, TRUE));
+    int pies = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->IsThematicTarget())
+            pies += DrawPieForObject(reference.Context().get(), object, layer, block, &page);
+        else if (object->IsIDLabel())
+            object->Draw(reference.Context().get());
+    }
+    REQUIRE(pies == 3);
+    const std::vector<DWORD> painted = map.Pixels(), expected = reference.Pixels();
+    // Labels in black over the slices.
+    CHECK(std::count(painted.begin(), painted.end(), 0u) > 50);
+    CHECK(painted == expected);
+}
