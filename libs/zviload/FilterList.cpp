@@ -66,6 +66,30 @@ bool ReadSectionKeys(const char* section, const char* ini, std::vector<char>& ke
     }
 }
 
+// The entries last read from a section of an ini file named by its path, with the file's size and
+// time of last writing then. Reading them asks the wine server to open the file once per key, on
+// every import; a look at the file's attributes does not.
+struct ReadTable
+{
+    std::string section, ini;
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    std::vector<ImportFilterEntry> entries;
+};
+
+ReadTable g_lastTable;
+
+bool SameFile(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b)
+{
+    return a.nFileSizeLow == b.nFileSizeLow && a.nFileSizeHigh == b.nFileSizeHigh &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
+}
+
+// A name without a folder is one the profile functions look for in the Windows folder.
+bool HasFolder(const char* path)
+{
+    return strpbrk(path, "\\/:") != NULL;
+}
+
 } // namespace
 
 int ReadImportFilterTable(HZVILOAD loader, UINT sectionId, std::vector<ImportFilterEntry>& entries)
@@ -80,6 +104,15 @@ int ReadImportFilterTable(HZVILOAD loader, UINT sectionId, std::vector<ImportFil
     const _ZVCALLERINFO* caller = ZVLIBWGetCallerInfo();
     if (caller == NULL || caller->iniPath == NULL)
         return 0;
+    WIN32_FILE_ATTRIBUTE_DATA file;
+    const bool known = HasFolder(caller->iniPath) &&
+                       GetFileAttributesExA(caller->iniPath, GetFileExInfoStandard, &file);
+    if (known && g_lastTable.section == section && g_lastTable.ini == caller->iniPath &&
+        SameFile(g_lastTable.file, file)) {
+        entries = g_lastTable.entries;
+        return (int)entries.size();
+    }
+    g_lastTable.ini.clear();
     std::vector<char> keys;
     if (!ReadSectionKeys(section, caller->iniPath, keys)) {
         ReportLoaderError(loader, IDS_ZVI_NO_GLOBAL_MEMORY, __LINE__);
@@ -89,6 +122,12 @@ int ReadImportFilterTable(HZVILOAD loader, UINT sectionId, std::vector<ImportFil
         char value[80];
         GetPrivateProfileStringA(section, key, "", value, sizeof value, caller->iniPath);
         entries.push_back(ParseEntry(key, value));
+    }
+    if (known) {
+        g_lastTable.section = section;
+        g_lastTable.ini = caller->iniPath;
+        g_lastTable.file = file;
+        g_lastTable.entries = entries;
     }
     return (int)entries.size();
 }

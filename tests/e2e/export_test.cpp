@@ -143,7 +143,7 @@ TEST_CASE("File > Export writes the hatch map's layer to a shapefile that import
         CHECK(GetFileAttributesA((folder + "exported" + extension).c_str()) != INVALID_FILE_ATTRIBUTES);
 
     // The .dbf: PID and SID, then the worksheet's PID and VALUE for each object.
-    DBFHandle dbf = DBFOpenLL((folder + "exported.dbf").c_str(), "rb", Win32ShapeReadHooks());
+    DBFHandle dbf = DBFOpenLL((folder + "exported.dbf").c_str(), "rb", ShapeReadHooks());
     REQUIRE(dbf != NULL);
     REQUIRE(DBFGetFieldCount(dbf) == 4);
     char name[XBASE_FLDNAME_LEN_READ + 1] = "";

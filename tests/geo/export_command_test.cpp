@@ -498,7 +498,7 @@ TEST_CASE("A shapefile's .dbf holds PID, SID and each object's linked row; shape
                                         {stem + "_curves.dbf", "C-2", "River", "", false, 0, 0, false},
                                         {stem + "_points.dbf", "P-3", "Town", "Pine", true, 0, 0.5, false}};
     for (const Expected& e : sets) {
-        DBFHandle dbf = DBFOpenLL(e.file.c_str(), "rb", Win32ShapeReadHooks());
+        DBFHandle dbf = DBFOpenLL(e.file.c_str(), "rb", ShapeReadHooks());
         REQUIRE(dbf != NULL);
         const std::vector<DbfField> fields = Fields(dbf);
         REQUIRE(fields.size() == 5);

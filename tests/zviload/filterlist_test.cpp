@@ -38,6 +38,23 @@ TEST_CASE("Filter entries are read from map.ini, cut to their fields and lower-c
     CHECK(f.messages.empty());
 }
 
+TEST_CASE("The filter list read again is map.ini's of the moment: a rewritten or removed file is read anew",
+          "[zviload][ini]")
+{
+    LoaderFixture f({ "Atlas Boundary=zvibna.dll;bna", "Shapefile=zvishp.dll;shp" });
+    std::vector<ImportFilterEntry> entries;
+    REQUIRE(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 2);
+    REQUIRE(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 2);
+    CHECK(std::string(entries[1].library) == "zvishp.dll");
+    f.WriteFilters({ "Boundary Files=zvibln.dll;bln" });
+    REQUIRE(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 1);
+    CHECK(std::string(entries[0].library) == "zvibln.dll");
+    CHECK(std::string(entries[0].extension) == "bln");
+    DeleteFileA(f.iniPath.c_str());
+    CHECK(ReadImportFilterTable(f.loader, IDS_ZVI_FILTER_SECTION, entries) == 0);
+    CHECK(entries.empty());
+}
+
 TEST_CASE("At most 50 filters are read, however many keys the section holds", "[zviload][ini]")
 {
     std::vector<std::string> lines;

@@ -7,6 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" char* CDECL wine_get_unix_file_name(LPCWSTR dos);
 
 namespace {
 
@@ -86,11 +95,29 @@ double ParseDouble(const char* text)
 SAHooks g_hooks = { OpenFile, ReadFileItems, WriteFileItems, SeekFile, TellFile,
                     FlushFile, CloseFile, RemoveFile, DropError, ParseDouble };
 
+// The host's name of a Win32 path, its folders and file found without regard to case as the
+// Win32 functions find them; empty when the path has none.
+std::string HostName(const char* name)
+{
+    const int n = MultiByteToWideChar(CP_ACP, 0, name, -1, NULL, 0);
+    if (n <= 0)
+        return std::string();
+    std::vector<WCHAR> wide((size_t)n);
+    if (!MultiByteToWideChar(CP_ACP, 0, name, -1, wide.data(), n))
+        return std::string();
+    char* host = wine_get_unix_file_name(wide.data());
+    if (host == NULL)
+        return std::string();
+    const std::string out = host;
+    HeapFree(GetProcessHeap(), 0, host);
+    return out;
+}
+
 // A file read through a window of its bytes; position is where the next read starts.
 struct WindowedFile
 {
     enum { WINDOW = 128 * 1024 };
-    HANDLE handle;
+    int fd;
     uint64_t position;
     uint64_t windowStart;
     DWORD windowSize;
@@ -105,27 +132,39 @@ WindowedFile* W(SAFile file)
 // Reads up to size bytes at the file's position straight from the file; the count read.
 DWORD ReadAt(WindowedFile* f, void* out, DWORD size)
 {
-    LARGE_INTEGER to;
-    to.QuadPart = (LONGLONG)f->position;
-    DWORD read = 0;
-    if (!SetFilePointerEx(f->handle, to, NULL, FILE_BEGIN) || !ReadFile(f->handle, out, size, &read, NULL))
-        return 0;
-    return read;
+    DWORD done = 0;
+    while (done < size) {
+        const ssize_t n = pread(f->fd, (unsigned char*)out + done, size - done, (off_t)(f->position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += (DWORD)n;
+    }
+    return done;
+}
+
+// The shapefile's code page (.cpg) is not used: attribute texts are taken as they are, so
+// shapelib's look for one (two names, a folder search each) is answered at once.
+bool IsCodePageName(const char* name)
+{
+    const char* dot = strrchr(name, '.');
+    return dot != NULL && lstrcmpiA(dot, ".cpg") == 0;
 }
 
 SAFile OpenWindowed(const char* name, const char* access)
 {
-    if (strchr(access, 'w') != NULL || strchr(access, '+') != NULL)
+    if (strchr(access, 'w') != NULL || strchr(access, '+') != NULL || IsCodePageName(name))
         return NULL;
-    HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (handle == INVALID_HANDLE_VALUE)
+    const int fd = OpenHostFileToRead(name);
+    if (fd < 0)
         return NULL;
     WindowedFile* f = new (std::nothrow) WindowedFile;
     if (f == NULL) {
-        CloseHandle(handle);
+        close(fd);
         return NULL;
     }
-    f->handle = handle;
+    f->fd = fd;
     f->position = f->windowStart = 0;
     f->windowSize = 0;
     return (SAFile)f;
@@ -174,10 +213,10 @@ SAOffset SeekWindowed(SAFile file, SAOffset offset, int whence)
     if (whence == SEEK_CUR) {
         base = (LONGLONG)f->position;
     } else if (whence == SEEK_END) {
-        LARGE_INTEGER size;
-        if (!GetFileSizeEx(f->handle, &size))
+        struct stat st;
+        if (fstat(f->fd, &st) != 0)
             return (SAOffset)-1;
-        base = size.QuadPart;
+        base = (LONGLONG)st.st_size;
     }
     const LONGLONG to = base + (LONGLONG)offset;
     if (to < 0)
@@ -199,9 +238,9 @@ int FlushNothing(SAFile)
 int CloseWindowed(SAFile file)
 {
     WindowedFile* f = W(file);
-    const BOOL closed = CloseHandle(f->handle);
+    const int closed = close(f->fd);
     delete f;
-    return closed ? 0 : -1;
+    return closed == 0 ? 0 : -1;
 }
 
 SAHooks g_readHooks = { OpenWindowed, ReadWindowed, WriteNothing, SeekWindowed, TellWindowed,
@@ -360,7 +399,46 @@ SAHooks* Win32ShapeHooks()
     return &g_hooks;
 }
 
-SAHooks* Win32ShapeReadHooks()
+SAHooks* ShapeReadHooks()
 {
     return &g_readHooks;
+}
+
+int OpenHostFileToRead(const char* path)
+{
+    const std::string host = HostName(path);
+    if (host.empty())
+        return -1;
+    int fd;
+    do
+        fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ReadSmallHostFile(const char* path, size_t limit, std::vector<uint8_t>& bytes)
+{
+    const int fd = OpenHostFileToRead(path);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool ok = fstat(fd, &st) == 0 && st.st_size >= 0 && (uint64_t)st.st_size <= limit;
+    if (ok) {
+        bytes.resize((size_t)st.st_size);
+        size_t done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, (off_t)done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? (size_t)n : 0;
+        }
+    }
+    close(fd);
+    return ok;
 }

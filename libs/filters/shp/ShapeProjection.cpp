@@ -1,7 +1,7 @@
 // Finding and reading the .prj beside a shapefile.
 #include "ShapeProjection.h"
+#include "ShapeFiles.h"
 
-#include "libs/filters/common/FilterEntry.h"
 #include "libs/zvproj/PrjWkt.h"
 
 #include <cstring>
@@ -21,8 +21,8 @@ void ReadShapeProjection(const char* shpPath, BoundaryHeader& header)
         prj.resize(dot);
     prj += ".prj";
     std::vector<uint8_t> bytes;
-    if (ReadWholeFile(prj.c_str(), bytes) != ZVI_RESULT_OK ||
-        bytes.empty() || bytes.size() > kMaxPrjBytes || memchr(bytes.data(), 0, bytes.size()) != NULL)
+    if (!ReadSmallHostFile(prj.c_str(), kMaxPrjBytes, bytes) || bytes.empty() ||
+        memchr(bytes.data(), 0, bytes.size()) != NULL)
         return;
     std::string wkt(bytes.begin(), bytes.end());
     ZVProj::PrjProjection read;

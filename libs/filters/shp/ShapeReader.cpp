@@ -11,6 +11,10 @@
 #include <memory>
 #include <string_view>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct ShapeDeleter
@@ -108,14 +112,17 @@ bool Exists(const char* path)
 // when the file is not there, ZVI_RESULT_BAD_FORMAT when it cannot be read or is not valid.
 int CheckShapeHeader(const char* path)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    const int fd = OpenHostFileToRead(path);
+    if (fd < 0)
         return Exists(path) ? ZVI_RESULT_BAD_FORMAT : ZVI_RESULT_FAILED;
     unsigned char h[100];
-    DWORD read = 0;
-    LARGE_INTEGER size = {};
-    bool ok = ReadFile(file, h, sizeof h, &read, NULL) && read == sizeof h && GetFileSizeEx(file, &size);
-    CloseHandle(file);
+    struct stat st;
+    ssize_t got;
+    do
+        got = pread(fd, h, sizeof h, 0);
+    while (got < 0 && errno == EINTR);
+    const bool ok = got == (ssize_t)sizeof h && fstat(fd, &st) == 0;
+    close(fd);
     if (!ok)
         return ZVI_RESULT_BAD_FORMAT;
     auto big = [&](int at) { return (uint32_t)h[at] << 24 | (uint32_t)h[at + 1] << 16 | (uint32_t)h[at + 2] << 8 | h[at + 3]; };
@@ -126,7 +133,7 @@ int CheckShapeHeader(const char* path)
     bool known = false;
     for (uint32_t t : types)
         known |= little(32) == t;
-    const bool valid = big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)size.QuadPart;
+    const bool valid = big(0) == 9994 && little(28) == 1000 && known && (uint64_t)big(24) * 2 <= (uint64_t)st.st_size;
     return valid ? ZVI_RESULT_OK : ZVI_RESULT_BAD_FORMAT;
 }
 
@@ -149,7 +156,7 @@ int CShapeSource::Open(const char* path)
     const int header = CheckShapeHeader(path);
     if (header != ZVI_RESULT_OK)
         return header;
-    m_shp = SHPOpenLL(path, "rb", Win32ShapeReadHooks());
+    m_shp = SHPOpenLL(path, "rb", ShapeReadHooks());
     if (m_shp == NULL)
         return ZVI_RESULT_BAD_FORMAT;
     // Each shape is read into the handle's own buffers, which the next read reuses.
@@ -164,7 +171,7 @@ int CShapeSource::Open(const char* path)
     if (dot != std::string::npos && dbf[dot] == '.')
         dbf.resize(dot);
     dbf += ".dbf";
-    m_dbf = DBFOpenLL(dbf.c_str(), "rb", Win32ShapeReadHooks());
+    m_dbf = DBFOpenLL(dbf.c_str(), "rb", ShapeReadHooks());
     // Without a .dbf the shapes have no identifiers.
     if (m_dbf == NULL && !Exists(dbf.c_str()))
         return ZVI_RESULT_OK;

@@ -144,6 +144,27 @@ TEST_CASE("A .prj beside the shapefile puts its projection and datum into the he
     DeleteFileA(prj.c_str());
 }
 
+TEST_CASE("A shapefile's files are found whatever the case of their names, as Win32 paths are found",
+          "[filters][shp][prj]")
+{
+    Polygons();
+    const std::string dbf = ScratchPath("filters_polygons.dbf"), mixedDbf = ScratchPath("filters_polygons.Dbf");
+    REQUIRE(MoveFileA(dbf.c_str(), mixedDbf.c_str()));
+    const char* wkt = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+                      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+    const std::string prj = WriteScratch("filters_polygons.PRJ", wkt);
+    FilterHarness filter("zvishp.dll");
+    CollectedRun run = filter.RunFile(ScratchPath("FILTERS_Polygons.SHP"), 0x107);
+    CHECK(run.result == ZVI_RESULT_OK);
+    CHECK(run.header.headerFlags == (ZVI_HDR_EXTENTS | ZVI_HDR_PROJECTION | ZVI_HDR_DATUM));
+    REQUIRE(run.objects.size() == 2);
+    CHECK(run.objects[0].pid == "Lakeside");
+    CHECK(run.objects[1].pid == "Islands");
+    CHECK(PointText(run.objects[1].points) == "20,0 20,4 24,4 24,0 20,0 30,5 30,7 32,7 32,5 30,5");
+    DeleteFileA(prj.c_str());
+    MoveFileA(mixedDbf.c_str(), dbf.c_str());
+}
+
 TEST_CASE("Shapefile lines become one curve per part, points and multipoints points", "[filters][shp]")
 {
     std::string lines = WriteShapefile("filters_lines", SHPT_ARC,
@@ -270,7 +291,7 @@ TEST_CASE("Shapefiles opened to read give every read and seek the file's own byt
     for (size_t i = 0; i < bytes.size(); i++)
         bytes[i] = (char)(i * 7 + i / 251);
     const std::string path = WriteScratch("filters_window.bin", bytes);
-    SAHooks* hooks = Win32ShapeReadHooks();
+    SAHooks* hooks = ShapeReadHooks();
     CHECK(hooks->FOpen(path.c_str(), "rb+") == NULL);
     CHECK(hooks->FOpen(ScratchPath("filters_nowhere.bin").c_str(), "rb") == NULL);
     SAFile file = hooks->FOpen(path.c_str(), "rb");
