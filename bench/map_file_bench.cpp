@@ -3,13 +3,16 @@
 // the spread of the runs. Every timed save replaces the map file of the save before, as a user's
 // save over an open map does, and every fwrite replaces the bytes of the one before: both give
 // the replaced file's pages and blocks back to the file system, which is most of the spread of
-// single runs on a busy disk.
+// single runs on a busy disk. The save's rename leaves freeing the replaced file to a thread of
+// low priority, after the timed save; the fwrite frees the bytes it truncates before it writes.
+// That release is over before the fwrite is timed, so that the two never share the time.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "core/services/Memory.h"
 #include "document/PlotDoc.h"
+#include "afxreplacedfile.h"
 #include "core/objects/area.h"
 #include "BenchStats.h"
 #include <cmath>
@@ -108,6 +111,7 @@ int main()
         }
 
         std::vector<char> buffer((size_t)bytes, 'x');
+        CReplacedFile::WaitForRelease();
         SettleFiles();
         t = bench::Now();
         FILE* f = fopen(rawPath, "wb");

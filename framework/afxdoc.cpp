@@ -3,6 +3,7 @@
 #include "afxexcept.h"
 #include "afxfile.h"
 #include "afxprompt.h"
+#include "afxreplacedfile.h"
 #include "afxapp.h"
 #include "afxdoctempl.h"
 #include "afxframe.h"
@@ -40,6 +41,8 @@ CDocument::CDocument()
 
 CDocument::~CDocument()
 {
+    // The program ends after its documents, and so after the release of the files they replaced.
+    CReplacedFile::WaitForRelease();
     // Views still attached no longer have a document.
     POSITION pos = m_viewList.GetHeadPosition();
     while (pos != NULL)
@@ -276,6 +279,13 @@ BOOL CDocument::ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
+    // The rename below would replace a read-only file.
+    DWORD dwAttrib = GetFileAttributesA(lpszPathName);
+    if (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY)) {
+        CFileException fe(CFileException::accessDenied, ERROR_ACCESS_DENIED, lpszPathName);
+        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
     CString folder = FolderOf(lpszPathName);
     char szTemp[MAX_PATH];
     if (GetTempFileNameA(folder.IsEmpty() ? "." : (LPCSTR)folder, "ZVS", 0, szTemp) == 0) {
@@ -314,6 +324,7 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         e->Delete();
         return FALSE;
     }
+    CReplacedFile oldFile(lpszPathName);
     if (!MoveFileExA(szTemp, lpszPathName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         LONG lError = (LONG)GetLastError();
         DeleteFileA(szTemp);
@@ -321,6 +332,7 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
         ReportSaveLoadException(lpszPathName, &fe2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
+    oldFile.ReleaseLater();
     SetModifiedFlag(FALSE);
     return TRUE;
 }

@@ -1,11 +1,15 @@
 #include "afx.h"
 #include "afxdoc.h"
 #include "afxole.h"
+#include "afxreplacedfile.h"
 #include <catch2/catch.hpp>
 #include <ole2.h>
 #include <algorithm>
 #include <cstring>
+#include <dirent.h>
 #include <functional>
+#include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -211,6 +215,100 @@ TEST_CASE("Saving into a missing folder fails without touching anything", "[docu
     CHECK_FALSE(doc.OnSaveDocument(folder.File("nowhere\\plan.zvm")));
     CHECK(script.GetShown().size() == 1);
     CHECK(folder.Files().empty());
+}
+
+TEST_CASE("A save over a file that cannot be replaced is refused and reported, the file unchanged", "[document]")
+{
+    TempFolder folder;
+    CString path = folder.File("kept.zvm");
+    CNoteDoc doc;
+    doc.m_name = "first";
+    REQUIRE(doc.OnSaveDocument(path));
+    std::vector<BYTE> before = ReadAll(path);
+    doc.m_name = "second";
+    doc.SetModifiedFlag();
+
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>()> hold; // makes the file irreplaceable; gives the undo
+    };
+    std::vector<Case> cases = {
+        { "read-only",
+          [&] {
+              SetFileAttributesA(path, FILE_ATTRIBUTE_READONLY);
+              return [&] { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); };
+          } },
+        { "open elsewhere",
+          [&] {
+              auto reader = std::make_shared<CFile>(path, CFile::modeRead | CFile::shareDenyWrite);
+              return [reader] { reader->Close(); };
+          } },
+    };
+    for (const Case& c : cases) {
+        SECTION(c.what)
+        {
+            std::function<void()> undo = c.hold();
+            CPromptScript script;
+            script.AnswerMessageBox(IDOK);
+            CHECK_FALSE(doc.OnSaveDocument(path));
+            REQUIRE(script.GetShown().size() == 1);
+            CHECK(script.GetShown()[0].strText.Find("denied") >= 0);
+            CHECK(doc.IsModified());
+            undo();
+            CHECK(ReadAll(path) == before);
+            CHECK(folder.Files() == std::vector<CString>{ "kept.zvm" });
+            REQUIRE(doc.OnSaveDocument(path));
+            CHECK(ReadAll(path) == Archived(doc));
+        }
+    }
+}
+
+namespace {
+
+// The process's open file descriptors, and how many of them are of deleted files.
+struct OpenFiles
+{
+    int nOpen = 0;
+    int nDeleted = 0;
+    OpenFiles()
+    {
+        DIR* dir = opendir("/proc/self/fd");
+        REQUIRE(dir != NULL);
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            ++nOpen;
+            char link[4096] = {};
+            if (readlinkat(dirfd(dir), entry->d_name, link, sizeof link - 1) > 0 && std::strstr(link, " (deleted)"))
+                ++nDeleted;
+        }
+        closedir(dir);
+    }
+};
+
+} // namespace
+
+TEST_CASE("Saves over one file, many in a row, leave no file open once the replaced ones are let go", "[document]")
+{
+    TempFolder folder;
+    CString path = folder.File("often.zvm");
+    CNoteDoc doc;
+    REQUIRE(doc.OnSaveDocument(path));
+    REQUIRE(doc.OnSaveDocument(path));
+    CReplacedFile::WaitForRelease();
+    OpenFiles before;
+    for (int i = 0; i < 40; ++i) {
+        doc.m_number = i;
+        REQUIRE(doc.OnSaveDocument(path));
+    }
+    CReplacedFile::WaitForRelease();
+    OpenFiles after;
+    CHECK(after.nOpen == before.nOpen);
+    CHECK(after.nDeleted == 0);
+    CNoteDoc reopened;
+    REQUIRE(reopened.OnOpenDocument(path));
+    CHECK(reopened.m_number == 39);
+    CHECK(folder.Files() == std::vector<CString>{ "often.zvm" });
 }
 
 TEST_CASE("Files that cannot be read leave an empty document and are reported", "[document]")
