@@ -1,7 +1,6 @@
 #include "afx.h"
 #include "afxdoc.h"
 #include "afxole.h"
-#include "afxreplacedfile.h"
 #include <catch2/catch.hpp>
 #include <ole2.h>
 #include <algorithm>
@@ -288,20 +287,23 @@ struct OpenFiles
 
 } // namespace
 
-TEST_CASE("Saves over one file, many in a row, leave no file open once the replaced ones are let go", "[document]")
+TEST_CASE("Saves over one file, many in a row, leave no file open once their document is gone", "[document]")
 {
     TempFolder folder;
     CString path = folder.File("often.zvm");
-    CNoteDoc doc;
-    REQUIRE(doc.OnSaveDocument(path));
-    REQUIRE(doc.OnSaveDocument(path));
-    CReplacedFile::WaitForRelease();
-    OpenFiles before;
-    for (int i = 0; i < 40; ++i) {
-        doc.m_number = i;
-        REQUIRE(doc.OnSaveDocument(path));
+    {
+        CNoteDoc first;
+        REQUIRE(first.OnSaveDocument(path));
+        REQUIRE(first.OnSaveDocument(path));
     }
-    CReplacedFile::WaitForRelease();
+    OpenFiles before;
+    {
+        CNoteDoc doc;
+        for (int i = 0; i < 40; ++i) {
+            doc.m_number = i;
+            REQUIRE(doc.OnSaveDocument(path));
+        }
+    }
     OpenFiles after;
     CHECK(after.nOpen == before.nOpen);
     CHECK(after.nDeleted == 0);
