@@ -5,7 +5,8 @@
 // the replaced file's pages and blocks back to the file system, which is most of the spread of
 // single runs on a busy disk. The save's rename leaves freeing the replaced file to a thread of
 // low priority, after the timed save; the fwrite frees the bytes it truncates before it writes.
-// That release is over before the fwrite is timed, so that the two never share the time.
+// The bench waits for that release before the timed load, since on one core the two would share
+// the processor and the journal, and prints how long it waited.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/DisplayList.h"
@@ -15,6 +16,7 @@
 #include "afxreplacedfile.h"
 #include "core/objects/area.h"
 #include "BenchStats.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -87,7 +89,7 @@ int main()
         fclose(f);
     }
 
-    std::vector<double> save, load, write, read;
+    std::vector<double> save, release, load, write, read;
     for (int run = 0; run < kRuns; ++run) {
         SettleFiles();
         auto t = bench::Now();
@@ -96,6 +98,9 @@ int main()
             return 1;
         }
         save.push_back(bench::SecondsSince(t));
+        t = bench::Now();
+        CReplacedFile::WaitForRelease();
+        release.push_back(bench::SecondsSince(t));
         bytes = FileSize(mapPath);
 
         std::unique_ptr<CPlotDoc> loaded(new CPlotDoc);
@@ -111,7 +116,6 @@ int main()
         }
 
         std::vector<char> buffer((size_t)bytes, 'x');
-        CReplacedFile::WaitForRelease();
         SettleFiles();
         t = bench::Now();
         FILE* f = fopen(rawPath, "wb");
@@ -135,6 +139,8 @@ int main()
     printf("%d areas x %d vertices, %lld bytes, medians of %d runs\n", kAreas, kVertices, bytes, kRuns);
     bench::ReportRatio("map-save", "fwrite", save, write, 2.0);
     bench::ReportRatio("map-load", "fread", load, read, 3.0);
+    printf("replaced file let go %.3f s after the save (median; at most %.3f s)\n", bench::Median(release),
+           *std::max_element(release.begin(), release.end()));
     DeleteFileA(mapPath);
     remove(rawPath);
     return 0;
