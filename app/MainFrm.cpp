@@ -1,5 +1,7 @@
 #include "MainFrm.h"
 
+#include <afxres.h>
+
 #include "Map.h"
 #include "view/CurrentDocGuard.h"
 #include "document/CurrentDoc.h"
@@ -381,13 +383,22 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu)
 void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 {
     CMDIFrameWnd::OnMenuSelect(nItemID, nFlags, hSysMenu);
-    if (nItemID == 0xFFFF && hSysMenu == NULL && m_nSavedPaneWidth != -1) {
+    // A closed menu: flags 0xFFFF and no menu (the system sends item 0 with them).
+    if (nFlags == 0xFFFF && hSysMenu == NULL && m_nSavedPaneWidth != -1) {
         m_wndStatusBar.SetPaneInfo(0, m_nSavedPaneId, m_nSavedPaneStyle, m_nSavedPaneWidth);
         m_nSavedPaneWidth = -1;
         m_bMenuSelect = FALSE;
     } else {
         m_bMenuSelect = TRUE;
     }
+}
+
+void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
+{
+    if (nID == AFX_IDS_IDLEMESSAGE)
+        rMessage = m_wndStatusBar.GetIdleText();
+    else
+        CMDIFrameWnd::GetMessageString(nID, rMessage);
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)

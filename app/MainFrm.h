@@ -21,6 +21,9 @@ public:
     BOOL PreCreateWindow(CREATESTRUCTA& cs) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The idle message (a menu closed, the mouse off a toolbar button) is the status bar's idle
+    // text, the selection's, instead of the framework's "Ready".
+    void GetMessageString(UINT nID, CString& rMessage) const override;
     CMapStatusBar& GetStatusBar() { return m_wndStatusBar; }
     CPidToolBar& GetPidToolBar() { return m_wndPidBar; }
     // In the order Main, Data, Drawings, Maps, Accessories, Properties (the Toolbars dialog's).

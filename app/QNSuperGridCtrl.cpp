@@ -178,6 +178,12 @@ void CQNSuperGridCtrl::SetupColumns()
         InsertColumn(c, kColumns[c].heading, LVCFMT_LEFT, kColumns[c].width * tm.tmAveCharWidth, c);
 }
 
+void CQNSuperGridCtrl::SetDisplayList(DisplayList* list)
+{
+    m_pList = list;
+    m_rowIndex.Reset();
+}
+
 void CQNSuperGridCtrl::FillFromList()
 {
     SendMessage(WM_SETREDRAW, FALSE);
@@ -237,11 +243,6 @@ void CQNSuperGridCtrl::SelectObjectRow(DisplayObject* object, BOOL select, BOOL 
     SetRowSelected(row, select, ensureVisible);
     if (::GetKeyState(VK_SHIFT) >= 0)
         m_nAnchorRow = row;
-}
-
-int CQNSuperGridCtrl::GetObjectRow(DisplayObject* object) const
-{
-    return m_pList != NULL && object != NULL ? m_pList->GetIndexOf(object, TRUE) : -1;
 }
 
 void CQNSuperGridCtrl::InsertObjectRow(DisplayObject* object)

@@ -45,7 +45,7 @@ public:
     CQNSuperGridCtrl();
 
     void SetupColumns();
-    void SetDisplayList(DisplayList* list) { m_pList = list; }
+    void SetDisplayList(DisplayList* list);
     void FillFromList();
     void SyncSelection();
     void SelectObjectRow(DisplayObject* object, BOOL select, BOOL ensureVisible);
@@ -57,7 +57,6 @@ public:
     void RedrawGrid();
     void EnsureObjectVisible(DisplayObject* object);
     DisplayObject* GetObjectAtRow(int row) const { return GetRowObject(row); }
-    int GetObjectRow(DisplayObject* object) const;
     void RunPropertyReport();
     // A header click on the column: the Sort dialog and the sort (one undo step).
     void SortColumn(int column);

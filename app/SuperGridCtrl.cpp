@@ -74,12 +74,14 @@ END_MESSAGE_MAP()
 CSuperGridCtrl::CSuperGridCtrl()
     : m_pList(NULL), m_cxSmallIcon(16), m_cySmallIcon(16), m_nFocusColumn(0), m_nAnchorRow(0), m_nDragSource(-1),
       m_nDropRow(-1), m_bDragging(FALSE), m_hSmallImages(NULL), m_cxMarker(8), m_cyMarker(11), m_hDragCursor(NULL),
-      m_hNoDropCursor(NULL), m_bScrollTimer(FALSE), m_nHighlightRow(-1)
+      m_hNoDropCursor(NULL), m_bScrollTimer(FALSE), m_nHighlightRow(-1), m_hPictures(NULL), m_hPicturesBitmap(NULL),
+      m_hPicturesOldBitmap(NULL), m_picturesBack(0), m_nPictureIcons(0)
 {
 }
 
 CSuperGridCtrl::~CSuperGridCtrl()
 {
+    FreePictures();
     for (GridRowNode* node : m_nodes)
         delete node;
 }
@@ -183,7 +185,12 @@ void CSuperGridCtrl::RedrawRow(int row)
 
 DisplayObject* CSuperGridCtrl::GetRowObject(int row) const
 {
-    return m_pList != NULL && row >= 0 ? m_pList->GetObjectAt(row, TRUE) : NULL;
+    return m_rowIndex.ObjectAt(m_pList, row);
+}
+
+int CSuperGridCtrl::GetObjectRow(DisplayObject* object) const
+{
+    return m_rowIndex.RowOf(m_pList, object);
 }
 
 // Cells.
@@ -269,6 +276,49 @@ void CSuperGridCtrl::EditCell(int row, int column)
 
 // Drawing.
 
+void CSuperGridCtrl::FreePictures()
+{
+    if (m_hPictures != NULL) {
+        ::SelectObject(m_hPictures, m_hPicturesOldBitmap);
+        ::DeleteDC(m_hPictures);
+    }
+    if (m_hPicturesBitmap != NULL)
+        ::DeleteObject(m_hPicturesBitmap);
+    m_hPictures = NULL;
+    m_hPicturesBitmap = NULL;
+    m_hPicturesOldBitmap = NULL;
+}
+
+BOOL CSuperGridCtrl::PreparePictures()
+{
+    COLORREF back = ::GetSysColor(COLOR_WINDOW);
+    if (m_hPictures != NULL && back == m_picturesBack)
+        return TRUE;
+    FreePictures();
+    m_nPictureIcons = ImageList_GetImageCount(m_hSmallImages);
+    int width = m_nPictureIcons * m_cxSmallIcon + 2 * m_cxMarker;
+    int height = std::max(m_cySmallIcon, m_cyMarker);
+    CClientDC screen(this);
+    m_hPictures = ::CreateCompatibleDC(screen.m_hDC);
+    m_hPicturesBitmap = ::CreateCompatibleBitmap(screen.m_hDC, width, height);
+    if (m_hPictures == NULL || m_hPicturesBitmap == NULL) {
+        FreePictures();
+        return FALSE;
+    }
+    m_hPicturesOldBitmap = ::SelectObject(m_hPictures, m_hPicturesBitmap);
+    m_picturesBack = back;
+    RECT all = {0, 0, width, height};
+    HBRUSH brush = ::CreateSolidBrush(back);
+    ::FillRect(m_hPictures, &all, brush);
+    ::DeleteObject(brush);
+    for (int i = 0; i < m_nPictureIcons; ++i)
+        ImageList_Draw(m_hSmallImages, i, m_hPictures, i * m_cxSmallIcon, 0, ILD_TRANSPARENT);
+    for (int i = 0; i < 2 && m_markers.GetSafeHandle() != NULL; ++i)
+        ImageList_Draw(m_markers, i, m_hPictures, m_nPictureIcons * m_cxSmallIcon + i * m_cxMarker, 0,
+                       ILD_TRANSPARENT);
+    return TRUE;
+}
+
 LPCSTR CSuperGridCtrl::ShortenText(CDC* pDC, LPCSTR text, int width, int margin)
 {
     static std::string buffer;
@@ -335,11 +385,14 @@ void CSuperGridCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     // Type icon, one indent step in, cut two pixels before the end of the first column.
     int iconX = rcBounds.left + m_cxSmallIcon;
     int iconY = rcBounds.top + (rcBounds.Height() - m_cySmallIcon) / 2;
+    BOOL pictures = PreparePictures();
     if (image >= 0 && iconX < firstEnd - 2) {
         int width = std::min(m_cxSmallIcon, firstEnd - 2 - iconX);
-        UINT style = ILD_TRANSPARENT | ((item.state & LVIS_DROPHILITED) ? ILD_BLEND50 : 0);
-        ImageList_DrawEx(m_hSmallImages, image, pDC->m_hDC, iconX, iconY, width, m_cySmallIcon, CLR_NONE, CLR_DEFAULT,
-                         style);
+        if (pictures && image < m_nPictureIcons && !(item.state & LVIS_DROPHILITED))
+            ::BitBlt(dis->hDC, iconX, iconY, width, m_cySmallIcon, m_hPictures, image * m_cxSmallIcon, 0, SRCCOPY);
+        else
+            ImageList_DrawEx(m_hSmallImages, image, pDC->m_hDC, iconX, iconY, width, m_cySmallIcon, CLR_NONE,
+                             CLR_DEFAULT, ILD_TRANSPARENT | ((item.state & LVIS_DROPHILITED) ? ILD_BLEND50 : 0));
     }
 
     // Background from the label on.
@@ -355,8 +408,14 @@ void CSuperGridCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
         DisplayObject* object = GetRowObject(row);
         int mx = rcBounds.left + (m_cxSmallIcon - m_cxMarker) / 2;
         int my = rcBounds.top + (rcBounds.Height() - m_cyMarker) / 2;
-        if (object != NULL && mx + m_cxMarker < firstEnd)
-            m_markers.Draw(pDC, object->IsHidden() ? 0 : 1, CPoint(mx, my), ILD_TRANSPARENT);
+        int marker = object != NULL && object->IsHidden() ? 0 : 1;
+        if (object != NULL && mx + m_cxMarker < firstEnd) {
+            if (pictures)
+                ::BitBlt(dis->hDC, mx, my, m_cxMarker, m_cyMarker, m_hPictures,
+                         m_nPictureIcons * m_cxSmallIcon + marker * m_cxMarker, 0, SRCCOPY);
+            else
+                m_markers.Draw(pDC, marker, CPoint(mx, my), ILD_TRANSPARENT);
+        }
     }
 
     HFONT font = GetFont();

@@ -9,6 +9,7 @@
 #include <afximagelist.h>
 #include <afxwin.h>
 #include <vector>
+#include "ObjectRowIndex.h"
 
 class DisplayList;
 class DisplayObject;
@@ -52,8 +53,10 @@ public:
     BOOL IsDragging() const { return m_bDragging; }
     int GetDropRow() const { return m_nDropRow; }
 
-    // The row's object: the list's objects from its tail, ID labels skipped.
+    // The row's object: the list's objects from its tail, ID labels skipped; NULL past the end.
     DisplayObject* GetRowObject(int row) const;
+    // The object's row, -1 when the grid does not list it.
+    int GetObjectRow(DisplayObject* object) const;
     BOOL IsCellEditable(int row, int column);
     // A PID or SID cell edits its label object; TRUE when it did.
     BOOL EditLabelObject(int row, int column);
@@ -104,8 +107,14 @@ protected:
     void MoveSelectionInOrder(void (*move)(), BOOL scrollFirst);
     void EnsureFirstSelectedVisible();
     void RefreshPrismIfArea(BOOL anyArea);
+    // The type icons and then the two visibility markers drawn once over the window colour
+    // (again when that colour changes), for the rows to copy; FALSE when they cannot be.
+    BOOL PreparePictures();
+    void FreePictures();
 
     DisplayList* m_pList;
+    // Rows to objects and back, rebuilt when the list has changed.
+    mutable ObjectRowIndex m_rowIndex;
     int m_cxSmallIcon;
     int m_cySmallIcon;
     std::vector<GridRowNode*> m_nodes;
@@ -122,4 +131,9 @@ protected:
     HCURSOR m_hNoDropCursor;
     BOOL m_bScrollTimer;
     int m_nHighlightRow;
+    HDC m_hPictures;
+    HBITMAP m_hPicturesBitmap;
+    HGDIOBJ m_hPicturesOldBitmap;
+    COLORREF m_picturesBack;
+    int m_nPictureIcons;
 };

@@ -1,13 +1,21 @@
 // Doubly linked lists of pointers: CPtrList, CObList and CTypedPtrList. A POSITION is a node,
 // so it stays valid until that node itself is removed. Nodes come from blocks the list owns, each
 // twice the last up to kMaxBlock nodes; removed nodes are reused, and the blocks are freed when
-// the list becomes empty.
+// the list becomes empty. Every link, unlink and SetAt gives the list a new change stamp, so that
+// an index kept beside a list knows when it is stale.
 #pragma once
 #include "afxobject.h"
 #include "afxexcept.h"
 
 struct AfxListPosition;
 typedef AfxListPosition* POSITION;
+
+// A stamp no list had before (of the user-interface thread's lists).
+inline DWORD AfxNewListStamp()
+{
+    static DWORD s_nLast = 0;
+    return ++s_nLast;
+}
 
 template <class TYPE>
 class CPointerList : public CObject
@@ -25,13 +33,15 @@ public:
     explicit CPointerList(int nBlockSize = 10)
         : m_pHead(NULL), m_pTail(NULL), m_nCount(0), m_pFree(NULL), m_pBlocks(NULL),
           m_nFirstBlock(nBlockSize < 1 ? 1 : nBlockSize > kMaxBlock ? kMaxBlock : nBlockSize),
-          m_nNextBlock(m_nFirstBlock)
+          m_nNextBlock(m_nFirstBlock), m_nStamp(AfxNewListStamp())
     {
     }
     ~CPointerList() override { RemoveAll(); }
 
     int GetCount() const { return m_nCount; }
     BOOL IsEmpty() const { return m_nCount == 0; }
+    // New with every change of the elements or their order; never that of another list.
+    DWORD GetChangeStamp() const { return m_nStamp; }
 
     // The head and tail accessors raise CNotSupportedException on an empty list.
     TYPE& GetHead() { return NonEmpty(m_pHead)->data; }
@@ -66,6 +76,7 @@ public:
         m_pHead = m_pTail = m_pFree = NULL;
         m_nCount = 0;
         m_nNextBlock = m_nFirstBlock;
+        m_nStamp = AfxNewListStamp();
     }
 
     POSITION GetHeadPosition() const { return (POSITION)m_pHead; }
@@ -97,7 +108,11 @@ public:
 
     TYPE& GetAt(POSITION position) { return At(position)->data; }
     TYPE GetAt(POSITION position) const { return At(position)->data; }
-    void SetAt(POSITION pos, TYPE newElement) { At(pos)->data = newElement; }
+    void SetAt(POSITION pos, TYPE newElement)
+    {
+        At(pos)->data = newElement;
+        m_nStamp = AfxNewListStamp();
+    }
     void RemoveAt(POSITION position) { Unlink(At(position)); }
 
     // With a NULL position the element goes to the head (InsertBefore) or the tail (InsertAfter).
@@ -183,6 +198,7 @@ private:
         else
             m_pTail = p;
         ++m_nCount;
+        m_nStamp = AfxNewListStamp();
     }
     void Unlink(Node* p)
     {
@@ -195,6 +211,7 @@ private:
         else
             m_pTail = p->pPrev;
         --m_nCount;
+        m_nStamp = AfxNewListStamp();
         if (m_nCount == 0) {
             RemoveAll();
             return;
@@ -210,6 +227,7 @@ private:
     Node* m_pBlocks;    // the newest block; each block's first node links the one before
     int m_nFirstBlock;
     int m_nNextBlock;
+    DWORD m_nStamp;
 };
 
 class CPtrList : public CPointerList<void*>

@@ -125,15 +125,19 @@ TEST_CASE("While a menu is open pane 0 spans the status bar")
     bar.GetPaneInfo(0, id, style, width);
     const int normalWidth = width;
     HMENU menu = ::GetSubMenu(::GetMenu(f.hwnd()), 0);
-    f.frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), (LPARAM)::GetMenu(f.hwnd()));
-    f.frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)menu, 0);
-    bar.GetPaneInfo(0, id, style, width);
-    CHECK(width == 16384);
-    CHECK(style == (SBPS_STRETCH | SBPS_NOBORDERS));
-    f.frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0xFFFF, 0xFFFF), 0);
-    bar.GetPaneInfo(0, id, style, width);
-    CHECK(width == normalWidth);
-    CHECK(style == SBPS_STRETCH);
+    // The close comes with flags 0xFFFF and no menu, its item 0xFFFF or (as Wine sends it) 0.
+    for (UINT closingItem : {0xFFFFu, 0u}) {
+        CAPTURE(closingItem);
+        f.frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, MF_POPUP), (LPARAM)::GetMenu(f.hwnd()));
+        f.frame->SendMessage(WM_INITMENUPOPUP, (WPARAM)menu, 0);
+        bar.GetPaneInfo(0, id, style, width);
+        CHECK(width == 16384);
+        CHECK(style == (SBPS_STRETCH | SBPS_NOBORDERS));
+        f.frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(closingItem, 0xFFFF), 0);
+        bar.GetPaneInfo(0, id, style, width);
+        CHECK(width == normalWidth);
+        CHECK(style == SBPS_STRETCH);
+    }
 }
 
 TEST_CASE("The Toolbars dialog shows and hides the toolbars; the manager toggles")

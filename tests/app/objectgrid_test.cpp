@@ -10,10 +10,13 @@
 #include "core/services/HandleGuard.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
+#include "document/ObjectOps.h"
 #include "document/undo.h"
 #include "resources/resource.h"
 #include "view/ImagingTable.h"
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,10 +130,21 @@ struct GridFixture {
         Grid().SendMessage(WM_LBUTTONDOWN, flags, MAKELPARAM(p.x, p.y));
         Grid().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
     }
+    // The focus on the window, waited for: keys and the end of an in-place edit follow it.
+    void FocusOn(HWND window)
+    {
+        REQUIRE(wait::Until(
+            [&] {
+                if (::GetFocus() != window)
+                    ::SetFocus(window);
+                return ::GetFocus() == window;
+            },
+            wait::kCapMs, wait::PumpMessages));
+    }
     // A key as the message loop gives it: first the pre-translation, then the window.
     void Key(UINT vk)
     {
-        Grid().SetFocus();
+        FocusOn(Grid().m_hWnd);
         MSG msg = {Grid().m_hWnd, WM_KEYDOWN, vk, 1};
         if (!frame->PreTranslateMessage(&msg) && !CWnd::WalkPreTranslateTree(frame->m_hWnd, &msg))
             Grid().SendMessage(WM_KEYDOWN, vk, 1);
@@ -204,6 +218,160 @@ TEST_CASE("Object grid rows, columns and shortened texts")
         }
     }
     ::SelectObject(dc.m_hDC, old);
+}
+
+TEST_CASE("Object grid rows find their objects and back after every kind of list change")
+{
+    GridFixture g(5);
+    DisplayList* list = g.layer->m_pObjects;
+    // Each row against a walk of the list from its tail, ID labels skipped; the number of rows.
+    auto checkRows = [&] {
+        int rows = 0;
+        for (POSITION pos = list->GetTailPosition(); pos != NULL;) {
+            DisplayObject* object = list->GetPrevObject(pos);
+            if (object->IsIDLabel()) {
+                CHECK(g.Grid().GetObjectRow(object) == -1);
+                continue;
+            }
+            CHECK(g.Grid().GetObjectAtRow(rows) == object);
+            CHECK(g.Grid().GetObjectRow(object) == rows);
+            ++rows;
+        }
+        CHECK(g.Grid().GetObjectAtRow(rows) == NULL);
+        CHECK(g.Grid().GetObjectAtRow(-1) == NULL);
+        return rows;
+    };
+    auto selectOnly = [&](DisplayObject* object) {
+        CSelectionHandlesGuard handles(FALSE);
+        list->DeselectAll(FALSE);
+        object->Select(FALSE, FALSE, FALSE, FALSE);
+        list->RefreshSelectionStats();
+    };
+    struct Case {
+        const char* name;
+        bool updates;   // whether the manager follows the change
+        std::function<void()> change;
+    } cases[] = {
+        {"a point added in front", true, [&] { list->AddObject(new DL_Point); }},
+        {"a point added while the manager does not follow", false, [&] { list->AddObject(new DL_Point); }},
+        {"the front point deleted", true, [&] {
+             selectOnly(g.points.back());
+             CUndoScope scope(IDS_UNDO_DELETION);
+             scope.End(DeleteSelectedObjects(g.layer) > 0);
+         }},
+        {"the deletion undone", true, [&] { REQUIRE(Undo()); }},
+        {"the middle point sent to the back", true, [&] {
+             selectOnly(g.points[2]);
+             MoveSelectionToBack();
+         }},
+        {"the back point brought forward", true, [&] {
+             selectOnly(g.points[2]);
+             MoveSelectionForward();
+         }},
+        {"sorted by PID, descending", true, [&] { list->SortByPID(TRUE, TRUE); }},
+        {"the sort undone", true, [&] {
+             CUndoScope scope(IDS_UNDO_ORDER_CHANGE);
+             scope.End(list->SortByPID(FALSE, TRUE));
+             REQUIRE(Undo());
+         }},
+    };
+    checkRows();
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        // The index is built before the change.
+        REQUIRE(g.Grid().GetObjectAtRow(0) != NULL);
+        if (!c.updates)
+            g.Bar().DisableUpdates();
+        const int itemsBefore = g.Grid().GetItemCount();
+        c.change();
+        g.Bar().EnableUpdates();
+        const int rows = checkRows();
+        CHECK(g.Grid().GetItemCount() == (c.updates ? rows : itemsBefore));
+        g.Bar().Refresh(&g.doc);
+        CHECK(g.Grid().GetItemCount() == checkRows());
+    }
+}
+
+TEST_CASE("Object grid rows cover the type icon's and the marker's boxes whatever was under them")
+{
+    GridFixture g(2);
+    CQNSuperGridCtrl& grid = g.Grid();
+    CRect client, row, label;
+    grid.GetClientRect(&client);
+    REQUIRE(grid.GetItemRect(0, &row, LVIR_BOUNDS));
+    grid.GetItemRect(0, &label, LVIR_LABEL);
+    // The marker centred in the first indent step, the icon in the second.
+    const int icon = 16;
+    const CRect markerBox(row.left + 4, row.top + (row.Height() - 11) / 2, row.left + 12,
+                          row.top + (row.Height() - 11) / 2 + 11);
+    const CRect iconBox(row.left + icon, row.top + (row.Height() - icon) / 2, row.left + 2 * icon,
+                        row.top + (row.Height() - icon) / 2 + icon);
+    REQUIRE(iconBox.right <= label.left + 2);
+
+    // Row 0 painted into a memory context holding what was there before, or a plain colour.
+    CClientDC screen(&grid);
+    struct Canvas {
+        HDC dc;
+        HBITMAP bitmap;
+        HGDIOBJ old;
+    };
+    auto canvas = [&](COLORREF fill) {
+        Canvas c;
+        c.dc = ::CreateCompatibleDC(screen.m_hDC);
+        c.bitmap = ::CreateCompatibleBitmap(screen.m_hDC, client.Width(), client.Height());
+        c.old = ::SelectObject(c.dc, c.bitmap);
+        HBRUSH brush = ::CreateSolidBrush(fill);
+        ::FillRect(c.dc, &client, brush);
+        ::DeleteObject(brush);
+        return c;
+    };
+    auto paint = [&](Canvas& c) {
+        DRAWITEMSTRUCT dis = {};
+        dis.CtlType = ODT_LISTVIEW;
+        dis.itemID = 0;
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.hwndItem = grid.m_hWnd;
+        dis.hDC = c.dc;
+        dis.rcItem = row;
+        grid.DrawItem(&dis);
+    };
+    auto pixels = [](Canvas& c, const CRect& box) {
+        std::vector<COLORREF> out;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x)
+                out.push_back(::GetPixel(c.dc, x, y));
+        return out;
+    };
+    auto release = [](Canvas& c) {
+        ::SelectObject(c.dc, c.old);
+        ::DeleteObject(c.bitmap);
+        ::DeleteDC(c.dc);
+    };
+
+    Canvas magenta = canvas(RGB(255, 0, 255)), green = canvas(RGB(0, 255, 0));
+    paint(magenta);
+    paint(green);
+    for (const CRect& box : {iconBox, markerBox}) {
+        CAPTURE(box.left);
+        const std::vector<COLORREF> shown = pixels(magenta, box);
+        CHECK(shown == pixels(green, box));
+        // The pictures' transparent parts show the window colour.
+        const COLORREF window = ::GetSysColor(COLOR_WINDOW);
+        CHECK(std::count(shown.begin(), shown.end(), window) > 0);
+        CHECK(std::count(shown.begin(), shown.end(), window) < (long)shown.size());
+    }
+
+    // Hidden: the marker painted over the visible one shows nothing of it.
+    const std::vector<COLORREF> visible = pixels(magenta, markerBox);
+    g.points[1]->Show(FALSE, FALSE);
+    REQUIRE(g.points[1]->IsHidden());
+    Canvas fresh = canvas(RGB(255, 0, 255));
+    paint(magenta);
+    paint(fresh);
+    CHECK(pixels(magenta, markerBox) == pixels(fresh, markerBox));
+    CHECK(pixels(magenta, markerBox) != visible);
+    for (Canvas* c : {&magenta, &green, &fresh})
+        release(*c);
 }
 
 TEST_CASE("Object grid clicks and keys mirror into the map selection")
@@ -308,7 +476,7 @@ TEST_CASE("Object grid markers, Space and Delete")
         }
         REQUIRE(g.Selected() == "P5,P4,P3,P2,P1");
         const CString before = g.UndoText();
-        g.Grid().SetFocus();
+        g.FocusOn(g.Grid().m_hWnd);
         NMLVKEYDOWN key = {};
         key.hdr.hwndFrom = g.Grid().m_hWnd;
         key.hdr.idFrom = IDC_OBJECT_GRID;
@@ -465,7 +633,7 @@ TEST_CASE("Property grid in-place edits store the PID")
     edit->GetWindowText(text, sizeof text);
     CHECK(CString(text) == "P2");
     edit->SetWindowText("North");
-    g.Grid().SetFocus();
+    g.FocusOn(g.Grid().m_hWnd);
     CHECK(g.Pid(g.points[1]) == "North");
     CHECK(g.Grid().GetDlgItem(IDC_INPLACE_EDIT) == NULL);
 
@@ -484,7 +652,7 @@ TEST_CASE("Property grid in-place edits store the PID")
     REQUIRE(edit != NULL);
     edit->GetWindowText(text, sizeof text);
     CHECK(CString(text) == "North");
-    g.Grid().SetFocus();
+    g.FocusOn(g.Grid().m_hWnd);
 }
 
 TEST_CASE("The Object Properties report")

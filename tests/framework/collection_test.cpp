@@ -1,5 +1,6 @@
 #include "afx.h"
 #include <catch2/catch.hpp>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -77,6 +78,37 @@ TEST_CASE("list inserts, finds and replaces")
     CHECK(list.IsEmpty());
     CHECK(list.GetHeadPosition() == NULL);
     CHECK_THROWS_AS(list.RemoveHead(), CNotSupportedException*);
+}
+
+TEST_CASE("every change of a list's elements or order gives it a new stamp; reading does not")
+{
+    CPtrList list, other;
+    CHECK(list.GetChangeStamp() != other.GetChangeStamp());
+    POSITION second = NULL;
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool changes;
+    } steps[] = {
+        {"AddTail", [&] { list.AddTail(P(1)); }, true},
+        {"AddHead", [&] { second = list.AddHead(P(0)); }, true},
+        {"InsertAfter", [&] { list.InsertAfter(second, P(2)); }, true},
+        {"InsertBefore", [&] { list.InsertBefore(NULL, P(3)); }, true},
+        {"walks and finds", [&] { Forward(list), Backward(list), list.Find(P(2)), list.FindIndex(1); }, false},
+        {"SetAt", [&] { list.SetAt(second, P(9)); }, true},
+        {"RemoveAt", [&] { list.RemoveAt(second); }, true},
+        {"RemoveHead", [&] { list.RemoveHead(); }, true},
+        {"RemoveTail", [&] { list.RemoveTail(); }, true},
+        {"the last one out", [&] { list.RemoveHead(); }, true},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        const DWORD before = list.GetChangeStamp();
+        step.run();
+        CHECK((list.GetChangeStamp() != before) == step.changes);
+        CHECK(list.GetChangeStamp() != other.GetChangeStamp());
+    }
+    CHECK(list.IsEmpty());
 }
 
 TEST_CASE("a list of many blocks reuses removed nodes and starts again once emptied")

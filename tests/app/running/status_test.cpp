@@ -3,6 +3,7 @@
 
 #include "app/LayerManagerBar.h"
 #include "data/QueryDlg.h"
+#include "resources/resource.h"
 #include "ui/LayerDlg.h"
 #include "ui/UnionAreasDlg.h"
 
@@ -278,4 +279,91 @@ TEST_CASE("The size and selection panes follow a vertex deleted in Reshape", "[s
     const PanesAfresh afresh = ShownAfresh();
     CHECK(measure == afresh.measure);
     CHECK(message == afresh.message);
+}
+
+namespace {
+
+// What closes the menu once its popup shows: EndMenu alone (nothing chosen), or with a command
+// posted first, as the system posts the chosen item's command.
+UINT g_chosenCommand = 0;
+DWORD g_menuStart = 0;
+bool g_menuShown = false;
+
+void CALLBACK CloseMenuWhenShown(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND popup = FindWindowA("#32768", NULL);
+    g_menuShown = popup != NULL && IsWindowVisible(popup);
+    if (!g_menuShown && GetTickCount() - g_menuStart < wait::kCapMs)
+        return;
+    KillTimer(NULL, timer);
+    if (g_chosenCommand != 0)
+        Frame().PostMessage(WM_COMMAND, g_chosenCommand);
+    EndMenu();
+}
+
+// The main frame's menu opened as Alt and the letter open it, and closed from its own loop;
+// whether its popup showed.
+bool OpenAndCloseMenu(char letter, UINT chosenCommand)
+{
+    g_chosenCommand = chosenCommand;
+    g_menuStart = GetTickCount();
+    g_menuShown = false;
+    SetTimer(NULL, 0, 20, CloseMenuWhenShown);
+    Frame().SendMessage(WM_SYSCOMMAND, SC_KEYMENU, letter);
+    PumpWaiting();
+    return g_menuShown;
+}
+
+} // namespace
+
+TEST_CASE("A closed menu, a closed error box and a left toolbar button leave the selection's text in the message pane", "[status]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("three", 3, 1, 4));
+    Command(ID_SELECT_ALL);
+    REQUIRE(Pane(STATUS_PANE_MESSAGE) == "3 Objects Selected");
+    UINT id = 0, style = 0;
+    int width = 0;
+    Frame().GetStatusBar().GetPaneInfo(STATUS_PANE_MESSAGE, id, style, width);
+
+    SECTION("a menu closed without a choice")
+    {
+        REQUIRE(OpenAndCloseMenu('f', 0));
+    }
+    SECTION("a menu choice whose command reports an error")
+    {
+        // Help > Index with no help file beside the program: message 5015.
+        LPCSTR help = GetMapApp()->m_pszHelpFilePath;
+        REQUIRE((help == NULL || GetFileAttributesA(help) == INVALID_FILE_ATTRIBUTES));
+        CPromptScript script;
+        std::string error;
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[256] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            error = text;
+        });
+        REQUIRE(OpenAndCloseMenu('h', ID_HELP_INDEX));
+        REQUIRE(WaitFor([&] { return script.GetPendingCount() == 0; }));
+        CHECK_FALSE(error.empty());
+    }
+    SECTION("the mouse off a toolbar button whose prompt showed")
+    {
+        CToolBar* bar = Frame().GetToolBar(0);
+        NMTBHOTITEM hot = {};
+        hot.hdr.hwndFrom = bar->m_hWnd;
+        hot.hdr.idFrom = (UINT_PTR)bar->GetDlgCtrlID();
+        hot.hdr.code = TBN_HOTITEMCHANGE;
+        hot.idNew = ID_FILE_OPEN;
+        ::SendMessageA(::GetParent(bar->m_hWnd), WM_NOTIFY, hot.hdr.idFrom, (LPARAM)&hot);
+        REQUIRE(Pane(STATUS_PANE_MESSAGE) != "3 Objects Selected");
+        hot.dwFlags = HICF_LEAVING;
+        ::SendMessageA(::GetParent(bar->m_hWnd), WM_NOTIFY, hot.hdr.idFrom, (LPARAM)&hot);
+    }
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "3 Objects Selected");
+    // The message pane is back to its width beside the other panes.
+    UINT idAfter = 0, styleAfter = 0;
+    int widthAfter = 0;
+    Frame().GetStatusBar().GetPaneInfo(STATUS_PANE_MESSAGE, idAfter, styleAfter, widthAfter);
+    CHECK(styleAfter == style);
+    CHECK(widthAfter == width);
 }
