@@ -395,7 +395,8 @@ void CMainFrame::OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu)
 
 void CMainFrame::GetMessageString(UINT nID, CString& rMessage) const
 {
-    if (nID == AFX_IDS_IDLEMESSAGE)
+    // The idle text is the selection's while a window is open; "Ready" otherwise.
+    if (nID == AFX_IDS_IDLEMESSAGE && MDIGetActive() != NULL && !m_wndStatusBar.GetIdleText().IsEmpty())
         rMessage = m_wndStatusBar.GetIdleText();
     else
         CMDIFrameWnd::GetMessageString(nID, rMessage);

@@ -367,3 +367,14 @@ TEST_CASE("A closed menu, a closed error box and a left toolbar button leave the
     CHECK(styleAfter == style);
     CHECK(widthAfter == width);
 }
+
+TEST_CASE("A menu closed with no window open leaves Ready in the message pane", "[status]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("closed", 2, 1, 4));
+    Command(ID_SELECT_ALL);
+    TheProgram().app->CloseAllDocuments(TRUE);
+    PumpWaiting();
+    REQUIRE(OpenAndCloseMenu('f', 0));
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Ready");
+}
