@@ -22,6 +22,7 @@
 #include "document/Scalebar.h"
 #include "geo/ImportBoundaryFile.h"
 #include "resources/resource.h"
+#include "tests/support/ScreenPixels.h"
 #include "tests/support/WaitFor.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LegendDlg.h"
@@ -201,30 +202,10 @@ int InkIn(CPlotView* view, const RECT& pageRect)
     const int bottom = std::min<int>(std::max(r.top, r.bottom), client.bottom);
     if (right <= left || bottom <= top)
         return 0;
-    const int w = right - left, h = bottom - top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP dib = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    HDC memory = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    HDC screen = ::GetDC(view->m_hWnd);
-    ::BitBlt(memory, 0, 0, w, h, screen, left, top, SRCCOPY);
-    ::ReleaseDC(view->m_hWnd, screen);
-    ::GdiFlush();
+    const RECT shown = {left, top, right, bottom};
     int ink = 0;
-    const DWORD* pixel = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < w * h; ++i) {
-        const DWORD c = pixel[i];
+    for (DWORD c : screen::ClientPixels(view->m_hWnd, shown))
         ink += ((c >> 16) & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && (c & 0xFF) < 128;
-    }
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    ::DeleteObject(dib);
     return ink;
 }
 

@@ -5,6 +5,7 @@
 #include "data/LayerDataSource.h"
 #include <afxmdi.h>
 #include <algorithm>
+#include "tests/support/ScreenPixels.h"
 
 using namespace running;
 
@@ -15,26 +16,7 @@ std::vector<DWORD> ViewPixels(CPlotView* view)
 {
     RECT client;
     view->GetClientRect(&client);
-    const int w = client.right, h = client.bottom;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = NULL;
-    HBITMAP dib = ::CreateDIBSection(NULL, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    HDC memory = ::CreateCompatibleDC(NULL);
-    HGDIOBJ old = ::SelectObject(memory, dib);
-    HDC screen = ::GetDC(view->m_hWnd);
-    ::BitBlt(memory, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-    ::ReleaseDC(view->m_hWnd, screen);
-    ::GdiFlush();
-    std::vector<DWORD> pixels(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + w * h);
-    ::SelectObject(memory, old);
-    ::DeleteDC(memory);
-    ::DeleteObject(dib);
-    return pixels;
+    return screen::ClientPixels(view->m_hWnd, client);
 }
 
 // The messages waiting, then the idle work the program's loop does (the deferred painting).
