@@ -29,9 +29,11 @@ void CProgressGauge::SetClock(DWORD (*clock)())
     g_clock = clock != NULL ? clock : TickClock;
 }
 
-void CProgressGauge::SetAbortTest(BOOL (*test)())
+CProgressGauge::AbortTest CProgressGauge::SetAbortTest(AbortTest test)
 {
+    const AbortTest previous = g_abortTest;
     g_abortTest = test != NULL ? test : NoAbort;
+    return previous;
 }
 
 CProgressGauge::CProgressGauge(LPCSTR caption, UINT flags, DWORD interval)

@@ -33,8 +33,10 @@ public:
 
     // The clock in milliseconds (GetTickCount unless replaced); NULL restores it.
     static void SetClock(DWORD (*clock)());
-    // The interruption test; the application installs its own. NULL: never interrupted.
-    static void SetAbortTest(BOOL (*test)());
+    // The interruption test; the application installs its own. NULL: never interrupted. Answers
+    // the test it replaces.
+    typedef BOOL (*AbortTest)();
+    static AbortTest SetAbortTest(AbortTest test);
 
 private:
     CMapStatusBar* m_pStatusBar;

@@ -61,8 +61,12 @@ int OnProgress(ZVPROGRESS* record)
     case ZVPROGRESS_RESTART:
         if (p.depth == 1 && p.gauge) {
             p.gauge->Restart();
-            p.gauge->SetFraction(0);
             p.gauge->SetCaption(CaptionOf(record));
+            // The user may stop here as at any step.
+            if (!p.gauge->SetFraction(0)) {
+                record->cancel = 1;
+                return 1;
+            }
         }
         return 0;
     case ZVPROGRESS_ADVANCE:

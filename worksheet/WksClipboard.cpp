@@ -311,8 +311,9 @@ HWND FetchClipboardSheet(UINT clipboardFormat, int format, CWksProgress& progres
     return temporary;
 }
 
-// Pastes with the chosen format (0: the hidden sheet) into the selection or at the active cell.
-BOOL PasteWithFormat(HWND sheet, UINT clipboardFormat, int format)
+// Pastes with the chosen format (0: the hidden sheet) into the selection or at the active cell;
+// stopped tells whether the user stopped it.
+BOOL PasteWithFormat(HWND sheet, UINT clipboardFormat, int format, BOOL* stopped)
 {
     const WksFunctionTable* e = Engine();
     int r1, c1, r2, c2;
@@ -329,8 +330,10 @@ BOOL PasteWithFormat(HWND sheet, UINT clipboardFormat, int format)
     HWND source = WksLibrary().hiddenSheet, temporary = NULL;
     if (clipboardFormat) {
         temporary = FetchClipboardSheet(clipboardFormat, format, progress);
-        if (!temporary)
+        if (!temporary) {
+            *stopped = progress.IsCancelled();
             return FALSE;
+        }
         source = temporary;
     }
     int s1, t1, s2, t2;
@@ -338,8 +341,21 @@ BOOL PasteWithFormat(HWND sheet, UINT clipboardFormat, int format)
     if (ok)
         ok = openEnd ? PasteAtCell(sheet, r1, c1, source, s1, t1, s2, t2, progress)
                      : PasteIntoBlock(sheet, r1, c1, r2, c2, source, s1, t1, s2, t2, progress);
+    *stopped = progress.IsCancelled();
     if (temporary)
         DestroyWindow(temporary);
+    return ok;
+}
+
+// One undoable command "Paste"; one the user stopped is taken back whole.
+BOOL PasteAsCommand(HWND sheet, UINT clipboardFormat, int format)
+{
+    CWaitCursorScope wait;
+    if (!SetUndoLabel(sheet, 19217))
+        return ReportEngineError(sheet);
+    BOOL stopped = FALSE;
+    BOOL ok = PasteWithFormat(sheet, clipboardFormat, format, &stopped);
+    Engine()->endCommand(sheet, ok ? 1 : stopped ? WKS_COMMAND_STOPPED : 0);
     return ok;
 }
 
@@ -441,8 +457,7 @@ std::vector<WksPasteChoice> ListPasteChoices()
 
 BOOL PasteSheetFromClipboard(HWND sheet)
 {
-    const WksFunctionTable* e = Engine();
-    if (!e)
+    if (!Engine())
         return FALSE;
     UINT clipboardFormat = 0;
     int format = 0;
@@ -464,12 +479,7 @@ BOOL PasteSheetFromClipboard(HWND sheet)
             format = choices[0].format;
         }
     }
-    CWaitCursorScope wait;
-    if (!SetUndoLabel(sheet, 19217))
-        return ReportEngineError(sheet);
-    BOOL ok = PasteWithFormat(sheet, clipboardFormat, format);
-    e->endCommand(sheet, ok);
-    return ok;
+    return PasteAsCommand(sheet, clipboardFormat, format);
 }
 
 BOOL IsPasteAvailable()
@@ -565,8 +575,7 @@ INT_PTR CALLBACK PasteSpecialProc(HWND dialog, UINT message, WPARAM wp, LPARAM l
 
 BOOL PasteSpecialFromClipboard(HWND sheet, HWND owner)
 {
-    const WksFunctionTable* e = Engine();
-    if (!e)
+    if (!Engine())
         return FALSE;
     std::vector<WksPasteChoice> choices;
     {
@@ -578,10 +587,5 @@ BOOL PasteSpecialFromClipboard(HWND sheet, HWND owner)
     PasteSpecialDialog d = { &choices, -1 };
     if (LibraryDialogBox(owner, WKS_PASTE_SPECIAL_DIALOG, PasteSpecialProc, (LPARAM)&d) != IDOK || d.picked < 0)
         return FALSE;
-    CWaitCursorScope wait;
-    if (!SetUndoLabel(sheet, 19217))
-        return ReportEngineError(sheet);
-    BOOL ok = PasteWithFormat(sheet, choices[d.picked].clipboardFormat, choices[d.picked].format);
-    e->endCommand(sheet, ok);
-    return ok;
+    return PasteAsCommand(sheet, choices[d.picked].clipboardFormat, choices[d.picked].format);
 }

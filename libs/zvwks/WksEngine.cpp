@@ -393,7 +393,10 @@ int EndCommand(HWND sheet, int result)
         data.lastError = WKSERR_ARGUMENT;
         return 0;
     }
-    data.EndCommand(result != 0);
+    if (result == WKS_COMMAND_STOPPED)
+        data.TakeBackCommand();
+    else
+        data.EndCommand(result != 0);
     return 1;
 }
 

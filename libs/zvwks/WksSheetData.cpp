@@ -44,12 +44,17 @@ void WksSheetData::Record(WksChange change)
 {
     if (m_replaying)
         return;
+    if (m_depth > 0 && m_open.changes.empty() && !m_redo.empty())
+        m_redoBeforeOpen = std::move(m_redo);
     m_redo.clear();
     if (m_withoutUndo) {
         // Earlier steps cannot be taken back across a change that kept no record.
         m_withoutUndo = false;
         m_undo.clear();
         m_open.changes.clear();
+        // Nor can a take-back of the open command make the sheet unmodified.
+        m_redoBeforeOpen.clear();
+        m_modifiedBeforeOpen = true;
         return;
     }
     if (m_depth > 0) {
@@ -69,6 +74,8 @@ void WksSheetData::BeginCommand(const std::string& label)
     if (m_depth++ == 0) {
         m_open = WksCommand();
         m_open.label = label.empty() ? kImplicitLabel : label;
+        m_modifiedBeforeOpen = modified;
+        m_redoBeforeOpen.clear();
     }
 }
 
@@ -83,6 +90,25 @@ void WksSheetData::EndCommand(bool)
             m_undo.erase(m_undo.begin());
     }
     m_open = WksCommand();
+    m_redoBeforeOpen.clear();
+}
+
+void WksSheetData::TakeBackCommand()
+{
+    if (m_depth == 0)
+        return;
+    if (--m_depth > 0)
+        return;
+    m_replaying = true;
+    for (auto it = m_open.changes.rbegin(); it != m_open.changes.rend(); ++it)
+        it->undo(*this);
+    m_replaying = false;
+    m_open = WksCommand();
+    if (!m_redoBeforeOpen.empty())
+        m_redo = std::move(m_redoBeforeOpen);
+    m_redoBeforeOpen.clear();
+    SetModified(m_modifiedBeforeOpen);
+    Repaint();
 }
 
 bool WksSheetData::Undo()

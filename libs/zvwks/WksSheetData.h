@@ -73,6 +73,9 @@ public:
     // ---- Undo ----
     void BeginCommand(const std::string& label);
     void EndCommand(bool result);
+    // Ends the outermost command taking back what it changed: the cells, the modified flag and
+    // what could be redone are as they were before it (as far as its steps were recorded).
+    void TakeBackCommand();
     bool CanUndo() const { return !m_undo.empty(); }
     bool CanRedo() const { return !m_redo.empty(); }
     std::string UndoLabel() const { return m_undo.empty() ? std::string() : m_undo.back().label; }
@@ -110,6 +113,8 @@ private:
 
     std::vector<WksCommand> m_undo, m_redo;
     WksCommand m_open;
+    bool m_modifiedBeforeOpen = false;
+    std::vector<WksCommand> m_redoBeforeOpen;   // what the open command's first change dropped
     int m_depth = 0;
     bool m_replaying = false;
     bool m_withoutUndo = false;   // the running operation keeps no undo record

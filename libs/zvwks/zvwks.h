@@ -224,6 +224,10 @@ struct WksEngineRecord {
     uint32_t flags;
 };
 
+// endCommand's result for a command the user stopped: what it changed is taken back and nothing is
+// recorded (a failed command, result 0, keeps its changes as one undoable step).
+#define WKS_COMMAND_STOPPED (-1)
+
 // The engine's functions; the slot number stands beside each. A "sheet" is a grid window.
 struct WksFunctionTable {
     /*  0 */ void (*terminate)(int result);
@@ -265,7 +269,7 @@ struct WksFunctionTable {
     /* 36 */ int (*reorderRows)(HWND sheet, int r1, int c1, int r2, int c2, const int32_t* order);   // order[i] moves to r1 + i
     /* 37 */ int (*usedRange)(HWND sheet, int* firstRow, int* firstColumn, int* lastRow, int* lastColumn);
     /* 38 */ int (*beginCommand)(HWND sheet, const char* label);
-    /* 39 */ int (*endCommand)(HWND sheet, int result);
+    /* 39 */ int (*endCommand)(HWND sheet, int result);   // WKS_COMMAND_STOPPED takes the command back
     /* 40 */ int (*undoLabel)(HWND sheet, char* buffer, int size);
     /* 41 */ int (*redoLabel)(HWND sheet, char* buffer, int size);
     /* 42 */ int (*undo)(HWND sheet);

@@ -148,6 +148,11 @@ TEST_CASE("Nested progress reports share one gauge; the user's stop sets the can
     log.stop = TRUE;
     CHECK(WorksheetNotificationCallback(NULL, WKSN_PROGRESS, &advance) == 1);
     CHECK(advance.cancel == 1);
+    // A stop met at a restart cancels as well.
+    ZVPROGRESS restart = Record(ZVPROGRESS_RESTART, "Copying");
+    CHECK(WorksheetNotificationCallback(NULL, WKSN_LIBRARY_PROGRESS, &restart) == 1);
+    CHECK(restart.cancel == 1);
+    CHECK(log.captions.back() == "Copying");
     CHECK(Send(Record(ZVPROGRESS_END, "Reading")) == 0);
     CHECK(log.alive == 0);
     CHECK(Send(Record(9, "Odd")) == 0);

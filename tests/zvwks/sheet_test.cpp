@@ -3,6 +3,8 @@
 
 #include "EngineFixture.h"
 
+#include "libs/zvwks/WksSheetData.h"
+
 #include <cstring>
 
 namespace {
@@ -255,6 +257,55 @@ TEST_CASE("Undo and redo take back labelled commands across inserts and deletes"
     // A new change drops what could have been redone.
     s.SetNumber(9, 9, 9);
     CHECK(e.redoLabel(s, label, sizeof label) == 0);
+}
+
+TEST_CASE("A stopped command is taken back whole; a failed one stays as one undo step")
+{
+    TestSheet s;
+    const auto& e = Engine();
+    const WksSheetData& data = *static_cast<const WksSheetData*>(e.storeOfWindow(s));
+    char label[40];
+    REQUIRE(e.beginCommand(s, "Entry"));
+    s.SetNumber(0, 0, 1);
+    REQUIRE(e.endCommand(s, 1));
+    REQUIRE(e.beginCommand(s, "Second"));
+    s.SetNumber(0, 1, 2);
+    REQUIRE(e.endCommand(s, 1));
+    REQUIRE(e.undo(s));
+    REQUIRE(e.setModified(s, FALSE));
+
+    // Values, rows moved and nested steps: all taken back, the history and the flag as before.
+    REQUIRE(e.beginCommand(s, "Paste"));
+    s.SetText(0, 0, "over");
+    REQUIRE(e.insertRows(s, 0, 1));
+    REQUIRE(e.beginCommand(s, "Inner"));
+    s.SetNumber(9, 3, 9);
+    REQUIRE(e.endCommand(s, 1));
+    CHECK(data.modified);
+    REQUIRE(e.endCommand(s, WKS_COMMAND_STOPPED));
+    CHECK(s.Cell(0, 0) == "n:1");
+    CHECK(s.Cell(2, 0) == "");
+    CHECK(s.Cell(9, 3) == "");
+    CHECK_FALSE(data.modified);
+    REQUIRE(e.undoLabel(s, label, sizeof label));
+    CHECK(std::string(label) == "Entry");
+    REQUIRE(e.redoLabel(s, label, sizeof label));
+    CHECK(std::string(label) == "Second");
+    REQUIRE(e.redo(s));
+    CHECK(s.Cell(0, 1) == "n:2");
+
+    // A stopped command that changed nothing leaves the redo list; a failed one keeps its change.
+    REQUIRE(e.undo(s));
+    REQUIRE(e.beginCommand(s, "Nothing"));
+    REQUIRE(e.endCommand(s, WKS_COMMAND_STOPPED));
+    CHECK(e.redoLabel(s, label, sizeof label));
+    REQUIRE(e.beginCommand(s, "Failed"));
+    s.SetNumber(4, 4, 4);
+    REQUIRE(e.endCommand(s, 0));
+    CHECK(s.Cell(4, 4) == "n:4");
+    REQUIRE(e.undoLabel(s, label, sizeof label));
+    CHECK(std::string(label) == "Failed");
+    CHECK(e.endCommand(s, WKS_COMMAND_STOPPED) == 0);
 }
 
 TEST_CASE("Undo of removed cells restores values and own formats in place")

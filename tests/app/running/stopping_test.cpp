@@ -1,9 +1,11 @@
 // Long work in the running program shows the status bar's gauge and stops when the user presses
-// a key and chooses Abort, leaving the map as it was; a print job stops at the printing dialog's
-// Cancel, and no page reaches the queue.
+// a key and chooses Abort, leaving the map or the worksheet as it was; a print job stops at the
+// printing dialog's Cancel, and no page reaches the queue.
 #include "RunningProgram.h"
 
+#include "app/ProgressGauge.h"
 #include "core/objects/ProgressReport.h"
+#include "data/LayerDataSource.h"
 #include "document/Tool.h"
 #include "geo/ProjectionForm.h"
 #include "resources/resource.h"
@@ -11,9 +13,10 @@
 #include "thematic/PinMapSheet.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
+#include "worksheet/WksLibraryState.h"
+#include "worksheet/WksView.h"
 
 #include <algorithm>
-#include <atomic>
 #include <sstream>
 
 using namespace running;
@@ -22,51 +25,46 @@ namespace {
 
 const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 
-// Presses Escape once the gauge is up (or, with visible, once it shows; with closedFirst, only
-// once that window has come and gone), from a thread of its own while the command runs on the
-// program's thread; then takes the picture, which must not delay the press past a short gauge.
-class StopWhenGaugeShows
+// Presses Escape through the input system, as the user does, from within the long work: at the
+// first stop check that finds the gauge shown under the caption, the picture taken first. The
+// work then waits at that check until the program's own test has taken the press (or the cap
+// passes), so it cannot end before the stop is seen, however fast or slow the machine.
+class StopAtGauge
 {
 public:
-    explicit StopWhenGaugeShows(bool visible, const char* picture = NULL,
-                                const std::atomic<HWND>* closedFirst = NULL)
-        : m_bar(Frame().GetStatusBar().m_hWnd), m_visible(visible), m_picture(picture), m_closedFirst(closedFirst)
+    explicit StopAtGauge(const char* caption, const char* picture = NULL) : m_caption(caption), m_picture(picture)
     {
         SetForegroundWindow(Frame().m_hWnd);
-        m_thread = CreateThread(NULL, 0, Run, this, 0, NULL);
+        s_active = this;
+        m_programTest = CProgressGauge::SetAbortTest(Check);
     }
-    ~StopWhenGaugeShows()
+    ~StopAtGauge()
     {
-        m_done = true;
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
+        CProgressGauge::SetAbortTest(m_programTest);
+        s_active = NULL;
     }
     bool Pressed() const { return m_pressed; }
 
 private:
-    static DWORD WINAPI Run(void* self)
+    static BOOL Check()
     {
-        StopWhenGaugeShows& s = *static_cast<StopWhenGaugeShows*>(self);
-        for (DWORD start = GetTickCount(); !s.m_done && GetTickCount() - start < 60000; Sleep(2)) {
-            if (s.m_closedFirst && (*s.m_closedFirst == NULL || IsWindow(*s.m_closedFirst)))
-                continue;
-            HWND gauge = FindWindowExA(s.m_bar, NULL, "ZV_Gauge", NULL);
-            if (gauge && (!s.m_visible || IsWindowVisible(gauge))) {
-                PressKey(VK_ESCAPE);
-                s.m_pressed = true;
-                if (s.m_picture)
-                    CaptureScreen(s.m_picture);
-                break;
-            }
-        }
-        return 0;
+        StopAtGauge& s = *s_active;
+        const HWND gauge = GaugeWindow();
+        if (s.m_pressed || gauge == NULL || !IsWindowVisible(gauge) || Pane(STATUS_PANE_MESSAGE) != s.m_caption)
+            return s.m_programTest();
+        if (s.m_picture)
+            CaptureScreen(s.m_picture);
+        PressKey(VK_ESCAPE);
+        s.m_pressed = true;
+        BOOL stop = FALSE;
+        wait::Until([&] { return (stop = s.m_programTest()) != FALSE; }, wait::kCapMs, [] {});
+        return stop;
     }
-    HWND m_bar;
-    bool m_visible;
+    static inline StopAtGauge* s_active = NULL;
+    const std::string m_caption;
     const char* m_picture;
-    const std::atomic<HWND>* m_closedFirst;
-    std::atomic<bool> m_done{false}, m_pressed{false};
-    HANDLE m_thread = NULL;
+    CProgressGauge::AbortTest m_programTest = NULL;
+    bool m_pressed = false;
 };
 
 // What a layer holds: its map type and theme, each object's type, selection, rectangle and
@@ -203,7 +201,7 @@ TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it w
         caption = Pane(STATUS_PANE_MESSAGE);
     }, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop(false, "/tmp/orrelin_running_gauge.png");
+        StopAtGauge stop("Projecting coordinates...", "/tmp/orrelin_running_gauge.png");
         Command(1098);
         CHECK(stop.Pressed());
     }
@@ -242,13 +240,12 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
     const LayerState before(layer);
 
     CPromptScript script;
-    // The build's own gauge, once the sheet has closed (its check of the rows shows one too).
-    std::atomic<HWND> sheet{NULL};
-    script.AnswerDialog(IDD_PIN_MAP, [&](HWND d) { sheet = d; });
+    script.AnswerDialog(IDD_PIN_MAP, [](HWND) {});
     std::string stoppedIn;
     script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
     {
-        StopWhenGaugeShows stop(true, "/tmp/orrelin_running_pins.png", &sheet);
+        // The build's own gauge, not that of the sheet's check of the rows.
+        StopAtGauge stop("Processing records", "/tmp/orrelin_running_pins.png");
         Command(1087);
         CHECK(stop.Pressed());
     }
@@ -403,10 +400,8 @@ void OpenMapFile(const std::string& path, const std::function<void(CPromptScript
 
 } // namespace
 
-// Run on its own: app_running_tests "[mapstop]". In the whole program's run the load of this map
-// beats the key press every time, so the stop is never asked about there.
 TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and leaves the open map as it was",
-          "[.][stop][mapstop]")
+          "[stop]")
 {
     CPlotDoc* doc = ManyAreasMap();
     PlotLayer* layer = doc->m_layers.m_pCurrent;
@@ -416,25 +411,13 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     Command(ID_SELECT_ALL);
     const LayerState before(layer);
     const bool wasModified = doc->IsModified() != FALSE;
-    int documents = 0, frames = 0;
-    std::vector<std::string> recent;
+    const int documents = TheProgram().app->GetOpenDocumentCount(), frames = CountChildFrames();
+    const std::vector<std::string> recent = RecentFiles();
 
     // While the interruption is asked about, the gauge and its caption stand in the status bar.
-    // The stop is a key press racing the load: where the load won, the opened map is closed and
-    // the stop tried again.
     bool asked = false, gaugeUp = false;
     std::string caption;
-    for (int attempt = 0; attempt < 5 && !asked; ++attempt) {
-        if (attempt > 0) {
-            CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
-            REQUIRE(opened != NULL);
-            REQUIRE(opened != doc);
-            opened->OnCloseDocument();
-            REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
-        }
-        documents = TheProgram().app->GetOpenDocumentCount();
-        frames = CountChildFrames();
-        recent = RecentFiles();
+    {
         CPromptScript script;
         script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) {
             if (!SetDlgItemTextA(d, edt1, path.c_str()))
@@ -445,17 +428,12 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
             gaugeUp = GaugeWindow() != NULL;
             caption = Pane(STATUS_PANE_MESSAGE);
         }, IDC_ABORT_ABORT);
-        bool pressed = false;
         {
-            // No picture: the load is over before a screen capture would be.
-            StopWhenGaugeShows stop(false);
+            StopAtGauge stop("Loading layer: Counties", "/tmp/orrelin_running_open.png");
             Command(ID_FILE_OPEN);
-            pressed = stop.Pressed();
+            CHECK(stop.Pressed());
         }
-        if (asked) {
-            CHECK(pressed);
-            CheckClean(script, "stopped open");
-        }
+        CheckClean(script, "stopped open");
     }
     REQUIRE(asked);
     CHECK(gaugeUp);
@@ -480,6 +458,110 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     REQUIRE(opened != doc);
     CHECK(CountAreas(opened->m_layers.m_pCurrent) == 3000);
     CHECK(lstrcmpiA(RecentFiles().at(0).c_str(), path.c_str()) == 0);
+}
+
+namespace {
+
+// The block's cells as the worksheet shows them, row by row.
+std::vector<std::string> SheetText(HWND sheet, int rows, int columns)
+{
+    std::vector<std::string> text;
+    for (int r = 0; r < rows; ++r) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) {
+            char cell[64] = "";
+            WksLibrary().engine->formattedText(sheet, r, c, cell, sizeof cell);
+            row += std::string(cell) + "|";
+        }
+        text.push_back(row);
+    }
+    return text;
+}
+
+std::string UndoLabel(HWND sheet)
+{
+    char label[64] = "";
+    return WksLibrary().engine->undoLabel(sheet, label, sizeof label) ? label : "";
+}
+
+// Text on the clipboard, as another program leaves it.
+void PutClipboardText(const std::string& text)
+{
+    REQUIRE(OpenClipboard(Frame().m_hWnd));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    REQUIRE(memory != NULL);
+    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    CHECK(SetClipboardData(CF_TEXT, memory) != NULL);
+    CloseClipboard();
+}
+
+} // namespace
+
+TEST_CASE("A worksheet paste of a large text stopped by the user leaves the worksheet as it was", "[stop][paste]")
+{
+    NewMap();
+    const std::string shp = WriteSquares("pasted", 3, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    Command(ID_LAYER_WORKSHEET);
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    REQUIRE(child != NULL);
+    CWksView* view = dynamic_cast<CWksView*>(child->GetActiveView());
+    REQUIRE(view != NULL);
+    const HWND sheet = view->m_hWnd;
+    CDocument* sheetDoc = view->GetDocument();
+
+    // Rows of five numbers, enough for the gauge to show while the text is read and pasted.
+    const int kRows = 400000;
+    std::string text;
+    text.reserve(kRows * 40);
+    char line[80];
+    for (int r = 0; r < kRows; ++r)
+        text.append(line, snprintf(line, sizeof line, "%d\t%d.5\t-%d\t%d\t%d\r\n", r, r, r, r * 7, r % 97));
+    PutClipboardText(text);
+
+    const std::vector<std::string> before = SheetText(sheet, 6, 6);
+    const std::string undo = UndoLabel(sheet);
+    const bool modified = sheetDoc->IsModified() != FALSE;
+    int r1, c1, r2, c2;
+    REQUIRE(WksLibrary().engine->usedRange(sheet, &r1, &c1, &r2, &c2));
+    // Stopped while the text is read, and while its cells are pasted over the sheet's own.
+    for (const char* caption : {"Fetching Clipboard Data", "Pasting Cell Data"}) {
+        CAPTURE(caption);
+        WksLibrary().engine->clearSelection(sheet);
+        WksLibrary().engine->setActiveCell(sheet, 0, 0);
+        CPromptScript script;
+        std::string stoppedIn;
+        script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+        {
+            StopAtGauge stop(caption);
+            Command(ID_EDIT_PASTE);
+            CHECK(stop.Pressed());
+        }
+        CheckClean(script, caption);
+        CHECK(stoppedIn == caption);
+        CHECK(GaugeWindow() == NULL);
+        CHECK(SheetText(sheet, 6, 6) == before);
+        int u1, v1, u2, v2;
+        CHECK(WksLibrary().engine->usedRange(sheet, &u1, &v1, &u2, &v2));
+        CHECK(std::vector<int>{u1, v1, u2, v2} == std::vector<int>{r1, c1, r2, c2});
+        CHECK(UndoLabel(sheet) == undo);
+        CHECK((sheetDoc->IsModified() != FALSE) == modified);
+    }
+
+    // Not stopped, a short text pastes whole as one step to undo.
+    PutClipboardText("7\t8\r\n9\t10\r\n");
+    WksLibrary().engine->clearSelection(sheet);
+    WksLibrary().engine->setActiveCell(sheet, 0, 0);
+    {
+        CPromptScript script;
+        Command(ID_EDIT_PASTE);
+        CheckClean(script, "paste");
+    }
+    CHECK(SheetText(sheet, 2, 2) == std::vector<std::string>{"7|8|", "9|10|"});
+    CHECK(UndoLabel(sheet) == "Paste");
 }
 
 // Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
