@@ -28,18 +28,23 @@ const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 // Presses Escape through the input system, as the user does, from within the long work: at the
 // first stop check that finds the gauge shown under the caption, the picture taken first. The
 // work then waits at that check until the program's own test has taken the press (or the cap
-// passes), so it cannot end before the stop is seen, however fast or slow the machine.
+// passes), so it cannot end before the stop is seen. Work that reports its steps waits at its
+// first step under the caption until then, so that the gauge shows however fast the machine.
 class StopAtGauge
 {
 public:
-    explicit StopAtGauge(const char* caption, const char* picture = NULL) : m_caption(caption), m_picture(picture)
+    explicit StopAtGauge(const char* caption, const char* picture = NULL)
+        : m_caption(caption), m_picture(picture), m_programReport(&GetProgressReport()), m_report(*m_programReport)
     {
         SetForegroundWindow(Frame().m_hWnd);
         s_active = this;
         m_programTest = CProgressGauge::SetAbortTest(Check);
+        m_report.stepProgress = Step;
+        SetProgressReport(&m_report);
     }
     ~StopAtGauge()
     {
+        SetProgressReport(m_programReport);
         CProgressGauge::SetAbortTest(m_programTest);
         s_active = NULL;
     }
@@ -60,9 +65,20 @@ private:
         wait::Until([&] { return (stop = s.m_programTest()) != FALSE; }, wait::kCapMs, [] {});
         return stop;
     }
+    static BOOL Step(int i, int n, int every)
+    {
+        StopAtGauge& s = *s_active;
+        BOOL (*step)(int, int, int) = s.m_programReport->stepProgress;
+        BOOL go = TRUE;
+        if (!s.m_pressed && (every < 2 || i % every == 0) && Pane(STATUS_PANE_MESSAGE) == s.m_caption)
+            wait::Until([&] { return !(go = step(i, n, every)) || s.m_pressed; }, wait::kCapMs, [] {});
+        return go && step(i, n, every);
+    }
     static inline StopAtGauge* s_active = NULL;
     const std::string m_caption;
     const char* m_picture;
+    const ProgressReport* m_programReport;
+    ProgressReport m_report;
     CProgressGauge::AbortTest m_programTest = NULL;
     bool m_pressed = false;
 };
@@ -562,6 +578,8 @@ TEST_CASE("A worksheet paste of a large text stopped by the user leaves the work
     }
     CHECK(SheetText(sheet, 2, 2) == std::vector<std::string>{"7|8|", "9|10|"});
     CHECK(UndoLabel(sheet) == "Paste");
+    // The next map closes the sheet without asking to save it.
+    WksLibrary().engine->setModified(sheet, FALSE);
 }
 
 // Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
