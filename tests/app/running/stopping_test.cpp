@@ -416,11 +416,15 @@ void OpenMapFile(const std::string& path, const std::function<void(CPromptScript
 
 } // namespace
 
-TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and leaves the open map as it was",
+TEST_CASE("File Open of a map shows the gauge; a stop opens nothing and leaves the open map as it was",
           "[stop]")
 {
-    CPlotDoc* doc = ManyAreasMap();
+    // The stop waits at the load's first step for the gauge, so a map of any size will do.
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("opened", 30, 20, 32));
     PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    REQUIRE(CountAreas(layer) == 600);
     layer->SetName("Counties");
     const std::string path = TheProgram().folder + "large.zvm";
     REQUIRE(doc->OnSaveDocument(path.c_str()));
@@ -463,7 +467,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CHECK((doc->IsModified() != FALSE) == wasModified);
     REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
     Command(ID_SELECT_ALL);
-    CHECK(Pane(STATUS_PANE_MESSAGE) == "3000 Objects Selected");
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "600 Objects Selected");
 
     // Not stopped, the same file opens whole in a window of its own and joins the recent files.
     OpenMapFile(path, nullptr, "open");
@@ -472,7 +476,7 @@ TEST_CASE("File Open of a large map shows the gauge; a stop opens nothing and le
     CPlotDoc* opened = dynamic_cast<CPlotDoc*>(TheProgram().app->GetActiveView()->GetDocument());
     REQUIRE(opened != NULL);
     REQUIRE(opened != doc);
-    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 3000);
+    CHECK(CountAreas(opened->m_layers.m_pCurrent) == 600);
     CHECK(lstrcmpiA(RecentFiles().at(0).c_str(), path.c_str()) == 0);
 }
 
