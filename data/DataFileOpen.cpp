@@ -17,6 +17,7 @@
 #include "document/PlotDoc.h"
 #include "document/undo.h"
 #include "view/CurrentDocGuard.h"
+#include "worksheet/WksCellBlock.h"
 #include "worksheet/WksDocTemplate.h"
 #include "worksheet/WksErrors.h"
 #include "worksheet/WksFileTypesDialog.h"
@@ -140,21 +141,20 @@ LoadContext MakeLoadContext(QNWksDoc* worksheet, HWND owner, BOOL merge)
 BOOL IsCurrentPrimary(const LoadContext& c) { return c.primary && c.primary == c.current; }
 BOOL IsCurrentLocation(const LoadContext& c) { return c.location && c.location == c.current; }
 
-// The worksheet the data go into; with merge the old cells are in it and the target cell set.
-QNWksDoc* PrepareLoadTarget(LoadContext& c)
+// A merge's target with the old cells in it and the target cell set from the owner's active cell.
+// A new layer worksheet takes the place of one that layers use; closeConnection closes the
+// primary layer's data-access connection first.
+QNWksDoc* PrepareMergeTarget(LoadContext& c, BOOL closeConnection)
 {
     CHiddenSheet saved;
-    if (c.merge) {
-        if (!c.owner || !Engine()->getActiveCell(c.owner, &c.row, &c.column))
-            return NULL;
-        if (!saved.IsValid() || !CopyUsedBlock(saved.GetSheet(), 0, 0, c.worksheet->GetSheet(), NULL))
-            return NULL;
-    } else {
-        c.row = c.column = 0;
-    }
+    if (!c.owner || !Engine()->getActiveCell(c.owner, &c.row, &c.column))
+        return NULL;
+    if (!saved.IsValid() || !CopyUsedBlock(saved.GetSheet(), 0, 0, c.worksheet->GetSheet(), NULL))
+        return NULL;
     QNWksDoc* target;
     if (IsCurrentPrimary(c)) {
-        CloseDatabaseConnection(c.primary->m_dbHandles);
+        if (closeConnection)
+            CloseDatabaseConnection(c.primary->m_dbHandles);
         target = c.primary->CreatePrimaryWorksheet(TRUE);
     } else if (IsCurrentLocation(c)) {
         target = c.location->CreateSecondaryWorksheet(TRUE);
@@ -169,10 +169,106 @@ QNWksDoc* PrepareLoadTarget(LoadContext& c)
     }
     if (!target)
         return NULL;
-    if (c.merge) {
-        CSheetRedrawLock lock(target->GetSheet());
-        if (!CopyUsedBlock(target->GetSheet(), 0, 0, saved.GetSheet(), NULL))
-            return NULL;
+    CSheetRedrawLock lock(target->GetSheet());
+    if (!CopyUsedBlock(target->GetSheet(), 0, 0, saved.GetSheet(), NULL))
+        return NULL;
+    return target;
+}
+
+BOOL IsEmptySheet(QNWksDoc* worksheet)
+{
+    int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
+    return !Engine()->usedRange(worksheet->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1 || c2 < c1;
+}
+
+BOOL IsReadIntoItself(const LoadContext& c)
+{
+    return !c.merge && CountWorksheetLinks(c.worksheet) == 0 && IsEmptySheet(c.worksheet);
+}
+
+// A worksheet read apart that is not kept.
+void Discard(QNWksDoc* read)
+{
+    read->SetModifiedFlag(FALSE);
+    read->Release();
+}
+
+// Every load reads before anything else changes, so a file that cannot be read, a Cancel or a
+// stop leaves the worksheet, its layers, their links and connections as they were. An empty
+// worksheet that no layer uses is read into directly; anything else into a worksheet of its own.
+// The worksheet read; NULL when the read failed.
+template <class Read>
+QNWksDoc* ReadFirst(const LoadContext& c, Read read)
+{
+    const BOOL itself = IsReadIntoItself(c);
+    QNWksDoc* doc = itself ? c.worksheet : CreateWorksheetDocument();
+    if (doc && !read(doc)) {
+        if (itself)
+            doc->DeleteContents();
+        else
+            Discard(doc);
+        return NULL;
+    }
+    return doc;
+}
+
+// The whole of the worksheet read apart, layout too, replaces the worksheet's contents.
+BOOL CopyWholeSheet(QNWksDoc* target, QNWksDoc* read)
+{
+    int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
+    if (!Engine()->usedRange(read->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1 || c2 < c1)
+        r2 = c2 = -1;
+    if (!CopyBlockIntoSheet(target->GetSheet(), 0, 0, read->GetSheet(), 0, 0, r2 + 1, c2 + 1, NULL))
+        return FALSE;
+    target->SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+// A merge: the read cells copied into the target at its active cell under a report of the title.
+QNWksDoc* MergeRead(LoadContext& c, QNWksDoc* read, BOOL closeConnection, BOOL notify, UINT title)
+{
+    QNWksDoc* target = PrepareMergeTarget(c, closeConnection);
+    BOOL copied = FALSE;
+    if (target) {
+        CWksProgress progress(target->GetSheet(), title);
+        progress.SetDescription("Merging Data");
+        if (progress.Start(1, 1)) {
+            CSheetRedrawLock lock(target->GetSheet());
+            copied = CopyUsedBlock(target->GetSheet(), c.row, c.column, read->GetSheet(), &progress);
+            if (notify)
+                SendSheetNotification(target->GetSheet(), WKSN_DATA_MERGED, NULL);
+        }
+    }
+    Discard(read);
+    return copied ? target : NULL;
+}
+
+// The worksheet read takes its place: the current layer's new primary or location worksheet,
+// the worksheet itself when no layer uses it, or else a worksheet window of its own. The
+// worksheet that holds the data now; NULL when they could not be put there.
+QNWksDoc* Deliver(LoadContext& c, QNWksDoc* read, BOOL closeConnection, BOOL notify, UINT title)
+{
+    if (c.merge)
+        return MergeRead(c, read, closeConnection, notify, title);
+    QNWksDoc* target = read;
+    if (IsCurrentPrimary(c)) {
+        if (closeConnection)
+            CloseDatabaseConnection(c.primary->m_dbHandles);
+        c.primary->AdoptPrimaryWorksheet(read);
+        read->ShowWindow();
+    } else if (IsCurrentLocation(c)) {
+        c.location->AdoptSecondaryWorksheet(read);
+        read->ShowWindow();
+    } else if (CountWorksheetLinks(c.worksheet) == 0) {
+        target = c.worksheet;
+        if (read != target) {
+            const BOOL copied = CopyWholeSheet(target, read);
+            Discard(read);
+            if (!copied)
+                return NULL;
+        }
+    } else {
+        read->ShowWindow();
     }
     POSITION pos = target->GetFirstViewPosition();
     if (pos)
@@ -203,6 +299,19 @@ void NameAfterFile(QNWksDoc* target, LPCSTR path, int format)
     target->UpdateTitle();
 }
 
+BOOL LoadSeveralFiles(LoadContext& c, CDataFileDialog* dialog, LPSTR path)
+{
+    const BOOL name = !(c.merge && CountWorksheetLinks(c.worksheet) == 0);
+    QNWksDoc* read = ReadFirst(c, [&](QNWksDoc* doc) { return ReadFilesIntoWorksheet(doc, dialog, path, 0, 0, FALSE); });
+    QNWksDoc* target = read ? Deliver(c, read, TRUE, TRUE, IDS_MERGING_FILES) : NULL;
+    if (!target)
+        return FALSE;
+    if (name)
+        NameAfterFiles(target, path);
+    UpdateLayersAfterLoad(target, c, path);
+    return TRUE;
+}
+
 BOOL LoadWorksheetFile(LoadContext& c, LPCSTR path, int format, LPCSTR sheetName)
 {
     char options[WKS_OPTIONS_SIZE] = "";
@@ -210,51 +319,30 @@ BOOL LoadWorksheetFile(LoadContext& c, LPCSTR path, int format, LPCSTR sheetName
         return FALSE;
     if (*sheetName)
         AppendSheetOption(sheetName, options, sizeof options);
-    QNWksDoc* target = PrepareLoadTarget(c);
+    QNWksDoc* read = ReadFirst(c, [&](QNWksDoc* doc) { return ReadFileIntoWorksheet(doc, path, options, format); });
+    QNWksDoc* target = read ? Deliver(c, read, TRUE, TRUE, IDS_LOADING_FILE) : NULL;
     if (!target)
         return FALSE;
-    CWksProgress progress(target->GetSheet(), IDS_LOADING_FILE);
-    SetReadingDescription(progress, path);
-    if (!progress.Start(1, 1))
-        return FALSE;
-    WksReadRequest request = {};
-    request.progress = const_cast<ZVPROGRESS*>(&progress.GetRecord());
-    request.path = path;
-    request.format = format;
-    CopyBounded(request.options, options, sizeof request.options);
-    CWaitCursor wait;
-    if (!c.merge) {
-        if (!Engine()->readFile(target->GetSheet(), &request))
-            return ReportFileReadError(target->GetSheet(), path);
+    if (!c.merge)
         NameAfterFile(target, path, format);
-    } else {
-        CHiddenSheet file;
-        if (!file.IsValid())
-            return FALSE;
-        if (!Engine()->readFile(file.GetSheet(), &request))
-            return ReportFileReadError(file.GetSheet(), path);
-        progress.SetDescription("Merging Data");
-        CSheetRedrawLock lock(target->GetSheet());
-        BOOL copied = CopyUsedBlock(target->GetSheet(), c.row, c.column, file.GetSheet(), &progress);
-        SendSheetNotification(target->GetSheet(), WKSN_DATA_MERGED, NULL);
-        if (!copied)
-            return FALSE;
-    }
     UpdateLayersAfterLoad(target, c, path);
     return TRUE;
 }
 
 BOOL LoadDatabaseFile(LoadContext& c, LPCSTR path)
 {
-    QNWksDoc* target = PrepareLoadTarget(c);
-    if (!target)
-        return FALSE;
     const DatabaseTableServices* db = GetDatabaseTableServices();
+    // The current primary layer keeps the new connection, which replaces its old one only once
+    // the table has loaded.
     PlotLayer* layer = IsCurrentPrimary(c) ? c.primary : NULL;
     char table[kTableSize] = "";
+    QNWksDoc* read = ReadFirst(c, [&](QNWksDoc* doc) {
+        return db->openTable(layer, c.owner, path, table, doc->GetSheet(), layer != NULL, 0);
+    });
+    QNWksDoc* target = read ? Deliver(c, read, FALSE, FALSE, IDS_MERGING_FILES) : NULL;
+    if (!target)
+        return FALSE;
     if (!c.merge) {
-        if (!db->openTable(layer, c.owner, path, table, target->GetSheet(), layer != NULL, 0))
-            return FALSE;
         target->SetTitleOrDefault("");
         if (IsAccessFile(path)) {
             target->SetSheetFileName(target->GetTitle());
@@ -264,17 +352,6 @@ BOOL LoadDatabaseFile(LoadContext& c, LPCSTR path)
             target->SetModifiedFlag(FALSE);
         }
         target->SetPathName(path, (target->GetOpenFlags() & WKS_OPEN_RECENT) != 0);
-    } else {
-        CHiddenSheet file;
-        if (!file.IsValid() || !db->openTable(layer, c.owner, path, table, file.GetSheet(), layer != NULL, 0))
-            return FALSE;
-        CWksProgress progress(target->GetSheet(), IDS_MERGING_FILES);
-        progress.SetDescription("Merging Data");
-        if (!progress.Start(1, 1))
-            return FALSE;
-        CSheetRedrawLock lock(target->GetSheet());
-        if (!CopyUsedBlock(target->GetSheet(), c.row, c.column, file.GetSheet(), &progress))
-            return FALSE;
     }
     UpdateLayersAfterLoad(target, c, path);
     return TRUE;
@@ -379,14 +456,8 @@ PlotLayer* FindLayerByLocation(QNWksDoc* worksheet)
 BOOL LoadDataFiles(QNWksDoc* worksheet, HWND owner, LPSTR path, CDataFileDialog* dialog, int format, BOOL merge)
 {
     LoadContext c = MakeLoadContext(worksheet, owner, merge);
-    if (dialog && dialog->GetFileCount() > 1) {
-        BOOL unused = CountWorksheetLinks(worksheet) == 0;
-        QNWksDoc* target = PrepareLoadTarget(c);
-        if (!target || !ReadFilesIntoWorksheet(target, dialog, path, c.row, c.column, !(merge && unused)))
-            return FALSE;
-        UpdateLayersAfterLoad(target, c, path);
-        return TRUE;
-    }
+    if (dialog && dialog->GetFileCount() > 1)
+        return LoadSeveralFiles(c, dialog, path);
     BOOL database = IsDatabaseFile(path);
     char sheetName[kSheetNameSize] = "";
     if (!database && !AskFormatAndSheet(owner, path, &format, sheetName))

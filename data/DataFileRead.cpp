@@ -169,9 +169,13 @@ BOOL ReadFilesIntoWorksheet(CWksDoc* worksheet, CDataFileDialog* dialog, LPSTR p
     progress.SetDescription("Merging Data");
     BOOL copied = CopyUsedBlock(sheet, row, column, stack.GetSheet(), &progress);
     SendSheetNotification(sheet, WKSN_DATA_MERGED, NULL);
-    if (copied && name) {
-        GiveDefaultTitle(worksheet);
-        worksheet->SetSheetFileName(last.c_str());
-    }
+    if (copied && name)
+        NameAfterFiles(worksheet, last.c_str());
     return copied;
+}
+
+void NameAfterFiles(CWksDoc* worksheet, LPCSTR path)
+{
+    GiveDefaultTitle(worksheet);
+    worksheet->SetSheetFileName(path);
 }

@@ -39,6 +39,9 @@ BOOL ReadFileIntoWorksheet(CWksDoc* worksheet, LPCSTR path, LPCSTR options, int 
 // with name the worksheet gets its default title and that path as sheet file name.
 BOOL ReadFilesIntoWorksheet(CWksDoc* worksheet, CDataFileDialog* dialog, LPSTR path, int row, int column,
                             BOOL name);
+// The name of a worksheet that several files were read into: its default title, and the last
+// file's path as sheet file name.
+void NameAfterFiles(CWksDoc* worksheet, LPCSTR path);
 
 // The engine's failed read of the file, reported naming the file: 5012 "Unable to open %s" when
 // it could not be opened, else 5013 "Unable to read %s"; silent when the user stopped it. FALSE.

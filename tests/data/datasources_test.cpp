@@ -488,6 +488,89 @@ TEST_CASE("A damaged file re-opened as a source or chosen as location leaves the
     DeleteFileA(good.c_str());
 }
 
+TEST_CASE("A worksheet's own Open reads the file before its old data go", "[datasources][damaged]")
+{
+    DataFixture f;
+    CPlotDoc* map = f.NewMap();
+    PlotLayer* layer = map->m_layers.m_pCurrent;
+    std::string damaged = WriteScratch("dsw_damaged.csv", "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n");
+    std::string good = WriteScratch("dsw_good.csv", "A,B\r\n1,2\r\n");
+    f.main->ShowWindow(SW_SHOW);
+    ::SetActiveWindow(f.main->m_hWnd);
+    InstallDataFileCommands();
+
+    SECTION("a worksheet no layer uses")
+    {
+        QNWksDoc* sheet = f.NewSheet({ { "keep", "1", "x" }, { "", "2" }, { "last" } });
+        sheet->SetTitle("Mine");
+        sheet->SetSheetFileName("C:\\mine.csv");
+        {
+            Prompts prompts;
+            prompts.ChooseFiles("dsw_damaged.csv");
+            prompts.AnswerReport(IDOK);
+            CHECK_FALSE(OpenOrMergeDataFile(sheet, NULL, FALSE));
+            CHECK(prompts.Clean());
+            CHECK(prompts.reports == std::vector<std::string>{ "Unable to read " + damaged });
+        }
+        CHECK(Cell(sheet, 0, 0) == "keep");
+        CHECK(Cell(sheet, 0, 2) == "x");
+        CHECK(Cell(sheet, 2, 0) == "last");
+        CHECK(std::string((LPCSTR)sheet->GetTitle()) == "Mine");
+        CHECK(SheetPath(sheet) == "C:\\mine.csv");
+        CHECK(FindOpenWorksheet(damaged.c_str(), NULL) == NULL);
+        // A file that reads replaces all of the old data.
+        Prompts prompts;
+        prompts.ChooseFiles("dsw_good.csv");
+        REQUIRE(OpenOrMergeDataFile(sheet, NULL, FALSE));
+        CHECK(prompts.Clean());
+        CHECK(Cell(sheet, 0, 0) == "A");
+        CHECK(Cell(sheet, 1, 1) == "2");
+        CHECK(Cell(sheet, 0, 2).empty());
+        CHECK(Cell(sheet, 2, 0).empty());
+        CHECK(std::string((LPCSTR)sheet->GetTitle()) == "dsw_good.csv");
+        CHECK(SheetPath(sheet) == good);
+        CHECK_FALSE(sheet->IsModified());
+        CHECK(FindOpenWorksheet(good.c_str(), NULL) == sheet);
+        sheet->Release();
+    }
+    SECTION("an empty worksheet stays empty")
+    {
+        QNWksDoc* sheet = f.NewSheet({});
+        sheet->SetTitle("Empty");
+        Prompts prompts;
+        prompts.ChooseFiles("dsw_damaged.csv");
+        prompts.AnswerReport(IDOK);
+        CHECK_FALSE(OpenOrMergeDataFile(sheet, NULL, FALSE));
+        CHECK(prompts.Clean());
+        int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
+        CHECK((!Engine().usedRange(sheet->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1));
+        CHECK(std::string((LPCSTR)sheet->GetTitle()) == "Empty");
+        sheet->Release();
+    }
+    SECTION("the current layer's location worksheet")
+    {
+        QNWksDoc* location = f.NewSheet({ { "Z", "X", "Y" }, { "1", "2", "3" } });
+        layer->m_pLocationWorksheet = location;
+        location->AddLink();
+        for (BOOL merge : { FALSE, TRUE }) {
+            INFO("merge " << merge);
+            location->ShowWindow();
+            Prompts prompts;
+            prompts.ChooseFiles("dsw_damaged.csv");
+            prompts.AnswerReport(IDOK);
+            CHECK_FALSE(OpenOrMergeDataFile(location, ViewWindow(location), merge));
+            CHECK(prompts.Clean());
+            CHECK(prompts.reports.size() == 1);
+            CHECK(layer->m_pLocationWorksheet == location);
+            CHECK(location->GetLinkCount() == 1);
+            CHECK(Cell(location, 1, 2) == "3");
+            CHECK(ViewOf(location) != NULL);
+        }
+    }
+    DeleteFileA(damaged.c_str());
+    DeleteFileA(good.c_str());
+}
+
 TEST_CASE("The layer's worksheet window lists the PID and SID labels of a layer without data", "[datasources]")
 {
     DataFixture f;

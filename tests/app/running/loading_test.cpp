@@ -1,9 +1,12 @@
 // Map > Load Data in the running program on files that cannot be read: the load ends at once
 // with a numbered error naming the file, the layer keeps its worksheet, link, connection and
-// data path, and the program answers the next command.
+// data path, and the program answers the next command; a worksheet window's own Open and Merge
+// keep the layer's link and the window too.
 #include "RunningProgram.h"
 
 #include "data/DataFileOpen.h"
+#include "data/LayerDataSource.h"
+#include "data/QNWksView.h"
 #include "data/QNWksDoc.h"
 #include "resources/resource.h"
 #include "worksheet/WksHelp.h"
@@ -97,4 +100,82 @@ TEST_CASE("Load Data of a damaged file ends at once with an error naming it; the
     // A text file's failure is the program's message 5013 with the full path.
     CHECK(LoadData(TheProgram().folder + "damaged.csv", true, "again") ==
           "Unable to read " + TheProgram().folder + "damaged.csv");
+}
+
+TEST_CASE("A worksheet window's Open and Merge of a damaged file leave the layer's link and the window as they were",
+          "[loaddata]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("sheetopen", 3, 2, 4);
+    ImportShapefile(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    LoadData(shp);
+    QNWksDoc* linked = layer->m_pWorksheet;
+    REQUIRE(linked != NULL);
+    Command(ID_LAYER_WORKSHEET);
+    CMDIChildWnd* window = Frame().MDIGetActive();
+    REQUIRE(window != NULL);
+    REQUIRE(window != ViewOf(doc)->GetParentFrame());
+    char first[256] = "";
+    linked->GetFormattedText(1, 0, first, sizeof first);
+    REQUIRE(*first);
+    const std::string dataPath = layer->m_szDataPath;
+    const DWORD connection = layer->m_dbHandles[0];
+    const void* undoTop = doc->m_pUndoStack;
+
+    std::string huge = ReadText(shp.substr(0, shp.size() - 4) + ".dbf");
+    huge.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
+    WriteBytes(TheProgram().folder + "sheet_damaged.csv", "PID,LON\r\nP1,5\r\n\"P2,6\r\n");
+    WriteBytes(TheProgram().folder + "sheet_huge.dbf", huge);
+    const struct Case {
+        const char* name;
+        UINT command;
+        const char* file;
+    } cases[] = {
+        {"File Open of a text file that ends inside a quoted field", ID_FILE_OPEN, "sheet_damaged.csv"},
+        {"File Open of a dBase file claiming 0x7FFFFFFF records", ID_FILE_OPEN, "sheet_huge.dbf"},
+        {"Merge of the damaged text file", ID_WKS_MERGE, "sheet_damaged.csv"},
+        {"Merge of the damaged dBase file", ID_WKS_MERGE, "sheet_huge.dbf"},
+    };
+    for (const Case& c : cases) {
+        INFO(c.name);
+        REQUIRE(WaitFor([&] { return Frame().MDIGetActive() == window; }));
+        const std::string path = TheProgram().folder + c.file;
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, path.c_str()))
+                SetDlgItemTextA(d, edt1, path.c_str());
+        });
+        std::string reported;
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            reported = text;
+        });
+        const DWORD start = GetTickCount();
+        Command(c.command);
+        CheckClean(script, c.name);
+        CHECK(GetTickCount() - start < 5000);
+        CAPTURE(reported);
+        CHECK(reported.find(c.file) != std::string::npos);
+        CHECK(layer->m_pWorksheet == linked);
+        CHECK(linked->GetLinkCount() == 1);
+        CHECK(layer->m_dbHandles[0] == connection);
+        CHECK(std::string(layer->m_szDataPath) == dataPath);
+        CHECK(doc->m_pUndoStack == undoTop);
+        CHECK(::IsWindow(window->m_hWnd));
+        char cell[256] = "";
+        linked->GetFormattedText(1, 0, cell, sizeof cell);
+        CHECK(std::string(cell) == first);
+        CHECK(FindOpenWorksheet(path.c_str(), NULL) == NULL);
+        CHECK(GaugeWindow() == NULL);
+    }
+    // Closing the window asks whether the layer keeps its link: it does.
+    CPromptScript closing;
+    closing.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK);
+    window->SendMessage(WM_CLOSE);
+    PumpWaiting();
+    CheckClean(closing, "closing the worksheet window");
+    CHECK(layer->m_pWorksheet == linked);
 }
