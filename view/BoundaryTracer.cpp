@@ -166,7 +166,16 @@ void CBoundaryTracer::BuildIndex()
         const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
         if (!buffer.empty())
             m_transformed.push_back(std::move(buffer));
-        m_objects.push_back({o, v, o->GetBounds(), total, n, outline, 0});
+        // Written in place: the entry copied from a temporary costs more than its making.
+        m_objects.emplace_back();
+        ObjectEntry& e = m_objects.back();
+        e.object = o;
+        e.vertices = v;
+        e.bounds = o->GetBounds();
+        e.first = total;
+        e.count = n;
+        e.outline = outline;
+        e.mark = 0;
         total += n;
     }
     // Sized for half the vertices on distinct points, at most two thirds of the slots in use;
@@ -213,6 +222,9 @@ void CBoundaryTracer::BuildIndex()
         const int first = e.first, last = e.count - 1;
         if (last < 0)
             continue;
+        // The objects' vertices are read here first.
+        if (id >= 2)
+            __builtin_prefetch(m_objects[id - 2].vertices);
         const RECT r = e.bounds;
         const auto put = [&](int i, LONG x, LONG y, int point) {
             PointEntry& at = points[point];
