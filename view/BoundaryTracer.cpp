@@ -8,6 +8,7 @@
 #include "core/services/utility.h"
 #include "document/DisplayList.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 
@@ -437,19 +438,20 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
     const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && onVertex ? &snapped.vertices[m_snappedIndex] : NULL;
     double best = SquaredDistance(p, m_snappedPoint);
     int chosen = -1;
-    // Vertex j's outline neighbours nearer than the best so far.
-    const auto offerVertex = [&](int k) {
-        if (k < 0)
-            return;
-        // Without a branch: which neighbour is nearer is seldom predictable.
-        const double d = SquaredDistance(p, {vertices[k].x, vertices[k].y});
-        const bool nearer = d < best;
-        best = nearer ? d : best;
-        chosen = nearer ? k : chosen;
+    // Vertex j's outline neighbours nearer than the best so far, the nearer of the two (the
+    // one before on a tie) taken without a branch: which is nearer is seldom predictable, and
+    // one comparison with the best keeps the chain of them short.
+    const auto distanceTo = [&](int k) {
+        return k < 0 ? HUGE_VAL : SquaredDistance(p, {vertices[k].x, vertices[k].y});
     };
     const auto offer = [&](int j) {
-        offerVertex(vertices[j].before);
-        offerVertex(vertices[j].after);
+        const int before = vertices[j].before, after = vertices[j].after;
+        const double toBefore = distanceTo(before), toAfter = distanceTo(after);
+        const bool afterNearer = toAfter < toBefore;
+        const double d = afterNearer ? toAfter : toBefore;
+        const bool nearer = d < best;
+        best = nearer ? d : best;
+        chosen = nearer ? (afterNearer ? after : before) : chosen;
     };
     if (onVertex)
         offer(snapped.first + m_snappedIndex);
