@@ -167,7 +167,7 @@ void CBoundaryTracer::BuildIndex()
         const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
         if (!buffer.empty())
             m_transformed.push_back(std::move(buffer));
-        // Written in place: the entry copied from a temporary costs more than its making.
+        // Filled in place, cheaper than copying a temporary in.
         m_objects.emplace_back();
         ObjectEntry& e = m_objects.back();
         e.object = o;
@@ -223,7 +223,7 @@ void CBoundaryTracer::BuildIndex()
         const int first = e.first, last = e.count - 1;
         if (last < 0)
             continue;
-        // The objects' vertices are read here first.
+        // The objects' vertices are first read here: fetched two objects ahead.
         if (id >= 2)
             __builtin_prefetch(m_objects[id - 2].vertices);
         const RECT r = e.bounds;
