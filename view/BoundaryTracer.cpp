@@ -8,6 +8,7 @@
 #include "core/services/utility.h"
 #include "document/DisplayList.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <cstdint>
 
@@ -166,12 +167,22 @@ void CBoundaryTracer::BuildIndex()
         const tagGPOINT* v = DoubleVertices(o, &n, &buffer);
         if (!buffer.empty())
             m_transformed.push_back(std::move(buffer));
-        m_objects.push_back({o, v, o->GetBounds(), total, n, outline, 0});
+        // Filled in place, cheaper than copying a temporary in.
+        m_objects.emplace_back();
+        ObjectEntry& e = m_objects.back();
+        e.object = o;
+        e.vertices = v;
+        e.bounds = o->GetBounds();
+        e.first = total;
+        e.count = n;
+        e.outline = outline;
+        e.mark = 0;
         total += n;
     }
-    // At most two thirds of the slots in use.
+    // Sized for half the vertices on distinct points, at most two thirds of the slots in use;
+    // grown when more are.
     int bits = 4;
-    while (((size_t)1 << bits) < (size_t)total + total / 2)
+    while (((size_t)1 << bits) < (size_t)total * 3 / 4)
         ++bits;
     m_shift = 64 - bits;
     m_slots.assign((size_t)1 << bits, -1);
@@ -180,9 +191,29 @@ void CBoundaryTracer::BuildIndex()
     m_points.reset(new PointEntry[total]);
     VertexEntry* const vertices = m_vertices.get();
     PointEntry* const points = m_points.get();
-    int* const slots = m_slots.data();
-    const size_t mask = m_slots.size() - 1;
+    int* slots = m_slots.data();
+    size_t mask = m_slots.size() - 1;
+    size_t grow = m_slots.size() * 2 / 3;
     int pointCount = 0, mostShared = 0;
+    const auto findPoint = [&](LONG x, LONG y, const tagGPOINT& exact) {
+        for (size_t s = SlotOf(x, y);; s = (s + 1) & mask) {
+            const int point = slots[s];
+            if (point >= 0) {
+                if (points[point].x == x && points[point].y == y)
+                    return point;
+                continue;
+            }
+            slots[s] = pointCount;
+            points[pointCount] = {x, y, -1, 0, exact, true};
+            if ((size_t)pointCount >= grow) {
+                GrowSlots(pointCount + 1);
+                slots = m_slots.data();
+                mask = m_slots.size() - 1;
+                grow = m_slots.size() * 2 / 3;
+            }
+            return pointCount++;
+        }
+    };
     // From the last vertex back, each put before the others on its point: every point's
     // vertices then follow in list order.
     const CoordRounder round;
@@ -190,26 +221,13 @@ void CBoundaryTracer::BuildIndex()
         const ObjectEntry& e = m_objects[id];
         const tagGPOINT* const exact = e.vertices;
         const int first = e.first, last = e.count - 1;
-        // The outline neighbours of a curve or a single ring; those of several contours after.
-        const bool line = e.outline == OUTLINE_LINE, ring = e.outline == OUTLINE_RING && e.count >= 2;
+        if (last < 0)
+            continue;
+        // The objects' vertices are first read here: fetched two objects ahead.
+        if (id >= 2)
+            __builtin_prefetch(m_objects[id - 2].vertices);
         const RECT r = e.bounds;
-        const int closing = first + last;
-        for (int i = last; i >= 0; --i) {
-            const LONG x = round(exact[i].x), y = round(exact[i].y);
-            // A first vertex on the last one's point (a closed outline) needs no look-up.
-            int point = i == 0 && last > 0 ? vertices[closing].point : -1;
-            if (point < 0 || points[point].x != x || points[point].y != y) {
-                for (size_t s = SlotOf(x, y);; s = (s + 1) & mask) {
-                    point = slots[s];
-                    if (point < 0) {
-                        point = slots[s] = pointCount++;
-                        points[point] = {x, y, -1, 0, exact[i], true};
-                        break;
-                    }
-                    if (points[point].x == x && points[point].y == y)
-                        break;
-                }
-            }
+        const auto put = [&](int i, LONG x, LONG y, int point) {
             PointEntry& at = points[point];
             if (at.exact.x != exact[i].x || at.exact.y != exact[i].y)
                 at.same = false;
@@ -220,17 +238,54 @@ void CBoundaryTracer::BuildIndex()
             v.object = id;
             v.point = point;
             v.next = at.head;
-            v.before = i > 0 ? (line || ring ? j - 1 : -1) : ring ? closing - 1 : -1;
-            v.after = i < last ? (line || ring ? j + 1 : -1) : ring ? first + 1 : -1;
-            v.flags = (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom ? IN_BOUNDS : 0) |
-                      (i == 0 && !line ? AREA_START : 0);
+            v.before = j - 1;
+            v.after = j + 1;
+            v.flags = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom ? IN_BOUNDS : 0;
             at.head = j;
             mostShared = std::max(mostShared, ++at.count);
+        };
+        for (int i = last; i > 0; --i) {
+            const LONG x = round(exact[i].x), y = round(exact[i].y);
+            put(i, x, y, findPoint(x, y, exact[i]));
         }
-        if (e.outline == OUTLINE_CONTOURS)
+        // A first vertex on the last one's point (a closed outline) needs no look-up.
+        const LONG x = round(exact[0].x), y = round(exact[0].y);
+        const int closing = first + last;
+        int point = last > 0 ? vertices[closing].point : -1;
+        if (point < 0 || points[point].x != x || points[point].y != y)
+            point = findPoint(x, y, exact[0]);
+        put(0, x, y, point);
+        // The outline neighbours, set above as of a curve: a single ring wraps round over its
+        // closing vertex, several contours are linked on their own.
+        if (e.outline == OUTLINE_LINE) {
+            vertices[first].before = -1;
+            vertices[closing].after = -1;
+            continue;
+        }
+        vertices[first].flags |= AREA_START;
+        if (e.outline == OUTLINE_CONTOURS) {
             LinkContours(e);
+        } else if (last > 0) {
+            vertices[first].before = closing - 1;
+            vertices[closing].after = first + 1;
+        } else {
+            vertices[first].before = vertices[first].after = -1;
+        }
     }
     m_mostShared = mostShared;
+}
+
+void CBoundaryTracer::GrowSlots(int pointCount)
+{
+    m_slots.assign(m_slots.size() * 2, -1);
+    --m_shift;
+    const size_t mask = m_slots.size() - 1;
+    for (int point = 0; point < pointCount; ++point) {
+        size_t s = SlotOf(m_points[point].x, m_points[point].y);
+        while (m_slots[s] >= 0)
+            s = (s + 1) & mask;
+        m_slots[s] = point;
+    }
 }
 
 void CBoundaryTracer::LinkContours(const ObjectEntry& e)
@@ -383,19 +438,20 @@ bool CBoundaryTracer::FindTraceNeighbour(POINT p)
     const tagGPOINT* collectedAt = m_snappedId == m_adjacentOf && onVertex ? &snapped.vertices[m_snappedIndex] : NULL;
     double best = SquaredDistance(p, m_snappedPoint);
     int chosen = -1;
-    // Vertex j's outline neighbours nearer than the best so far.
-    const auto offerVertex = [&](int k) {
-        if (k < 0)
-            return;
-        const double d = SquaredDistance(p, {vertices[k].x, vertices[k].y});
-        if (d < best) {
-            best = d;
-            chosen = k;
-        }
+    // Vertex j's outline neighbours nearer than the best so far, the nearer of the two (the
+    // one before on a tie) taken without a branch: which is nearer is seldom predictable, and
+    // one comparison with the best keeps the chain of them short.
+    const auto distanceTo = [&](int k) {
+        return k < 0 ? HUGE_VAL : SquaredDistance(p, {vertices[k].x, vertices[k].y});
     };
     const auto offer = [&](int j) {
-        offerVertex(vertices[j].before);
-        offerVertex(vertices[j].after);
+        const int before = vertices[j].before, after = vertices[j].after;
+        const double toBefore = distanceTo(before), toAfter = distanceTo(after);
+        const bool afterNearer = toAfter < toBefore;
+        const double d = afterNearer ? toAfter : toBefore;
+        const bool nearer = d < best;
+        best = nearer ? d : best;
+        chosen = nearer ? (afterNearer ? after : before) : chosen;
     };
     if (onVertex)
         offer(snapped.first + m_snappedIndex);

@@ -72,6 +72,8 @@ private:
     };
 
     void BuildIndex();
+    // Doubles the slots and puts the first pointCount points in them again.
+    void GrowSlots(int pointCount);
     void LinkContours(const ObjectEntry& e);
     int FindPoint(LONG x, LONG y) const;
     // Fibonacci hashing: the high bits of the product.

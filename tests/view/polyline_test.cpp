@@ -478,6 +478,20 @@ TEST_CASE_METHOD(PolylineFixture, "Traces over junctions, holes, islands, corner
         CHECK(trace(1, 2, {{2000, 1100}, {1100, 1000}, {1000, 1900}, {1000, 1100}, {900, 1000}, {100, 1000}}) ==
               " 2:1(2000,1000) 2:0(1000,1000) 2:3(1000,2000) 2:4(1000,1000) - 1:3(0,1000)");
     }
+    SECTION("over a long curve of distinct points into the squares at its ends")
+    {
+        // Most points distinct: the index grows its table while it takes the curve in.
+        AddSquare(0, 0, 1000);
+        const int n = 300;
+        tagGPOINT* v = (tagGPOINT*)MemAlloc(n * sizeof(tagGPOINT));
+        for (int i = 0; i < n; ++i)
+            v[i] = {1000.0 + 10 * i, 1000.0 + 10 * (i % 2)};
+        CreateCurve(list, v, n, &doc->m_defLine, NULL, 1);
+        AddSquare(3990, 1010, 1000);
+        CHECK(trace(1, 2, {{1011, 1011}}) == " 2:1(1010,1010)");
+        CHECK(trace(2, 1, {{1000, 1000}, {1000, 100}}) == " 2:0(1000,1000) 1:1(1000,0)");
+        CHECK(trace(3, 0, {{3981, 1001}, {3971, 1009}}) == " 2:298(3980,1000) 2:297(3970,1010)");
+    }
     SECTION("along a curve from an area's corner to its end and back")
     {
         AddSquare(0, 0, 1000);
