@@ -498,20 +498,22 @@ TEST_CASE("A worksheet's own Open reads the file before its old data go", "[data
     f.main->ShowWindow(SW_SHOW);
     ::SetActiveWindow(f.main->m_hWnd);
     InstallDataFileCommands();
+    // Open (or Merge) of the damaged file fails with one report naming it.
+    const auto openDamaged = [&](QNWksDoc* sheet, HWND owner, BOOL merge) {
+        Prompts prompts;
+        prompts.ChooseFiles("dsw_damaged.csv");
+        prompts.AnswerReport(IDOK);
+        CHECK_FALSE(OpenOrMergeDataFile(sheet, owner, merge));
+        CHECK(prompts.Clean());
+        CHECK(prompts.reports == std::vector<std::string>{ "Unable to read " + damaged });
+    };
 
     SECTION("a worksheet no layer uses")
     {
         QNWksDoc* sheet = f.NewSheet({ { "keep", "1", "x" }, { "", "2" }, { "last" } });
         sheet->SetTitle("Mine");
         sheet->SetSheetFileName("C:\\mine.csv");
-        {
-            Prompts prompts;
-            prompts.ChooseFiles("dsw_damaged.csv");
-            prompts.AnswerReport(IDOK);
-            CHECK_FALSE(OpenOrMergeDataFile(sheet, NULL, FALSE));
-            CHECK(prompts.Clean());
-            CHECK(prompts.reports == std::vector<std::string>{ "Unable to read " + damaged });
-        }
+        openDamaged(sheet, NULL, FALSE);
         CHECK(Cell(sheet, 0, 0) == "keep");
         CHECK(Cell(sheet, 0, 2) == "x");
         CHECK(Cell(sheet, 2, 0) == "last");
@@ -537,11 +539,7 @@ TEST_CASE("A worksheet's own Open reads the file before its old data go", "[data
     {
         QNWksDoc* sheet = f.NewSheet({});
         sheet->SetTitle("Empty");
-        Prompts prompts;
-        prompts.ChooseFiles("dsw_damaged.csv");
-        prompts.AnswerReport(IDOK);
-        CHECK_FALSE(OpenOrMergeDataFile(sheet, NULL, FALSE));
-        CHECK(prompts.Clean());
+        openDamaged(sheet, NULL, FALSE);
         int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
         CHECK((!Engine().usedRange(sheet->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1));
         CHECK(std::string((LPCSTR)sheet->GetTitle()) == "Empty");
@@ -555,12 +553,7 @@ TEST_CASE("A worksheet's own Open reads the file before its old data go", "[data
         for (BOOL merge : { FALSE, TRUE }) {
             INFO("merge " << merge);
             location->ShowWindow();
-            Prompts prompts;
-            prompts.ChooseFiles("dsw_damaged.csv");
-            prompts.AnswerReport(IDOK);
-            CHECK_FALSE(OpenOrMergeDataFile(location, ViewWindow(location), merge));
-            CHECK(prompts.Clean());
-            CHECK(prompts.reports.size() == 1);
+            openDamaged(location, ViewWindow(location), merge);
             CHECK(layer->m_pLocationWorksheet == location);
             CHECK(location->GetLinkCount() == 1);
             CHECK(Cell(location, 1, 2) == "3");
