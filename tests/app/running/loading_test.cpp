@@ -16,15 +16,6 @@ using namespace running;
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(h);
-}
-
 // Map > Load Data (command 1002) with the file typed into its dialog; the text of the error box
 // when one is expected.
 std::string LoadData(const std::string& path, bool error, const char* step)

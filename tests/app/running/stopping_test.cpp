@@ -5,7 +5,9 @@
 
 #include "app/ProgressGauge.h"
 #include "core/objects/ProgressReport.h"
+#include "data/DataFileOpen.h"
 #include "data/LayerDataSource.h"
+#include "data/QNWksDoc.h"
 #include "document/Tool.h"
 #include "geo/ProjectionForm.h"
 #include "resources/resource.h"
@@ -29,7 +31,8 @@ const UINT IDD_ABORT = 507, IDC_ABORT_ABORT = 3760;
 // first stop check that finds the gauge shown under the caption, the picture taken first. The
 // work then waits at that check until the program's own test has taken the press (or the cap
 // passes), so it cannot end before the stop is seen. Work that reports its steps waits at its
-// first step under the caption until then, so that the gauge shows however fast the machine.
+// first step under the caption until then, so that the gauge shows however fast the machine;
+// for work that only checks the stop, the gauge's clock moves on past its first showing.
 class StopAtGauge
 {
 public:
@@ -38,6 +41,8 @@ public:
     {
         SetForegroundWindow(Frame().m_hWnd);
         s_active = this;
+        s_clockAhead = 0;
+        CProgressGauge::SetClock(Clock);
         m_programTest = CProgressGauge::SetAbortTest(Check);
         m_report.stepProgress = Step;
         SetProgressReport(&m_report);
@@ -46,6 +51,7 @@ public:
     {
         SetProgressReport(m_programReport);
         CProgressGauge::SetAbortTest(m_programTest);
+        CProgressGauge::SetClock(NULL);
         s_active = NULL;
     }
     bool Pressed() const { return m_pressed; }
@@ -55,6 +61,10 @@ private:
     {
         StopAtGauge& s = *s_active;
         const HWND gauge = GaugeWindow();
+        if (!s.m_pressed && gauge != NULL && !IsWindowVisible(gauge) && Pane(STATUS_PANE_MESSAGE) == s.m_caption) {
+            s_clockAhead += 1000;
+            return s.m_programTest();
+        }
         if (s.m_pressed || gauge == NULL || !IsWindowVisible(gauge) || Pane(STATUS_PANE_MESSAGE) != s.m_caption)
             return s.m_programTest();
         if (s.m_picture)
@@ -74,7 +84,9 @@ private:
             wait::Until([&] { return !(go = step(i, n, every)) || s.m_pressed; }, wait::kCapMs, [] {});
         return go && step(i, n, every);
     }
+    static DWORD Clock() { return GetTickCount() + s_clockAhead; }
     static inline StopAtGauge* s_active = NULL;
+    static inline DWORD s_clockAhead = 0;
     const std::string m_caption;
     const char* m_picture;
     const ProgressReport* m_programReport;
@@ -584,6 +596,57 @@ TEST_CASE("A worksheet paste of a large text stopped by the user leaves the work
     CHECK(UndoLabel(sheet) == "Paste");
     // The next map closes the sheet without asking to save it.
     WksLibrary().engine->setModified(sheet, FALSE);
+}
+
+TEST_CASE("A worksheet window's File Open of a large text stopped by the user leaves the layer's data as they were",
+          "[stop][sheetopen]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("sheetstop", 3, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    QNWksDoc* linked = layer->m_pWorksheet;
+    REQUIRE(linked != NULL);
+    Command(ID_LAYER_WORKSHEET);
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    REQUIRE(child != NULL);
+    CWksView* view = dynamic_cast<CWksView*>(child->GetActiveView());
+    REQUIRE(view != NULL);
+    const HWND sheet = view->m_hWnd;
+    const std::vector<std::string> before = SheetText(sheet, 4, 3);
+    const std::string dataPath = layer->m_szDataPath;
+
+    const int kRows = 400000;
+    std::string text = "PID,LON,LAT\r\n";
+    text.reserve(kRows * 24);
+    char line[80];
+    for (int r = 0; r < kRows; ++r)
+        text.append(line, snprintf(line, sizeof line, "Q%d,%d.5,%d\r\n", r, r % 180, r % 90));
+    const std::string path = TheProgram().folder + "sheet_large.csv";
+    WriteBytes(path, text);
+
+    CPromptScript script;
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
+            SetDlgItemTextA(d, edt1, path.c_str());
+    });
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Reading: sheet_large.csv");
+        Command(ID_FILE_OPEN);
+        CHECK(stop.Pressed());
+    }
+    CheckClean(script, "stopped open");
+    CHECK(stoppedIn == "Reading: sheet_large.csv");
+    CHECK(GaugeWindow() == NULL);
+    CHECK(layer->m_pWorksheet == linked);
+    CHECK(linked->GetLinkCount() == 1);
+    CHECK(std::string(layer->m_szDataPath) == dataPath);
+    REQUIRE(::IsWindow(sheet));
+    CHECK(SheetText(sheet, 4, 3) == before);
+    CHECK(FindOpenWorksheet(path.c_str(), NULL) == NULL);
 }
 
 // Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
