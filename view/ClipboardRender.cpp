@@ -5,6 +5,7 @@
 #include "GdcVariants.h"
 #include "PackedDib.h"
 #include "core/services/AppSettings.h"
+#include "libs/dozizur2/MetafilePlay.h"
 #include "core/services/error.h"
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
@@ -215,7 +216,7 @@ HANDLE RenderDib(HWND window)
     const RECT all = {0, 0, width, height};
     FillRect(memory, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
     const RECT target = {0, 0, width - 1, height - 1};
-    PlayEnhMetaFile(memory, g_kept.metafile, &target);
+    ima::PlayEnhancedMetafile(memory, g_kept.metafile, &target);
     SelectObject(memory, old);
     DeleteDC(memory);
     HGLOBAL dib = DdbToGlobalDib(bitmap);

@@ -5,6 +5,7 @@
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
 #include "libs/dozizur2/GDC.h"
+#include "libs/dozizur2/MetafilePlay.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/geom/VertexArchive.h"
 #include "core/services/Memory.h"
@@ -247,7 +248,7 @@ void DL_Metafile::Draw(CGDC* dc)
     if (target.bottom == target.top)
         ++target.bottom;
     if (m_kind == METAFILE_ENHANCED) {
-        PlayEnhMetaFile(hdc, (HENHMETAFILE)m_hMetafile, &target);
+        ima::PlayEnhancedMetafile(hdc, (HENHMETAFILE)m_hMetafile, &target);
         return;
     }
     if (GetDeviceCaps(hdc, TECHNOLOGY) == DT_METAFILE) {
@@ -263,7 +264,7 @@ void DL_Metafile::Draw(CGDC* dc)
     SetWindowExtEx(hdc, target.right - target.left, target.bottom - target.top, NULL);
     SetViewportOrgEx(hdc, target.left, target.top, NULL);
     SetViewportExtEx(hdc, target.right - target.left, target.bottom - target.top, NULL);
-    PlayMetaFile(hdc, (HMETAFILE)m_hMetafile);
+    ima::PlayWindowsMetafile(hdc, (HMETAFILE)m_hMetafile);
     RestoreDC(hdc, saved ? -1 : 0);
 }
 
@@ -289,7 +290,7 @@ BOOL DL_Metafile::PlayMetafileAsBitmap(HDC target, HMETAFILE metafile, const REC
         SetWindowExtEx(memory, w, h, NULL);
         SetViewportOrgEx(memory, 0, 0, NULL);
         SetViewportExtEx(memory, w, h, NULL);
-        PlayMetaFile(memory, metafile);
+        ima::PlayWindowsMetafile(memory, metafile);
         SetMapMode(memory, MM_TEXT);
         ok = StretchBlt(target, rect->left, rect->top, w, h, memory, 0, 0, w, h, SRCCOPY);
         SelectObject(memory, old);

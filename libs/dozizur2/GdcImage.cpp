@@ -3,6 +3,7 @@
 #include <vector>
 #include "GDC.h"
 #include "GdcDevice.h"
+#include "MetafilePlay.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ BOOL CGDC::WinEnhMetafile(const tagGRECT& rect, HENHMETAFILE metafile)
     } else if (!DeviceRect(*this, rect, dst)) {
         return FALSE;
     }
-    return PlayEnhMetaFile(g.hdc, metafile, &dst);
+    return ima::PlayEnhancedMetafile(g.hdc, metafile, &dst);
 }
 
 BOOL CGDC::WinMetafile(const tagGRECT& rect, HMETAFILE metafile)

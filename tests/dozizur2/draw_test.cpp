@@ -570,3 +570,18 @@ TEST_CASE("patterned lines far past the device take no longer than their visible
         CHECK(square.Count(kRed) == 120 * 40);
     }
 }
+
+TEST_CASE("a line of a damaged width draws at once, as wide as any device shows")
+{
+    Canvas c(160, 120);
+    c.gdc.SetLineColor(kBlue);
+    c.gdc.SetLineWidth(1e9);
+    std::vector<tagGPOINT> zigzag;
+    for (int i = 0; i <= 400; ++i)
+        zigzag.push_back(tagGPOINT{0.4 * i, double(i % 2 ? 100 : 20)});
+    const auto start = std::chrono::steady_clock::now();
+    REQUIRE(c.gdc.Polyline(zigzag.data(), int(zigzag.size())));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    CHECK(seconds < 0.5);
+    CHECK(c.Count(kBlue) == 160 * 120);
+}
