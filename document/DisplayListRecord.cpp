@@ -17,6 +17,7 @@
 #include "core/objects/RelinkTable.h"
 #include "core/objects/StoredObjectIds.h"
 #include "archive.h"
+#include "core/services/Memory.h"
 #include <vector>
 
 namespace {
@@ -178,6 +179,8 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         return;
     }
 
+    // The objects read and their vertex blocks come out of large pieces, one after another.
+    CMemGroup memory;
     SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
     ar.MapObject(this);
     DWORD state, mask, owner;
