@@ -179,7 +179,8 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         return;
     }
 
-    // The objects read and their vertex blocks come out of large pieces, one after another.
+    // The objects read and their small vertex blocks are cut one after another from pieces of
+    // the heap (a legend's list inside shares the group of the list that holds the legend).
     CMemGroup memory;
     SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
     ar.MapObject(this);

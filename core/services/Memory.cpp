@@ -166,15 +166,19 @@ void* MemAllocObject(size_t nSize)
 }
 
 CMemGroup::CMemGroup()
-    : m_pOuter(t_pGroup), m_pPiece(NULL), m_pNext(NULL), m_pEnd(NULL), m_pPrefetched(NULL), m_nHanded(0)
+    : m_bOpen(t_pGroup == NULL), m_pPiece(NULL), m_pNext(NULL), m_pEnd(NULL), m_pPrefetched(NULL), m_nHanded(0),
+      m_nNextPiece(kMemGroupFirstPiece)
 {
-    t_pGroup = this;
+    if (m_bOpen)
+        t_pGroup = this;
 }
 
 CMemGroup::~CMemGroup()
 {
+    if (!m_bOpen)
+        return;
     ClosePiece();
-    t_pGroup = m_pOuter;
+    t_pGroup = NULL;
 }
 
 void CMemGroup::ClosePiece()
@@ -190,21 +194,29 @@ void CMemGroup::ClosePiece()
 
 void* CMemGroup::Take(size_t nSize)
 {
+    // A group inside another hands out the outer one's blocks.
+    if (!m_bOpen)
+        return t_pGroup ? t_pGroup->Take(nSize) : NULL;
     if (nSize > kMemGroupLargestBlock)
         return NULL;
     const size_t nAlign = alignof(max_align_t);
     size_t nNeed = sizeof(BlockHeader) + ((nSize + nAlign - 1) & ~(nAlign - 1));
     if ((size_t)(m_pEnd - m_pNext) < nNeed) {
-        ClosePiece();
-        void* pMemory = malloc(kMemGroupPieceSize);
+        // A block too large for the next piece, while the pieces are still small, is left to
+        // the heap.
+        if (nNeed > m_nNextPiece - sizeof(MemPiece))
+            return NULL;
+        void* pMemory = malloc(m_nNextPiece);
         if (pMemory == NULL)
             return NULL;
+        ClosePiece();
         g_nPiecesLive.fetch_add(1, std::memory_order_relaxed);
         m_pPiece = new (pMemory) MemPiece;
         m_pPiece->nRefs.store(kGroupHold, std::memory_order_relaxed);
         m_pNext = (BYTE*)pMemory + sizeof(MemPiece);
-        m_pEnd = (BYTE*)pMemory + kMemGroupPieceSize;
+        m_pEnd = (BYTE*)pMemory + m_nNextPiece;
         m_pPrefetched = m_pNext;
+        m_nNextPiece = std::min(2 * m_nNextPiece, kMemGroupLargestPiece);
     }
     BlockHeader* p = (BlockHeader*)m_pNext;
     // The load writes each block as soon as it has it, into memory that has long left the

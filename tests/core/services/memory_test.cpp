@@ -116,7 +116,7 @@ TEST_CASE("a memory group cuts small blocks from shared pieces that go back when
         CMemGroup group;
         // Enough blocks of assorted sizes for several pieces, each filled with its own byte.
         size_t total = 0;
-        for (int i = 0; total < 3 * kMemGroupPieceSize; ++i) {
+        for (int i = 0; total < 3 * kMemGroupLargestPiece; ++i) {
             size_t size = (size_t)(i * 37) % 3000;
             void* p = i % 2 ? MemAllocGrouped(size) : MemAllocObject(size);
             REQUIRE(p != NULL);
@@ -176,7 +176,7 @@ TEST_CASE("a grouped block grows into a heap block of its own and shrinks in pla
     MemFree(grown);
 }
 
-TEST_CASE("without a group, or for a large block, grouped blocks are heap blocks; groups nest")
+TEST_CASE("without a group, or for a large block, grouped blocks are heap blocks; a group inside another adds nothing")
 {
     const size_t piecesBefore = MemGroupPiecesLive();
     void* alone = MemAllocGrouped(64);
@@ -185,17 +185,24 @@ TEST_CASE("without a group, or for a large block, grouped blocks are heap blocks
     void* inner;
     void* outer;
     void* large;
+    void* first;
     {
         CMemGroup group;
         large = MemAllocGrouped(kMemGroupLargestBlock + 1);
         CHECK(MemSize(large) == kMemGroupLargestBlock + 1);
         CHECK(MemGroupPiecesLive() == piecesBefore);
+        // The largest grouped block does not fit the first piece: it is a heap block too.
+        first = MemAllocGrouped(kMemGroupLargestBlock);
+        CHECK(MemSize(first) == kMemGroupLargestBlock);
+        CHECK(MemGroupPiecesLive() == piecesBefore);
         {
             CMemGroup nested;
             inner = MemAllocGrouped(64);
+            CHECK(MemGroupPiecesLive() == piecesBefore + 1);
         }
         outer = MemAllocGrouped(64);
-        CHECK(MemGroupPiecesLive() == piecesBefore + 2);
+        CHECK(MemGroupPiecesLive() == piecesBefore + 1);
+        CHECK((BYTE*)outer > (BYTE*)inner);
     }
     MemFree(inner);
     CHECK(MemGroupPiecesLive() == piecesBefore + 1);
@@ -206,7 +213,7 @@ TEST_CASE("without a group, or for a large block, grouped blocks are heap blocks
         CMemGroup unused;
     }
     CHECK(MemGroupPiecesLive() == piecesBefore);
-    for (void* p : {alone, object, large})
+    for (void* p : {alone, object, large, first})
         MemFree(p);
 }
 
