@@ -17,6 +17,7 @@
 #include "core/objects/RelinkTable.h"
 #include "core/objects/StoredObjectIds.h"
 #include "archive.h"
+#include "core/services/Memory.h"
 #include <vector>
 
 namespace {
@@ -178,6 +179,9 @@ void DisplayList::Serialize(CArchive& ar, BOOL selectedOnly)
         return;
     }
 
+    // The objects read and their small vertex blocks are cut one after another from pieces of
+    // the heap (a legend's list inside shares the group of the list that holds the legend).
+    CMemGroup memory;
     SerializeArchiveTag(ar, ARCHIVE_LIST_BEGIN);
     ar.MapObject(this);
     DWORD state, mask, owner;

@@ -101,11 +101,17 @@ private:
         }
         return *this;
     }
+    // The value goes through a local of its own type: a store of T cannot change the buffer's
+    // position (a byte copy straight into the caller's field could, to the compiler), so the
+    // position of a run of fields stays in a register.
     template <typename T> CArchive& Get(T& value)
     {
-        if (m_nBufPos + sizeof(T) <= m_nBufLen) {
-            memcpy(&value, m_pBuffer.get() + m_nBufPos, sizeof(T));
-            m_nBufPos += sizeof(T);
+        const size_t nPos = m_nBufPos;
+        if (nPos + sizeof(T) <= m_nBufLen) {
+            T v;
+            memcpy(&v, m_pBuffer.get() + nPos, sizeof(T));
+            m_nBufPos = nPos + sizeof(T);
+            value = v;
         } else {
             ReadExact(&value, sizeof(T));
         }

@@ -11,6 +11,18 @@ template <typename T> T* LoadBlock(CArchive& ar, UINT n)
 {
     if (n == 0)
         return NULL;
+    if (n <= READ_STEP) {
+        // Read at once; a group open for a load cuts the block from its pieces.
+        T* block = (T*)MemAllocGrouped(n * sizeof(T));
+        try {
+            if (ar.Read(block, n * sizeof(T)) != n * sizeof(T))
+                AfxThrowArchiveException(CArchiveException::endOfFile);
+        } catch (...) {
+            MemFree(block);
+            throw;
+        }
+        return block;
+    }
     T* block = NULL;
     UINT capacity = 0;
     try {

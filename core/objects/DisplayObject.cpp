@@ -22,6 +22,16 @@ WORD GetIDLabelFlags(DisplayObject* label)
     return s_labelAccess && s_labelAccess->labelFlags ? s_labelAccess->labelFlags(label) : 0;
 }
 
+void* DisplayObject::operator new(size_t nSize)
+{
+    return MemAllocObject(nSize);
+}
+
+void DisplayObject::operator delete(void* p)
+{
+    MemFree(p);
+}
+
 DisplayObject::DisplayObject(BYTE type)
     : m_type(type), m_flags(0), m_pOwner(NULL), m_pTransform(NULL)
 {

@@ -64,6 +64,10 @@ class DisplayObject : public CObject
 public:
     // GetRuntimeClass and the destructor come first in the table of virtual functions.
     ~DisplayObject() override;
+    // Objects take their memory through MemAllocObject, so that those a load reads come out of
+    // the load's memory group (see CMemGroup) and lie beside their vertices.
+    static void* operator new(size_t nSize);
+    static void operator delete(void* p);
     // The common head; each class calls the base first, then its own fields.
     void Serialize(CArchive& ar) override;
     // AssertValid and Dump are the framework's empty ones.

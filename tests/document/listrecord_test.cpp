@@ -4,8 +4,13 @@
 #include "IdentityLoadContext.h"
 #include "TestObjects.h"
 #include "document/Scalebar.h"
+#include "core/objects/area.h"
+#include "core/services/Memory.h"
+#include "core/services/MemoryTestSeam.h"
 #include <catch2/catch.hpp>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -253,4 +258,69 @@ TEST_CASE("Writing counts objects and list entries in the stream's context")
     StoreList(list, FALSE);
     CHECK(context.m_nListEntriesWritten == 3);
     CHECK(context.m_nObjectsWritten == 3);
+}
+
+namespace {
+
+// An area of n vertices on a circle around (cx, cy).
+DL_Area* Ring(double cx, double cy, UINT n)
+{
+    DL_Area* area = new DL_Area;
+    area->m_nVertices = n;
+    area->m_pVertices = (tagGPOINT*)MemAlloc(n * sizeof(tagGPOINT));
+    area->m_nContours = 1;
+    for (UINT k = 0; k < n; ++k)
+        area->m_pVertices[k] = {cx + 10 * cos(k * 0.1), cy + 10 * sin(k * 0.1)};
+    area->m_rect = {(LONG)cx - 10, (LONG)cy - 10, (LONG)cx + 10, (LONG)cy + 10};
+    return area;
+}
+
+} // namespace
+
+TEST_CASE("A list read takes its objects and vertices from memory pieces that go back with the objects")
+{
+    DocFixture f;
+    IdentityLoadContext context;
+    DisplayList list;
+    // Small areas from the pieces, and one too large for them.
+    for (int i = 0; i < 300; ++i)
+        list.AddObject(Ring(i * 30.0, 0, 100 + i % 7));
+    list.AddObject(Ring(0, 100, (UINT)(kMemGroupLargestBlock / sizeof(tagGPOINT)) + 1));
+    Bytes good = StoreList(list, FALSE);
+    const size_t piecesBefore = MemGroupPiecesLive();
+
+    SECTION("a whole record")
+    {
+        std::unique_ptr<DisplayList> read(new DisplayList);
+        LoadList(good, *read, FALSE);
+        CHECK(MemGroupPiecesLive() > piecesBefore);
+        REQUIRE(read->GetCount() == list.GetCount());
+        bool same = true;
+        for (POSITION a = list.GetHeadPosition(), b = read->GetHeadPosition(); a && b;) {
+            DL_Area* x = static_cast<DL_Area*>(list.GetNextObject(a));
+            DL_Area* y = static_cast<DL_Area*>(read->GetNextObject(b));
+            same = same && x->m_nVertices == y->m_nVertices && MemSize(y->m_pVertices) == y->m_nVertices * sizeof(tagGPOINT) &&
+                   memcmp(x->m_pVertices, y->m_pVertices, x->m_nVertices * sizeof(tagGPOINT)) == 0;
+        }
+        CHECK(same);
+        // An object read is edited and deleted like any other.
+        DL_Area* first = static_cast<DL_Area*>(read->GetFirstObject());
+        first->m_pVertices = (tagGPOINT*)MemRealloc(first->m_pVertices, 4000 * sizeof(tagGPOINT));
+        first->m_pVertices[3999] = {1, 2};
+        first->m_nVertices = 4000;
+        delete first;
+        CHECK(read->GetCount() == list.GetCount() - 1);
+        read.reset();
+        CHECK(MemGroupPiecesLive() == piecesBefore);
+    }
+    SECTION("a record cut short")
+    {
+        Bytes cut(good.begin(), good.begin() + good.size() / 2);
+        {
+            DisplayList read;
+            CHECK(ArchiveCause(cut, [&](CArchive& ar) { read.Serialize(ar, FALSE); }) == CArchiveException::endOfFile);
+            CHECK(read.GetCount() > 0);
+        }
+        CHECK(MemGroupPiecesLive() == piecesBefore);
+    }
 }
