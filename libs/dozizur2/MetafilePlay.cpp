@@ -92,13 +92,16 @@ bool AddPoints(const BYTE* record, uint64_t size, uint64_t offset, uint64_t coun
 }
 
 // A poly-polygon's or poly-polyline's points after its counts.
+// The points of a record of one run (poly) or several (poly-poly: their counts come first).
 template <class Point>
-bool AddPolyPoints(const BYTE* record, uint64_t size, ExtentCheck& extent)
+bool AddRecordPoints(const BYTE* record, uint64_t size, bool runs, ExtentCheck& extent)
 {
-    if (size < 32)
+    if (size < (runs ? 32u : 28u))
         return false;
-    const uint64_t polygons = Read<DWORD>(record + 24), points = Read<DWORD>(record + 28);
-    return AddPoints<Point>(record, size, 32 + 4 * polygons, points, extent);
+    const uint64_t first = Read<DWORD>(record + 24);
+    if (!runs)
+        return AddPoints<Point>(record, size, 28, first, extent);
+    return AddPoints<Point>(record, size, 32 + 4 * first, Read<DWORD>(record + 28), extent);
 }
 
 bool IsFarEnhancedShape(HDC dc, const ENHMETARECORD* record)
@@ -123,7 +126,9 @@ bool IsFarEnhancedShape(HDC dc, const ENHMETARECORD* record)
     case EMR_POLYBEZIER:
     case EMR_POLYBEZIERTO:
     case EMR_POLYLINETO:
-        if (size < 28 || !AddPoints<POINTL>(r, size, 28, Read<DWORD>(r + 24), extent))
+    case EMR_POLYPOLYGON:
+    case EMR_POLYPOLYLINE:
+        if (!AddRecordPoints<POINTL>(r, size, record->iType >= EMR_POLYPOLYLINE, extent))
             return false;
         break;
     case EMR_POLYGON16:
@@ -131,17 +136,9 @@ bool IsFarEnhancedShape(HDC dc, const ENHMETARECORD* record)
     case EMR_POLYBEZIER16:
     case EMR_POLYBEZIERTO16:
     case EMR_POLYLINETO16:
-        if (size < 28 || !AddPoints<POINTS>(r, size, 28, Read<DWORD>(r + 24), extent))
-            return false;
-        break;
-    case EMR_POLYPOLYGON:
-    case EMR_POLYPOLYLINE:
-        if (!AddPolyPoints<POINTL>(r, size, extent))
-            return false;
-        break;
     case EMR_POLYPOLYGON16:
     case EMR_POLYPOLYLINE16:
-        if (!AddPolyPoints<POINTS>(r, size, extent))
+        if (!AddRecordPoints<POINTS>(r, size, record->iType >= EMR_POLYPOLYLINE16, extent))
             return false;
         break;
     case EMR_LINETO:

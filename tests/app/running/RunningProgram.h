@@ -17,6 +17,7 @@
 #include "tests/support/WaitFor.h"
 #include "view/PlotView.h"
 #include "worksheet/WksHelp.h"
+#include "worksheet/WksView.h"
 #include <afxprompt.h>
 #include <afxres.h>
 #include <dlgs.h>
@@ -236,6 +237,18 @@ inline void LoadData(const std::string& shp)
     });
     Command(1002);
     CheckClean(script, "load data");
+}
+
+// The current layer's worksheet window, opened as the user does (command 1003); its grid view.
+inline CWksView* OpenLayerWorksheet()
+{
+    Frame().SendMessage(WM_COMMAND, 1003);
+    PumpWaiting();
+    CMDIChildWnd* child = Frame().MDIGetActive();
+    REQUIRE(child != NULL);
+    CWksView* view = dynamic_cast<CWksView*>(child->GetActiveView());
+    REQUIRE(view != NULL);
+    return view;
 }
 
 inline int CountAreas(PlotLayer* layer)

@@ -5,7 +5,6 @@
 #include "RunningProgram.h"
 
 #include "data/DataFileOpen.h"
-#include "data/LayerDataSource.h"
 #include "data/QNWksView.h"
 #include "data/QNWksDoc.h"
 #include "resources/resource.h"
@@ -104,9 +103,7 @@ TEST_CASE("A worksheet window's Open and Merge of a damaged file leave the layer
     LoadData(shp);
     QNWksDoc* linked = layer->m_pWorksheet;
     REQUIRE(linked != NULL);
-    Command(ID_LAYER_WORKSHEET);
-    CMDIChildWnd* window = Frame().MDIGetActive();
-    REQUIRE(window != NULL);
+    CFrameWnd* window = OpenLayerWorksheet()->GetParentFrame();
     REQUIRE(window != ViewOf(doc)->GetParentFrame());
     char first[256] = "";
     linked->GetFormattedText(1, 0, first, sizeof first);

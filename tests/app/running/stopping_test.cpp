@@ -537,11 +537,7 @@ TEST_CASE("A worksheet paste of a large text stopped by the user leaves the work
     const std::string shp = WriteSquares("pasted", 3, 1, 4);
     ImportShapefile(shp);
     LoadData(shp);
-    Command(ID_LAYER_WORKSHEET);
-    CMDIChildWnd* child = Frame().MDIGetActive();
-    REQUIRE(child != NULL);
-    CWksView* view = dynamic_cast<CWksView*>(child->GetActiveView());
-    REQUIRE(view != NULL);
+    CWksView* view = OpenLayerWorksheet();
     const HWND sheet = view->m_hWnd;
     CDocument* sheetDoc = view->GetDocument();
 
@@ -608,12 +604,7 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
     PlotLayer* layer = doc->m_layers.m_pCurrent;
     QNWksDoc* linked = layer->m_pWorksheet;
     REQUIRE(linked != NULL);
-    Command(ID_LAYER_WORKSHEET);
-    CMDIChildWnd* child = Frame().MDIGetActive();
-    REQUIRE(child != NULL);
-    CWksView* view = dynamic_cast<CWksView*>(child->GetActiveView());
-    REQUIRE(view != NULL);
-    const HWND sheet = view->m_hWnd;
+    const HWND sheet = OpenLayerWorksheet()->m_hWnd;
     const std::vector<std::string> before = SheetText(sheet, 4, 3);
     const std::string dataPath = layer->m_szDataPath;
 
