@@ -94,9 +94,7 @@ const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_
 
 namespace {
 
-// Wider than any real line on a screen or page; the device strokes a wide pen in time that grows
-// with its width, so a damaged width drawn whole would take seconds a line.
-const double kMostPenPixels = 8192;
+const double kMostPenPixels = kMostDevicePixels;
 
 GdiPenKey PenKey(const GdcAttributes& a, double scale)
 {

@@ -7,6 +7,12 @@
 
 namespace ima {
 
+// Pens, glyphs and markers larger than this on the device are wider or taller than anything a
+// real map shows on a screen or page, and the device draws them in time that grows with their
+// size: a damaged size would take seconds an object. Pens are held to it; glyphs and markers
+// past it are left out.
+constexpr double kMostDevicePixels = 8192;
+
 void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out);
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);
 // Into the context's own buffer, valid until the next call.

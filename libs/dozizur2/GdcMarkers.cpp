@@ -65,6 +65,8 @@ BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
 {
     const double r = g.cur.markerSize / 2;
     const tagGMAT2 m = ima::FullMatrix(g);
+    if (!(2 * r * ima::LinearScale(m) <= ima::kMostDevicePixels))
+        return TRUE;
     const int segments = std::max(8, ima::CurveSegments(2 * M_PI * r * ima::LinearScale(m)));
     const std::vector<tagGPOINT> unit = BuiltInOutline(shape < 0 ? 0 : shape, segments);
     const bool hollow = shape >= 0 && (shape / kBuiltInKinds) % 2 == 1;
@@ -114,6 +116,9 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
     BOOL ok = TRUE;
     for (int i = 0; i < count; ++i) {
         const tagGMAT2 frame = ima::TextFrame(g, points[i]);
+        const double stretch = std::max(std::hypot(frame.m11, frame.m12), std::hypot(frame.m21, frame.m22));
+        if (!(a.markerSize * stretch <= ima::kMostDevicePixels))
+            continue;
         bool path = false;
         {
             ima::WorldTransform world(g, frame);

@@ -104,10 +104,8 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
     default: break;
     }
     const tagGMAT2 frame = ima::TextFrame(g, anchor);
-    // Glyphs taller than this on the device cannot be seen whole, and the device takes seconds
-    // to render them: such text is left out.
     const double stretch = std::max(std::hypot(frame.m11, frame.m12), std::hypot(frame.m21, frame.m22));
-    if (a.textHeight * stretch > 32767)
+    if (!(a.textHeight * stretch <= ima::kMostDevicePixels))
         return TRUE;
     ::SetTextColor(g.hdc, a.textColor);
     SetTextAlign(g.hdc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);

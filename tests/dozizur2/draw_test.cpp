@@ -585,3 +585,29 @@ TEST_CASE("a line of a damaged width draws at once, as wide as any device shows"
     CHECK(seconds < 0.5);
     CHECK(c.Count(kBlue) == 160 * 120);
 }
+
+TEST_CASE("markers of a damaged size are left out at once, as tall text is")
+{
+    struct Case {
+        const char* name;
+        UINT code;
+        const char* face;
+    } cases[] = {{"a built-in square", UINT(-1 - 1), ""}, {"a glyph", UINT('H'), "Liberation Sans"}};
+    for (const Case& k : cases) {
+        INFO(k.name);
+        for (double size : {8.6e11, 40.0}) {
+            Canvas c(60, 60);
+            c.gdc.SetMarkerFace(k.face);
+            c.gdc.SetMarkerCode(k.code);
+            c.gdc.SetMarkerColor(kRed);
+            c.gdc.SetMarkerLineColor(kRed);
+            c.gdc.SetMarkerSize(size);
+            const tagGPOINT at = {30, 30};
+            const auto start = std::chrono::steady_clock::now();
+            CHECK(c.gdc.PolyMarker(&at, 1));
+            GdiFlush();
+            CHECK(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 0.5);
+            CHECK((c.Count(kRed) > 0) == (size < 100));
+        }
+    }
+}
