@@ -12,6 +12,7 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include "view/PlotView.h"
 #include <afxprompt.h>
+#include "tests/support/FileText.h"
 #include "tests/support/WaitFor.h"
 
 #include <string>
@@ -55,15 +56,6 @@ struct ProgramFiles {
     }
 };
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
-    DWORD n = 0;
-    WriteFile(h, text.data(), (DWORD)text.size(), &n, NULL);
-    CloseHandle(h);
-}
-
 // A grid of squares, column by column; the .dbf has PID "Pn" and VALUE 10 (n + 1), so that each
 // column of two squares is one of five equal-interval classes.
 inline std::string WriteGrid(const std::string& folder)
@@ -88,8 +80,9 @@ inline std::string WriteGrid(const std::string& folder)
         }
     SHPClose(shp);
     DBFClose(dbf);
-    WriteText(folder + "grid.prj", "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-                                   "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+    REQUIRE(WriteWholeFile(folder + "grid.prj",
+                           "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                           "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
     return path;
 }
 

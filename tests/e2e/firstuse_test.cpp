@@ -331,7 +331,7 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
     SECTION("a semicolon-separated .dat asks for its import options")
     {
         const std::string dat = p.folder + "semicolons.dat";
-        WriteText(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n");
+        REQUIRE(WriteWholeFile(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n"));
         FileOpen(dat, [](CPromptScript& script) {
             script.AnswerDialog(19175, [](HWND d) { SetDlgItemTextA(d, 106, ";"); });
         });
@@ -344,7 +344,7 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
     SECTION("a file the engine does not recognise asks for its type")
     {
         const std::string wks = p.folder + "unknown.wks";
-        WriteText(wks, std::string("\x07\x00\xfe\x13\x00\x00\x9c\x01\xff\x00", 10));
+        REQUIRE(WriteWholeFile(wks, std::string("\x07\x00\xfe\x13\x00\x00\x9c\x01\xff\x00", 10)));
         FileOpen(wks, [](CPromptScript& script) { script.AnswerDialog(19150, [](HWND) {}, IDCANCEL); });
         CHECK(OpenWorksheetNamed("unknown.wks") == NULL);
     }
@@ -397,7 +397,7 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
 
         // File Open in the worksheet's window reads the chosen file into it.
         const std::string csv = p.folder + "other.csv";
-        WriteText(csv, "PID,AREA\r\nX,5\r\n");
+        REQUIRE(WriteWholeFile(csv, "PID,AREA\r\nX,5\r\n"));
         {
             CPromptScript script;
             script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, csv); });
@@ -612,7 +612,7 @@ TEST_CASE("A worksheet window: its accelerators, its Window menu, its dialogs ce
 {
     Program& p = TheProgram();
     const std::string csv = p.folder + "window.csv";
-    WriteText(csv, "PID,VALUE\r\nA,3\r\nB,1\r\n");
+    REQUIRE(WriteWholeFile(csv, "PID,VALUE\r\nA,3\r\nB,1\r\n"));
     FileOpen(csv, nullptr);
     QNWksDoc* sheet = OpenWorksheetNamed("window.csv");
     REQUIRE(sheet);
@@ -806,9 +806,9 @@ TEST_CASE("Hatch Map on a layer without data opens its data file linked by the c
         }
         SHPClose(out);
         DBFClose(dbf);
-        WriteText(p.folder + "counties.prj",
+        REQUIRE(WriteWholeFile(p.folder + "counties.prj",
                   "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-                  "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+                  "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
     }
     CPlotDoc* doc = NewMap();
     ImportInto(shp);

@@ -236,7 +236,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         REQUIRE(bytes.size() > 32);
         bytes.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
         const std::string damaged = folder + "damaged.dbf";
-        WriteText(damaged, bytes);
+        REQUIRE(WriteWholeFile(damaged, bytes));
         const DWORD start = GetTickCount();
         const std::string reported = LoadData(frame, damaged, "load damaged data", true);
         CHECK(GetTickCount() - start < 10000);
@@ -283,7 +283,7 @@ TEST_CASE("The main road: import, data, hatch map with legend, save, reopen, pri
         const int links = linked->GetLinkCount();
         const DWORD connection = layer->m_dbHandles[0];
         const std::string damaged = folder + "damaged.csv";
-        WriteText(damaged, "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n");
+        REQUIRE(WriteWholeFile(damaged, "PID,VALUE\r\nP1,5\r\n\"P2,6\r\n"));
         const std::string reported = LoadData(frame, damaged, "load damaged text data", true);
         CAPTURE(reported);
         CHECK_FALSE(reported.empty());

@@ -1,4 +1,4 @@
-// The whole text of a file, for the tests that check what was written.
+// The whole text of a file, for the tests that write their fixtures and check what was written.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -16,4 +16,16 @@ inline std::string ReadText(const std::string& path)
         text.append(buf, n);
     CloseHandle(h);
     return text;
+}
+
+// The bytes as the whole of the file; false when it cannot be written in full.
+inline bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const BOOL ok = WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(h);
+    return ok && written == bytes.size();
 }

@@ -14,6 +14,7 @@
 #include "document/PlotDoc.h"
 #include "geo/ImportBoundaryFile.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "tests/support/FileText.h"
 #include "tests/support/WaitFor.h"
 #include "view/PlotView.h"
 #include "worksheet/WksHelp.h"
@@ -151,17 +152,6 @@ inline CPlotDoc* NewMap()
     return doc;
 }
 
-// The bytes as the whole of the file.
-inline void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
-    REQUIRE(h != INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(h);
-    REQUIRE(written == bytes.size());
-}
-
 // Squares of columns x rows in degrees, each outline with vertices points (a circle-like ring
 // inscribed in the cell), west of Greenwich in zone 17; the .dbf names them "P0", "P1", ... and
 // gives their centres in LON and LAT (columns B and C, where the pin map looks first).
@@ -197,7 +187,7 @@ inline std::string WriteSquares(const std::string& name, int columns, int rows, 
     DBFClose(dbf);
     const std::string prj = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
                             "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-    WriteBytes(base + ".prj", prj);
+    REQUIRE(WriteWholeFile(base + ".prj", prj));
     return base + ".shp";
 }
 

@@ -68,7 +68,7 @@ TEST_CASE("Load Data of a damaged file ends at once with an error naming it; the
     for (const Case& c : cases) {
         INFO(c.name);
         const std::string path = TheProgram().folder + c.file;
-        WriteBytes(path, c.bytes);
+        REQUIRE(WriteWholeFile(path, c.bytes));
         const DWORD start = GetTickCount();
         const std::string reported = LoadData(path, true, c.name);
         CHECK(GetTickCount() - start < 5000);
@@ -114,8 +114,8 @@ TEST_CASE("A worksheet window's Open and Merge of a damaged file leave the layer
 
     std::string huge = ReadText(shp.substr(0, shp.size() - 4) + ".dbf");
     huge.replace(4, 4, "\xFF\xFF\xFF\x7F", 4);
-    WriteBytes(TheProgram().folder + "sheet_damaged.csv", "PID,LON\r\nP1,5\r\n\"P2,6\r\n");
-    WriteBytes(TheProgram().folder + "sheet_huge.dbf", huge);
+    REQUIRE(WriteWholeFile(TheProgram().folder + "sheet_damaged.csv", "PID,LON\r\nP1,5\r\n\"P2,6\r\n"));
+    REQUIRE(WriteWholeFile(TheProgram().folder + "sheet_huge.dbf", huge));
     const struct Case {
         const char* name;
         UINT command;

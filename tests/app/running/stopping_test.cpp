@@ -615,7 +615,7 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
     for (int r = 0; r < kRows; ++r)
         text.append(line, snprintf(line, sizeof line, "Q%d,%d.5,%d\r\n", r, r % 180, r % 90));
     const std::string path = TheProgram().folder + "sheet_large.csv";
-    WriteBytes(path, text);
+    REQUIRE(WriteWholeFile(path, text));
 
     CPromptScript script;
     script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
