@@ -175,15 +175,9 @@ QNWksDoc* PrepareMergeTarget(LoadContext& c, BOOL closeConnection)
     return target;
 }
 
-BOOL IsEmptySheet(QNWksDoc* worksheet)
-{
-    int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
-    return !Engine()->usedRange(worksheet->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1 || c2 < c1;
-}
-
 BOOL IsReadIntoItself(const LoadContext& c)
 {
-    return !c.merge && CountWorksheetLinks(c.worksheet) == 0 && IsEmptySheet(c.worksheet);
+    return !c.merge && CountWorksheetLinks(c.worksheet) == 0 && c.worksheet->IsEmpty();
 }
 
 // A worksheet read apart that is not kept.
@@ -215,8 +209,8 @@ QNWksDoc* ReadFirst(const LoadContext& c, Read read)
 // The whole of the worksheet read apart, layout too, replaces the worksheet's contents.
 BOOL CopyWholeSheet(QNWksDoc* target, QNWksDoc* read)
 {
-    int r1 = 0, c1 = 0, r2 = -1, c2 = -1;
-    if (!Engine()->usedRange(read->GetSheet(), &r1, &c1, &r2, &c2) || r2 < r1 || c2 < c1)
+    int r1, c1, r2, c2;
+    if (!read->GetUsedRange(&r1, &c1, &r2, &c2))
         r2 = c2 = -1;
     if (!CopyBlockIntoSheet(target->GetSheet(), 0, 0, read->GetSheet(), 0, 0, r2 + 1, c2 + 1, NULL))
         return FALSE;

@@ -94,8 +94,6 @@ const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_
 
 namespace {
 
-const double kMostPenPixels = kMostDevicePixels;
-
 GdiPenKey PenKey(const GdcAttributes& a, double scale)
 {
     GdiPenKey k;
@@ -103,7 +101,7 @@ GdiPenKey PenKey(const GdcAttributes& a, double scale)
     if (k.style == PS_NULL)
         return k;
     // Widths and dashes past any device's size (or not numbers) are held to it.
-    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostPenPixels)) : 0L; };
+    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostDevicePixels)) : 0L; };
     k.width = held(a.lineWidth * scale);
     k.color = a.lineColor;
     for (double d : a.lineDashes)

@@ -116,8 +116,7 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
     BOOL ok = TRUE;
     for (int i = 0; i < count; ++i) {
         const tagGMAT2 frame = ima::TextFrame(g, points[i]);
-        const double stretch = std::max(std::hypot(frame.m11, frame.m12), std::hypot(frame.m21, frame.m22));
-        if (!(a.markerSize * stretch <= ima::kMostDevicePixels))
+        if (!(a.markerSize * ima::LongestStretch(frame) <= ima::kMostDevicePixels))
             continue;
         bool path = false;
         {

@@ -1,4 +1,5 @@
 #include "GdcMatrix.h"
+#include <algorithm>
 #include <cmath>
 
 namespace ima {
@@ -47,6 +48,11 @@ bool IsAxisAligned(const tagGMAT2& m)
 double LinearScale(const tagGMAT2& m)
 {
     return std::sqrt(std::fabs(m.m11 * m.m22 - m.m12 * m.m21));
+}
+
+double LongestStretch(const tagGMAT2& m)
+{
+    return std::max(std::hypot(m.m11, m.m12), std::hypot(m.m21, m.m22));
 }
 
 } // namespace ima

@@ -12,5 +12,7 @@ tagGPOINT Apply(const tagGMAT2& m, const tagGPOINT& p);
 bool IsAxisAligned(const tagGMAT2& m);
 // Length scale of the matrix: square root of the absolute determinant.
 double LinearScale(const tagGMAT2& m);
+// How far the matrix stretches a unit length at most along its axes: the longer of its rows.
+double LongestStretch(const tagGMAT2& m);
 
 } // namespace ima

@@ -104,8 +104,7 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
     default: break;
     }
     const tagGMAT2 frame = ima::TextFrame(g, anchor);
-    const double stretch = std::max(std::hypot(frame.m11, frame.m12), std::hypot(frame.m21, frame.m22));
-    if (!(a.textHeight * stretch <= ima::kMostDevicePixels))
+    if (!(a.textHeight * ima::LongestStretch(frame) <= ima::kMostDevicePixels))
         return TRUE;
     ::SetTextColor(g.hdc, a.textColor);
     SetTextAlign(g.hdc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
