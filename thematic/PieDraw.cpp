@@ -53,6 +53,9 @@ void DrawLabels(zvc::ZvcDC* dc, const PieBlock* b, const std::vector<PieLabel>& 
             m += pi;
         if (m > pi && m <= 3 * pi / 2)
             m -= pi;
+        // Whole degrees: a map's labels then turn to a few hundred angles at most, and each
+        // angle's font is made once for the map's labels.
+        m = std::round(m * 180 / pi) * pi / 180;
         const double x = label.position.x, y = label.position.y;
         GMAT2 turn;
         turn.SetIdentity();

@@ -1,4 +1,5 @@
 #include "GdcDevice.h"
+#include "GdcFont.h"
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -218,15 +219,16 @@ HGDIOBJ CachedBrush(_GDC& g)
     return g.brush;
 }
 
+} // namespace
+
 bool KeepsSelection(const _GDC& g)
 {
     return g.batchDepth > 0 && (g.type == IMA_GDC_WINDOW || g.type == IMA_GDC_MEMORY);
 }
 
-} // namespace
-
 void ReleaseKeptSelection(_GDC& g)
 {
+    ReleaseKeptFonts(g);
     if (!g.kept)
         return;
     g.kept = false;

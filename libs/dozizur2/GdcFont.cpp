@@ -1,6 +1,7 @@
 #include "GdcFont.h"
 #include <cmath>
 #include <cstring>
+#include <string>
 
 namespace ima {
 
@@ -25,6 +26,36 @@ LOGFONTA MakeLogFont(const char* face, double height, BYTE pitchAndFamily, DWORD
     return lf;
 }
 
+// A batch keeps this many fonts at most; the rest are made for each text. Each holds three
+// device objects of a process's few thousand.
+constexpr size_t kMostKeptFonts = 400;
+
+// The batch's font of lf, made and kept when new; null past the limit or when it cannot be made.
+// Kept fonts stay where they are until the batch ends.
+KeptFont* KeptFontOf(const _GDC& g, const LOGFONTA& lf)
+{
+    const std::string key(reinterpret_cast<const char*>(&lf), sizeof lf);
+    const auto found = g.keptFonts.find(key);
+    if (found != g.keptFonts.end())
+        return &found->second;
+    if (g.keptFonts.size() >= kMostKeptFonts)
+        return nullptr;
+    KeptFont k;
+    k.holder = CreateCompatibleDC(g.hdc);
+    k.bitmap = k.holder ? CreateCompatibleBitmap(g.hdc, 1, 1) : nullptr;
+    k.font = k.bitmap ? CreateFontIndirectA(&lf) : nullptr;
+    if (!k.font) {
+        if (k.bitmap)
+            DeleteObject(k.bitmap);
+        if (k.holder)
+            DeleteDC(k.holder);
+        return nullptr;
+    }
+    k.oldBitmap = SelectObject(k.holder, k.bitmap);
+    k.oldFont = SelectObject(k.holder, k.font);
+    return &g.keptFonts.emplace(key, k).first->second;
+}
+
 bool OwnsMeasureDC(const _GDC& g)
 {
     return g.measureDC || g.release == GdcRelease::DeleteDC;
@@ -34,7 +65,7 @@ bool OwnsMeasureDC(const _GDC& g)
 
 FontSelection::FontSelection(HDC hdc, const char* face, double height, BYTE pitchAndFamily, DWORD attributes,
                              int escapement)
-    : m_hdc(hdc), m_font(nullptr), m_old(nullptr)
+    : m_hdc(hdc), m_font(nullptr), m_old(nullptr), m_owned(true)
 {
     const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, escapement);
     m_font = CreateFontIndirectA(&lf);
@@ -42,23 +73,69 @@ FontSelection::FontSelection(HDC hdc, const char* face, double height, BYTE pitc
         m_old = SelectObject(hdc, m_font);
 }
 
+FontSelection::FontSelection(_GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes,
+                             int escapement, bool keepable)
+    : m_hdc(g.hdc), m_font(nullptr), m_old(nullptr), m_owned(true)
+{
+    const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, escapement);
+    if (keepable && KeepsSelection(g)) {
+        if (const KeptFont* kept = KeptFontOf(g, lf))
+            m_font = kept->font;
+    }
+    if (!m_font) {
+        m_font = CreateFontIndirectA(&lf);
+        if (m_font)
+            m_old = SelectObject(m_hdc, m_font);
+        return;
+    }
+    // A kept font stays selected for the batch's next text; the device's own waits in keptOldFont.
+    m_owned = false;
+    const HGDIOBJ current = GetCurrentObject(m_hdc, OBJ_FONT);
+    if (current != m_font) {
+        SelectObject(m_hdc, m_font);
+        if (!g.keptOldFont)
+            g.keptOldFont = current;
+    }
+}
+
 FontSelection::~FontSelection()
 {
-    if (m_font) {
+    if (m_font && m_owned) {
         SelectObject(m_hdc, m_old);
         DeleteObject(m_font);
     }
 }
 
-MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes)
-    : m_dc(MeasureDC(g)), m_kept(nullptr)
+void ReleaseKeptFonts(_GDC& g)
 {
+    if (g.keptOldFont) {
+        SelectObject(g.hdc, g.keptOldFont);
+        g.keptOldFont = nullptr;
+    }
+    for (auto& entry : g.keptFonts) {
+        KeptFont& k = entry.second;
+        SelectObject(k.holder, k.oldFont);
+        SelectObject(k.holder, k.oldBitmap);
+        DeleteObject(k.font);
+        DeleteObject(k.bitmap);
+        DeleteDC(k.holder);
+    }
+    g.keptFonts.clear();
+}
+
+MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes)
+    : m_dc(MeasureDC(g)), m_kept(nullptr), m_batch(nullptr)
+{
+    const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, 0);
+    if (KeepsSelection(g) && (m_batch = KeptFontOf(g, lf)) != nullptr) {
+        m_dc = m_batch->holder;
+        return;
+    }
     const HDC dc = m_dc;
     if (!OwnsMeasureDC(g)) {
         m_own.emplace(dc, face, height, pitchAndFamily, attributes);
         return;
     }
-    const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, 0);
     if (g.measureFont && GetCurrentObject(dc, OBJ_FONT) == g.measureFont &&
         std::memcmp(&lf, &g.measureLogFont, sizeof lf) == 0) {
         m_kept = &g;
@@ -79,14 +156,16 @@ bool MeasuringFont::GetMetrics(TEXTMETRICA* out) const
 {
     if (!ok())
         return false;
-    if (!m_kept)
+    bool* read = m_batch ? &m_batch->metricsRead : m_kept ? &m_kept->measureMetricsRead : nullptr;
+    TEXTMETRICA* metrics = m_batch ? &m_batch->metrics : m_kept ? &m_kept->measureMetrics : nullptr;
+    if (!read)
         return ::GetTextMetricsA(m_dc, out) != FALSE;
-    if (!m_kept->measureMetricsRead) {
-        if (!::GetTextMetricsA(m_dc, &m_kept->measureMetrics))
+    if (!*read) {
+        if (!::GetTextMetricsA(m_dc, metrics))
             return false;
-        m_kept->measureMetricsRead = true;
+        *read = true;
     }
-    *out = m_kept->measureMetrics;
+    *out = *metrics;
     return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include "GdcMatrix.h"
 #include "ImaPolygon.h"
@@ -69,6 +71,18 @@ struct GdiBrushKey {
     }
 };
 
+// A font kept for the texts of a batch. A font stays realized only while some device context
+// selects it, so it waits selected into a memory context of its own, on a one-pixel bitmap
+// like the device's, until the batch ends.
+struct KeptFont {
+    HDC holder = nullptr;
+    HGDIOBJ bitmap = nullptr, oldBitmap = nullptr;
+    HFONT font = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    bool metricsRead = false;  // metrics: the font's, once texts were measured with it
+    TEXTMETRICA metrics = {};
+};
+
 struct _GDC {
     HDC hdc = nullptr;
     HWND hwnd = nullptr;
@@ -94,6 +108,9 @@ struct _GDC {
     bool kept = false;
     HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
     POINT keptBrushOrg = {0, 0};
+    // Fonts of the batch's texts by the bytes of their LOGFONTA (see ima::FontSelection).
+    mutable std::unordered_map<std::string, KeptFont> keptFonts;
+    HGDIOBJ keptOldFont = nullptr;  // the device's own font while a kept one is selected
     // The font texts were last measured with, kept selected into a measuring context the object
     // owns (see ima::MeasuringFont), with its metrics once read; measureOldFont is the context's own.
     mutable HGDIOBJ measureFont = nullptr, measureOldFont = nullptr;
@@ -115,7 +132,10 @@ HDC MeasureDC(const _GDC& g);
 void AdoptDeviceMapping(_GDC& g);
 // Puts the context's own font back in place of the measuring font, which it deletes.
 void ReleaseMeasureFont(const _GDC& g);
-// Puts the device's own pen and brush back when a batch kept the context's selected.
+// Puts the device's own pen and brush back when a batch kept the context's selected, and frees
+// the fonts the batch kept.
 void ReleaseKeptSelection(_GDC& g);
+// Within a batch on a screen or memory device: pens, brushes and fonts stay for later primitives.
+bool KeepsSelection(const _GDC& g);
 
 } // namespace ima

@@ -59,14 +59,14 @@ bool Measure(const _GDC* g, const char* text, int count, bool multiLine, TextLay
 {
     if (!g || !text)
         return false;
-    const HDC dc = ima::MeasureDC(*g);
-    if (!dc)
+    if (!ima::MeasureDC(*g))
         return false;
     const GdcAttributes& a = g->cur;
     ima::MeasuringFont font(*g, a.face, a.textHeight, a.pitchAndFamily, a.textAttributes);
     TEXTMETRICA tm;
     if (!font.GetMetrics(&tm))
         return false;
+    const HDC dc = font.dc();
     out.metrics = _IMAMETRICS{a.textHeight,       double(tm.tmHeight),        double(tm.tmAscent),
                               double(tm.tmDescent), double(tm.tmInternalLeading), double(tm.tmExternalLeading),
                               double(tm.tmAveCharWidth), double(tm.tmMaxCharWidth)};
@@ -115,8 +115,8 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
     ima::WorldTransform world(g, frame, !similarity);
     const double scale = ima::LinearScale(frame);
     const int escapement = world.active() ? 0 : int(std::lround(std::atan2(-frame.m12, frame.m11) * 1800 / M_PI));
-    ima::FontSelection font(g.hdc, a.face, world.active() ? a.textHeight : a.textHeight * scale,
-                            a.pitchAndFamily, a.textAttributes, escapement);
+    ima::FontSelection font(g, a.face, world.active() ? a.textHeight : a.textHeight * scale,
+                            a.pitchAndFamily, a.textAttributes, escapement, !world.active());
     if (!font.ok())
         return FALSE;
     BOOL ok = TRUE;

@@ -1,5 +1,6 @@
 #include <catch2/catch.hpp>
 #include "Canvas.h"
+#include "libs/dozizur2/GdcState.h"
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -170,9 +171,12 @@ TEST_CASE("texts in the fonts a context keeps draw and measure as on a fresh con
         REQUIRE(c.gdc.PopCTM());
         REQUIRE(c.gdc.MTXGetTextExtent(k.text, extent));
     };
-    // Twice through more fonts than the context keeps: fonts found again and fonts made again.
+    // Twice through more fonts than the device keeps realized, then once in a batch, where the
+    // context keeps them and measures on them.
     Canvas kept(120, 120);
-    for (int pass = 0; pass < 2; ++pass) {
+    const HGDIOBJ ownFont = GetCurrentObject(kept.dc, OBJ_FONT);
+    for (int pass = 0; pass < 3; ++pass) {
+        CGdcBatch batch(pass == 2 ? &kept.gdc : nullptr);
         for (const Case& k : cases) {
             INFO(k.text << " " << k.height << " " << k.degrees << " pass " << pass);
             Canvas fresh(120, 120);
@@ -193,6 +197,29 @@ TEST_CASE("texts in the fonts a context keeps draw and measure as on a fresh con
             CHECK(freshExtent.y == keptExtent.y);
         }
     }
+    // The batch's end gives the device its own font back and frees the kept ones.
+    CHECK(GetCurrentObject(kept.dc, OBJ_FONT) == ownFont);
+    CHECK(kept.gdc.GetHGDC()->keptFonts.empty());
+}
+
+TEST_CASE("a batch past the fonts it keeps still draws each text")
+{
+    Canvas c(120, 120);
+    c.gdc.SetTextFace("Liberation Sans");
+    c.gdc.SetTextHeight(12);
+    CGdcBatch batch(&c.gdc);
+    // Each tenth of a degree is a font of its own.
+    for (int tenth = 0; tenth < 420; ++tenth) {
+        const double a = tenth * M_PI / 1800;
+        REQUIRE(c.gdc.SetCTM(tagGMAT2{std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 0, 0}, 0));
+        PatBlt(c.dc, 0, 0, c.w, c.h, WHITENESS);
+        REQUIRE(c.gdc.TextOutA(tagGPOINT{30, 60}, "42%"));
+        GdiFlush();
+        const RECT ink = c.InkBox();
+        INFO("tenth " << tenth);
+        REQUIRE(ink.right > ink.left);
+    }
+    CHECK(c.gdc.GetHGDC()->keptFonts.size() < 420);
 }
 
 TEST_CASE("text stretched far past any device is left out at once, text of a usable size is drawn")

@@ -91,6 +91,8 @@ TEST_CASE_METHOD(PieFixture, "Slices run counter-clockwise from 3 o'clock with t
         {"a negative value as its absolute value", {"-5", "5"}, PIEF_PERCENTAGE | PIEF_ABSOLUTE,
          {{0, 0, 180}, {1, 180, 0}}, {"50.00%", "50.00%"}, {90, 90}, 0},
         {"labels off", {"1", "3"}, 0, {{0, 0, 90}, {1, 90, 0}}, {}, {}, 0},
+        {"labels turn to whole degrees", {"1", "6"}, PIEF_PERCENTAGE, {{0, 0, 51.43}, {1, 51.43, 0}},
+         {"14.29%", "85.71%"}, {26, 26}, 0},
     };
     for (const Case& c : cases) {
         INFO(c.name);
