@@ -454,12 +454,11 @@ BOOL CStatisticsEngine::FirstPass(Work& w)
             if (x >= maximum)
                 maximum = x;
             WksCellFormat format;
-            if (digits && e->getCellFormat(m_sheet, row, m_column, &format)) {
+            // Only the largest count asked for: a value within it changes nothing.
+            if (digits && e->getCellFormat(m_sheet, row, m_column, &format) &&
+                !(!w.Has(WKS_STAT_MIN_DIGITS) && anyDigits && format.numberType == WKS_NUM_GENERAL &&
+                  FitsDigits(x, most))) {
                 int count;
-                // Only the largest count asked for: a value within it changes nothing.
-                if (!w.Has(WKS_STAT_MIN_DIGITS) && anyDigits && format.numberType == WKS_NUM_GENERAL &&
-                    FitsDigits(x, most))
-                    continue;
                 if (!SignificantDigits(x, format, &count))
                     return FALSE;
                 fewest = count < fewest ? count : fewest;

@@ -257,7 +257,7 @@ TEST_CASE("The work estimate is what Compute reports; a cancel stops it", "[stat
         cells.push_back(i % 7 == 3 ? "" : std::to_string(i % 13));
     PutColumn(sheet, 0, cells);
     for (uint32_t flags : { Bits({ 2 }), Bits({ 9 }), Bits({ 9, 10, 11 }), Bits({ 21 }), Bits({ 12, 21, 9, 25 }),
-                            kAll, kAll | WKS_STAT_POPULATION, Bits({ 0, 1 }) }) {
+                            Bits({ WKS_STAT_MAX_DIGITS }), kAll, kAll | WKS_STAT_POPULATION, Bits({ 0, 1 }) }) {
         INFO("flags " << flags);
         CStatisticsEngine engine(sheet, 0, 0, 699);
         Steps steps;
