@@ -185,9 +185,20 @@ bool FitsDigits(double value, int p)
     double a = std::fabs(value);
     if (!(a > 0) || !std::isfinite(a) || p < 1 || p > 15)
         return false;
+    // The decade of a from its binary exponent: 2^(e-1) <= a < 2^e puts it at d or d + 1. Near
+    // a power of ten below 1 the rounded power may choose wrong; the test below then fails, and
+    // the caller counts the digits in full.
+    int e;
+    std::frexp(a, &e);
+    int d = (int)std::floor((e - 1) * 0.30102999566398120);
+    if (d < -23 || d > 22)
+        return false;
+    const int up = d + 1;
+    if (up >= 0 ? up <= 22 && a >= powers[up] : a >= 1 / powers[-up])
+        d = up;
     // n x 10^-m with n an integer of at most p digits; powers of ten to 10^22 are exact, so the
     // one product or quotient back is the correctly rounded value of that decimal.
-    int m = p - 1 - (int)std::floor(std::log10(a));
+    int m = p - 1 - d;
     if (m < -22 || m > 22)
         return false;
     double n = std::nearbyint(m >= 0 ? a * powers[m] : a / powers[-m]);
