@@ -91,11 +91,14 @@ FontSelection::FontSelection(_GDC& g, const char* face, double height, BYTE pitc
     // A kept font stays selected for the batch's next text; the device's own waits in keptOldFont.
     m_owned = false;
     const HGDIOBJ current = GetCurrentObject(m_hdc, OBJ_FONT);
-    if (current != m_font) {
-        SelectObject(m_hdc, m_font);
-        if (!g.keptOldFont)
-            g.keptOldFont = current;
+    if (current == m_font)
+        return;
+    if (!g.keptOldFont) {
+        // The measuring font may wait selected here too: the device's own font goes back at the end.
+        ReleaseMeasureFont(g);
+        g.keptOldFont = GetCurrentObject(m_hdc, OBJ_FONT);
     }
+    SelectObject(m_hdc, m_font);
 }
 
 FontSelection::~FontSelection()
