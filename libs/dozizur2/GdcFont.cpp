@@ -129,8 +129,7 @@ void ReleaseKeptFonts(_GDC& g)
 MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYTE pitchAndFamily, DWORD attributes)
     : m_dc(MeasureDC(g)), m_kept(nullptr), m_batch(nullptr)
 {
-    const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, 0);
-    if (KeepsSelection(g) && (m_batch = KeptFontOf(g, lf)) != nullptr) {
+    if (KeepsSelection(g) && (m_batch = KeptFontOf(g, MakeLogFont(face, height, pitchAndFamily, attributes, 0)))) {
         m_dc = m_batch->holder;
         return;
     }
@@ -139,6 +138,7 @@ MeasuringFont::MeasuringFont(const _GDC& g, const char* face, double height, BYT
         m_own.emplace(dc, face, height, pitchAndFamily, attributes);
         return;
     }
+    const LOGFONTA lf = MakeLogFont(face, height, pitchAndFamily, attributes, 0);
     if (g.measureFont && GetCurrentObject(dc, OBJ_FONT) == g.measureFont &&
         std::memcmp(&lf, &g.measureLogFont, sizeof lf) == 0) {
         m_kept = &g;
