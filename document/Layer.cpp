@@ -451,6 +451,9 @@ BOOL PlotLayer::CopySelectionTo(PlotLayer* target)
 
 BOOL PlotLayer::DrawTheme(CGDC* dc, const RECT* clip, BOOL selectedOnly)
 {
+    // The theme's objects, charts and labels keep their pens, brushes and fonts from one to the
+    // next: a theme draws thousands of them in a few styles.
+    CGdcBatch batch(dc);
     if (!m_dispatcher.DrawThematicMap(m_wMapType, dc, this, clip, selectedOnly))
         return FALSE;
     // The posted data goes with the theme, within the same clip; not with the selection alone.

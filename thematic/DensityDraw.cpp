@@ -116,8 +116,6 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
         int radius = CAppSettings::GetLogPerInch() * copy->Density()->dotRadius / 1000;
         if (radius < 0)
             radius = 0;
-        // The dots keep their pen and brush from one object to the next.
-        CGdcBatch batch(dc);
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
             if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {

@@ -10,7 +10,6 @@
 #include "core/objects/curve.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-#include "libs/dozizur2/GDC.h"
 
 namespace {
 
@@ -73,8 +72,6 @@ BOOL DrawFlowMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly
     }
     if (!copy)
         return DisplayList::DrawObjects(dc, list, clip, selectedOnly, FALSE);
-    // The flows keep their pens and brushes from one object to the next.
-    CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!selectedOnly || object->IsSelected()) {

@@ -100,8 +100,6 @@ BOOL DrawHatchMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnl
         return DisplayList::DrawObjects(dc, list, rect, selectedOnly, FALSE);
     const BOOL symbols = copy->Hatch()->drawType != HATCH_DRAW_AREA;
     BOOL pass = !symbols || DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE);
-    // The classes' pens and brushes stay selected from one object to the next.
-    CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pass && pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {

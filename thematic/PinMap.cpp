@@ -23,7 +23,6 @@
 #include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-#include "libs/dozizur2/GDC.h"
 #include "Legend.h"
 #include "PinMapSheet.h"
 #include "ThemeLifecycle.h"
@@ -74,8 +73,6 @@ BOOL DrawPinMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly)
         return DisplayList::DrawObjects(dc, list, rect, selectedOnly, FALSE);
     if (!DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE))
         return TRUE;
-    // The ID labels keep their font from one to the next.
-    CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (object->IsIDLabel() && RectsOverlap(&object->m_rect, rect) && (!selectedOnly || object->IsSelected()))

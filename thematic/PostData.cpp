@@ -248,8 +248,6 @@ BOOL DrawPostData(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnl
     if (!block || !layer->m_pWorksheet || !HasBoundaryObjects(layer))
         return TRUE;
     const BOOL stacked = IsStacked(block);
-    // The labels keep their fonts, pens and brushes from one object to the next.
-    CGdcBatch batch(dc);
     for (UINT i = 0; i < block->count; ++i)
         if (!DrawPostVariable(dc, layer, VariableAt(block, i), stacked, rect, selectedOnly))
             return FALSE;

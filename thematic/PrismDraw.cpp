@@ -44,7 +44,6 @@ int ProfileInt(const char* value, int fallback)
 template <typename Test>
 BOOL DrawObjectsWhere(CGDC* gdc, DisplayList* list, const RECT* clip, BOOL selectedOnly, Test test)
 {
-    CGdcBatch batch(gdc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (test(object) && (!clip || RectsOverlap(&object->m_rect, clip)) && (!selectedOnly || object->IsSelected())) {

@@ -47,8 +47,6 @@ BOOL DrawChartTheme(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedO
         return TRUE;
     if (prepare && !prepare(copy.get()))
         return TRUE;
-    // The charts keep their pens, brushes and label fonts from one object to the next.
-    CGdcBatch batch(dc);
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!selectedOnly || object->IsSelected()) {

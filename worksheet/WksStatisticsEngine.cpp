@@ -467,8 +467,8 @@ BOOL CStatisticsEngine::FirstPass(Work& w)
             WksCellFormat format;
             // Only the largest count asked for: a value within it changes nothing.
             if (digits && e->getCellFormat(m_sheet, row, m_column, &format) &&
-                !(!w.Has(WKS_STAT_MIN_DIGITS) && anyDigits && format.numberType == WKS_NUM_GENERAL &&
-                  FitsDigits(x, most))) {
+                (w.Has(WKS_STAT_MIN_DIGITS) || !anyDigits || format.numberType != WKS_NUM_GENERAL ||
+                 !FitsDigits(x, most))) {
                 int count;
                 if (!SignificantDigits(x, format, &count))
                     return FALSE;

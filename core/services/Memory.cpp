@@ -95,6 +95,13 @@ void* HeapBlock(size_t nSize)
     return p + 1;
 }
 
+// A block of the thread's group, else of the heap; NULL when neither has room.
+void* GroupOrHeapBlock(size_t nSize)
+{
+    void* p = t_pGroup ? t_pGroup->Take(nSize) : NULL;
+    return p ? p : HeapBlock(nSize);
+}
+
 } // namespace
 
 void* MemAlloc(size_t nSize)
@@ -147,20 +154,18 @@ void* MemRealloc(void* pBlock, size_t nNewSize)
 
 void* MemAllocGrouped(size_t nSize)
 {
-    if (t_pGroup == NULL)
-        return MemAlloc(nSize);
     if (InjectedFailure())
         AfxThrowMemoryException();
-    void* p = t_pGroup->Take(nSize);
-    if (p == NULL && (p = HeapBlock(nSize)) == NULL)
+    void* p = GroupOrHeapBlock(nSize);
+    if (p == NULL)
         AfxThrowMemoryException();
     return p;
 }
 
 void* MemAllocObject(size_t nSize)
 {
-    void* p = t_pGroup ? t_pGroup->Take(nSize) : NULL;
-    if (p == NULL && (p = HeapBlock(nSize)) == NULL)
+    void* p = GroupOrHeapBlock(nSize);
+    if (p == NULL)
         throw std::bad_alloc();
     return p;
 }

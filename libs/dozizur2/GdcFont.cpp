@@ -51,8 +51,8 @@ KeptFont* KeptFontOf(const _GDC& g, const LOGFONTA& lf)
             DeleteDC(k.holder);
         return nullptr;
     }
-    k.oldBitmap = SelectObject(k.holder, k.bitmap);
-    k.oldFont = SelectObject(k.holder, k.font);
+    SelectObject(k.holder, k.bitmap);
+    SelectObject(k.holder, k.font);
     return &g.keptFonts.emplace(key, k).first->second;
 }
 
@@ -116,12 +116,11 @@ void ReleaseKeptFonts(_GDC& g)
         g.keptOldFont = nullptr;
     }
     for (auto& entry : g.keptFonts) {
-        KeptFont& k = entry.second;
-        SelectObject(k.holder, k.oldFont);
-        SelectObject(k.holder, k.oldBitmap);
+        // The context goes first, which lets go of its font and bitmap.
+        const KeptFont& k = entry.second;
+        DeleteDC(k.holder);
         DeleteObject(k.font);
         DeleteObject(k.bitmap);
-        DeleteDC(k.holder);
     }
     g.keptFonts.clear();
 }

@@ -65,9 +65,10 @@ BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
 {
     const double r = g.cur.markerSize / 2;
     const tagGMAT2 m = ima::FullMatrix(g);
-    if (!(2 * r * ima::LinearScale(m) <= ima::kMostDevicePixels))
+    const double across = 2 * r * ima::LinearScale(m);
+    if (!(across <= ima::kMostDevicePixels))
         return TRUE;
-    const int segments = std::max(8, ima::CurveSegments(2 * M_PI * r * ima::LinearScale(m)));
+    const int segments = std::max(8, ima::CurveSegments(M_PI * across));
     const std::vector<tagGPOINT> unit = BuiltInOutline(shape < 0 ? 0 : shape, segments);
     const bool hollow = shape >= 0 && (shape / kBuiltInKinds) % 2 == 1;
     ima::GdiSelection sel(g, g.cur.markerLineColor, g.cur.markerColor);

@@ -76,9 +76,8 @@ struct GdiBrushKey {
 // like the device's, until the batch ends.
 struct KeptFont {
     HDC holder = nullptr;
-    HGDIOBJ bitmap = nullptr, oldBitmap = nullptr;
+    HBITMAP bitmap = nullptr;
     HFONT font = nullptr;
-    HGDIOBJ oldFont = nullptr;
     bool metricsRead = false;  // metrics: the font's, once texts were measured with it
     TEXTMETRICA metrics = {};
 };

@@ -91,7 +91,6 @@ bool AddPoints(const BYTE* record, uint64_t size, uint64_t offset, uint64_t coun
     return true;
 }
 
-// A poly-polygon's or poly-polyline's points after its counts.
 // The points of a record of one run (poly) or several (poly-poly: their counts come first).
 template <class Point>
 bool AddRecordPoints(const BYTE* record, uint64_t size, bool runs, ExtentCheck& extent)
@@ -159,6 +158,16 @@ short Parameter(const METARECORD* record, uint64_t i)
     return (short)record->rdParm[i];
 }
 
+// n points of x, y words from parameter first on, within the record's words.
+bool AddParameterPoints(const METARECORD* record, uint64_t words, uint64_t first, uint64_t n, ExtentCheck& extent)
+{
+    if (first > words || n > (words - first) / 2)
+        return false;
+    for (uint64_t i = 0; i < n; ++i)
+        extent.Add(Parameter(record, first + 2 * i), Parameter(record, first + 2 * i + 1));
+    return true;
+}
+
 bool IsFarWindowsShape(HDC dc, const METARECORD* record)
 {
     const uint64_t words = record->rdSize - 3;
@@ -178,16 +187,9 @@ bool IsFarWindowsShape(HDC dc, const METARECORD* record)
         box = 4;
         break;
     case META_POLYGON:
-    case META_POLYLINE: {
-        if (words < 1)
-            return false;
-        const uint64_t n = (uint16_t)Parameter(record, 0);
-        if (n > (words - 1) / 2)
-            return false;
-        for (uint64_t i = 0; i < n; ++i)
-            extent.Add(Parameter(record, 1 + 2 * i), Parameter(record, 2 + 2 * i));
-        return extent.IsFar(dc);
-    }
+    case META_POLYLINE:
+        return words >= 1 && AddParameterPoints(record, words, 1, (uint16_t)Parameter(record, 0), extent) &&
+               extent.IsFar(dc);
     case META_POLYPOLYGON: {
         if (words < 1)
             return false;
@@ -197,12 +199,7 @@ bool IsFarWindowsShape(HDC dc, const METARECORD* record)
         uint64_t n = 0;
         for (uint64_t i = 0; i < polygons; ++i)
             n += (uint16_t)Parameter(record, 1 + i);
-        const uint64_t first = 1 + polygons;
-        if (n > (words - first) / 2)
-            return false;
-        for (uint64_t i = 0; i < n; ++i)
-            extent.Add(Parameter(record, first + 2 * i), Parameter(record, first + 2 * i + 1));
-        return extent.IsFar(dc);
+        return AddParameterPoints(record, words, 1 + polygons, n, extent) && extent.IsFar(dc);
     }
     case META_LINETO:
         if (words < 2)
