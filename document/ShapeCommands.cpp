@@ -55,7 +55,7 @@ DL_Area* ConvertShape(DisplayList* list, PlotLayer* layer, DL_Solid* shape, CRec
     if (!sid.IsEmpty())
         SetIDLabelText(layer, area, &sid, FALSE, FALSE);
     IncludeRect(dirty, &area->m_rect);
-    shape->DeleteWithLabels(dirty, NULL);
+    shape->Delete(dirty, NULL);
     return area;
 }
 

@@ -1,5 +1,17 @@
 #include "IdLabelled.h"
+#include "DocumentEvents.h"
+#include "DrawableHost.h"
 #include "IdLabel.h"
+#include "ObjectCommon.h"
+#include "StoredObjectIds.h"
+#include "ViewRequests.h"
+
+CString* CIdLabelledObject::GetDescription(CString* out)
+{
+    GetTypeName(out);
+    AppendPIDDescription(this, out);
+    return out;
+}
 
 int CIdLabelledObject::GetPropertyEditKind(int column)
 {
@@ -19,4 +31,92 @@ BOOL CIdLabelledObject::CollectIfLabelled(RelinkTable* table, DWORD)
 void CIdLabelledObject::RelinkLabels(RelinkTable* table, int* hint)
 {
     RelinkOwnerLabels(this, table, hint);
+}
+
+void CIdLabelledObject::Delete(CRect* dirty, POSITION pos)
+{
+    DeleteLabelledOwner(this, dirty, pos);
+}
+
+void CIdLabelledObject::CopyLabelledTo(CIdLabelledObject* copy) const
+{
+    CopyBaseTo(copy);
+    copy->m_dataRow = m_dataRow;
+    copy->m_labelPoint = m_labelPoint;
+}
+
+DisplayObject* CIdLabelledObject::AddClone(CIdLabelledObject* copy, DisplayList* target)
+{
+    CloneIDLabels(this, copy, target);
+    AddCreatedObject(target, copy, FALSE);
+    return copy;
+}
+
+BOOL CIdLabelledObject::GetNameColumnText(int column, CString& text)
+{
+    if (GetIDColumnText(this, column, text))
+        return TRUE;
+    if (column != 0)
+        return FALSE;
+    GetTypeName(&text);
+    return TRUE;
+}
+
+void CIdLabelledObject::ShowChangedAttributes(const RECT* dirty)
+{
+    const ViewRequests& requests = GetViewRequests();
+    const DocumentListener& events = GetDocumentEvents();
+    if (requests.invalidateDocRect)
+        requests.invalidateDocRect(dirty);
+    if (events.refreshPropertyBar)
+        events.refreshPropertyBar(GetDocument());
+}
+
+namespace {
+
+// The document whose units the measures are shown in: the object's, else the current one.
+CPlotDoc* UnitsDocument(const DisplayObject* object)
+{
+    return object->GetDocument() ? object->GetDocument() : GetDrawableHost().GetCurrentDocument();
+}
+
+} // namespace
+
+void CIdLabelledObject::FormatLengthText(CString& text, double length) const
+{
+    CDrawableHost& host = GetDrawableHost();
+    CPlotDoc* doc = UnitsDocument(this);
+    text.Format("%.6f", host.GetProjectionState(doc) != DHP_NONE
+                            ? host.ConvertFromMetres(host.GetDistUnits(doc), length)
+                            : length);
+}
+
+void CIdLabelledObject::FormatAreaText(CString& text, double area) const
+{
+    CDrawableHost& host = GetDrawableHost();
+    CPlotDoc* doc = UnitsDocument(this);
+    text.Format("%.6f", host.GetProjectionState(doc) != DHP_NONE
+                            ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), area)
+                            : area);
+}
+
+void CIdLabelledObject::SerializeLabelledFields(CArchive& ar, BOOL rowBeforeLinks)
+{
+    if (ar.IsStoring()) {
+        if (rowBeforeLinks)
+            ar << m_dataRow;
+        StoreObjectRef(ar, m_pPIDLabel);
+        StoreObjectRef(ar, m_pSIDLabel);
+        if (!rowBeforeLinks)
+            ar << m_dataRow;
+        ar << m_labelPoint.x << m_labelPoint.y;
+        return;
+    }
+    if (rowBeforeLinks)
+        ar >> m_dataRow;
+    LoadObjectRef(ar, &m_pPIDLabel);
+    LoadObjectRef(ar, &m_pSIDLabel);
+    if (!rowBeforeLinks)
+        ar >> m_dataRow;
+    ar >> m_labelPoint.x >> m_labelPoint.y;
 }

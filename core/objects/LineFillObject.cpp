@@ -1,9 +1,11 @@
 #include "LineFillObject.h"
+#include "core/settings/AttribDocument.h"
 #include "DocumentEvents.h"
 #include "DrawableHost.h"
 #include "IdLabel.h"
 #include "ObjectCommon.h"
 #include "mapobj.h"
+#include "libs/RuZodOdi3/ZvcDC.h"
 
 BOOL CLineFillObject::Edit()
 {
@@ -11,18 +13,6 @@ BOOL CLineFillObject::Edit()
     GetDrawableHost().EditLineAndFill(this);
     if (events.refreshPropertyBar)
         events.refreshPropertyBar(GetDocument());
-    return TRUE;
-}
-
-BOOL CLineFillObject::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
-{
-    ModifyObjectLine(this, &m_line, mask, &source);
-    return TRUE;
-}
-
-BOOL CLineFillObject::GetLineAttrib(LINEBUNDLE* out)
-{
-    *out = m_line;
     return TRUE;
 }
 
@@ -38,28 +28,36 @@ BOOL CLineFillObject::GetFillAttrib(FILLBUNDLE* out)
     return TRUE;
 }
 
-BOOL CLineFillObject::ScaleAttribute(int kind, int, const void* value)
+void CLineFillObject::CopyLineFillTo(CLineFillObject* copy, DisplayList* target) const
 {
-    ScaleObjectLineWidth(this, &m_line, kind, value);
-    return FALSE;
+    CopyLabelledTo(copy);
+    copy->m_line = m_line;
+    copy->m_fill = m_fill;
+    RemapClonedBundles(this, target, &copy->m_line, &copy->m_fill, NULL, NULL);
 }
 
-BOOL CLineFillObject::GetCommonPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, int* kind)
+BOOL CLineFillObject::BeginDrawing(CGDC* dc, const FILLBUNDLE& fill)
 {
-    *kind = 0;
-    if (GetIDColumnText(this, column, text))
-        return TRUE;
-    if (column == 0) {
-        GetTypeName(&text);
-        return TRUE;
-    }
+    PassObjectMetadata(this, dc);
+    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
+    CAttribDocument& doc = GetCurrentAttribDocument();
+    z->SetLineBundle(m_line, doc.GetLineStyleTable());
+    z->SetFillBundle(fill, doc.GetFillPatternTable());
+    return PushObjectTransform(dc, this);
+}
+
+int CLineFillObject::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
+                                     SymbolSpec*)
+{
+    if (GetNameColumnText(column, text))
+        return 0;
     if (column == 3) {
         if (line)
             *line = m_line;
         if (fill)
             *fill = m_fill;
-        *kind = 2;
-        return TRUE;
+        return 2;
     }
-    return FALSE;
+    GetMeasureText(column, text);
+    return 0;
 }

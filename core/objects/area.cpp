@@ -8,12 +8,10 @@
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "DocumentEvents.h"
-#include "StoredObjectIds.h"
 #include "core/geom/VertexArchive.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/services/error.h"
 #include "mapobj.h"
-#include <cfloat>
 #include <cmath>
 #include <algorithm>
 #include <cstring>
@@ -28,9 +26,8 @@ const int STACK_CONTOURS = 25;
 
 DL_Area::DL_Area()
     : CLineFillObject(DO_AREA), m_kind(0), m_worldBounds{0, 0, 0, 0}, m_nVertices(0),
-      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_prismHeight(-1), m_dataRow(DBL_MAX),
-      m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0), m_orientation(0),
-      m_measuresPending(FALSE)
+      m_pVertices(NULL), m_nContours(0), m_pContourSizes(NULL), m_prismHeight(-1), m_perimeter(0.0), m_area(0.0),
+      m_orientation(0), m_measuresPending(FALSE)
 {
 }
 
@@ -56,10 +53,9 @@ void DL_Area::Serialize(CArchive& ar)
         ar << m_nContours;
         if (m_nContours > 1)
             StoreCountBlock(ar, m_pContourSizes, m_nContours);
-        ar << (LONG)m_prismHeight << m_dataRow;
-        StoreObjectRef(ar, m_pPIDLabel);
-        StoreObjectRef(ar, m_pSIDLabel);
-        ar << m_labelPoint.x << m_labelPoint.y << m_perimeter << m_area << m_orientation;
+        ar << (LONG)m_prismHeight;
+        SerializeLabelledFields(ar, TRUE);
+        ar << m_perimeter << m_area << m_orientation;
         return;
     }
     DWORD n;
@@ -87,11 +83,10 @@ void DL_Area::Serialize(CArchive& ar)
         if (total != m_nVertices)
             AfxThrowArchiveException(CArchiveException::badIndex);
     }
-    ar >> prismHeight >> m_dataRow;
+    ar >> prismHeight;
     m_prismHeight = prismHeight;
-    LoadObjectRef(ar, &m_pPIDLabel);
-    LoadObjectRef(ar, &m_pSIDLabel);
-    ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area >> m_orientation;
+    SerializeLabelledFields(ar, TRUE);
+    ar >> m_perimeter >> m_area >> m_orientation;
     m_measuresPending = FALSE;
 }
 
@@ -99,25 +94,18 @@ DisplayObject* DL_Area::Clone(DisplayList* target)
 {
     EnsureMeasures();
     DL_Area* copy = new DL_Area;
-    CopyBaseTo(copy);
+    CopyLineFillTo(copy, target);
     copy->m_kind = m_kind;
-    copy->m_line = m_line;
-    copy->m_fill = m_fill;
-    RemapClonedBundles(this, target, &copy->m_line, &copy->m_fill, NULL, NULL);
     copy->m_worldBounds = m_worldBounds;
     copy->m_nVertices = m_nVertices;
     copy->m_nContours = m_nContours;
     copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
     copy->m_pContourSizes = CopyItems(m_pContourSizes, m_nContours);
     copy->m_prismHeight = m_prismHeight;
-    copy->m_dataRow = m_dataRow;
-    copy->m_labelPoint = m_labelPoint;
     copy->m_perimeter = m_perimeter;
     copy->m_area = m_area;
     copy->m_orientation = m_orientation;
-    CloneIDLabels(this, copy, target);
-    AddCreatedObject(target, copy, FALSE);
-    return copy;
+    return AddClone(copy, target);
 }
 
 void DL_Area::Draw(CGDC* dc)
@@ -136,12 +124,7 @@ void DL_Area::DrawArea(CGDC* dc, const FILLBUNDLE& fill)
 {
     if (!m_pVertices || !m_nVertices)
         return;
-    PassObjectMetadata(this, dc);
-    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
-    CAttribDocument& doc = GetCurrentAttribDocument();
-    z->SetLineBundle(m_line, doc.GetLineStyleTable());
-    z->SetFillBundle(fill, doc.GetFillPatternTable());
-    const BOOL pushed = PushObjectTransform(dc, this);
+    const BOOL pushed = BeginDrawing(dc, fill);
     if (m_nContours <= 1 || !m_pContourSizes) {
         DrawSinglePolygon(dc, m_pVertices, (int)m_nVertices);
     } else {
@@ -204,37 +187,30 @@ CString* DL_Area::GetTypeName(CString* out)
     return out;
 }
 
-int DL_Area::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
-                             SymbolSpec*)
+void DL_Area::GetMeasureText(int column, CString& text)
 {
-    int kind;
-    if (GetCommonPropertyText(column, text, line, fill, &kind))
-        return kind;
-    CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
-    const BOOL projected = host.GetProjectionState(doc) != DHP_NONE;
     switch (column) {
     case 6:
         text.Format("%d", (int)m_nVertices);
-        return 0;
+        return;
     case 7:
         EnsureMeasures();
-        text.Format("%.6f", projected ? host.ConvertFromMetres(host.GetDistUnits(doc), m_perimeter) : m_perimeter);
-        return 0;
+        FormatLengthText(text, m_perimeter);
+        return;
     case 8:
         EnsureMeasures();
-        text.Format("%.6f", projected ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), m_area) : m_area);
-        return 0;
+        FormatAreaText(text, m_area);
+        return;
     case 9:
         EnsureMeasures();
         text = m_orientation ? "CW" : "CCW";
-        return 0;
+        return;
     case 10:
         text.Format("%d", (int)m_nContours);
-        return 0;
+        return;
     default:
         text = "NA";
-        return 0;
+        return;
     }
 }
 
@@ -321,11 +297,6 @@ void DL_Area::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL und
 void DL_Area::AddContextMenuItems(CMenu* menu)
 {
     AddReshapeMenuItem(menu);
-}
-
-void DL_Area::Delete(CRect* dirty, POSITION pos)
-{
-    DeleteLabelledOwner(this, dirty, pos);
 }
 
 DL_Area* CreateArea(DisplayList* list, WORD commandId, tagGPOINT* vertices, UINT n, UINT* contourSizes,

@@ -22,12 +22,8 @@ public:
     void Draw(CGDC* dc) override;
     CString* GetDescription(CString* out) override;
     CString* GetTypeName(CString* out) override;
-    int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
-                        SymbolSpec* symbol) override;
-    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsThematicTarget() override { return TRUE; }
-    BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
     int GetVertices(tagGPOINT** out) override;
@@ -42,10 +38,7 @@ public:
         EnsureMeasures();
         return m_perimeter;
     }
-    double GetDataRow() override { return m_dataRow; }
-    double* GetDataRowSlot() override { return &m_dataRow; }
     void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
-    UINT GetCapabilities() override { return 5; }
     void AddContextMenuItems(CMenu* menu) override;
     // Buffer zones (AreaBuffer.cpp): the region within a width of the object, as an area of the
     // target list.
@@ -55,8 +48,6 @@ public:
     // As Draw with another fill, also when hidden.
     void DrawWithFill(CGDC* dc, const FILLBUNDLE* fill);
     void DrawSinglePolygon(CGDC* dc, const tagGPOINT* points, int n);
-    // Deletes the area with its labels, recorded; dirty grows by their rectangles.
-    void Delete(CRect* dirty, POSITION pos);
     // -1 outside, -2 in a lake, 0 on an outline, 1 inside; a page point. A non-zero byte of
     // skip (one per contour) leaves that contour out.
     int PointInArea(const tagGPOINT* p, const BYTE* skip = NULL);
@@ -91,14 +82,14 @@ public:
     WORD m_nContours;
     UINT* m_pContourSizes;     // NULL for 0 or 1 contours
     INT32 m_prismHeight;     // page units on a prism map; -1: no prism
-    double m_dataRow;
-    tagGPOINT m_labelPoint;
     double m_perimeter;
     double m_area;
     BYTE m_orientation;
     BYTE m_measuresPending;    // the three above wait for EnsureMeasures; recorded with them
 
 private:
+    // 6 vertices, 7 perimeter, 8 area, 9 orientation, 10 contours.
+    void GetMeasureText(int column, CString& text) override;
     void DrawArea(CGDC* dc, const FILLBUNDLE& fill);
 };
 

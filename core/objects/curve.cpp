@@ -7,22 +7,18 @@
 #include "core/services/Memory.h"
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
-#include "ViewRequests.h"
-#include "DocumentEvents.h"
-#include "StoredObjectIds.h"
 #include "core/geom/VertexArchive.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/services/error.h"
 #include "mapobj.h"
-#include <cfloat>
 #include <cmath>
 #include <vector>
 
 IMPLEMENT_SERIAL(DL_Curve, CObject, VERSIONABLE_SCHEMA | 1)
 
 DL_Curve::DL_Curve()
-    : CIdLabelledObject(DO_CURVE), m_kind(0), m_line{}, m_worldBounds{0, 0, 0, 0}, m_nVertices(0), m_pVertices(NULL),
-      m_lineEnds{0, 0, 1.0}, m_dataRow(DBL_MAX), m_labelPoint{0, 0}, m_length(0.0)
+    : CLineObject(DO_CURVE), m_kind(0), m_worldBounds{0, 0, 0, 0}, m_nVertices(0), m_pVertices(NULL),
+      m_lineEnds{0, 0, 1.0}, m_length(0.0)
 {
 }
 
@@ -42,9 +38,8 @@ void DL_Curve::Serialize(CArchive& ar)
         ar << (DWORD)m_nVertices;
         StoreVertexBlock(ar, m_pVertices, m_pVertices ? m_nVertices : 0);
         ar << (BYTE)m_lineEnds.start << (BYTE)m_lineEnds.end << m_lineEnds.size;
-        StoreObjectRef(ar, m_pPIDLabel);
-        StoreObjectRef(ar, m_pSIDLabel);
-        ar << m_dataRow << m_labelPoint.x << m_labelPoint.y << m_length;
+        SerializeLabelledFields(ar, FALSE);
+        ar << m_length;
         return;
     }
     DWORD n;
@@ -61,15 +56,14 @@ void DL_Curve::Serialize(CArchive& ar)
     ar >> start >> end >> m_lineEnds.size;
     m_lineEnds.start = start;
     m_lineEnds.end = end;
-    LoadObjectRef(ar, &m_pPIDLabel);
-    LoadObjectRef(ar, &m_pSIDLabel);
-    ar >> m_dataRow >> m_labelPoint.x >> m_labelPoint.y >> m_length;
+    SerializeLabelledFields(ar, FALSE);
+    ar >> m_length;
 }
 
 DisplayObject* DL_Curve::Clone(DisplayList* target)
 {
     DL_Curve* copy = new DL_Curve;
-    CopyBaseTo(copy);
+    CopyLabelledTo(copy);
     copy->m_kind = m_kind;
     copy->m_line = m_line;
     RemapClonedBundles(this, target, &copy->m_line, NULL, NULL, NULL);
@@ -77,12 +71,8 @@ DisplayObject* DL_Curve::Clone(DisplayList* target)
     copy->m_nVertices = m_nVertices;
     copy->m_lineEnds = m_lineEnds;
     copy->m_pVertices = CopyItems(m_pVertices, m_nVertices);
-    copy->m_dataRow = m_dataRow;
-    copy->m_labelPoint = m_labelPoint;
     copy->m_length = m_length;
-    CloneIDLabels(this, copy, target);
-    AddCreatedObject(target, copy, FALSE);
-    return copy;
+    return AddClone(copy, target);
 }
 
 void DL_Curve::Draw(CGDC* dc)
@@ -115,13 +105,6 @@ void DL_Curve::Draw(CGDC* dc)
     }
 }
 
-CString* DL_Curve::GetDescription(CString* out)
-{
-    GetTypeName(out);
-    AppendPIDDescription(this, out);
-    return out;
-}
-
 CString* DL_Curve::GetTypeName(CString* out)
 {
     *out = "Curve";
@@ -130,14 +113,9 @@ CString* DL_Curve::GetTypeName(CString* out)
 
 int DL_Curve::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE*, FONTBUNDLE*, SymbolSpec*)
 {
-    if (GetIDColumnText(this, column, text))
+    if (GetNameColumnText(column, text))
         return 0;
-    CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
     switch (column) {
-    case 0:
-        GetTypeName(&text);
-        return 0;
     case 3:
         if (line)
             *line = m_line;
@@ -146,9 +124,7 @@ int DL_Curve::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLB
         text.Format("%d", (int)m_nVertices);
         return 0;
     case 7:
-        text.Format("%.6f", host.GetProjectionState(doc) != DHP_NONE
-                                ? host.ConvertFromMetres(host.GetDistUnits(doc), m_length)
-                                : m_length);
+        FormatLengthText(text, m_length);
         return 0;
     default:
         text = "NA";
@@ -257,8 +233,6 @@ void DL_Curve::Transform(const tagGMAT2* m, int mode, double, BOOL bake, BOOL un
 
 BOOL DL_Curve::Edit()
 {
-    const DocumentListener& events = GetDocumentEvents();
-    const ViewRequests& requests = GetViewRequests();
     LINEBUNDLE line = m_line;
     LINEENDSTYLE ends = m_lineEnds;
     const UINT mask = GetDrawableHost().EditLine(&line, &ends);
@@ -273,40 +247,14 @@ BOOL DL_Curve::Edit()
     if (mask) {
         if (SetLineAttrib(line, mask))
             IncludeRect(&dirty, &m_rect);
-        if (requests.invalidateDocRect)
-            requests.invalidateDocRect(&dirty);
-        if (events.refreshPropertyBar)
-            events.refreshPropertyBar(GetDocument());
+        ShowChangedAttributes(&dirty);
     }
     return TRUE;
-}
-
-BOOL DL_Curve::SetLineAttrib(const LINEBUNDLE& source, UINT mask)
-{
-    ModifyObjectLine(this, &m_line, mask, &source);
-    return TRUE;
-}
-
-BOOL DL_Curve::GetLineAttrib(LINEBUNDLE* out)
-{
-    *out = m_line;
-    return TRUE;
-}
-
-BOOL DL_Curve::ScaleAttribute(int kind, int, const void* value)
-{
-    ScaleObjectLineWidth(this, &m_line, kind, value);
-    return FALSE;
 }
 
 void DL_Curve::AddContextMenuItems(CMenu* menu)
 {
     AddReshapeMenuItem(menu);
-}
-
-void DL_Curve::Delete(CRect* dirty, POSITION pos)
-{
-    DeleteLabelledOwner(this, dirty, pos);
 }
 
 DL_Curve* CreateCurve(DisplayList* list, tagGPOINT* vertices, UINT n, const LINEBUNDLE* line,

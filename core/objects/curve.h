@@ -2,9 +2,9 @@
 // arrowheads, optional PID and SID labels, a cached data row, a label point half-way along the
 // line and its length.
 #pragma once
-#include "IdLabelled.h"
+#include "LineObject.h"
 
-class DL_Curve : public CIdLabelledObject
+class DL_Curve : public CLineObject
 {
     DECLARE_SERIAL(DL_Curve)
 public:
@@ -14,45 +14,32 @@ public:
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
-    CString* GetDescription(CString* out) override;
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
-    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsThematicTarget() override { return TRUE; }
-    BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return (int)m_nVertices; }
     double GetLength() override { return m_length; }
-    double GetDataRow() override { return m_dataRow; }
-    double* GetDataRowSlot() override { return &m_dataRow; }
     void Transform(const tagGMAT2* m, int mode, double scale, BOOL bake, BOOL undo) override;
     BOOL Edit() override;
-    BOOL SetLineAttrib(const LINEBUNDLE& source, UINT mask) override;
-    BOOL GetLineAttrib(LINEBUNDLE* out) override;
-    UINT GetCapabilities() override { return 5; }
-    BOOL ScaleAttribute(int kind, int unused, const void* value) override;
     void AddContextMenuItems(CMenu* menu) override;
     // Buffer zones (AreaBuffer.cpp): the region within a width of the object, as an area of the
     // target list.
     BOOL CreateBufferZone(DisplayList* target, UINT kindMask, double distance) override;
     BOOL BuildBufferZone(DisplayList* target, double pageDistance) override;
 
-    void Delete(CRect* dirty, POSITION pos);
     void ComputeLabelPoint();
     // FALSE, out 0, when the vertices cannot be unprojected.
     BOOL ComputeLength(double* out);
 
     WORD m_kind;
-    LINEBUNDLE m_line;
     tagGRECT m_worldBounds;
     UINT m_nVertices;
     tagGPOINT* m_pVertices;
     LINEENDSTYLE m_lineEnds;
-    double m_dataRow;
-    tagGPOINT m_labelPoint;
     double m_length;
 };
 

@@ -7,14 +7,10 @@
 #include "core/services/Memory.h"
 #include "ObjectCommon.h"
 #include "ObjectHost.h"
-#include "ViewRequests.h"
-#include "DocumentEvents.h"
-#include "StoredObjectIds.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "area.h"
 #include "core/services/error.h"
 #include "mapobj.h"
-#include <cfloat>
 #include <cmath>
 
 IMPLEMENT_SERIAL(DL_Point, CObject, VERSIONABLE_SCHEMA | 1)
@@ -64,8 +60,7 @@ void ApplySymbolSpec(CGDC* dc, const SymbolSpec* symbol, const CFontTable* fonts
 }
 
 DL_Point::DL_Point()
-    : CIdLabelledObject(DO_POINT), m_kind(0), m_position{0, 0}, m_symbol{}, m_unitsPerInch(0), m_dataRow(DBL_MAX),
-      m_labelPoint{0, 0}
+    : CIdLabelledObject(DO_POINT), m_kind(0), m_position{0, 0}, m_symbol{}, m_unitsPerInch(0)
 {
 }
 
@@ -78,33 +73,25 @@ void DL_Point::Serialize(CArchive& ar)
         ar << m_kind << m_position.x << m_position.y;
         StoreSymbolBundle(ar, m_symbol);
         ar << m_unitsPerInch;
-        StoreObjectRef(ar, m_pPIDLabel);
-        StoreObjectRef(ar, m_pSIDLabel);
-        ar << m_dataRow << m_labelPoint.x << m_labelPoint.y;
+        SerializeLabelledFields(ar, FALSE);
         return;
     }
     ar >> m_kind >> m_position.x >> m_position.y;
     LoadSymbolBundle(ar, m_symbol);
     ar >> m_unitsPerInch;
-    LoadObjectRef(ar, &m_pPIDLabel);
-    LoadObjectRef(ar, &m_pSIDLabel);
-    ar >> m_dataRow >> m_labelPoint.x >> m_labelPoint.y;
+    SerializeLabelledFields(ar, FALSE);
 }
 
 DisplayObject* DL_Point::Clone(DisplayList* target)
 {
     DL_Point* copy = new DL_Point;
-    CopyBaseTo(copy);
+    CopyLabelledTo(copy);
     copy->m_kind = m_kind;
     copy->m_symbol = m_symbol;
     RemapClonedBundles(this, target, NULL, NULL, NULL, &copy->m_symbol);
     copy->m_position = m_position;
     copy->m_unitsPerInch = m_unitsPerInch;
-    copy->m_dataRow = m_dataRow;
-    copy->m_labelPoint = m_labelPoint;
-    CloneIDLabels(this, copy, target);
-    AddCreatedObject(target, copy, FALSE);
-    return copy;
+    return AddClone(copy, target);
 }
 
 void DL_Point::Draw(CGDC* dc)
@@ -119,13 +106,6 @@ void DL_Point::Draw(CGDC* dc)
         dc->PopCTM();
 }
 
-CString* DL_Point::GetDescription(CString* out)
-{
-    GetTypeName(out);
-    AppendPIDDescription(this, out);
-    return out;
-}
-
 CString* DL_Point::GetTypeName(CString* out)
 {
     *out = "Point";
@@ -134,12 +114,9 @@ CString* DL_Point::GetTypeName(CString* out)
 
 int DL_Point::GetPropertyText(int column, CString& text, LINEBUNDLE*, FILLBUNDLE*, FONTBUNDLE*, SymbolSpec* symbol)
 {
-    if (GetIDColumnText(this, column, text))
+    if (GetNameColumnText(column, text))
         return 0;
     switch (column) {
-    case 0:
-        GetTypeName(&text);
-        return 0;
     case 4:
         if (symbol)
             *symbol = m_symbol;
@@ -224,8 +201,6 @@ BOOL DL_Point::BuildBufferZone(DisplayList* target, double d)
 
 BOOL DL_Point::Edit()
 {
-    const DocumentListener& events = GetDocumentEvents();
-    const ViewRequests& requests = GetViewRequests();
     if ((DWORD)(GetMessageTime() - LastPointClickTime) < GetDoubleClickTime())
         return FALSE;
     SymbolSpec symbol = m_symbol;
@@ -234,10 +209,7 @@ BOOL DL_Point::Edit()
     if (mask && SetSymbolAttrib(symbol, mask)) {
         CSelectionHandlesGuard guard(TRUE);
         IncludeRect(&dirty, &m_rect);
-        if (requests.invalidateDocRect)
-            requests.invalidateDocRect(&dirty);
-        if (events.refreshPropertyBar)
-            events.refreshPropertyBar(GetDocument());
+        ShowChangedAttributes(&dirty);
     }
     return TRUE;
 }
@@ -256,11 +228,6 @@ BOOL DL_Point::GetSymbolAttrib(SymbolSpec* out)
 {
     *out = m_symbol;
     return TRUE;
-}
-
-void DL_Point::Delete(CRect* dirty, POSITION pos)
-{
-    DeleteLabelledOwner(this, dirty, pos);
 }
 
 DL_Point* CreatePoint(DisplayList* list, const tagGPOINT* position, const SymbolSpec* symbol, double angle,

@@ -16,29 +16,22 @@ public:
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
-    CString* GetDescription(CString* out) override;
     CString* GetTypeName(CString* out) override;
     int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
                         SymbolSpec* symbol) override;
-    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
     BOOL IsThematicTarget() override { return TRUE; }
-    BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     int HitTestRect(const RECT* r, BOOL partial, BOOL extentOnly) override;
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return 1; }
-    double GetDataRow() override { return m_dataRow; }
-    double* GetDataRowSlot() override { return &m_dataRow; }
     BOOL CreateBufferZone(DisplayList* target, UINT kindMask, double distance) override;
     BOOL BuildBufferZone(DisplayList* target, double pageDistance) override;
     BOOL Edit() override;
     BOOL SetSymbolAttrib(const SymbolSpec& source, UINT mask) override;
     BOOL GetSymbolAttrib(SymbolSpec* out) override;
-    UINT GetCapabilities() override { return 5; }
     BOOL ScaleAttribute(int, int, const void*) override { return FALSE; }
 
-    void Delete(CRect* dirty, POSITION pos);
     // The symbol's size in page units, by the units per inch the point was made with.
     double GetSymbolPageSize() const { return m_symbol.size / 1000 * m_unitsPerInch; }
     // The position as shown.
@@ -48,8 +41,6 @@ public:
     tagGPOINT m_position;
     SymbolSpec m_symbol;
     double m_unitsPerInch;
-    double m_dataRow;
-    tagGPOINT m_labelPoint;
 };
 
 // The message time of the click that last placed a point.

@@ -12,12 +12,10 @@
 #include "ObjectHost.h"
 #include "ObjectShell.h"
 #include "DocumentEvents.h"
-#include "StoredObjectIds.h"
 #include "ViewRequests.h"
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "core/services/error.h"
 #include "mapobj.h"
-#include <cfloat>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -70,8 +68,8 @@ DL_Solid::DL_Solid() : DL_Solid(DO_RECTANGLE) {}
 
 DL_Solid::DL_Solid(BYTE type)
     : CLineFillObject(type), m_shadeFlags(0), m_shape{0, 0, 0, 0},
-      m_cornerRadius(type == DO_ROUNDRECT ? CAppSettings::GetLogPerInch() / 8.0 : 0.0), m_dataRow(DBL_MAX),
-      m_labelPoint{0, 0}, m_perimeter(0.0), m_area(0.0)
+      m_cornerRadius(type == DO_ROUNDRECT ? CAppSettings::GetLogPerInch() / 8.0 : 0.0), m_perimeter(0.0),
+      m_area(0.0)
 {
 }
 
@@ -83,10 +81,9 @@ void DL_Solid::Serialize(CArchive& ar)
         StoreLineBundle(ar, m_line);
         StoreFillBundle(ar, m_fill);
         ar << m_shape.left << m_shape.top << m_shape.right << m_shape.bottom;
-        ar << m_cornerRadius << m_dataRow;
-        StoreObjectRef(ar, m_pPIDLabel);
-        StoreObjectRef(ar, m_pSIDLabel);
-        ar << m_labelPoint.x << m_labelPoint.y << m_perimeter << m_area;
+        ar << m_cornerRadius;
+        SerializeLabelledFields(ar, TRUE);
+        ar << m_perimeter << m_area;
         return;
     }
     // Any other type code would be drawn as no known shape.
@@ -99,29 +96,21 @@ void DL_Solid::Serialize(CArchive& ar)
     LoadLineBundle(ar, m_line);
     LoadFillBundle(ar, m_fill);
     ar >> m_shape.left >> m_shape.top >> m_shape.right >> m_shape.bottom;
-    ar >> m_cornerRadius >> m_dataRow;
-    LoadObjectRef(ar, &m_pPIDLabel);
-    LoadObjectRef(ar, &m_pSIDLabel);
-    ar >> m_labelPoint.x >> m_labelPoint.y >> m_perimeter >> m_area;
+    ar >> m_cornerRadius;
+    SerializeLabelledFields(ar, TRUE);
+    ar >> m_perimeter >> m_area;
 }
 
 DisplayObject* DL_Solid::Clone(DisplayList* target)
 {
     DL_Solid* copy = new DL_Solid(m_type);
-    CopyBaseTo(copy);
+    CopyLineFillTo(copy, target);
     copy->m_shadeFlags = m_shadeFlags;
-    copy->m_line = m_line;
-    copy->m_fill = m_fill;
-    RemapClonedBundles(this, target, &copy->m_line, &copy->m_fill, NULL, NULL);
     copy->m_shape = m_shape;
     copy->m_cornerRadius = m_cornerRadius;
-    copy->m_dataRow = m_dataRow;
-    copy->m_labelPoint = m_labelPoint;
     copy->m_perimeter = m_perimeter;
     copy->m_area = m_area;
-    CloneIDLabels(this, copy, target);
-    AddCreatedObject(target, copy, FALSE);
-    return copy;
+    return AddClone(copy, target);
 }
 
 void DL_Solid::Draw(CGDC* dc)
@@ -158,12 +147,7 @@ void DL_Solid::DrawWithFill(CGDC* dc, const FILLBUNDLE* fill)
 
 void DL_Solid::DrawShape(CGDC* dc, const FILLBUNDLE& fill)
 {
-    PassObjectMetadata(this, dc);
-    zvc::ZvcDC* z = static_cast<zvc::ZvcDC*>(dc);
-    CAttribDocument& doc = GetCurrentAttribDocument();
-    z->SetLineBundle(m_line, doc.GetLineStyleTable());
-    z->SetFillBundle(fill, doc.GetFillPatternTable());
-    const BOOL pushed = PushObjectTransform(dc, this);
+    const BOOL pushed = BeginDrawing(dc, fill);
     switch (m_type) {
     case DO_RECTANGLE:
     case DO_SQUARE:
@@ -185,13 +169,6 @@ void DL_Solid::DrawShape(CGDC* dc, const FILLBUNDLE& fill)
         dc->PopCTM();
 }
 
-CString* DL_Solid::GetDescription(CString* out)
-{
-    DisplayObject::GetDescription(out);
-    AppendPIDDescription(this, out);
-    return out;
-}
-
 CString* DL_Solid::GetTypeName(CString* out)
 {
     static const char* const names[] = {"Rectangle", "Rounded Rectangle", "Square", "Ellipse", "Circle"};
@@ -199,28 +176,21 @@ CString* DL_Solid::GetTypeName(CString* out)
     return out;
 }
 
-int DL_Solid::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE*,
-                              SymbolSpec*)
+void DL_Solid::GetMeasureText(int column, CString& text)
 {
-    int kind;
-    if (GetCommonPropertyText(column, text, line, fill, &kind))
-        return kind;
-    CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
-    const BOOL projected = host.GetProjectionState(doc) != DHP_NONE;
     switch (column) {
     case 6:
         text = "4";
-        return 0;
+        return;
     case 7:
-        text.Format("%.6f", projected ? host.ConvertFromMetres(host.GetDistUnits(doc), m_perimeter) : m_perimeter);
-        return 0;
+        FormatLengthText(text, m_perimeter);
+        return;
     case 8:
-        text.Format("%.6f", projected ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), m_area) : m_area);
-        return 0;
+        FormatAreaText(text, m_area);
+        return;
     default:
         text = "NA";
-        return 0;
+        return;
     }
 }
 
@@ -371,11 +341,6 @@ BOOL DL_Solid::TestPoints(const tagGMAT2* xform, const tagGPOINT* pts, int n, BO
     if (m_pTransform)
         MapPointsToPage(ring.data(), ring.data(), m_pTransform, (UINT)ring.size());
     return PointsInPolygonAllOrAny(tested.data(), n, ring.data(), (int)ring.size(), any);
-}
-
-void DL_Solid::DeleteWithLabels(CRect* dirty, POSITION pos)
-{
-    DeleteLabelledOwner(this, dirty, pos);
 }
 
 DL_Solid* CreateSolid(DisplayList* list, BYTE type, WORD command, double, const tagGRECT* rect,

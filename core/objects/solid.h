@@ -31,22 +31,14 @@ public:
     void Serialize(CArchive& ar) override;
     DisplayObject* Clone(DisplayList* target) override;
     void Draw(CGDC* dc) override;
-    CString* GetDescription(CString* out) override;
     CString* GetTypeName(CString* out) override;
-    int GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLBUNDLE* fill, FONTBUNDLE* font,
-                        SymbolSpec* symbol) override;
-    tagGPOINT* GetLabelPoint() override { return &m_labelPoint; }
     BOOL GetCenter(tagGPOINT* out) override;
-    BOOL IsBoundaryObject() override { return TRUE; }
     void Recalc(BOOL unused, BOOL labelPoint, BOOL bounds, BOOL measures, BOOL symbolExtent) override;
     // The two corners of the defining rectangle.
     int GetVertices(tagGPOINT** out) override;
     int GetVertexCount() override { return 4; }
     double GetArea() override { return m_area; }
     double GetLength() override { return m_perimeter; }
-    double GetDataRow() override { return m_dataRow; }
-    double* GetDataRowSlot() override { return &m_dataRow; }
-    UINT GetCapabilities() override { return 5; }
 
     // As Draw with another fill, also when hidden and never as a shaded bar (legend samples).
     void DrawWithFill(CGDC* dc, const FILLBUNDLE* fill);
@@ -57,18 +49,16 @@ public:
     // Whether all (any FALSE) or any of the points lie inside the shape on the page; the points
     // are taken through xform and the page transform first.
     BOOL TestPoints(const tagGMAT2* xform, const tagGPOINT* pts, int n, BOOL any);
-    // Deletes the shape with its labels, recorded; dirty grows by their rectangles.
-    void DeleteWithLabels(CRect* dirty, POSITION pos);
 
     WORD m_shadeFlags;
     tagGRECT m_shape;          // the defining rectangle, before the object transform
     double m_cornerRadius;
-    double m_dataRow;
-    tagGPOINT m_labelPoint;
     double m_perimeter;
     double m_area;
 
 private:
+    // 6 the corner count, 7 perimeter, 8 area.
+    void GetMeasureText(int column, CString& text) override;
     void DrawShape(CGDC* dc, const FILLBUNDLE& fill);
     // The bar of a shaded rectangle or square: integer page units, through the object transform.
     RECT GetShadedBarRect() const;
