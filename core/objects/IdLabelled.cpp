@@ -72,32 +72,14 @@ void CIdLabelledObject::ShowChangedAttributes(const RECT* dirty)
         events.refreshPropertyBar(GetDocument());
 }
 
-namespace {
-
-// The document whose units the measures are shown in: the object's, else the current one.
-CPlotDoc* UnitsDocument(const DisplayObject* object)
-{
-    return object->GetDocument() ? object->GetDocument() : GetDrawableHost().GetCurrentDocument();
-}
-
-} // namespace
-
-void CIdLabelledObject::FormatLengthText(CString& text, double length) const
+void CIdLabelledObject::FormatMeasureText(CString& text, double value, BOOL area) const
 {
     CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = UnitsDocument(this);
-    text.Format("%.6f", host.GetProjectionState(doc) != DHP_NONE
-                            ? host.ConvertFromMetres(host.GetDistUnits(doc), length)
-                            : length);
-}
-
-void CIdLabelledObject::FormatAreaText(CString& text, double area) const
-{
-    CDrawableHost& host = GetDrawableHost();
-    CPlotDoc* doc = UnitsDocument(this);
-    text.Format("%.6f", host.GetProjectionState(doc) != DHP_NONE
-                            ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), area)
-                            : area);
+    CPlotDoc* doc = GetDocument() ? GetDocument() : host.GetCurrentDocument();
+    if (host.GetProjectionState(doc) != DHP_NONE)
+        value = area ? host.ConvertAreaFromSquareMetres(host.GetAreaUnits(doc), value)
+                     : host.ConvertFromMetres(host.GetDistUnits(doc), value);
+    text.Format("%.6f", value);
 }
 
 void CIdLabelledObject::SerializeLabelledFields(CArchive& ar, BOOL rowBeforeLinks)

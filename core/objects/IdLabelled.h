@@ -50,8 +50,7 @@ protected:
     // After an attribute dialog changed the object: repaints the dirty rectangle and refreshes
     // the property bar.
     void ShowChangedAttributes(const RECT* dirty);
-    // A length or an area in the property grid: in the map's distance or area units when it has
-    // a projection, else as stored.
-    void FormatLengthText(CString& text, double length) const;
-    void FormatAreaText(CString& text, double area) const;
+    // A length (or an area) in the property grid: in the distance (area) units of the object's
+    // map, else the current one, when that has a projection; else as stored.
+    void FormatMeasureText(CString& text, double value, BOOL area) const;
 };

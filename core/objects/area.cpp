@@ -195,11 +195,11 @@ void DL_Area::GetMeasureText(int column, CString& text)
         return;
     case 7:
         EnsureMeasures();
-        FormatLengthText(text, m_perimeter);
+        FormatMeasureText(text, m_perimeter, FALSE);
         return;
     case 8:
         EnsureMeasures();
-        FormatAreaText(text, m_area);
+        FormatMeasureText(text, m_area, TRUE);
         return;
     case 9:
         EnsureMeasures();

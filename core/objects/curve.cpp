@@ -124,7 +124,7 @@ int DL_Curve::GetPropertyText(int column, CString& text, LINEBUNDLE* line, FILLB
         text.Format("%d", (int)m_nVertices);
         return 0;
     case 7:
-        FormatLengthText(text, m_length);
+        FormatMeasureText(text, m_length, FALSE);
         return 0;
     default:
         text = "NA";

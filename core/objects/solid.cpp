@@ -183,10 +183,10 @@ void DL_Solid::GetMeasureText(int column, CString& text)
         text = "4";
         return;
     case 7:
-        FormatLengthText(text, m_perimeter);
+        FormatMeasureText(text, m_perimeter, FALSE);
         return;
     case 8:
-        FormatAreaText(text, m_area);
+        FormatMeasureText(text, m_area, TRUE);
         return;
     default:
         text = "NA";
