@@ -1,6 +1,5 @@
 #include "SuperGridCtrl.h"
 
-#include "InPlaceEdit.h"
 #include "MainFrameHelpers.h"
 #include "MainFrm.h"
 #include "Map.h"
@@ -15,6 +14,7 @@
 #include "document/PlotDoc.h"
 #include "document/ThematicBlock.h"
 #include "document/undo.h"
+#include "ui/CellEdit.h"
 #include "view/CellSamples.h"
 #include "view/CurrentDocGuard.h"
 #include "view/PlotView.h"
@@ -266,12 +266,12 @@ void CSuperGridCtrl::EditCell(int row, int column)
     DWORD align = (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? ES_RIGHT
                   : (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? ES_CENTER
                                                                     : ES_LEFT;
-    CInPlaceEdit* edit = new CInPlaceEdit(row, column, text);
+    CCellEdit* edit = new CCellEdit(row, column, text);
     if (!edit->Create(WS_BORDER | WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | align, rc, this, IDC_INPLACE_EDIT)) {
         delete edit;
         return;
     }
-    edit->Begin();
+    edit->Begin(FALSE);
 }
 
 // Drawing.
