@@ -7,34 +7,16 @@
 
 #include "core/objects/TEXTOBJ.h"
 #include "document/Layer.h"
+#include "libs/zvdbf/DbfFieldPlan.h"
 #include "libs/zviload/ExportTable.h"
 #include "libs/zvwks/WksNumberText.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
 const int CELL_TEXT_SIZE = 256;
-
-struct ColumnPlan
-{
-    bool numbers = true;
-    int decimals = 0, integerWidth = 1, textWidth = 1;
-    int NumberWidth() const { return integerWidth + (decimals > 0 ? decimals + 1 : 0); }
-};
-
-// Digits after the point of the number's shortest text, its length; -1 with an exponent.
-int DecimalsOf(double value, int& length)
-{
-    const std::string text = WksNumberToText(value);
-    length = (int)text.size();
-    if (text.find_first_of("eE") != std::string::npos)
-        return -1;
-    const size_t dot = text.find('.');
-    return dot == std::string::npos ? 0 : (int)(text.size() - dot - 1);
-}
 
 std::string CellText(QNWksDoc* sheet, int row, int column)
 {
@@ -43,26 +25,16 @@ std::string CellText(QNWksDoc* sheet, int row, int column)
     return text;
 }
 
-void PlanCell(QNWksDoc* sheet, int row, int column, ColumnPlan& plan)
+void PlanCell(QNWksDoc* sheet, int row, int column, CDbfFieldPlanner& planner)
 {
     double number;
     switch (sheet->GetCellType(row, column)) {
     case 1:
-        if (sheet->GetNumber(row, column, &number)) {
-            int length;
-            const int decimals = DecimalsOf(number, length);
-            plan.textWidth = std::max(plan.textWidth, length);
-            if (decimals < 0) {
-                plan.numbers = false;
-            } else {
-                plan.decimals = std::max(plan.decimals, decimals);
-                plan.integerWidth = std::max(plan.integerWidth, length - (decimals > 0 ? decimals + 1 : 0));
-            }
-        }
+        if (sheet->GetNumber(row, column, &number))
+            planner.AddNumber(number);
         break;
     case 2:
-        plan.numbers = false;
-        plan.textWidth = std::max(plan.textWidth, (int)CellText(sheet, row, column).size());
+        planner.AddText(CellText(sheet, row, column));
         break;
     }
 }
@@ -93,30 +65,27 @@ void FillExportRows(PlotLayer* layer, DisplayObject* const* objects, size_t coun
     std::vector<int> rows(count);
     for (size_t i = 0; i < count; i++)
         rows[i] = RowOfObject(objects[i], layer, firstRow, used.bottom);
-    std::vector<ColumnPlan> plans(used.right - used.left + 1);
-    for (size_t c = 0; c < plans.size(); c++) {
+    std::vector<DbfField> fields(used.right - used.left + 1);
+    for (size_t c = 0; c < fields.size(); c++) {
+        CDbfFieldPlanner planner;
         for (int row = firstRow; row <= used.bottom; row++)
-            PlanCell(sheet, row, used.left + (int)c, plans[c]);
+            PlanCell(sheet, row, used.left + (int)c, planner);
+        fields[c] = planner.Field();
         const std::string title = header && sheet->GetCellType(used.top, used.left + (int)c) == 2
                                       ? CellText(sheet, used.top, used.left + (int)c)
                                       : std::string("Column ") + (const char*)ColumnLetters(used.left + (int)c);
-        ColumnPlan& p = plans[c];
-        // dBase numbers hold at most 20 characters; wider ones go as their text.
-        if (p.numbers && p.NumberWidth() > 20)
-            p.numbers = false;
-        table->AddColumn(title.c_str(), p.numbers ? 'N' : 'C', p.numbers ? p.decimals : 0,
-                         p.numbers ? p.NumberWidth() : p.textWidth);
+        table->AddColumn(title.c_str(), fields[c].type, fields[c].decimals, fields[c].width);
     }
     for (size_t i = 0; i < count; i++) {
         if (rows[i] < firstRow)
             continue;
         table->GiveRow(i);
-        for (size_t c = 0; c < plans.size(); c++) {
+        for (size_t c = 0; c < fields.size(); c++) {
             const int column = used.left + (int)c;
             double number;
             const int type = sheet->GetCellType(rows[i], column);
             if (type == 1 && sheet->GetNumber(rows[i], column, &number)) {
-                if (plans[c].numbers)
+                if (fields[c].type == 'N' || fields[c].type == 'F')
                     table->SetNumber(i, c, number);
                 else
                     table->SetText(i, c, WksNumberToText(number));

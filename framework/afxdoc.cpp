@@ -4,6 +4,7 @@
 #include "afxfile.h"
 #include "afxprompt.h"
 #include "afxreplacedfile.h"
+#include "afxsafesave.h"
 #include "afxapp.h"
 #include "afxdoctempl.h"
 #include "afxframe.h"
@@ -17,22 +18,6 @@ BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
     ON_COMMAND(ID_FILE_SAVE, OnFileSave)
     ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
 END_MESSAGE_MAP()
-
-namespace {
-
-// The folder part of a path, with its separator; "" for a bare name.
-CString FolderOf(LPCSTR lpszPath)
-{
-    CString path(lpszPath);
-    int n = path.ReverseFind('\\');
-    if (path.ReverseFind('/') > n)
-        n = path.ReverseFind('/');
-    if (n < 0 && path.GetLength() >= 2 && path[1] == ':')
-        n = 1;
-    return path.Left(n + 1);
-}
-
-} // namespace
 
 CDocument::CDocument()
     : m_bAutoDelete(TRUE), m_bEmbedded(FALSE), m_pDocTemplate(NULL), m_bModified(FALSE)
@@ -279,29 +264,19 @@ BOOL CDocument::ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
 {
-    // The rename below would replace a read-only file.
-    DWORD dwAttrib = GetFileAttributesA(lpszPathName);
-    if (dwAttrib != INVALID_FILE_ATTRIBUTES && (dwAttrib & FILE_ATTRIBUTE_READONLY)) {
-        CFileException fe(CFileException::accessDenied, ERROR_ACCESS_DENIED, lpszPathName);
-        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    CSafeSave save("ZVS");
+    std::string temporary;
+    if (!save.AddFile(lpszPathName, temporary)) {
+        ReportSaveError(save);
         return FALSE;
     }
-    CString folder = FolderOf(lpszPathName);
-    char szTemp[MAX_PATH];
-    if (GetTempFileNameA(folder.IsEmpty() ? "." : (LPCSTR)folder, "ZVS", 0, szTemp) == 0) {
-        LONG lError = (LONG)GetLastError();
-        CFileException fe(CFileException::OsErrorToException(lError), lError, lpszPathName);
-        ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    // GetTempFileName made the file empty, so it is opened without truncating it: on ext4 a file
+    // The temporary file is empty, so it is opened without truncating it: on ext4 a file
     // truncated at its open is written out at its close. The rename over an existing map writes it
     // out, which is where the old file's safety needs it.
     CFileException fe;
-    CFile* pFile = GetFile(szTemp, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
-                                       CFile::shareExclusive, &fe);
+    CFile* pFile = GetFile(temporary.c_str(), CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
+                                                  CFile::shareExclusive, &fe);
     if (pFile == NULL) {
-        DeleteFileA(szTemp);
         fe.m_strFileName = lpszPathName;
         ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
@@ -319,22 +294,27 @@ BOOL CDocument::OnSaveDocument(LPCSTR lpszPathName)
     } catch (CException* e) {
         if (pFile != NULL)
             ReleaseFile(pFile, TRUE);
-        DeleteFileA(szTemp);
+        save.Discard();
+        // The user's file, not the temporary one, is what could not be written.
+        if (CFileException* pFileError = dynamic_cast<CFileException*>(e))
+            pFileError->m_strFileName = lpszPathName;
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
         return FALSE;
     }
-    CReplacedFile oldFile(lpszPathName);
-    if (!MoveFileExA(szTemp, lpszPathName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        LONG lError = (LONG)GetLastError();
-        DeleteFileA(szTemp);
-        CFileException fe2(CFileException::OsErrorToException(lError), lError, lpszPathName);
-        ReportSaveLoadException(lpszPathName, &fe2, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    if (!save.Commit()) {
+        ReportSaveError(save);
         return FALSE;
     }
-    oldFile.ReleaseLater();
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CDocument::ReportSaveError(const CSafeSave& save)
+{
+    CFileException fe(CFileException::OsErrorToException((LONG)save.GetError()), (LONG)save.GetError(),
+                      save.GetErrorPath().c_str());
+    ReportSaveLoadException(save.GetErrorPath().c_str(), &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
 }
 
 void CDocument::OnCloseDocument()

@@ -9,6 +9,7 @@ class CArchive;
 class CException;
 class CFile;
 class CFileException;
+class CSafeSave;
 class CDocTemplate;
 class CFrameWnd;
 class CView;
@@ -60,8 +61,9 @@ public:
     virtual BOOL OnNewDocument();
     // Reads the file through Serialize; FALSE (reported) when it cannot be read, the document then empty.
     virtual BOOL OnOpenDocument(LPCSTR lpszPathName);
-    // Writes the document into a temporary file beside the target, which replaces the target only
-    // when the whole archive was written; FALSE (reported) on failure, the old file then unchanged.
+    // Writes the document into a temporary file beside the target (CSafeSave, "ZVS"), which
+    // replaces the target only when the whole archive was written; FALSE (reported, naming the
+    // target and the cause) on failure, the old file then unchanged.
     virtual BOOL OnSaveDocument(LPCSTR lpszPathName);
     // Destroys the frames of the views, deletes the contents and, when m_bAutoDelete is set, the
     // document itself.
@@ -86,6 +88,8 @@ protected:
     // The reading part of OnOpenDocument on a file it opened the same way (modeRead |
     // shareDenyWrite), positioned at its start; the file is released here.
     BOOL ReadDocumentFile(CFile* pFile, LPCSTR lpszPathName);
+    // A failure of the safe save, as a file error of the file it concerns.
+    void ReportSaveError(const CSafeSave& save);
 
     CString m_strTitle;
     CString m_strPathName;

@@ -135,6 +135,14 @@ BOOL CFileException::GetErrorMessage(LPSTR lpszError, UINT nMaxError, PUINT pnHe
     return CopyMessage(text, lpszError, nMaxError, pnHelpContext);
 }
 
+CString AfxFileErrorText(LONG lOsError, LPCSTR lpszFileName)
+{
+    CFileException e(CFileException::OsErrorToException(lOsError), lOsError, lpszFileName);
+    char text[600] = "";
+    e.GetErrorMessage(text, sizeof text);
+    return text;
+}
+
 CArchiveException::CArchiveException(int cause, LPCSTR lpszArchiveName)
     : m_cause(cause), m_strFileName(lpszArchiveName)
 {

@@ -82,6 +82,9 @@ public:
     CString m_strFileName;
 };
 
+// A file error's message for the user: the cause of the Win32 error, naming the file.
+CString AfxFileErrorText(LONG lOsError, LPCSTR lpszFileName);
+
 class CArchiveException : public CException
 {
     DECLARE_DYNAMIC(CArchiveException)

@@ -13,6 +13,7 @@
 #include "document/WorksheetLinks.h"
 #include "libs/zviload/ExportTable.h"
 #include "ui/FileDialog.h"
+#include <afxexcept.h>
 #include <afxwin.h>
 #include <cstring>
 
@@ -83,6 +84,20 @@ int RunExportFilter(ImportFilterTable& table, HZVILOAD loader, ExportRequest& re
     return result;
 }
 
+// "Unable to export to <path>", then the cause in the words of a file error, naming the file the
+// filter could not write or replace.
+CString ExportFailureText(const ExportRequest& request, const char* path)
+{
+    CString format, text;
+    if (!format.LoadString(IDS_EXPORT_FAILED))
+        format = "Unable to export to %s";
+    text.Format((LPCSTR)format, path);
+    std::string file(request.errorPath, strnlen(request.errorPath, sizeof request.errorPath));
+    if (file.empty())
+        file = path;
+    return text + ".  " + AfxFileErrorText((LONG)request.systemError, file.c_str());
+}
+
 } // namespace
 
 CString ExportDialogTitle(PlotLayer* layer, size_t count, BOOL selected)
@@ -129,8 +144,10 @@ int ExportObjectsToFile(PlotLayer* layer, CExportObjects& objects, const ImportF
         REPORT_ERROR(IDS_EXPORT_STOPPED, path);
     else if (result == ZVI_RESULT_NO_MEMORY)
         REPORT_ERROR(5001);
-    else
+    else if (request.systemError == 0)
         REPORT_ERROR(IDS_EXPORT_FAILED, path);
+    else
+        REPORT_ERROR(5134, (LPCSTR)ExportFailureText(request, path));
     return EXPORT_FAILED;
 }
 

@@ -13,6 +13,9 @@
 #include "WksStartup.h"
 #include "core/services/utility.h"
 
+#include <afxexcept.h>
+#include <afxsafesave.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +28,35 @@ std::string FolderOf(LPCSTR path)
 {
     std::string folder(path, GetFileNamePart(path) - path);
     return folder.empty() ? std::string(".\\") : folder;
+}
+
+// A file that could not be written, in the words of the map's own save: the file and the cause.
+BOOL ReportFileError(DWORD error, LPCSTR path)
+{
+    WKS_HERE();
+    ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_SYSTEM, "%s", (LPCSTR)AfxFileErrorText((LONG)error, path));
+    return FALSE;
+}
+
+// The engine's failed write of path: the system's cause when it gave one, else the engine's;
+// silent when the user stopped it.
+BOOL ReportWriteError(HWND sheet, LPCSTR path, DWORD systemError)
+{
+    const int code = Engine()->lastError(sheet);
+    if (code == WKSERR_CANCELLED)
+        return FALSE;
+    if (systemError != 0)
+        return ReportFileError(systemError, path);
+    char text[MAX_PATH + 100];
+    if (code == WKSERR_TOO_LARGE)
+        snprintf(text, sizeof text, "%s could not be written: the data do not fit the file's format.", path);
+    else if (code == WKSERR_MEMORY)
+        snprintf(text, sizeof text, "%s could not be written: out of memory.", path);
+    else
+        snprintf(text, sizeof text, "%s could not be written (worksheet error %d).", path, code);
+    WKS_HERE();
+    ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_SYSTEM, "%s", text);
+    return FALSE;
 }
 
 BOOL SheetPathAndFormat(HWND sheet, LPSTR path, int* format)
@@ -103,22 +135,15 @@ BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOO
     else
         ReadExportOptions(format, request.options, sizeof request.options);
 
-    char temporary[MAX_PATH];
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "wks", 0, temporary)) {
-        WKS_HERE();
-        return ReportSystemError(WKS_REPORT_ERROR, GetLastError());
-    }
-    request.path = temporary;
-    if (!Engine()->writeFile(sheet, &request)) {
-        DeleteFileA(temporary);
-        return ReportEngineError(sheet);
-    }
-    if (!MoveFileExA(temporary, path, MOVEFILE_REPLACE_EXISTING)) {
-        DWORD error = GetLastError();
-        DeleteFileA(temporary);
-        WKS_HERE();
-        return ReportSystemError(WKS_REPORT_ERROR, error);
-    }
+    CSafeSave save("ZVW");
+    std::string temporary;
+    if (!save.AddFile(path, temporary))
+        return ReportFileError(save.GetError(), save.GetErrorPath().c_str());
+    request.path = temporary.c_str();
+    if (!Engine()->writeFile(sheet, &request))
+        return ReportWriteError(sheet, path, GetLastError());
+    if (!save.Commit())
+        return ReportFileError(save.GetError(), save.GetErrorPath().c_str());
     if (setPathAndFormat && !(Engine()->setPath(sheet, path) && Engine()->setFormatId(sheet, format)))
         return FALSE;
     return TRUE;

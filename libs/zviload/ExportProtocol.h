@@ -39,13 +39,14 @@ struct ExportProgressArgs
 
 typedef int (*ExportProgressProc)(uint32_t value, uint16_t flags, ExportProgressArgs* args);
 
-// A linked data column: numbers ('N', with their decimals) or texts ('C').
+// A linked data column, of the dBase field its values need (DbfFieldPlan): numbers ('N' with
+// their decimals, 'F' in exponent form) or texts ('C', or 'D' for dates as "YYYYMMDD").
 enum { ZVX_COLUMN_TITLE_SIZE = 64 };
 struct ExportColumn
 {
     char title[ZVX_COLUMN_TITLE_SIZE];
-    char type;               // 'N' or 'C'
-    uint8_t decimals;        // 'N': digits after the point
+    char type;               // 'N', 'F', 'C' or 'D'
+    uint8_t decimals;        // 'N' and 'F': digits after the point
     uint16_t width;          // characters the widest value takes
 };
 
@@ -75,6 +76,10 @@ struct ExportRequest
     uint32_t columnCount;
     ExportProgressProc progress;        // may be NULL
     ExportProgressState* progressState;
+    // Out of a failed export: the system's error code (0 when no system call failed) and the
+    // user's file it concerns ("" for path).
+    uint32_t systemError;
+    char errorPath[260];
 };
 
 // Slot 0x18's type; the result is a ZVI_RESULT_ code (ZVI_RESULT_STOPPED when the user stopped).

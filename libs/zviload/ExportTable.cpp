@@ -15,7 +15,7 @@ void CExportTable::AddColumn(const char* title, char type, int decimals, int wid
 {
     ExportColumn column = {};
     strncpy(column.title, title != NULL ? title : "", sizeof column.title - 1);
-    column.type = type == 'N' ? 'N' : 'C';
+    column.type = type == 'N' || type == 'F' || type == 'D' ? type : 'C';
     column.decimals = (uint8_t)(decimals < 0 ? 0 : decimals > 15 ? 15 : decimals);
     column.width = (uint16_t)(width < 1 ? 1 : width > 254 ? 254 : width);
     m_columns.push_back(column);

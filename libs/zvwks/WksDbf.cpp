@@ -1,9 +1,11 @@
 // dBase tables (format 11) through shapelib's DBF functions: field names as row 0, N and F
-// fields as numbers, C (and the other kinds) as text, NULL as empty. Files go through Win32
-// file functions handed to shapelib as its I/O hooks.
+// fields as numbers, C (and the other kinds) as text, NULL as empty; written with the field each
+// column's values need (DbfFieldPlan). Files go through Win32 file functions handed to shapelib
+// as its I/O hooks.
 #include "WksFiles.h"
 #include "WksNumberText.h"
 
+#include "libs/zvdbf/DbfFieldPlan.h"
 #include "libs/zvdbf/DbfTable.h"
 
 #include <shapefil.h>
@@ -14,16 +16,32 @@
 
 namespace {
 
-// Shapelib reports problems through its error hook; the current call notes them here.
+// Shapelib reports problems through its error hook; the current call notes them here, and the
+// system's error code of the first failed file call.
 bool g_dbfError;
+DWORD g_dbfSystemError;
+// While a table is written: the file shapelib's table goes to, whatever its extension.
+const char* g_dbfWritePath;
+
+void NoteSystemError()
+{
+    if (g_dbfSystemError == 0)
+        g_dbfSystemError = GetLastError();
+}
 
 SAFile HookOpen(const char* name, const char* access)
 {
     bool write = strchr(access, 'w') != nullptr || strchr(access, '+') != nullptr;
     bool create = strchr(access, 'w') != nullptr;
+    if (create && g_dbfWritePath)
+        name = g_dbfWritePath;
     HANDLE h = CreateFileA(name, write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, write ? 0 : FILE_SHARE_READ,
                            NULL, create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    return h == INVALID_HANDLE_VALUE ? nullptr : (SAFile)h;
+    if (h == INVALID_HANDLE_VALUE) {
+        NoteSystemError();
+        return nullptr;
+    }
+    return (SAFile)h;
 }
 
 SAOffset HookRead(void* p, SAOffset size, SAOffset count, SAFile file)
@@ -43,8 +61,11 @@ SAOffset HookWrite(void* p, SAOffset size, SAOffset count, SAFile file)
     if (size == 0 || total > 0x7FFFFFFF)
         return 0;
     DWORD done = 0;
-    if (!WriteFile((HANDLE)file, p, (DWORD)total, &done, NULL))
-        return 0;
+    if (!WriteFile((HANDLE)file, p, (DWORD)total, &done, NULL) || done != total) {
+        NoteSystemError();
+        if (g_dbfSystemError == 0)
+            g_dbfSystemError = ERROR_DISK_FULL;
+    }
     return done / size;
 }
 
@@ -63,9 +84,10 @@ SAOffset HookTell(SAFile file)
     return (SAOffset)at.QuadPart;
 }
 
-int HookFlush(SAFile file) { return FlushFileBuffers((HANDLE)file) ? 0 : -1; }
-int HookClose(SAFile file) { return CloseHandle((HANDLE)file) ? 0 : -1; }
-int HookRemove(const char* name) { return DeleteFileA(name) ? 0 : -1; }
+int HookFlush(SAFile file) { return FlushFileBuffers((HANDLE)file) ? 0 : (NoteSystemError(), -1); }
+int HookClose(SAFile file) { return CloseHandle((HANDLE)file) ? 0 : (NoteSystemError(), -1); }
+// A table written takes no code page file beside it: nothing to remove.
+int HookRemove(const char* name) { return g_dbfWritePath || DeleteFileA(name) ? 0 : -1; }
 void HookError(const char*) { g_dbfError = true; }
 double HookAtof(const char* text) { return atof(text); }
 
@@ -153,27 +175,6 @@ bool WksReadDbf(WksIoContext& io, const char* path)
     return true;
 }
 
-namespace {
-
-struct FieldPlan {
-    std::string name;
-    char type = 'C';
-    int width = 1, decimals = 0;
-};
-
-// Digits after the point in the shortest text of a number; -1 when it needs an exponent.
-int Decimals(double v, int& length)
-{
-    std::string t = WksNumberToText(v);
-    length = (int)t.size();
-    if (t.find_first_of("eE") != std::string::npos)
-        return -1;
-    size_t dot = t.find('.');
-    return dot == std::string::npos ? 0 : (int)(t.size() - dot - 1);
-}
-
-} // namespace
-
 bool WksWriteDbf(WksIoContext& io, const char* path, int r1, int c1, int r2, int c2)
 {
     const WksCellStore& cells = io.data.cells;
@@ -182,10 +183,10 @@ bool WksWriteDbf(WksIoContext& io, const char* path, int r1, int c1, int r2, int
         return io.Fail(WKSERR_ARGUMENT);
     if (count > 255)
         return io.Fail(WKSERR_TOO_LARGE);
-    std::vector<FieldPlan> plan(count);
+    std::vector<std::string> names(count);
+    std::vector<DbfField> fields(count);
     std::set<std::string> used;
     for (int i = 0; i < count; i++) {
-        FieldPlan& p = plan[i];
         WksValue head = cells.Get(r1, c1 + i);
         std::string name = head.kind == WKS_TEXT ? head.text : "FIELD" + std::to_string(i + 1);
         for (char& ch : name)
@@ -198,71 +199,58 @@ bool WksWriteDbf(WksIoContext& io, const char* path, int r1, int c1, int r2, int
             name = name.substr(0, XBASE_FLDNAME_LEN_WRITE - suffix.size()) + suffix;
         }
         used.insert(name);
-        p.name = name;
-        bool numbers = true, any = false;
-        int intDigits = 1, decimals = 0, textWidth = 1;
+        names[i] = name;
+        CDbfFieldPlanner planner;
         for (int r = r1 + 1; r <= r2; r++) {
             const WksCellEntry* e = cells.Find(r, c1 + i);
             if (!e)
                 continue;
-            any = true;
-            if (e->kind == WKS_TEXT) {
-                numbers = false;
-                textWidth = std::max(textWidth, (int)cells.TextOf(*e).size());
-                continue;
-            }
-            int length, d = Decimals(e->number, length);
-            textWidth = std::max(textWidth, length);
-            if (d < 0) {
-                numbers = false;
-                continue;
-            }
-            decimals = std::max(decimals, d);
-            intDigits = std::max(intDigits, length - (d ? d + 1 : 0));
+            if (e->kind == WKS_TEXT)
+                planner.AddText(cells.TextOf(*e));
+            else
+                planner.AddNumber(e->number);
         }
-        if (numbers && any && intDigits + decimals + 1 <= 32) {
-            p.type = 'N';
-            p.decimals = std::min(decimals, 15);
-            p.width = intDigits + (p.decimals ? p.decimals + 1 : 0);
-        } else {
-            if (textWidth > 254)
-                return io.Fail(WKSERR_TOO_LARGE);
-            p.type = 'C';
-            p.width = textWidth;
-        }
+        fields[i] = planner.Field();
+        if (fields[i].width > 254)
+            return io.Fail(WKSERR_TOO_LARGE);
     }
     SAHooks hooks = Hooks();
     g_dbfError = false;
+    g_dbfSystemError = 0;
+    // Shapelib names the table from the path's stem; the hooks write the path itself.
+    g_dbfWritePath = path;
     DBFHandle dbf = DBFCreateLL(path, NULL, &hooks);
-    if (!dbf)
-        return io.Fail(WKSERR_OPEN);
+    if (!dbf) {
+        g_dbfWritePath = nullptr;
+        return io.FailSystem(WKSERR_OPEN, g_dbfSystemError);
+    }
     bool ok = true;
-    for (const auto& p : plan)
-        if (DBFAddField(dbf, p.name.c_str(), p.type == 'N' ? (p.decimals ? FTDouble : FTInteger) : FTString,
-                        p.width, p.decimals) < 0)
-            ok = false;
+    for (int i = 0; i < count && ok; i++)
+        ok = AddDbfField(dbf, names[i].c_str(), fields[i]) >= 0;
     for (int r = r1 + 1; r <= r2 && ok; r++) {
         int record = r - r1 - 1;
         for (int i = 0; i < count && ok; i++) {
             const WksCellEntry* e = cells.Find(r, c1 + i);
-            int done;
             if (!e)
-                done = DBFWriteNULLAttribute(dbf, record, i);
-            else if (plan[i].type == 'N')
-                done = DBFWriteDoubleAttribute(dbf, record, i, e->number);
+                ok = DBFWriteNULLAttribute(dbf, record, i) != 0;
+            else if (e->kind == WKS_NUMBER && (fields[i].type == 'N' || fields[i].type == 'F'))
+                ok = WriteDbfNumber(dbf, record, i, fields[i], e->number);
             else
-                done = DBFWriteStringAttribute(dbf, record, i,
-                                               e->kind == WKS_TEXT ? cells.TextOf(*e).c_str()
-                                                                   : WksNumberToText(e->number).c_str());
-            if (!done || g_dbfError)
-                ok = false;
+                ok = WriteDbfText(dbf, record, i, fields[i],
+                                  e->kind == WKS_TEXT ? cells.TextOf(*e) : WksNumberToText(e->number));
+            ok = ok && !g_dbfError;
         }
         if (((r - r1) & 0xFFF) == 0xFFF && !io.Progress((double)(r - r1) / (r2 - r1 + 1))) {
             DBFClose(dbf);
+            g_dbfWritePath = nullptr;
             return false;
         }
     }
     DBFClose(dbf);
+    g_dbfWritePath = nullptr;
+    // A write that failed while shapelib wrote out its buffers at the close shows only here.
+    if (g_dbfSystemError != 0)
+        return io.FailSystem(WKSERR_WRITE, g_dbfSystemError);
     if (!ok || g_dbfError)
         return io.Fail(WKSERR_WRITE);
     return true;

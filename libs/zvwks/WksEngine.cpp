@@ -614,6 +614,9 @@ int WriteSheetFile(HWND sheet, WksWriteRequest* request)
         ok = io.Fail(WKSERR_MEMORY);
     }
     data.lastError = ok ? WKSERR_NONE : io.error;
+    // A failure the system gave leaves its code for GetLastError, 0 otherwise.
+    if (!ok)
+        SetLastError(io.systemError);
     return ok ? 1 : 0;
 }
 

@@ -224,12 +224,14 @@ bool WksSaveFileBytes(WksIoContext& io, const char* path, const std::string& byt
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
-        return io.Fail(WKSERR_OPEN);
-    DWORD done = 0;
-    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), (DWORD)bytes.size(), &done, NULL);
-    ok = CloseHandle(file) && ok;
-    if (!ok || done != bytes.size())
-        return io.Fail(WKSERR_WRITE);
+        return io.FailSystem(WKSERR_OPEN);
+    DWORD done = 0, failure = 0;
+    if (!bytes.empty() && (!WriteFile(file, bytes.data(), (DWORD)bytes.size(), &done, NULL) || done != bytes.size()))
+        failure = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
+    if (!CloseHandle(file) && failure == 0)
+        failure = GetLastError();
+    if (failure != 0)
+        return io.FailSystem(WKSERR_WRITE, failure);
     return true;
 }
 

@@ -14,6 +14,7 @@ struct WksIoContext {
     std::string options;
     ZVPROGRESS* progress;        // may be NULL
     int error = WKSERR_NONE;
+    DWORD systemError = 0;       // the system's error code of a failed open, write or close
     int rows = 0, columns = 0;   // extent read
     int32_t sheetCount = 0;      // workbooks: sheets found
     std::string sheetName;       // workbooks: the sheet read
@@ -23,6 +24,13 @@ struct WksIoContext {
     // FALSE (error 8) once the user cancelled.
     bool Progress(double fraction);
     bool Fail(int code) { if (error == WKSERR_NONE) error = code; return false; }
+    // Fails with the error of the system call that just failed.
+    bool FailSystem(int code, DWORD system = GetLastError())
+    {
+        if (systemError == 0)
+            systemError = system;
+        return Fail(code);
+    }
     // Notes a cell read at (row, column) for the extent.
     void Extend(int row, int column)
     {

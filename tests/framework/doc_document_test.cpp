@@ -230,18 +230,21 @@ TEST_CASE("A save over a file that cannot be replaced is refused and reported, t
     struct Case {
         const char* what;
         std::function<std::function<void()>()> hold; // makes the file irreplaceable; gives the undo
+        const char* cause;                           // in the message, after the file's name
     };
     std::vector<Case> cases = {
         { "read-only",
           [&] {
               SetFileAttributesA(path, FILE_ATTRIBUTE_READONLY);
               return [&] { SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL); };
-          } },
+          },
+          "Access to " },
         { "open elsewhere",
           [&] {
               auto reader = std::make_shared<CFile>(path, CFile::modeRead | CFile::shareDenyWrite);
               return [reader] { reader->Close(); };
-          } },
+          },
+          " is in use by another program" },
     };
     for (const Case& c : cases) {
         SECTION(c.what)
@@ -251,7 +254,10 @@ TEST_CASE("A save over a file that cannot be replaced is refused and reported, t
             script.AnswerMessageBox(IDOK);
             CHECK_FALSE(doc.OnSaveDocument(path));
             REQUIRE(script.GetShown().size() == 1);
-            CHECK(script.GetShown()[0].strText.Find("denied") >= 0);
+            // The user's file and the cause, never the temporary file.
+            CHECK(script.GetShown()[0].strText.Find(CString(path)) >= 0);
+            CHECK(script.GetShown()[0].strText.Find(c.cause) >= 0);
+            CHECK(script.GetShown()[0].strText.Find("ZVS") < 0);
             CHECK(doc.IsModified());
             undo();
             CHECK(ReadAll(path) == before);

@@ -77,7 +77,7 @@ bool Exists(const std::string& path)
 int CountExportTemporaries(const std::string& folder)
 {
     WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((folder + "zvx*").c_str(), &found);
+    HANDLE h = FindFirstFileA((folder + "ZVX*").c_str(), &found);
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     int n = 0;
@@ -383,7 +383,7 @@ TEST_CASE("A stopped or failed export leaves the old file as it was and says why
         reports.Answer(IDOK);
         CHECK(ExportObjectsToFile(f.layer, objects, zvb, path.c_str()) == EXPORT_FAILED);
         REQUIRE(reports.texts.size() == 1);
-        CHECK(reports.texts[0] == "Unable to export to " + path);
+        CHECK(reports.texts[0] == "Unable to export to " + path + ".  " + path + " is in use by another program.");
         CloseHandle(held);
         CHECK(ReadBytes(path) == old);
     }
@@ -394,7 +394,7 @@ TEST_CASE("A stopped or failed export leaves the old file as it was and says why
         reports.Answer(IDOK);
         CHECK(ExportObjectsToFile(f.layer, objects, zvb, missing.c_str()) == EXPORT_FAILED);
         REQUIRE(reports.texts.size() == 1);
-        CHECK(reports.texts[0] == "Unable to export to " + missing);
+        CHECK(reports.texts[0] == "Unable to export to " + missing + ".  The path of " + missing + " is not valid.");
         CHECK_FALSE(Exists(missing));
     }
     CHECK(CountExportTemporaries(f.folder) == 0);

@@ -259,7 +259,7 @@ TEST_CASE("Sheets written in each writable format read back the same cells", "[d
     }
     // No temporary file is left beside the targets.
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ScratchPath("wks*.tmp").c_str(), &found);
+    HANDLE find = FindFirstFileA(ScratchPath("ZVW*").c_str(), &found);
     CHECK(find == INVALID_HANDLE_VALUE);
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
@@ -297,7 +297,7 @@ TEST_CASE("A write that stops half way leaves the old file as it was", "[documen
     Engine().getPath(sheet, sheetPath, sizeof sheetPath);
     CHECK(std::string(sheetPath).empty());
     WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ScratchPath("wks*.tmp").c_str(), &found);
+    HANDLE find = FindFirstFileA(ScratchPath("ZVW*").c_str(), &found);
     CHECK(find == INVALID_HANDLE_VALUE);
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);

@@ -7,25 +7,14 @@
 
 #include "ExportedObjects.h"
 
+#include <afxreplacedfile.h>
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 const size_t kPiece = 1 << 20;
-
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of("\\/:");
-    if (slash == std::string::npos)
-        return ".";
-    return path.substr(0, slash + 1);
-}
-
-bool Exists(const std::string& path)
-{
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
 
 } // namespace
 
@@ -40,79 +29,74 @@ std::string PathExtensionOf(const std::string& path)
     return path.substr(PathStem(path).size());
 }
 
+CExportFiles::CExportFiles(ExportRequest* request) : m_request(request), m_save("ZVX")
+{
+}
+
 CExportFiles::~CExportFiles()
 {
-    Discard();
+    m_save.Discard();
+    // The release of a replaced file runs this library's code, which goes when the export ends.
+    CReplacedFile::WaitForRelease();
 }
 
 bool CExportFiles::AddSet(const std::string& targetStem, const std::vector<std::string>& extensions,
                           std::string& temporaryStem)
 {
-    char reserved[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(targetStem).c_str(), "zvx", 0, reserved) == 0)
-        return false;
-    FileSet set;
-    set.targetStem = targetStem;
-    set.reservation = reserved;
-    set.temporaryStem = reserved;
-    set.extensions = extensions;
-    m_sets.push_back(set);
-    temporaryStem = set.temporaryStem;
-    return true;
+    if (m_save.AddSet(targetStem.c_str(), extensions, temporaryStem))
+        return true;
+    Failed(m_save.GetError(), m_save.GetErrorPath());
+    return false;
 }
 
 bool CExportFiles::AddFile(const std::string& target, std::string& temporary)
 {
-    std::string stem;
-    if (!AddSet(PathStem(target), { PathExtensionOf(target) }, stem))
-        return false;
-    temporary = stem + PathExtensionOf(target);
-    return true;
+    if (m_save.AddFile(target.c_str(), temporary))
+        return true;
+    Failed(m_save.GetError(), m_save.GetErrorPath());
+    return false;
 }
 
 bool CExportFiles::Commit()
 {
-    bool moved = true;
-    for (FileSet& set : m_sets) {
-        for (const std::string& extension : set.extensions) {
-            const std::string from = set.temporaryStem + extension, to = set.targetStem + extension;
-            if (Exists(from))
-                moved = MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0 && moved;
-            else if (Exists(to))
-                moved = DeleteFileA(to.c_str()) != 0 && moved;
-        }
-    }
-    Discard();
-    return moved;
+    if (m_save.Commit())
+        return true;
+    Failed(m_save.GetError(), m_save.GetErrorPath());
+    return false;
 }
 
-void CExportFiles::Discard()
+int CExportFiles::Failed(uint32_t systemError, const std::string& path)
 {
-    for (const FileSet& set : m_sets) {
-        for (const std::string& extension : set.extensions)
-            if (!extension.empty())
-                DeleteFileA((set.temporaryStem + extension).c_str());
-        DeleteFileA(set.reservation.c_str());
-    }
-    m_sets.clear();
+    m_request->systemError = systemError;
+    const std::string& named = path.empty() ? std::string(m_request->path) : path;
+    snprintf(m_request->errorPath, sizeof m_request->errorPath, "%s", named.c_str());
+    return ZVI_RESULT_FAILED;
 }
 
-int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, CExportReporter* reporter)
+int WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, CExportReporter* reporter,
+                   uint32_t* error)
 {
+    *error = 0;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = GetLastError();
         return ZVI_RESULT_FAILED;
+    }
     int result = ZVI_RESULT_OK;
     for (size_t at = 0; at < bytes.size() && result == ZVI_RESULT_OK; at += kPiece) {
         const DWORD n = (DWORD)std::min(kPiece, bytes.size() - at);
         DWORD written = 0;
-        if (!WriteFile(file, bytes.data() + at, n, &written, NULL) || written != n)
+        if (!WriteFile(file, bytes.data() + at, n, &written, NULL) || written != n) {
+            *error = GetLastError() ? GetLastError() : ERROR_DISK_FULL;
             result = ZVI_RESULT_FAILED;
-        else if (reporter != NULL && !reporter->Progress((double)(at + n) / bytes.size(), (int32_t)std::min<size_t>(at + n, 0x7FFFFFFF)))
+        } else if (reporter != NULL && !reporter->Progress((double)(at + n) / bytes.size(), (int32_t)std::min<size_t>(at + n, 0x7FFFFFFF))) {
             result = ZVI_RESULT_STOPPED;
+        }
     }
-    if (!CloseHandle(file) && result == ZVI_RESULT_OK)
+    if (!CloseHandle(file) && result == ZVI_RESULT_OK) {
+        *error = GetLastError();
         result = ZVI_RESULT_FAILED;
+    }
     return result;
 }
 
@@ -122,11 +106,14 @@ int ExportWholeFile(ExportRequest* request, std::vector<uint8_t> (*write)(const 
     BoundaryFileOfRequest(*request, file);
     CExportReporter reporter(request, "Writing objects");
     const std::vector<uint8_t> bytes = write(file);
-    CExportFiles files;
+    CExportFiles files(request);
     std::string temporary;
     if (!files.AddFile(request->path, temporary))
         return ZVI_RESULT_FAILED;
-    const int result = WriteFileBytes(temporary, bytes, &reporter);
+    uint32_t error;
+    const int result = WriteFileBytes(temporary, bytes, &reporter, &error);
+    if (result == ZVI_RESULT_FAILED)
+        return files.Failed(error);
     if (result != ZVI_RESULT_OK)
         return result;
     return files.Commit() ? ZVI_RESULT_OK : ZVI_RESULT_FAILED;

@@ -259,6 +259,14 @@ struct BufferedFile
 };
 
 bool g_writeFailed = false;
+DWORD g_writeError = 0; // the system's code of the first failure
+
+void NoteWriteFailure(DWORD error)
+{
+    if (!g_writeFailed)
+        g_writeError = error ? error : ERROR_DISK_FULL;
+    g_writeFailed = true;
+}
 
 BufferedFile* B(SAFile file)
 {
@@ -276,7 +284,7 @@ bool WriteOut(BufferedFile* f)
                     WriteFile(f->handle, f->buffer, f->bufferSize, &written, NULL) && written == f->bufferSize;
     f->bufferSize = 0;
     if (!ok)
-        g_writeFailed = true;
+        NoteWriteFailure(GetLastError());
     return ok;
 }
 
@@ -285,8 +293,10 @@ SAFile OpenBuffered(const char* name, const char* access)
     const bool write = strchr(access, 'w') != NULL;
     HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL, write ? CREATE_ALWAYS : OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, NULL);
-    if (handle == INVALID_HANDLE_VALUE)
+    if (handle == INVALID_HANDLE_VALUE) {
+        NoteWriteFailure(GetLastError());
         return NULL;
+    }
     BufferedFile* f = new (std::nothrow) BufferedFile;
     if (f == NULL) {
         CloseHandle(handle);
@@ -372,9 +382,9 @@ int CloseBuffered(SAFile file)
     BufferedFile* f = B(file);
     const bool written = WriteOut(f);
     const BOOL closed = CloseHandle(f->handle);
-    delete f;
     if (!closed)
-        g_writeFailed = true;
+        NoteWriteFailure(GetLastError());
+    delete f;
     return written && closed ? 0 : -1;
 }
 
@@ -386,12 +396,18 @@ SAHooks g_writeHooks = { OpenBuffered, ReadBuffered, WriteBuffered, SeekBuffered
 SAHooks* Win32ShapeWriteHooks()
 {
     g_writeFailed = false;
+    g_writeError = 0;
     return &g_writeHooks;
 }
 
 bool ShapeWritesFailed()
 {
     return g_writeFailed;
+}
+
+uint32_t ShapeWriteError()
+{
+    return g_writeFailed ? g_writeError : 0;
 }
 
 SAHooks* Win32ShapeHooks()

@@ -26,3 +26,5 @@ bool ReadSmallHostFile(const char* path, size_t limit, std::vector<uint8_t>& byt
 // does not see a write that fails once the buffer goes out (at the latest when the file closes).
 SAHooks* Win32ShapeWriteHooks();
 bool ShapeWritesFailed();
+// The system's error code of the first failed open or write since then, 0 when none failed.
+uint32_t ShapeWriteError();

@@ -4,6 +4,7 @@
 #include "ShapeFiles.h"
 #include "libs/filters/common/ExportFiles.h"
 #include "libs/filters/common/ExportedObjects.h"
+#include "libs/zvdbf/DbfFieldPlan.h"
 #include "libs/zvproj/PrjWkt.h"
 
 #include <shapefil.h>
@@ -70,6 +71,7 @@ private:
     const ExportRequest* m_request = NULL;
     std::vector<double> m_x, m_y;
     std::vector<int> m_starts;
+    std::vector<DbfField> m_fields; // of the linked columns
 };
 
 bool CShapeSet::Create(const std::string& stem, int kind, const ExportRequest& request,
@@ -84,10 +86,14 @@ bool CShapeSet::Create(const std::string& stem, int kind, const ExportRequest& r
     if (DBFAddField(m_dbf, names[0].c_str(), FTString, IdWidth(request, kind, false), 0) < 0 ||
         DBFAddField(m_dbf, names[1].c_str(), FTString, IdWidth(request, kind, true), 0) < 0)
         return false;
+    m_fields.resize(request.columnCount);
     for (uint32_t c = 0; c < request.columnCount; c++) {
         const ExportColumn& column = request.columns[c];
-        const DBFFieldType type = column.type == 'N' ? (column.decimals ? FTDouble : FTInteger) : FTString;
-        if (DBFAddField(m_dbf, names[c + 2].c_str(), type, column.width, column.type == 'N' ? column.decimals : 0) < 0)
+        DbfField& field = m_fields[c];
+        field.type = column.type == 'N' || column.type == 'F' || column.type == 'D' ? column.type : 'C';
+        field.width = column.width;
+        field.decimals = field.type == 'N' || field.type == 'F' ? column.decimals : 0;
+        if (AddDbfField(m_dbf, names[c + 2].c_str(), field) < 0)
             return false;
     }
     return true;
@@ -138,12 +144,12 @@ bool CShapeSet::WriteRow(const ExportObject& object, int row)
     for (uint32_t c = 0; c < m_request->columnCount && ok; c++) {
         const ExportValue* v = object.values != NULL ? &object.values[c] : NULL;
         const int field = (int)c + 2;
-        if (v == NULL || v->kind == ZVX_VALUE_EMPTY)
-            ok = DBFWriteNULLAttribute(m_dbf, row, field) != 0;
-        else if (v->kind == ZVX_VALUE_NUMBER && m_request->columns[c].type == 'N')
-            ok = DBFWriteDoubleAttribute(m_dbf, row, field, v->number) != 0;
-        else if (v->kind == ZVX_VALUE_TEXT && v->text != NULL)
-            ok = DBFWriteStringAttribute(m_dbf, row, field, v->text) != 0;
+        const DbfField& plan = m_fields[c];
+        const bool number = plan.type == 'N' || plan.type == 'F';
+        if (v != NULL && v->kind == ZVX_VALUE_NUMBER && number)
+            ok = WriteDbfNumber(m_dbf, row, field, plan, v->number);
+        else if (v != NULL && v->kind == ZVX_VALUE_TEXT && v->text != NULL && !number)
+            ok = WriteDbfText(m_dbf, row, field, plan, v->text);
         else
             ok = DBFWriteNULLAttribute(m_dbf, row, field) != 0;
     }
@@ -168,14 +174,16 @@ bool CShapeSet::Close()
 }
 
 // The map's projection beside the set; none when the map has none or the text cannot describe it.
-bool WriteProjectionFile(const ExportRequest& request, const std::string& stem)
+// The system's error code in *error when it cannot be written.
+bool WriteProjectionFile(const ExportRequest& request, const std::string& stem, uint32_t* error)
 {
+    *error = 0;
     const ImportHeaderRecord* h = request.header;
     std::string wkt;
     if (h == NULL || (h->headerFlags & ZVI_HDR_PROJECTION) != ZVI_HDR_PROJECTION ||
         !ZVProj::WritePrjWkt(h->projection, (h->headerFlags & ZVI_HDR_DATUM) ? h->datumType : 0, wkt))
         return true;
-    return WriteFileBytes(stem + ".prj", std::vector<uint8_t>(wkt.begin(), wkt.end()), NULL) == ZVI_RESULT_OK;
+    return WriteFileBytes(stem + ".prj", std::vector<uint8_t>(wkt.begin(), wkt.end()), NULL, error) == ZVI_RESULT_OK;
 }
 
 } // namespace
@@ -225,7 +233,7 @@ int ExportShapeFiles(ExportRequest* request)
     const ShapeFileSets plan = PlanShapeFileSets(*request);
     const std::vector<std::string> names = ShapeFieldNames(request->columns, request->columnCount);
     CExportReporter reporter(request, "Writing shapes");
-    CExportFiles files;
+    CExportFiles files(request);
     SAHooks* hooks = Win32ShapeWriteHooks();
     CShapeSet sets[3] = { CShapeSet(hooks), CShapeSet(hooks), CShapeSet(hooks) };
     int rows[3] = {};
@@ -233,22 +241,26 @@ int ExportShapeFiles(ExportRequest* request)
         if (plan.stems[k].empty())
             continue;
         std::string temporary;
-        if (!files.AddSet(plan.stems[k], { ".shp", ".shx", ".dbf", ".prj" }, temporary) ||
-            !sets[k].Create(temporary, k, *request, names) || !WriteProjectionFile(*request, temporary))
+        if (!files.AddSet(plan.stems[k], { ".shp", ".shx", ".dbf", ".prj" }, temporary))
             return ZVI_RESULT_FAILED;
+        uint32_t error;
+        if (!sets[k].Create(temporary, k, *request, names))
+            return files.Failed(ShapeWriteError(), plan.stems[k] + ".shp");
+        if (!WriteProjectionFile(*request, temporary, &error))
+            return files.Failed(error, plan.stems[k] + ".prj");
     }
     for (uint32_t i = 0; i < request->objectCount; i++) {
         const int kind = KindOf(request->objects[i].record);
         if (kind < 0)
             continue;
         if (!sets[kind].Write(request->objects[i], rows[kind]++))
-            return ZVI_RESULT_FAILED;
+            return files.Failed(ShapeWriteError(), plan.stems[kind] + ".shp");
         if (!reporter.Progress((double)(i + 1) / request->objectCount, 0))
             return ZVI_RESULT_STOPPED;
     }
     for (CShapeSet& set : sets)
         set.Close();
     if (ShapeWritesFailed())
-        return ZVI_RESULT_FAILED;
+        return files.Failed(ShapeWriteError());
     return files.Commit() ? ZVI_RESULT_OK : ZVI_RESULT_FAILED;
 }
