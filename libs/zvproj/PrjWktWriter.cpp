@@ -6,6 +6,7 @@
 #include <proj.h>
 #include <proj_experimental.h>
 
+#include <cctype>
 #include <cmath>
 #include <memory>
 
@@ -92,6 +93,33 @@ const char* UnitName(double metres)
     return "Unit";
 }
 
+// PROJ writes a number that needs an exponent as "1E+20.0", which no WKT reader takes: the ".0"
+// after an exponent goes. Quoted names stay as they are.
+std::string ReadableNumbers(const std::string& text)
+{
+    std::string out;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); i++) {
+        const char ch = text[i];
+        if (ch == '"')
+            quoted = !quoted;
+        out += ch;
+        if (quoted || (ch != 'E' && ch != 'e') || i == 0 || !isdigit((unsigned char)text[i - 1]))
+            continue;
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            j++;
+        const size_t digits = j;
+        while (j < text.size() && isdigit((unsigned char)text[j]))
+            j++;
+        if (j == digits || text.compare(j, 2, ".0") != 0 || (j + 2 < text.size() && isdigit((unsigned char)text[j + 2])))
+            continue;
+        out.append(text, i + 1, j - i - 1);
+        i = j + 1; // past the ".0"
+    }
+    return out;
+}
+
 } // namespace
 
 bool WritePrjWkt(const PROJDATA& data, int datumType, std::string& wkt)
@@ -120,7 +148,7 @@ bool WritePrjWkt(const PROJDATA& data, int datumType, std::string& wkt)
     const char* text = crs ? proj_as_wkt(c, crs.get(), PJ_WKT1_ESRI, NULL) : NULL;
     if (text == NULL)
         return false;
-    wkt = text;
+    wkt = ReadableNumbers(text);
     return true;
 }
 

@@ -135,3 +135,39 @@ TEST_CASE("A map's projection written as a .prj is PROJ's CRS and reads back as 
     unknown.ellipsoid = ZVProj::ELLIPSOID_WGS_84;
     CHECK_FALSE(ZVProj::WritePrjWkt(unknown, ZVProj::DATUM_WGS_84, wkt));
 }
+
+TEST_CASE("A .prj of parameters that print with an exponent reads back with them", "[prj]")
+{
+    struct Case {
+        const char* what;
+        double falseEasting, falseNorthing, unitMetres;
+    } cases[] = {
+        {"a false easting and northing of 1e20 metres", 1e20, -1e20, 1},
+        {"a unit of 1e20 metres", 5e20, 0, 1e20},
+        {"a false easting of 2e-05 metres", 2e-05, 0, 1},
+    };
+    for (const Case& c : cases) {
+        DYNAMIC_SECTION(c.what)
+        {
+            ZVProj::PROJDATA data = {};
+            data.type = ZVProj::PROJTYPE_TRANSVERSE_MERCATOR;
+            data.falseEasting = c.falseEasting;
+            data.falseNorthing = c.falseNorthing;
+            data.centralScaleFactor = 1;
+            data.scale = 1 / c.unitMetres;
+            data.ellipsoid = ZVProj::ELLIPSOID_WGS_84;
+            data.majorAxis = 6378137.0;
+            data.flattening = 1 / 298.257223563;
+            std::string wkt;
+            REQUIRE(ZVProj::WritePrjWkt(data, ZVProj::DATUM_WGS_84, wkt));
+            INFO(wkt);
+            CHECK(wkt.find("E+20.0") == std::string::npos);
+            ZVProj::PrjProjection header;
+            REQUIRE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
+            CHECK(header.projection.type == data.type);
+            CHECK(header.projection.falseEasting == Approx(data.falseEasting));
+            CHECK(header.projection.falseNorthing == Approx(data.falseNorthing));
+            CHECK(header.projection.scale == Approx(data.scale));
+        }
+    }
+}
