@@ -206,7 +206,11 @@ void QNWksDoc::Release()
     if (m_nLinks < 0)
         m_nLinks = 0;
     if (IsModified()) {
-        SaveModifiedPrompt(NULL, MB_YESNO);
+        // A save that failed keeps the sheet and its changes, in a window, to be saved elsewhere.
+        if (!SaveModifiedPrompt(NULL, MB_YESNO)) {
+            ShowWindow();
+            return;
+        }
         SetModifiedFlag(FALSE);
     }
     POSITION pos = GetFirstViewPosition();

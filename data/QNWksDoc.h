@@ -19,7 +19,8 @@ public:
     ~QNWksDoc() override;
 
     void AddLink() { m_nLinks++; }
-    // At no links left the document goes: deleted at once without a view, else its frames close.
+    // At no links left the document goes: deleted at once without a view, else its frames close;
+    // changes it could not save keep it, shown in a window.
     void Release();
     int GetLinkCount() const { return m_nLinks; }
 

@@ -1,6 +1,7 @@
 #include "afx.h"
 #include "afxdoc.h"
 #include "afxole.h"
+#include "tests/support/MountedFolder.h"
 #include <catch2/catch.hpp>
 #include <ole2.h>
 #include <algorithm>
@@ -264,6 +265,48 @@ TEST_CASE("A save over a file that cannot be replaced is refused and reported, t
             CHECK(folder.Files() == std::vector<CString>{ "kept.zvm" });
             REQUIRE(doc.OnSaveDocument(path));
             CHECK(ReadAll(path) == Archived(doc));
+        }
+    }
+}
+
+TEST_CASE("A save into a full or a read-only folder leaves the old map and names the map and the cause", "[document]")
+{
+    struct Case {
+        const char* what;
+        bool readOnly;
+        const char* cause;
+    } cases[] = {
+        { "a full disk", false, "The disk is full; " },
+        { "a read-only folder", true, "Access to " },
+    };
+    for (const Case& c : cases) {
+        DYNAMIC_SECTION(c.what)
+        {
+            MountedFolder folder("docsave", 64 * 1024);
+            if (!folder.Made()) {
+                WARN("no tmpfs could be mounted (not root): case passed over");
+                continue;
+            }
+            const std::string path = folder.File("plan.zvm");
+            CNoteDoc doc;
+            doc.m_name = "small";
+            REQUIRE(doc.OnSaveDocument(path.c_str()));
+            const std::vector<BYTE> before = ReadAll(path.c_str());
+            if (c.readOnly)
+                REQUIRE(folder.MakeReadOnly());
+            doc.m_name = CString('x', 200000); // more than the folder holds
+            doc.SetModifiedFlag();
+            CPromptScript script;
+            script.AnswerMessageBox(IDOK);
+            CHECK_FALSE(doc.OnSaveDocument(path.c_str()));
+            REQUIRE(script.GetShown().size() == 1);
+            const CString text = script.GetShown()[0].strText;
+            INFO((LPCSTR)text);
+            CHECK(text.Find(CString(c.cause) + path.c_str()) >= 0);
+            CHECK(text.Find("ZVS") < 0);
+            CHECK(doc.IsModified());
+            CHECK(ReadAll(path.c_str()) == before);
+            CHECK(folder.Listing() == "plan.zvm ");
         }
     }
 }
