@@ -33,8 +33,8 @@ SAFile HookOpen(const char* name, const char* access)
 {
     bool write = strchr(access, 'w') != nullptr || strchr(access, '+') != nullptr;
     bool create = strchr(access, 'w') != nullptr;
-    if (create && g_dbfWritePath)
-        name = g_dbfWritePath;
+    if (g_dbfWritePath)
+        name = g_dbfWritePath; // made, then opened again to be written
     HANDLE h = CreateFileA(name, write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ, write ? 0 : FILE_SHARE_READ,
                            NULL, create ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (h == INVALID_HANDLE_VALUE) {

@@ -3,6 +3,9 @@
 #include <catch2/catch.hpp>
 
 #include "EngineFixture.h"
+#include "libs/zvwks/WksFiles.h"
+
+#include <shapefil.h>
 
 #include <cfloat>
 #include <cstring>
@@ -270,6 +273,73 @@ TEST_CASE("dBase tables: names as row 0, N fields as numbers, C as text, NULL as
         CHECK(d.Cell(3, 0) == "t:Brest");
     }
     DeleteFileA(path.c_str());
+}
+
+TEST_CASE("A sheet written as dBase takes the field its values need, into the path it is given")
+{
+    struct Column {
+        std::vector<const char*> texts;
+        std::vector<double> numbers;
+        char type;
+        int width, decimals;
+    } columns[] = {
+        { {}, { 1, 250 }, 'N', 3, 0 },
+        { {}, { 1.5, -22.25 }, 'N', 6, 2 },
+        { {}, { 2e-05, 3 }, 'N', 7, 5 },           // "0.00002"
+        { {}, { 1e-20, 5 }, 'F', 5, 0 },           // no N field holds 20 decimals
+        { {}, { 1.25e+30, 7.5 }, 'F', 8, 2 },      // nor 31 digits
+        { { "19990102", "20240229" }, {}, 'D', 8, 0 },
+        { { "20230229", "x" }, {}, 'C', 8, 0 },    // no 29 February in 2023
+        { { "a" }, { 12 }, 'C', 2, 0 },
+    };
+    TestSheet s;
+    const int count = (int)(sizeof columns / sizeof columns[0]);
+    for (int c = 0; c < count; c++) {
+        s.SetText(0, c, ("F" + std::to_string(c)).c_str());
+        int row = 1;
+        for (const char* text : columns[c].texts)
+            s.SetText(row++, c, text);
+        for (double number : columns[c].numbers)
+            s.SetNumber(row++, c, number);
+    }
+    // Shapelib would name the table by the path's stem with ".dbf".
+    const std::string path = TempPath("fields.tmp");
+    DeleteFileA(TempPath("fields.dbf").c_str());
+    REQUIRE(WriteSheet(s, path, WKS_FORMAT_DBASE));
+    CHECK(GetFileAttributesA(TempPath("fields.dbf").c_str()) == INVALID_FILE_ATTRIBUTES);
+    // Shapelib reads only a file named .dbf.
+    const std::string readable = TempPath("fields_read.dbf");
+    REQUIRE(CopyFileA(path.c_str(), readable.c_str(), FALSE));
+    std::string unixPath;
+    REQUIRE(WksUnixPath(readable.c_str(), unixPath));
+    DBFHandle dbf = DBFOpen(unixPath.c_str(), "rb");
+    REQUIRE(dbf);
+    REQUIRE(DBFGetFieldCount(dbf) == count);
+    CHECK(DBFGetRecordCount(dbf) == 2);
+    for (int c = 0; c < count; c++) {
+        CAPTURE(c);
+        int width = 0, decimals = 0;
+        DBFGetFieldInfo(dbf, c, NULL, &width, &decimals);
+        CHECK(DBFGetNativeFieldType(dbf, c) == columns[c].type);
+        CHECK(width == columns[c].width);
+        CHECK(decimals == columns[c].decimals);
+        int row = 0;
+        for (const char* text : columns[c].texts)
+            CHECK(std::string(DBFReadStringAttribute(dbf, row++, c)) == text);
+        for (double number : columns[c].numbers) {
+            if (columns[c].type == 'C')
+                CHECK(std::string(DBFReadStringAttribute(dbf, row++, c)) == "12");
+            else
+                CHECK(DBFReadDoubleAttribute(dbf, row++, c) == number);
+        }
+    }
+    DBFClose(dbf);
+    TestSheet back;
+    REQUIRE(ReadSheet(back, readable, WKS_FORMAT_DBASE));
+    CHECK(back.Cell(1, 3) == "n:9.9999999999999995e-21"); // 1e-20, as the fixture prints it
+    CHECK(back.Cell(1, 5) == "t:19990102");
+    DeleteFileA(path.c_str());
+    DeleteFileA(readable.c_str());
 }
 
 TEST_CASE("A workbook with any two-byte field changed reads or fails with a code, never crashing")
