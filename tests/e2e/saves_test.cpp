@@ -535,3 +535,72 @@ TEST_CASE("File > Export over an earlier export whose .dbf is open elsewhere lea
     p.app->CloseAllDocuments(TRUE);
     Settle();
 }
+
+TEST_CASE("A linked worksheet whose save fails as its map closes stays open with its change", "[e2e][saves]")
+{
+    Program& p = TheProgram();
+    MountedFolder folder("linksave", 1 << 20);
+    if (!folder.Made()) {
+        WARN("no tmpfs could be mounted (not root): case passed over");
+        return;
+    }
+    const std::string grid = WriteGrid(kFolder);
+    const std::string dbf = folder.File("grid.dbf");
+    REQUIRE(CopyFileA((kFolder + "grid.dbf").c_str(), dbf.c_str(), FALSE));
+    const std::string before = ReadText(dbf);
+    REQUIRE(folder.MakeReadOnly());
+    Command(ID_FILE_NEW);
+    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(p.frame->MDIGetActive()->GetActiveDocument());
+    REQUIRE(doc);
+    {
+        CPromptScript script;
+        StoreSettingLine("fiOptions* = 0", FALSE);
+        StoreSettingLine("fiAppend* = 0", FALSE);
+        script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { FillFileName(d, grid); });
+        Command(1000);
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
+        Command(1002);
+        CheckClean(script);
+    }
+    QNWksDoc* sheet = doc->m_layers.m_pCurrent->m_pWorksheet;
+    REQUIRE(sheet != NULL);
+    // Its window opened, a value typed, the window closed with the link kept.
+    Command(1003);
+    TypeIntoCell(sheet, 1, 1, "99");
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDNO);                    // not saved now
+        script.AnswerDialog(IDD_ERRORBOX, nullptr, IDOK); // the link kept
+        Command(ID_FILE_CLOSE);
+        CheckClean(script);
+    }
+    REQUIRE(sheet->IsModified());
+    // The map closed: its changes not saved, the worksheet's saved, which the folder refuses.
+    std::string error;
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDNO);
+        script.AnswerMessageBox(IDYES);
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+            char text[1024] = "";
+            GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+            error = text;
+        }, IDOK);
+        p.frame->MDIActivate((CMDIChildWnd*)ViewOf(doc)->GetParentFrame());
+        Settle();
+        Command(ID_FILE_CLOSE);
+        CheckClean(script);
+    }
+    CHECK(error.find("Access to " + dbf) != std::string::npos);
+    CHECK(ReadText(dbf) == before);
+    bool open = false;
+    for (POSITION pos = GetWorksheetTemplate()->GetFirstDocPosition(); pos;)
+        open = open || GetWorksheetTemplate()->GetNextDoc(pos) == sheet;
+    REQUIRE(open);
+    CHECK(sheet->IsModified());
+    CHECK(sheet->GetFirstViewPosition() != NULL);
+    CHECK(CellText(sheet, 1, 1) == "99");
+    sheet->SetModifiedFlag(FALSE);
+    p.app->CloseAllDocuments(TRUE);
+    Settle();
+}
