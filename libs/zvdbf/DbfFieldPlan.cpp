@@ -10,42 +10,61 @@ namespace {
 // What an N field holds: 20 characters, 15 of them decimals.
 const int kNumberWidth = 20, kNumberDecimals = 15;
 
-std::string Chars(double value, std::chars_format format)
-{
-    char text[400]; // the longest fixed text of a double is 326 characters
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, format);
-    return std::string(text, r.ptr);
-}
-
-// Digits after the point of a text (before its exponent).
-int DecimalsOf(const std::string& text)
-{
-    const size_t dot = text.find('.');
-    if (dot == std::string::npos)
-        return 0;
-    const size_t end = text.find_first_of("eE", dot);
-    return (int)((end == std::string::npos ? text.size() : end) - dot - 1);
-}
-
 } // namespace
 
 void CDbfFieldPlanner::AddNumber(double value)
 {
+    char text[64];
+    int length = (int)(std::to_chars(text, text + sizeof text, value).ptr - text);
+    m_textWidth = std::max(m_textWidth, length);
     if (!std::isfinite(value)) {
-        // No number field holds it: the column goes as text.
-        m_texts++;
-        m_textWidth = std::max(m_textWidth, (int)Chars(value, std::chars_format::general).size());
+        m_texts++; // no number field holds it: the column goes as text
         return;
     }
     m_numbers++;
-    const std::string fixed = Chars(value, std::chars_format::fixed);
-    const int decimals = DecimalsOf(fixed);
+    // The shortest text's significant digits and the decade of the first, whichever notation it
+    // took, give both the fixed and the exponent form without writing them. A whole number of
+    // more than 17 digits written out in full carries more digits than it needs: its exponent
+    // form gives the shortest ones.
+    const bool negative = text[0] == '-';
+    const char* exponentMark = (const char*)memchr(text, 'e', length);
+    if (exponentMark == NULL && length - negative > 17 && memchr(text, '.', length) == NULL) {
+        length = (int)(std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr - text);
+        exponentMark = (const char*)memchr(text, 'e', length);
+    }
+    const char* end = exponentMark != NULL ? exponentMark : text + length;
+    int exponent = 0;
+    if (exponentMark != NULL) {
+        const char* p = exponentMark + 1;
+        const bool down = *p == '-';
+        p += *p == '-' || *p == '+';
+        std::from_chars(p, text + length, exponent);
+        exponent = down ? -exponent : exponent;
+    }
+    char digits[32];
+    int count = 0, before = -1;
+    for (const char* p = text + negative; p < end && count < (int)sizeof digits; p++) {
+        if (*p == '.')
+            before = count;
+        else
+            digits[count++] = *p;
+    }
+    if (before < 0)
+        before = count;
+    int first = 0, last = count;
+    while (first < count - 1 && digits[first] == '0')
+        first++;
+    while (last > first + 1 && digits[last - 1] == '0')
+        last--;
+    const int significant = last - first;
+    const int decade = before - 1 - first + exponent; // of the first significant digit
+    const int decimals = std::max(0, significant - 1 - decade);
     m_decimals = std::max(m_decimals, decimals);
-    m_integerWidth = std::max(m_integerWidth, (int)fixed.size() - (decimals ? decimals + 1 : 0));
-    const std::string exponent = DbfExponentText(value);
-    m_exponentWidth = std::max(m_exponentWidth, (int)exponent.size());
-    m_exponentDecimals = std::max(m_exponentDecimals, DecimalsOf(exponent));
-    m_textWidth = std::max(m_textWidth, (int)Chars(value, std::chars_format()).size());
+    m_integerWidth = std::max(m_integerWidth, negative + std::max(1, decade + 1));
+    const int magnitude = decade < 0 ? -decade : decade;
+    const int exponentWidth = negative + 1 + (significant > 1 ? significant : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    m_exponentWidth = std::max(m_exponentWidth, exponentWidth);
+    m_exponentDecimals = std::max(m_exponentDecimals, significant - 1);
 }
 
 void CDbfFieldPlanner::AddText(const std::string& text)
@@ -92,7 +111,8 @@ bool IsDbfDateText(const std::string& text)
 
 std::string DbfExponentText(double value)
 {
-    return Chars(value, std::chars_format::scientific);
+    char text[64];
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::scientific).ptr);
 }
 
 int AddDbfField(DBFHandle dbf, const char* name, const DbfField& field)
