@@ -99,8 +99,7 @@ BOOL CheckWritable(HWND sheet, LPCSTR path)
     SetErrorMode(oldMode);
     if (error == 0 || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         return TRUE;
-    WKS_HERE();
-    return ReportSystemError(WKS_REPORT_ERROR, error);
+    return ReportFileError(error, path);
 }
 
 BOOL WriteWorksheetFile(HWND sheet, LPCSTR path, int format, LPCSTR options, BOOL setPathAndFormat)

@@ -326,13 +326,14 @@ TEST_CASE("The write-access test neither creates nor truncates, and names what s
         CHECK(CheckWritable(sheet, ScratchPath("wksdoc_no_folder\\new.csv").c_str()));
         CHECK(MessageLog::Get().shown.empty());
     }
-    SECTION("a file held by another program is reported with the system's text")
+    SECTION("a file held by another program is reported, naming the file and the cause")
     {
         std::string path = WriteScratch("wksdoc_held.csv", "x\r\n");
         HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, NULL, OPEN_EXISTING, 0, NULL);
         REQUIRE(held != INVALID_HANDLE_VALUE);
         CHECK_FALSE(CheckWritable(sheet, path.c_str()));
         CHECK(MessageLog::Get().Ids() == std::vector<WORD>{ 19049 });
+        CHECK(MessageLog::Get().shown[0].text == path + " is in use by another program.");
         CloseHandle(held);
         DeleteFileA(path.c_str());
     }
