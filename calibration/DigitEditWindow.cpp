@@ -7,6 +7,7 @@
 #include "core/services/utility.h"
 #include "ui/FileDialog.h"
 
+#include <afxsafesave.h>
 #include <afxwin.h>
 #include "afxres.h"
 #include <vector>
@@ -342,12 +343,17 @@ BOOL SaveDigitFile(HWND frame, BOOL saveAs)
     const int length = ::GetWindowTextLengthA(tool->m_hEdit);
     std::vector<char> text((size_t)length + 1, '\0');
     ::GetWindowTextA(tool->m_hEdit, text.data(), length + 1);
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    // Written beside the file, which it replaces whole.
+    CSafeSave save("ZVS");
+    std::string temporary;
+    if (!save.AddFile(path, temporary))
+        return REPORT_ERROR(5012, path);
+    HANDLE file = ::CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return REPORT_ERROR(5012, path);
     const BOOL written = WriteBlnBlocks(file, text.data());
     const BOOL closed = ::CloseHandle(file);
-    if (!written || !closed)
+    if (!written || !closed || !save.Commit())
         return REPORT_ERROR(5014, path);
     tool->m_wFlags &= ~DIGIT_TEXT_CHANGED;
     KeepPath(tool, path, 5012);

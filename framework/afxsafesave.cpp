@@ -99,10 +99,10 @@ BOOL CSafeSave::AddSet(LPCSTR lpszTargetStem, const std::vector<std::string>& ex
     const std::string targetStem = lpszTargetStem;
     if (extensions.empty())
         return Fail(ERROR_INVALID_PARAMETER, targetStem);
-    // A rename would replace a read-only file.
+    // A rename would replace a read-only file; a folder is no file to write.
     for (const std::string& extension : extensions) {
         const DWORD attributes = GetFileAttributesA((targetStem + extension).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
             return Fail(ERROR_ACCESS_DENIED, targetStem + extension);
     }
     const std::string names = NameStem(m_prefix, targetStem + (extensions.size() == 1 ? extensions[0] : ""));
