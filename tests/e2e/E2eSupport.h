@@ -12,9 +12,11 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include "view/PlotView.h"
 #include <afxprompt.h>
+#include <dlgs.h>
 #include "tests/support/FileText.h"
 #include "tests/support/WaitFor.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,59 @@ struct ProgramFiles {
         }
     }
 };
+
+// The program started as it starts, with its files in the given folder and its main window
+// maximized; shut down with every document closed.
+struct StartedProgram {
+    std::string folder;
+    ProgramFiles files;
+    CMapApp* app;
+    CMainFrame* frame;
+    explicit StartedProgram(const std::string& programFolder)
+        : folder(programFolder), files(folder), app(new CMapApp), frame(NULL)
+    {
+        app->m_lpCmdLine = (LPSTR) "/Embedding";
+        REQUIRE(app->InitInstance());
+        frame = app->GetMainFrame();
+        REQUIRE(frame);
+        frame->ShowWindow(SW_SHOWMAXIMIZED);
+        frame->UpdateWindow();
+    }
+    ~StartedProgram()
+    {
+        app->CloseAllDocuments(TRUE);
+        app->ExitInstance();
+    }
+};
+
+// The program's own loop until it is idle: messages pre-translated and dispatched, then the
+// idle work (deferred painting among it).
+inline void SettleProgram(CMapApp* app)
+{
+    app->PumpMessages();
+    for (LONG i = 0; i < 50 && app->OnIdle(i); ++i) {
+    }
+}
+
+// No error reported and no prompt left unanswered; what was shown is listed on failure.
+inline void CheckClean(const CPromptScript& script, const char* step = "")
+{
+    CAPTURE(step);
+    for (const CPromptRecord& shown : script.GetShown())
+        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
+    for (const CString& e : script.GetErrors())
+        UNSCOPED_INFO((LPCSTR)e);
+    CHECK(script.GetErrors().empty());
+    CHECK(script.GetPendingCount() == 0);
+}
+
+// The name typed into a file dialog's name field.
+inline void FillFileName(HWND dialog, std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (!SetDlgItemTextA(dialog, cmb13, path.c_str()))
+        SetDlgItemTextA(dialog, edt1, path.c_str());
+}
 
 // A grid of squares, column by column; the .dbf has PID "Pn" and VALUE 10 (n + 1), so that each
 // column of two squares is one of five equal-interval classes.

@@ -55,15 +55,6 @@ void SetName(HWND dialog, const std::string& path)
         SetDlgItemTextA(dialog, edt1, path.c_str());
 }
 
-void CheckClean(const CPromptScript& script, const char* step)
-{
-    CAPTURE(step);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
-}
-
 void Import(CMainFrame* frame, const std::string& path)
 {
     CPromptScript script;

@@ -45,25 +45,8 @@ namespace {
 const UINT IDS_UNDO_DELETE_LAYER = 7362;
 
 // The program started once for every case of this file; shut down when the tests end.
-struct Program {
-    std::string folder;
-    ProgramFiles files;
-    CMapApp* app;
-    CMainFrame* frame;
-    Program() : folder(TempFolder("orrelin_firstuse")), files(folder), app(new CMapApp), frame(NULL)
-    {
-        app->m_lpCmdLine = (LPSTR) "/Embedding";
-        REQUIRE(app->InitInstance());
-        frame = app->GetMainFrame();
-        REQUIRE(frame);
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
-        frame->UpdateWindow();
-    }
-    ~Program()
-    {
-        app->CloseAllDocuments(TRUE);
-        app->ExitInstance();
-    }
+struct Program : StartedProgram {
+    Program() : StartedProgram(TempFolder("orrelin_firstuse")) {}
 };
 
 Program& TheProgram()
@@ -72,36 +55,14 @@ Program& TheProgram()
     return program;
 }
 
-// The program's own loop until it is idle: messages pre-translated and dispatched, then the
-// idle work (deferred painting among it).
 void Settle()
 {
-    CMapApp* app = TheProgram().app;
-    app->PumpMessages();
-    for (LONG i = 0; i < 50 && app->OnIdle(i); ++i) {
-    }
+    SettleProgram(TheProgram().app);
 }
 
 template <class Condition> bool WaitFor(Condition condition)
 {
     return wait::Until(condition, wait::kCapMs, Settle);
-}
-
-void CheckClean(const CPromptScript& script)
-{
-    for (const CPromptRecord& shown : script.GetShown())
-        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
-}
-
-void FillFileName(HWND dialog, std::string path)
-{
-    std::replace(path.begin(), path.end(), '/', '\\');
-    if (!SetDlgItemTextA(dialog, cmb13, path.c_str()))
-        SetDlgItemTextA(dialog, edt1, path.c_str());
 }
 
 CPlotDoc* NewMap()

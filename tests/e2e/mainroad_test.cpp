@@ -153,17 +153,6 @@ std::vector<std::string> LegendTexts(PlotLayer* layer)
     return texts;
 }
 
-void CheckClean(const CPromptScript& script, const char* step)
-{
-    CAPTURE(step);
-    for (const CPromptRecord& shown : script.GetShown())
-        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
-}
-
 // Map > Load Data (Ctrl+G) on a file through the Open dialog; when refused, the text of the error
 // box it gives.
 std::string LoadData(CFrameWnd* frame, const std::string& file, const char* step, bool refused)

@@ -38,26 +38,12 @@ namespace {
 const std::string kUnixFolder = "/tmp/orrelin_saves_e2e";
 const std::string kFolder = "Z:\\tmp\\orrelin_saves_e2e\\";
 
-struct Program {
-    ProgramFiles files;
-    CMapApp* app;
-    CMainFrame* frame;
-    Program() : files((CreateDirectoryA(kFolder.c_str(), NULL), kFolder)), app(new CMapApp), frame(NULL)
+struct Program : StartedProgram {
+    Program() : StartedProgram((CreateDirectoryA(kFolder.c_str(), NULL), kFolder))
     {
-        app->m_lpCmdLine = (LPSTR) "/Embedding";
-        REQUIRE(app->InitInstance());
         // As a new user has it (another test program may have left it on in the registry): no
         // ".bak" move of the chosen file before a save.
         CAppSettings::SetBackup(FALSE);
-        frame = app->GetMainFrame();
-        REQUIRE(frame);
-        frame->ShowWindow(SW_SHOWMAXIMIZED);
-        frame->UpdateWindow();
-    }
-    ~Program()
-    {
-        app->CloseAllDocuments(TRUE);
-        app->ExitInstance();
     }
 };
 
@@ -69,26 +55,7 @@ Program& TheProgram()
 
 void Settle()
 {
-    CMapApp* app = TheProgram().app;
-    app->PumpMessages();
-    for (LONG i = 0; i < 50 && app->OnIdle(i); ++i) {
-    }
-}
-
-void CheckClean(const CPromptScript& script)
-{
-    for (const CPromptRecord& shown : script.GetShown())
-        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
-}
-
-void FillFileName(HWND dialog, const std::string& path)
-{
-    if (!SetDlgItemTextA(dialog, cmb13, path.c_str()))
-        SetDlgItemTextA(dialog, edt1, path.c_str());
+    SettleProgram(TheProgram().app);
 }
 
 // File > Open of a worksheet file through its dialog: the worksheet of that title.
@@ -304,6 +271,24 @@ std::string FirstDifference(const std::vector<std::vector<std::string>>& a, cons
     return "";
 }
 
+// A new map with the boundary file imported (Map > Import Boundary File) and the table linked
+// to its layer (Map > Load Data).
+CPlotDoc* NewMapOf(const std::string& boundaries, const std::string& table)
+{
+    Command(ID_FILE_NEW);
+    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(TheProgram().frame->MDIGetActive()->GetActiveDocument());
+    REQUIRE(doc);
+    CPromptScript script;
+    StoreSettingLine("fiOptions* = 0", FALSE);
+    StoreSettingLine("fiAppend* = 0", FALSE);
+    script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { FillFileName(d, boundaries); });
+    Command(1000);
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, table); });
+    Command(1002);
+    CheckClean(script);
+    return doc;
+}
+
 // The real public files beside the repository (or beside the folder of its worktrees).
 std::string PublicFile(const char* name)
 {
@@ -465,19 +450,7 @@ TEST_CASE("File > Export over an earlier export whose .dbf is open elsewhere lea
 {
     Program& p = TheProgram();
     const std::string grid = WriteGrid(kFolder);
-    Command(ID_FILE_NEW);
-    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(p.frame->MDIGetActive()->GetActiveDocument());
-    REQUIRE(doc);
-    {
-        CPromptScript script;
-        StoreSettingLine("fiOptions* = 0", FALSE);
-        StoreSettingLine("fiAppend* = 0", FALSE);
-        script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { FillFileName(d, grid); });
-        Command(1000);
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, kFolder + "grid.dbf"); });
-        Command(1002);
-        CheckClean(script);
-    }
+    CPlotDoc* doc = NewMapOf(grid, kFolder + "grid.dbf");
     PlotLayer* layer = doc->m_layers.m_pCurrent;
     REQUIRE(layer->m_pWorksheet != NULL);
     // A value that needs an exponent (no N field holds it) in the linked VALUE column.
@@ -549,19 +522,7 @@ TEST_CASE("A linked worksheet whose save fails as its map closes stays open with
     REQUIRE(CopyFileA((kFolder + "grid.dbf").c_str(), dbf.c_str(), FALSE));
     const std::string before = ReadText(dbf);
     REQUIRE(folder.MakeReadOnly());
-    Command(ID_FILE_NEW);
-    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(p.frame->MDIGetActive()->GetActiveDocument());
-    REQUIRE(doc);
-    {
-        CPromptScript script;
-        StoreSettingLine("fiOptions* = 0", FALSE);
-        StoreSettingLine("fiAppend* = 0", FALSE);
-        script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) { FillFileName(d, grid); });
-        Command(1000);
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) { FillFileName(d, dbf); });
-        Command(1002);
-        CheckClean(script);
-    }
+    CPlotDoc* doc = NewMapOf(grid, dbf);
     QNWksDoc* sheet = doc->m_layers.m_pCurrent->m_pWorksheet;
     REQUIRE(sheet != NULL);
     // Its window opened, a value typed, the window closed with the link kept.
