@@ -404,15 +404,7 @@ TEST_CASE("A worksheet save into a full or a read-only folder leaves the file, k
           "[e2e][saves]")
 {
     TheProgram();
-    struct Case {
-        const char* what;
-        bool readOnly;
-        const char* cause;
-    } cases[] = {
-        { "a full disk", false, "The disk is full; " },
-        { "a read-only folder", true, "Access to " },
-    };
-    for (const Case& c : cases) {
+    for (const RefusingFolder& c : kRefusingFolders) {
         DYNAMIC_SECTION(c.what)
         {
             // Room for the file and a few pages more.

@@ -271,15 +271,7 @@ TEST_CASE("A save over a file that cannot be replaced is refused and reported, t
 
 TEST_CASE("A save into a full or a read-only folder leaves the old map and names the map and the cause", "[document]")
 {
-    struct Case {
-        const char* what;
-        bool readOnly;
-        const char* cause;
-    } cases[] = {
-        { "a full disk", false, "The disk is full; " },
-        { "a read-only folder", true, "Access to " },
-    };
-    for (const Case& c : cases) {
+    for (const RefusingFolder& c : kRefusingFolders) {
         DYNAMIC_SECTION(c.what)
         {
             MountedFolder folder("docsave", 64 * 1024);

@@ -64,3 +64,15 @@ private:
     std::string m_unix, m_path;
     bool m_mounted;
 };
+
+// The two ways a folder refuses a save (it fills up, or it is read-only) and how the message the
+// user sees starts the cause, just before the file's name.
+struct RefusingFolder {
+    const char* what;
+    bool readOnly;
+    const char* cause;
+};
+const RefusingFolder kRefusingFolders[] = {
+    { "a full disk", false, "The disk is full; " },
+    { "a read-only folder", true, "Access to " },
+};
