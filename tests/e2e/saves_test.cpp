@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -398,6 +399,61 @@ TEST_CASE("A .dbf opened as a worksheet, changed and saved keeps its records and
     CHECK(CellText(again, 1, 6) == "25.5");
     CHECK(CellText(again, 0, 8) == "CRIM");
     Command(ID_FILE_CLOSE);
+}
+
+TEST_CASE("A worksheet saved as a new .dbf, and saved again by Yes as it closes, is that table", "[e2e][saves]")
+{
+    TheProgram();
+    const std::string path = kFolder + "places_table.dbf";
+    DeleteFileA(path.c_str());
+    REQUIRE(WriteWholeFile(kFolder + "places.csv", "Name,Pop\r\nAlpha,120\r\nBeta,45\r\n"));
+    auto tables = [] {
+        std::set<std::string> names;
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA((kFolder + "*.dbf").c_str(), &found);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                names.insert(found.cFileName);
+            while (FindNextFileA(find, &found));
+            FindClose(find);
+        }
+        return names;
+    };
+    std::set<std::string> expected = tables();
+    QNWksDoc* doc = OpenWorksheet(kFolder + "places.csv");
+    TypeIntoCell(doc, 2, 1, "7.25");
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_SAVE_DIALOG, [&](HWND d) { FillFileName(d, path); });
+        Command(ID_FILE_SAVE_AS);
+        CheckClean(script);
+    }
+    CHECK_FALSE(doc->IsModified());
+    CHECK(doc->GetTitle() == "places_table.dbf");
+    {
+        DbfRead saved(path);
+        REQUIRE(saved.dbf);
+        CHECK(saved.Types() == "CN");
+        CHECK(FirstDifference(saved.Values(), { { "Alpha", "120" }, { "Beta", "7.25" } }) == "");
+    }
+    CHECK(DbfdumpTypes(Unix("places_table.dbf")) == "CN");
+    TypeIntoCell(doc, 1, 1, "3");
+    {
+        CPromptScript script;
+        script.AnswerMessageBox(IDYES); // save the changes
+        Command(ID_FILE_CLOSE);
+        CheckClean(script);
+    }
+    {
+        DbfRead saved(path);
+        REQUIRE(saved.dbf);
+        CHECK(saved.Types() == "CN");
+        CHECK(FirstDifference(saved.Values(), { { "Alpha", "3" }, { "Beta", "7.25" } }) == "");
+    }
+    // The table and nothing beside it.
+    expected.insert("places_table.dbf");
+    CHECK(tables() == expected);
+    CHECK(Temporaries(kFolder) == "");
 }
 
 TEST_CASE("A worksheet save into a full or a read-only folder leaves the file, keeps the mark and says why",
