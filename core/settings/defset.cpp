@@ -4,6 +4,7 @@
 #include "SettingsTable.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
+#include <afxsafesave.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -306,30 +307,6 @@ BOOL RewriteSettingLineIfChanged(char* line)
     return RewriteLineOf(line, index);
 }
 
-// A new empty file "ZVxxxxxx" in the folder of path, created exclusively.
-static HANDLE CreateTempBeside(const char* path, CString& tempPath)
-{
-    const char* name = path;
-    for (const char* p = path; *p; ++p)
-        if (*p == '\\' || *p == '/' || *p == ':')
-            name = p + 1;
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char unique[7];
-        for (int k = 0; k < 6; ++k) {
-            seed = seed * 1103515245u + 12345u;
-            unique[k] = letters[(seed >> 16) % 36];
-        }
-        unique[6] = '\0';
-        tempPath = CString(path, (int)(name - path)) + "ZV" + unique;
-        HANDLE h = CreateFileA(tempPath, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
-        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS)
-            return h;
-    }
-    THROW_ERROR(-1);
-}
-
 BOOL SaveSettingsFile(const char* path)
 {
     bool anyChanged = false;
@@ -340,10 +317,14 @@ BOOL SaveSettingsFile(const char* path)
     std::vector<FileLine> lines;
     if (!ReadFileLines(path, lines))
         return REPORT_ERROR(5015, path);
-    CString tempPath;
-    HANDLE out = CreateTempBeside(path, tempPath);
+    // Written beside the file, which it replaces whole.
+    CSafeSave save("ZVS");
+    std::string tempPath;
+    if (!save.AddFile(path, tempPath))
+        return REPORT_ERROR(5012, path);
+    HANDLE out = CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (out == INVALID_HANDLE_VALUE)
-        return REPORT_ERROR(5012, (LPCSTR)tempPath);
+        return REPORT_ERROR(5012, path);
 
     // The changed bits are cleared only once the new file is in place. The first line of a
     // changed setting takes the value; one that cannot is reported and kept as it was, and the
@@ -364,18 +345,13 @@ BOOL SaveSettingsFile(const char* path)
         DWORD put;
         if (!WriteFile(out, text.data(), (DWORD)text.size(), &put, NULL) || put != text.size()) {
             CloseHandle(out);
-            DeleteFileA(tempPath);
-            return REPORT_ERROR(5014, (LPCSTR)tempPath);
+            return REPORT_ERROR(5014, path);
         }
     }
-    if (!CloseHandle(out)) {
-        DeleteFileA(tempPath);
-        return REPORT_ERROR(5014, (LPCSTR)tempPath);
-    }
-    if (!MoveFileExA(tempPath, path, MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(tempPath);
+    if (!CloseHandle(out))
+        return REPORT_ERROR(5014, path);
+    if (!save.Commit())
         return REPORT_ERROR(5076);
-    }
     for (int index : written)
         g_settings[index].flags &= ~SETF_CHANGED;
     for (size_t number : refused)

@@ -6,6 +6,7 @@
 #include "core/settings/BundleText.h"
 #include "attr_fixtures.h"
 #include "core/settings/defset.h"
+#include "tests/support/MountedFolder.h"
 
 namespace {
 // Every setting without value and marker afterwards.
@@ -421,6 +422,34 @@ TEST_CASE("Saving rewrites changed lines through a new file", "[defset]")
         SetSettingString(DS_legTit, "\"a;b\"");
         REQUIRE(SaveSettingsFile(f.path.c_str()));
         CHECK(f.Text() == "swPID* = 1 \nlegTit* = \"a;b\" ; title\nswSID* = 2 \n");
+    }
+    SECTION("a folder that refuses the new file: the file as it was, the change kept, the file named")
+    {
+        for (const RefusingFolder& c : kRefusingFolders) {
+            CAPTURE(c.what);
+            CleanSettings clean;
+            MountedFolder folder("setsave", 16 * 1024);
+            if (!folder.Made()) {
+                WARN("no tmpfs could be mounted (not root): case passed over");
+                break;
+            }
+            ReportCapture reports{MSG_LEVEL_ERROR};
+            const std::string path = folder.File("map.set");
+            const std::string text = "swPID* = 0\nlegTit* = t ; " + std::string(4000, 'c') + "\n";
+            WriteWholeFile(path, text);
+            REQUIRE(LoadSettingsFile(path.c_str()));
+            if (c.readOnly)
+                REQUIRE(folder.MakeReadOnly());
+            else // room for less than the file
+                WriteWholeFile(folder.File("filler"), std::string(16 * 1024 - 4096, 'f'));
+            SetIntSetting(DS_swPID, 1);
+            CHECK_FALSE(SaveSettingsFile(path.c_str()));
+            CHECK(ReadWholeFile(path) == text);
+            CHECK(GetSettingEntry(DS_swPID).flags & SETF_CHANGED);
+            INFO(reports.Text());
+            CHECK((reports.Contains("Unable to open " + path) || reports.Contains("Unable to write " + path)));
+            CHECK(folder.Listing() == (c.readOnly ? "map.set " : "filler map.set "));
+        }
     }
     SECTION("unknown lines are copied unchanged; a missing file reports 5015")
     {
