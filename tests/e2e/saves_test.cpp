@@ -117,18 +117,27 @@ std::string Unix(const std::string& name)
     return kUnixFolder + "/" + name;
 }
 
+// The names of the files that match the pattern.
+std::set<std::string> FilesLike(const std::string& pattern)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.insert(found.cFileName);
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
 // The folder's files that a save made for its own use.
 std::string Temporaries(const std::string& folder)
 {
     std::string names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA((folder + "ZV*-*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        names += std::string(found.cFileName) + " ";
-    while (FindNextFileA(find, &found));
-    FindClose(find);
+    for (const std::string& name : FilesLike(folder + "ZV*-*"))
+        names += name + " ";
     return names;
 }
 
@@ -407,19 +416,7 @@ TEST_CASE("A worksheet saved as a new .dbf, and saved again by Yes as it closes,
     const std::string path = kFolder + "places_table.dbf";
     DeleteFileA(path.c_str());
     REQUIRE(WriteWholeFile(kFolder + "places.csv", "Name,Pop\r\nAlpha,120\r\nBeta,45\r\n"));
-    auto tables = [] {
-        std::set<std::string> names;
-        WIN32_FIND_DATAA found;
-        HANDLE find = FindFirstFileA((kFolder + "*.dbf").c_str(), &found);
-        if (find != INVALID_HANDLE_VALUE) {
-            do
-                names.insert(found.cFileName);
-            while (FindNextFileA(find, &found));
-            FindClose(find);
-        }
-        return names;
-    };
-    std::set<std::string> expected = tables();
+    std::set<std::string> expected = FilesLike(kFolder + "*.dbf");
     QNWksDoc* doc = OpenWorksheet(kFolder + "places.csv");
     TypeIntoCell(doc, 2, 1, "7.25");
     {
@@ -452,7 +449,7 @@ TEST_CASE("A worksheet saved as a new .dbf, and saved again by Yes as it closes,
     }
     // The table and nothing beside it.
     expected.insert("places_table.dbf");
-    CHECK(tables() == expected);
+    CHECK(FilesLike(kFolder + "*.dbf") == expected);
     CHECK(Temporaries(kFolder) == "");
 }
 
