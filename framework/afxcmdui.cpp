@@ -68,8 +68,10 @@ void CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler)
     if (m_nID == 0 || LOWORD(m_nID) == 0xFFFF)
         return; // separators and popups
     m_bEnableChanged = FALSE;
-    BOOL bHandled = pTarget->OnCmdMsg(m_nID, (int)CN_UPDATE_COMMAND_UI, this, NULL);
-    if (!bHandled && bDisableIfNoHndler && !m_bEnableChanged) {
+    pTarget->OnCmdMsg(m_nID, (int)CN_UPDATE_COMMAND_UI, this, NULL);
+    // Left alone by the update handler (one that only checks it, say): an item disabled while
+    // another window was active would otherwise stay so.
+    if (bDisableIfNoHndler && !m_bEnableChanged) {
         AFX_CMDHANDLERINFO info = { NULL, NULL };
         Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
     }

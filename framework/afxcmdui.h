@@ -21,7 +21,7 @@ public:
     void ContinueRouting() { m_bContinueRouting = TRUE; }
 
     // Asks pTarget's update handlers; with bDisableIfNoHndler an item that no update handler
-    // enabled or disabled, and whose command has no handler, is disabled.
+    // enabled or disabled is enabled exactly when its command has a handler.
     void DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
 
     UINT m_nID;

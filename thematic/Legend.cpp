@@ -30,6 +30,8 @@
 
 namespace {
 
+const UINT IDS_PLACE_LEGEND = 7421;
+
 // Parts of a legend that is not yet in a document leave nothing for undo.
 struct UndoPause {
     UndoPause() { SuspendUndo(); }
@@ -308,11 +310,14 @@ void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize
 {
     const LONG w = Width(built->m_rect), h = Height(built->m_rect);
     DL_Legend* old = static_cast<DL_Legend*>(layer->m_pLegend);
+    CPlotDoc* doc = layer->GetDocument();
     if (!old) {
         CView* view = GetCurrentPlotView(TRUE);
         HWND window = view ? view->m_hWnd : NULL;
-        if (!window || !TrackPastePlacement(window, w, h, out))
-            *out = DefaultPlace(layer->GetDocument(), window, w, h);
+        if (!window || !TrackPastePlacement(window, w, h, out, IDS_PLACE_LEGEND))
+            *out = DefaultPlace(doc, window, w, h);
+        else if (doc)
+            KeepInside(out, Normalized(doc->m_rcPage));
         return;
     }
     LONG pw = w, ph = h;
@@ -327,6 +332,9 @@ void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize
     const LONG cx = MidpointInt(old->m_rect.left, old->m_rect.right);
     const LONG cy = MidpointInt(old->m_rect.top, old->m_rect.bottom);
     *out = {cx - pw / 2, cy - ph / 2, cx - pw / 2 + pw, cy - ph / 2 + ph};
+    // A legend that grew with its entries stays on the page.
+    if (doc)
+        KeepInside(out, Normalized(doc->m_rcPage));
 }
 
 DL_Legend* BuildLayerLegend(PlotLayer* layer, WORD flags, const CString& title, const CString& subtitle,

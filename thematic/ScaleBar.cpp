@@ -13,13 +13,16 @@
 
 namespace {
 
+const UINT IDS_PLACE_SCALE_BAR = 7422;
+
 // The bar is not in the document yet: its set-up is not an undo step of its own.
 struct UndoPause {
     UndoPause() { SuspendUndo(); }
     ~UndoPause() { ResumeUndo(); }
 };
 
-// A bar placed below the map may stand off the page, which is what prints: it is moved onto it.
+// A bar placed by the user or below the map may stand off the page, which is what prints: it is
+// moved onto it.
 void KeepOnPage(CPlotDoc* doc, DL_Scale* bar)
 {
     const RECT& sheet = doc->m_rcPage;
@@ -63,11 +66,10 @@ BOOL InsertScaleBar()
     const RECT bounds = bar->m_rect;
     RECT placed;
     // Until AddScaleBar the position's x is the bar's centre; a cancelled placement keeps it.
-    if (view && TrackPastePlacement(view->m_hWnd, bounds.right - bounds.left, bounds.bottom - bounds.top, &placed)) {
+    if (view && TrackPastePlacement(view->m_hWnd, bounds.right - bounds.left, bounds.bottom - bounds.top, &placed,
+                                    IDS_PLACE_SCALE_BAR)) {
         bar->m_position.x = MidpointInt(placed.left, placed.right);
         bar->m_position.y += placed.top - bounds.top;
-        AddScaleBar(layer->GetObjectList(), bar.release());
-        return TRUE;
     }
     KeepOnPage(doc, AddScaleBar(layer->GetObjectList(), bar.release()));
     return TRUE;

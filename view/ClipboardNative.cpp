@@ -171,7 +171,8 @@ BOOL PasteNative(HWND view, HANDLE data)
     GlobalUnlock(data);
     RECT placed;
     if (!read || scratch.IsEmpty() ||
-        !TrackPastePlacement(view, extent.right - extent.left, extent.bottom - extent.top, &placed)) {
+        !TrackPastePlacement(view, extent.right - extent.left, extent.bottom - extent.top, &placed,
+                             IDS_PLACE_PASTE)) {
         DeleteScratchObjects(&scratch);
         return FALSE;
     }

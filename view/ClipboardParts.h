@@ -24,6 +24,9 @@ BOOL ReadNativeStream(CPlotDoc* doc, const BYTE* bytes, SIZE_T size, RECT* exten
 // Deletes what a scratch list holds, without undo.
 void DeleteScratchObjects(DisplayList* scratch);
 
+// The status text while the pasted content is being placed.
+const UINT IDS_PLACE_PASTE = 7420;
+
 // The current map document and its current layer; FALSE (nothing to paste into) without them.
 BOOL GetPasteTarget(CPlotDoc** doc, PlotLayer** layer);
 // Objects of a scratch list onto the end of the layer's list, selected, each recorded as created

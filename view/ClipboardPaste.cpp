@@ -79,7 +79,7 @@ public:
     {
         if (!GetPasteTarget(&m_pDoc, &m_pLayer) || width <= 0 || height <= 0)
             return;
-        m_bPlaced = TrackPastePlacement(view, width, height, &m_placed);
+        m_bPlaced = TrackPastePlacement(view, width, height, &m_placed, IDS_PLACE_PASTE);
         if (m_bPlaced) {
             m_pHandles = new CSelectionHandlesGuard(TRUE);
             m_pLayer->GetObjectList()->DeselectAll(TRUE);

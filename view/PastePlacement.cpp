@@ -1,5 +1,5 @@
-// The paste placement loop: a dotted inverted outline that the user presses, drags and releases
-// where the pasted content is to go.
+// The placement loop: a dotted inverted outline that follows the mouse until the user clicks
+// or presses Enter where the content is to go.
 #include "PastePlacement.h"
 #include "PlotView.h"
 #include "PlotViewHooks.h"
@@ -21,7 +21,7 @@ public:
         m_pDoc = m_pView ? m_pView->GetDocument() : NULL;
     }
 
-    BOOL Run(RECT* out)
+    BOOL Run(RECT* out, UINT promptId)
     {
         SetCapture(m_hView);
         HCURSOR cross = LoadCursor(NULL, IDC_CROSS);
@@ -32,7 +32,15 @@ public:
         HGDIOBJ oldPen = SelectObject(m_dc, pen);
         HGDIOBJ oldBrush = SelectObject(m_dc, GetStockObject(NULL_BRUSH));
         const int oldRop = SetROP2(m_dc, R2_NOT);
+        const PlotViewShell& shell = GetPlotViewShell();
+        if (promptId != 0 && shell.setPaneText)
+            shell.setPaneText(0, LoadStringStatic(promptId));
 
+        // The outline is there from the start, under the cursor or at the view's edge nearest it.
+        POINT cursor;
+        GetCursorPos(&cursor);
+        ScreenToClient(m_hView, &cursor);
+        Follow(ClampToClient(cursor));
         const int result = Loop();
 
         if (m_shown)
@@ -48,6 +56,8 @@ public:
             ::SetCursor(previous);
         if (GetCapture() == m_hView)
             ReleaseCapture();
+        if (promptId != 0 && shell.showSelection)
+            shell.showSelection();
         if (result == 1)
             *out = m_rect;
         return result == 1;
@@ -65,26 +75,26 @@ private:
             }
             switch (msg.message) {
             case WM_LBUTTONDOWN: {
-                POINT p = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
-                if (msg.hwnd != m_hView)
-                    MapWindowPoints(msg.hwnd, m_hView, &p, 1);
+                const POINT p = ClientPoint(msg);
                 RECT client;
                 GetClientRect(m_hView, &client);
                 if (!PtInRect(&client, p))
                     return 0;
-                if (m_shown)
-                    DrawOutline();
-                PlaceAt(p);
-                DrawOutline();
+                Follow(p);
                 if (GetPlotViewShell().showExtent)
                     GetPlotViewShell().showExtent(&m_rect);
                 m_dragging = true;
                 break;
             }
-            case WM_MOUSEMOVE:
-                if (m_dragging)
-                    Drag();
+            case WM_MOUSEMOVE: {
+                POINT p = ClientPoint(msg);
+                RECT client;
+                GetClientRect(m_hView, &client);
+                if (m_dragging && m_pView && !PtInRect(&client, p))
+                    m_pView->AutoScrollToPoint(m_dc, &p, true);
+                Follow(m_dragging ? p : ClampToClient(p));
                 break;
+            }
             case WM_LBUTTONUP:
                 if (m_dragging)
                     return 1;
@@ -128,21 +138,34 @@ private:
         }
     }
 
-    void Drag()
+    // A mouse message's point in the view's client coordinates.
+    POINT ClientPoint(const MSG& msg) const
     {
-        DrawOutline();
-        POINT p;
-        GetCursorPos(&p);
-        ScreenToClient(m_hView, &p);
+        POINT p = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+        if (msg.hwnd != m_hView)
+            MapWindowPoints(msg.hwnd, m_hView, &p, 1);
+        return p;
+    }
+
+    POINT ClampToClient(POINT p) const
+    {
         RECT client;
         GetClientRect(m_hView, &client);
-        if (m_pView && !PtInRect(&client, p))
-            m_pView->AutoScrollToPoint(m_dc, &p, true);
-        POINT logical = p;
+        p.x = std::max(client.left, std::min(p.x, client.right - 1));
+        p.y = std::max(client.top, std::min(p.y, client.bottom - 1));
+        return p;
+    }
+
+    // The outline moved to a client point, the point shown in the status bar and the rulers.
+    void Follow(POINT client)
+    {
+        if (m_shown)
+            DrawOutline();
+        POINT logical = client;
         DPtoLP(m_dc, &logical, 1);
         if (GetPlotViewShell().showCursorPosition)
             GetPlotViewShell().showCursorPosition(logical.x, logical.y);
-        PlaceAt(p);
+        PlaceAt(client);
         if (m_pView && m_pView->m_bRulersVisible && GetPlotViewHooks().moveRulerMarks)
             GetPlotViewHooks().moveRulerMarks(m_rect.left, m_rect.top);
         DrawOutline();
@@ -183,7 +206,7 @@ void SetPastePlacementQuietQuery(BOOL (*isQuiet)())
     s_isQuiet = isQuiet;
 }
 
-BOOL TrackPastePlacement(HWND view, int width, int height, RECT* out)
+BOOL TrackPastePlacement(HWND view, int width, int height, RECT* out, UINT promptId)
 {
     if (!IsWindow(view))
         return FALSE;
@@ -199,5 +222,5 @@ BOOL TrackPastePlacement(HWND view, int width, int height, RECT* out)
         return TRUE;
     }
     CPlacementLoop loop(view, width, height);
-    return loop.Run(out);
+    return loop.Run(out, promptId);
 }
