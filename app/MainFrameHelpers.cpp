@@ -24,13 +24,14 @@ const DocumentListener g_pidEditListener = MakePidEditListener();
 void UpdatePidEdit(PlotLayer* layer)
 {
     CMainFrame* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
-    if (frame == NULL || layer == NULL)
+    if (frame == NULL)
         return;
     CEdit& box = frame->GetPidToolBar().m_editBox;
-    if (box.m_hWnd == NULL || !box.IsWindowVisible())
+    // Kept up while hidden too: the box comes back with the next map's text, not the last one's.
+    if (box.m_hWnd == NULL)
         return;
     CString shown;
-    DisplayList* list = layer->GetObjectList();
+    DisplayList* list = layer != NULL ? layer->GetObjectList() : NULL;
     if (list != NULL && list->GetSelectedCount() == 1) {
         DisplayObject* object = list->GetFirstSelected();
         if (object != NULL && object->IsBoundaryObject())

@@ -9,9 +9,9 @@ class PlotLayer;
 // Command that makes the records dialog read its records again.
 const UINT ID_RECORDS_REFRESH = 500;
 
-// With one selected object that may carry a PID, the box shows its PID label's text (or
-// nothing); otherwise it is emptied. Nothing happens without a main frame, a visible box or
-// a layer.
+// With one selected object of the layer that may carry a PID, the box shows its PID label's
+// text (or nothing); otherwise, and without a layer, it is emptied, hidden or not. Nothing
+// happens without a main frame or its box.
 void UpdatePidEdit(PlotLayer* layer);
 // Lets the document's selection changes reach UpdatePidEdit.
 void InstallPidEditListener();

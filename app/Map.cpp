@@ -1,6 +1,7 @@
 #include "Map.h"
 
 #include <cstdlib>
+#include <shlobj.h>
 #include <exception>
 #include <vector>
 
@@ -272,6 +273,11 @@ BOOL CMapApp::InitInstance()
         ReportDiagnostic(7202, (LPCSTR)m_strMapIniPath);
     }
     SetWorkingDirectory(GetDefaultPath(), FALSE);
+    // Without a default folder of the user's the file dialogs, which start in the current
+    // directory, start in the user's documents rather than among the program's own files.
+    char documents[MAX_PATH];
+    if (GetDefaultPath().IsEmpty() && SHGetFolderPathA(NULL, CSIDL_PERSONAL, NULL, 0, documents) == S_OK)
+        ::SetCurrentDirectoryA(documents);
     if (!RegisterWindowClasses(m_hInstance))
         return FALSE;
 

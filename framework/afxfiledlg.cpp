@@ -2,9 +2,51 @@
 #include "afxprompt.h"
 #include "afxres.h"
 #include "afxthread.h"
+#include <algorithm>
 #include <dlgs.h>
+#include <string>
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
+
+void AfxPresentFileDialog(HWND dialog)
+{
+    HWND owner = ::GetWindow(dialog, GW_OWNER);
+    if (owner == NULL && AfxGetMainWnd() != NULL)
+        owner = AfxGetMainWnd()->GetSafeHwnd();
+    RECT d, o, work;
+    if (owner != NULL && owner != dialog && ::GetWindowRect(dialog, &d) && ::GetWindowRect(owner, &o) &&
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+        const LONG w = d.right - d.left, h = d.bottom - d.top;
+        LONG x = (o.left + o.right) / 2 - w / 2, y = (o.top + o.bottom) / 2 - h / 2;
+        x = std::max(work.left, std::min(x, work.right - w));
+        y = std::max(work.top, std::min(y, work.bottom - h));
+        ::SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The name box is an edit of its own or the edit of a combo box, by dialog version.
+    HWND name = ::GetDlgItem(dialog, edt1);
+    if (name == NULL && (name = ::GetDlgItem(dialog, cmb13)) != NULL)
+        name = ::FindWindowExA(name, NULL, "Edit", NULL);
+    if (name != NULL) {
+        ::SetFocus(name);
+        ::SendMessageA(name, EM_SETSEL, 0, -1);
+    }
+}
+
+void AfxKeepChosenFolder(const OPENFILENAMEA& ofn)
+{
+    if (ofn.Flags & OFN_NOCHANGEDIR || ofn.lpstrFile == NULL)
+        return;
+    const std::string path = ofn.lpstrFile;
+    size_t end = ofn.nFileOffset;
+    if (end == 0 || end > path.size() + 1) {
+        const size_t slash = path.find_last_of("\\/");
+        end = slash == std::string::npos ? 0 : slash + 1;
+    } else if (ofn.lpstrFile[end - 1] == 0) {
+        end = path.size();   // several files: the folder stands first, alone
+    }
+    if (end > 0)
+        ::SetCurrentDirectoryA(path.substr(0, end).c_str());
+}
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
                          LPCSTR lpszFilter, CWnd* pParentWnd)
@@ -49,6 +91,8 @@ INT_PTR CFileDialog::DoModal()
         return bOK ? IDOK : IDCANCEL;
     });
     m_hWndHook = NULL;
+    if (nResult == IDOK)
+        AfxKeepChosenFolder(m_ofn);
     return nResult;
 }
 
@@ -85,6 +129,9 @@ UINT_PTR CALLBACK CFileDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM 
     if (pDlg == NULL)
         return 0;
     switch (pNotify->hdr.code) {
+    case CDN_INITDONE:
+        AfxPresentFileDialog(::GetParent(hWnd));
+        return 0;
     case CDN_FILEOK: {
         BOOL bRefuse = pDlg->OnFileNameOK();
         ::SetWindowLongPtrA(hWnd, DWLP_MSGRESULT, bRefuse ? 1 : 0);

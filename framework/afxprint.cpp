@@ -58,7 +58,13 @@ UINT_PTR CALLBACK CPrintDialog::HookProc(HWND hWnd, UINT message, WPARAM, LPARAM
     CPrintDialog* pDlg = (CPrintDialog*)((PRINTDLGA*)lParam)->lCustData;
     if (pDlg == NULL || !pDlg->SubclassWindow(hWnd))
         return 0;
-    return pDlg->OnInitDialog();
+    CRect rcBefore, rcAfter;
+    ::GetWindowRect(hWnd, &rcBefore);
+    BOOL bResult = pDlg->OnInitDialog();
+    // Over its owner, as the other dialogs open, unless it placed itself.
+    if (::IsWindow(hWnd) && ::GetWindowRect(hWnd, &rcAfter) && rcAfter == rcBefore)
+        pDlg->CenterWindow();
+    return bResult;
 }
 
 void CPrintDialog::OnOK()

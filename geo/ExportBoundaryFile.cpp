@@ -4,6 +4,7 @@
 #include "ExportProgress.h"
 #include "ImportProgressLink.h"
 #include "ImportSystem.h"
+#include "core/objects/ProgressReport.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
 #include "document/CurrentDoc.h"
@@ -138,8 +139,15 @@ int ExportObjectsToFile(PlotLayer* layer, CExportObjects& objects, const ImportF
         result = RunExportFilter(table, loader, request, path);
     UnloadImportFilter(loader, &table);
     doc->m_bExportAbort = 0;
-    if (result == ZVI_RESULT_OK)
+    if (result == ZVI_RESULT_OK) {
+        if (GetProgressReport().setStatusText) {
+            const size_t n = objects.GetSources().size();
+            CString done;
+            done.Format("Exported %u object%s to %s", (unsigned)n, n == 1 ? "" : "s", path);
+            GetProgressReport().setStatusText(0, done);
+        }
         return EXPORT_DONE;
+    }
     if (result == ZVI_RESULT_STOPPED)
         REPORT_ERROR(IDS_EXPORT_STOPPED, path);
     else if (result == ZVI_RESULT_NO_MEMORY)

@@ -158,7 +158,6 @@ UINT_PTR CALLBACK ImportFilesDlgHook(HWND hook, UINT message, WPARAM wParam, LPA
         SetCheck(hook, IDC_IMPORT_APPEND, options.append);
         SetCheck(hook, IDC_IMPORT_OPTIONS, options.options);
         EnableWindow(GetDlgItem(hook, IDC_IMPORT_APPEND), !mapFile);
-        PositionChildWindow(GetParent(hook), ofn->hwndOwner, 1, 2, 1, 2);
         return TRUE;
     }
     case WM_COMMAND:
@@ -172,7 +171,9 @@ UINT_PTR CALLBACK ImportFilesDlgHook(HWND hook, UINT message, WPARAM wParam, LPA
         return 0;
     case WM_NOTIFY: {
         const NMHDR* header = (const NMHDR*)lParam;
-        if (header->code == CDN_FILEOK)
+        if (header->code == CDN_INITDONE)
+            AfxPresentFileDialog(GetParent(hook));
+        else if (header->code == CDN_FILEOK)
             StoreImportOptions();
         else if (header->code == CDN_HELP)
             OpenImportHelp(GetParent(hook));

@@ -5,6 +5,7 @@
 
 #include "libs/zvlibw/zvlibw.h"
 
+#include "afxfiledlg.h"
 #include "afxprompt.h"
 
 #include <cstring>
@@ -79,13 +80,14 @@ void CWksFileDialog::Prepare()
     m_ofn.lCustData = (LPARAM)this;
 }
 
-// Once the dialog has its final size it is put over its owner.
+// Once the dialog has its final size it is put over its owner, its name selected.
 UINT_PTR CALLBACK CWksFileDialog::HookProc(HWND hook, UINT message, WPARAM, LPARAM lp)
 {
     if (message == WM_NOTIFY && ((const OFNOTIFYA*)lp)->hdr.code == CDN_INITDONE) {
         const CWksFileDialog* dialog = (const CWksFileDialog*)((const OFNOTIFYA*)lp)->lpOFN->lCustData;
         HWND frame = GetParent(hook);
         HWND owner = dialog->m_owner ? dialog->m_owner : GetOwnerWindow();
+        AfxPresentFileDialog(frame);
         PositionChildWindow(frame, owner == frame ? NULL : owner);
     }
     return 0;
@@ -111,6 +113,8 @@ int CWksFileDialog::Run()
             BOOL ok = m_open ? GetOpenFileNameA(&m_ofn) : GetSaveFileNameA(&m_ofn);
             if (!ok)
                 m_error = CommDlgExtendedError();
+            else
+                AfxKeepChosenFolder(m_ofn);
             return ok ? IDOK : IDCANCEL;
         });
     }

@@ -7,6 +7,7 @@
 #include <climits>
 
 static const char kSettingsSection[] = "4\\Settings";
+static const UINT IDS_PALETTE_DAMAGED = 5180;
 
 bool operator==(const SymbolSpec& a, const SymbolSpec& b)
 {
@@ -26,6 +27,8 @@ BOOL InitAttributes(const tagIMAFNTAB* imaging, HPALETTE palette, const char* at
     }
     if (!zvc::InitZvComLib(imaging, attribIniPath, NULL, NULL))
         return FALSE;
+    for (const zvc::PaletteFault& damaged : zvc::GetPaletteFaults())
+        REPORT_ERROR(IDS_PALETTE_DAMAGED, damaged.path.c_str(), damaged.fault.c_str());
     zvc::SetLogPerInch(CAppSettings::GetLogPerInch());
     zvc::SetPageUnits(1);
     zvc::SetPalette(palette);

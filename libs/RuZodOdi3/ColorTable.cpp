@@ -86,9 +86,40 @@ static BOOL AddPaletteEntry(const char* text, void* table)
     return ((CColorTable*)table)->Add(name, RGB(r, g, b));
 }
 
-BOOL CColorTable::LoadPalette(const char* path)
+BOOL CColorTable::LoadPalette(const char* path, std::string* fault)
 {
-    return LoadPaletteFile(path, AddPaletteEntry, this);
+    return LoadPaletteFile(path, AddPaletteEntry, this, fault);
+}
+
+void CColorTable::LoadBuiltIn()
+{
+    static const char kBuiltIn[] =
+    "0 0 0 Black\n"
+    "255 255 255 White\n"
+    "255 0 0 Red\n"
+    "0 255 0 Green\n"
+    "0 0 255 Blue\n"
+    "255 255 0 Yellow\n"
+    "0 255 255 Cyan\n"
+    "255 0 255 Magenta\n"
+    "128 0 0 Dark Red\n"
+    "0 128 0 Dark Green\n"
+    "0 0 128 Dark Blue\n"
+    "128 128 0 Olive\n"
+    "0 128 128 Teal\n"
+    "128 0 128 Purple\n"
+    "128 128 128 Gray\n"
+    "192 192 192 Light Gray\n"
+    "64 64 64 Dark Gray\n"
+    "255 128 0 Orange\n"
+    "255 192 203 Pink\n"
+    "165 42 42 Brown\n"
+    "245 222 179 Wheat\n"
+    "173 216 230 Light Blue\n"
+    "144 238 144 Light Green\n"
+    "255 255 224 Light Yellow\n";
+    RemoveAll();
+    LoadPaletteText(kBuiltIn, AddPaletteEntry, this);
 }
 
 }  // namespace zvc

@@ -1,6 +1,7 @@
 // CColorTable: the named colours of the library (palette file "zvcolor.pal").
 #pragma once
 #include <windows.h>
+#include <string>
 #include <vector>
 
 namespace zvc {
@@ -26,7 +27,9 @@ public:
     // Palette file: one colour a line, "red green blue name" (0..255 each, the name runs to the end
     // of the line); blank lines and lines starting with ';' are comments. FALSE when the file cannot
     // be read or a line is malformed.
-    BOOL LoadPalette(const char* path);
+    BOOL LoadPalette(const char* path, std::string* fault = nullptr);
+    // The table's own colours, those the program ships in "zvcolor.pal", in place of a damaged file.
+    void LoadBuiltIn();
 
     // Writes the colour's name into name (at most size - 1 characters). A colour without a name of
     // its own is named by its hexadecimal form "#RRGGBB", or "#AARRGGBB" when its high byte is set;

@@ -89,9 +89,24 @@ static BOOL AddPaletteEntry(const char* text, void* table)
     return ok && ((CFillPatternTable*)table)->Add(PATITEM(name, definition), FALSE) >= 0;
 }
 
-BOOL CFillPatternTable::LoadPalette(const char* path)
+BOOL CFillPatternTable::LoadPalette(const char* path, std::string* fault)
 {
-    return LoadPaletteFile(path, AddPaletteEntry, this);
+    return LoadPaletteFile(path, AddPaletteEntry, this, fault);
+}
+
+void CFillPatternTable::LoadBuiltIn()
+{
+    static const char kBuiltIn[] =
+    "\"Dots\"          8800220088002200\n"
+    "\"Dense Dots\"    AA55AA55AA55AA55\n"
+    "\"Bricks\"        FF808080FF080808\n"
+    "\"Checker\"       F0F0F0F00F0F0F0F\n"
+    "\"Weave\"         8854224588152251\n"
+    "\"Zigzag\"        8142241881422418\n"
+    "\"Horizontal Bold\" FFFF000000000000\n"
+    "\"Vertical Bold\" C0C0C0C0C0C0C0C0\n";
+    RemoveAll();
+    LoadPaletteText(kBuiltIn, AddPaletteEntry, this);
 }
 
 void CFillPatternTable::Serialize(CArchive& ar)

@@ -3,6 +3,7 @@
 #pragma once
 #include "NamedItems.h"
 #include <afx.h>
+#include <string>
 
 namespace zvc {
 
@@ -40,7 +41,9 @@ public:
     BOOL GetName(int index, char* name, int size) const { return m_items.GetName(index, name, size); }
 
     // Palette file: one pattern a line, the quoted name and the 16-digit definition.
-    BOOL LoadPalette(const char* path);
+    BOOL LoadPalette(const char* path, std::string* fault = nullptr);
+    // The table's own patterns, those the program ships in "zvpat.pal", in place of a damaged file.
+    void LoadBuiltIn();
 
     void Serialize(CArchive& ar) override;
 

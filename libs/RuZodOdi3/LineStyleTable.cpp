@@ -59,9 +59,20 @@ static BOOL AddPaletteEntry(const char* text, void* table)
     return ok && item.Set(name, (WORD)style, n, dashes) && ((CLineStyleTable*)table)->Add(item, FALSE) >= 0;
 }
 
-BOOL CLineStyleTable::LoadPalette(const char* path)
+BOOL CLineStyleTable::LoadPalette(const char* path, std::string* fault)
 {
-    return LoadPaletteFile(path, AddPaletteEntry, this);
+    return LoadPaletteFile(path, AddPaletteEntry, this, fault);
+}
+
+void CLineStyleTable::LoadBuiltIn()
+{
+    static const char kBuiltIn[] =
+    "\"Long Dash\"     65535 300 100\n"
+    "\"Dash Dot Dot\"  65535 200 60 40 60 40 60\n"
+    "\"Fine Dots\"     65535 20 40\n"
+    "\"Railway\"       65535 150 50 20 50\n";
+    RemoveAll();
+    LoadPaletteText(kBuiltIn, AddPaletteEntry, this);
 }
 
 void CLineStyleTable::Serialize(CArchive& ar)

@@ -2,6 +2,7 @@
 #pragma once
 #include "NamedItems.h"
 #include <afx.h>
+#include <string>
 #include <cstdint>
 
 namespace zvc {
@@ -41,7 +42,9 @@ public:
 
     // Palette file: one style a line, the quoted name, the style word and the dash lengths;
     // blank lines and lines starting with ';' are comments.
-    BOOL LoadPalette(const char* path);
+    BOOL LoadPalette(const char* path, std::string* fault = nullptr);
+    // The table's own line styles, those the program ships in "zvline.pal", in place of a damaged file.
+    void LoadBuiltIn();
 
     // Archive form (shared with the other tables, see TableArchive.h): per entry the name as a
     // short string, WORD style, WORD dash count, the dash lengths as WORDs.

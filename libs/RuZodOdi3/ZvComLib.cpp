@@ -4,6 +4,7 @@
 #include "LineStyleTable.h"
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zvc {
 
@@ -15,6 +16,7 @@ struct LibraryState {
     HPALETTE palette = nullptr;
     CLineStyleTable lineStyles;
     CFillPatternTable fillPatterns;
+    std::vector<PaletteFault> faults;
 };
 
 LibraryState& State()
@@ -35,6 +37,17 @@ std::string PaletteFile(const char* iniPath, const char* key, const char* defaul
             slash = p + 1;
     return std::string(iniPath, slash - iniPath) + name;
 }
+
+// A palette file that cannot be read or is damaged leaves its table at the built-in entries.
+template <class Table>
+void CheckedLoad(Table& table, const std::string& path)
+{
+    std::string fault;
+    if (table.LoadPalette(path.c_str(), &fault))
+        return;
+    table.LoadBuiltIn();
+    State().faults.push_back({path, fault});
+}
 }  // namespace
 
 BOOL InitZvComLib(const tagIMAFNTAB* imaging, const char* attribIniPath, void*, void*)
@@ -44,12 +57,9 @@ BOOL InitZvComLib(const tagIMAFNTAB* imaging, const char* attribIniPath, void*, 
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FALSE;
     LibraryState& s = State();
-    if (!GetGlobalColorTable().LoadPalette(PaletteFile(attribIniPath, "Colors", "zvcolor.pal").c_str()) ||
-        !s.fillPatterns.LoadPalette(PaletteFile(attribIniPath, "Patterns", "zvpat.pal").c_str()) ||
-        !s.lineStyles.LoadPalette(PaletteFile(attribIniPath, "Lines", "zvline.pal").c_str())) {
-        ExitZvComLib();
-        return FALSE;
-    }
+    CheckedLoad(GetGlobalColorTable(), PaletteFile(attribIniPath, "Colors", "zvcolor.pal"));
+    CheckedLoad(s.fillPatterns, PaletteFile(attribIniPath, "Patterns", "zvpat.pal"));
+    CheckedLoad(s.lineStyles, PaletteFile(attribIniPath, "Lines", "zvline.pal"));
     s.imaging = imaging;
     return TRUE;
 }
@@ -60,6 +70,7 @@ void ExitZvComLib()
     GetGlobalColorTable().RemoveAll();
     s.lineStyles.RemoveAll();
     s.fillPatterns.RemoveAll();
+    s.faults.clear();
     s.imaging = nullptr;
     s.palette = nullptr;
 }
@@ -107,6 +118,11 @@ const CLineStyleTable& GetLineStylePalette()
 const CFillPatternTable& GetFillPatternPalette()
 {
     return State().fillPatterns;
+}
+
+const std::vector<PaletteFault>& GetPaletteFaults()
+{
+    return State().faults;
 }
 
 }  // namespace zvc

@@ -1,6 +1,8 @@
 // Start-up, shut-down and library-wide state of the component library.
 #pragma once
 #include <windows.h>
+#include <string>
+#include <vector>
 
 struct tagIMAFNTAB;
 
@@ -16,8 +18,11 @@ class CFillPatternTable;
 //   Patterns=zvpat.pal      fill patterns offered for documents
 //   Lines=zvline.pal        line styles offered for documents
 //
-// A missing key takes the file name shown. FALSE when "Attrib.ini" or a palette file is missing or
-// malformed; the library then holds no tables. The two reserved arguments must be NULL.
+// A missing key takes the file name shown. A palette file that cannot be read or is damaged
+// (a line that is no entry, bytes that are not text, no entry at all) leaves its table at the
+// built-in entries, the shipped files' own, and is listed by GetPaletteFaults. FALSE when
+// "Attrib.ini" is missing; the library then holds no tables. The two reserved arguments must be
+// NULL.
 BOOL InitZvComLib(const tagIMAFNTAB* imaging, const char* attribIniPath, void* reserved1, void* reserved2);
 void ExitZvComLib();
 
@@ -32,5 +37,12 @@ const tagIMAFNTAB* GetImagingFunctions();
 // The palettes read by InitZvComLib.
 const CLineStyleTable& GetLineStylePalette();
 const CFillPatternTable& GetFillPatternPalette();
+
+// A palette file the last InitZvComLib could not use, and why.
+struct PaletteFault {
+    std::string path;
+    std::string fault;
+};
+const std::vector<PaletteFault>& GetPaletteFaults();
 
 }  // namespace zvc

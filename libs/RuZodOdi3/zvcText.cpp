@@ -93,21 +93,24 @@ void FormatDouble(double value, char* out, int size)
     }
 }
 
-BOOL ForEachFileLine(const char* path, BOOL (*onLine)(const char* line, void* context), void* context)
+BOOL ReadWholeFile(const char* path, std::string& bytes)
 {
     HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return FALSE;
-    std::string text;
+    bytes.clear();
     char chunk[4096];
     DWORD got = 0;
     BOOL ok = TRUE;
     while ((ok = ReadFile(h, chunk, sizeof(chunk), &got, nullptr)) && got > 0)
-        text.append(chunk, got);
+        bytes.append(chunk, got);
     CloseHandle(h);
-    if (!ok)
-        return FALSE;
+    return ok;
+}
+
+void ForEachTextLine(const std::string& text, BOOL (*onLine)(const char* line, void* context), void* context)
+{
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
@@ -119,7 +122,6 @@ BOOL ForEachFileLine(const char* path, BOOL (*onLine)(const char* line, void* co
             break;
         start = stop + 1;
     }
-    return TRUE;
 }
 
 }  // namespace zvc

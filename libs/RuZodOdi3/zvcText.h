@@ -2,6 +2,7 @@
 // terminating zero and never stores more than the buffer holds.
 #pragma once
 #include <windows.h>
+#include <string>
 
 namespace zvc {
 
@@ -25,8 +26,9 @@ BOOL AtEnd(const char* p);
 // The shortest "%.*G" text (6, then 15, then 17 digits) that reads back as value.
 void FormatDouble(double value, char* out, int size);
 
-// Whole lines of a text file (CR LF or LF), read through the Win32 file API. FALSE when the file
-// cannot be opened or read; onLine returns FALSE to stop.
-BOOL ForEachFileLine(const char* path, BOOL (*onLine)(const char* line, void* context), void* context);
+// A whole file's bytes, read through the Win32 file API. FALSE when it cannot be opened or read.
+BOOL ReadWholeFile(const char* path, std::string& bytes);
+// Whole lines of a text (CR LF or LF); onLine returns FALSE to stop.
+void ForEachTextLine(const std::string& text, BOOL (*onLine)(const char* line, void* context), void* context);
 
 }  // namespace zvc

@@ -3,6 +3,7 @@
 
 #include "libs/zvlibw/zvlibw.h"
 
+#include <afxfiledlg.h>
 #include <afxprompt.h>
 #include <afxres.h>
 #include <cstdio>
@@ -49,9 +50,10 @@ UINT_PTR CALLBACK LoaderOpenHook(HWND hook, UINT message, WPARAM, LPARAM lParam)
     if (message == WM_INITDIALOG) {
         const OPENFILENAMEA* ofn = (const OPENFILENAMEA*)lParam;
         SetWindowLongPtrA(hook, DWLP_USER, ofn->lCustData);
-        PositionChildWindow(GetParent(hook), ofn->hwndOwner, 1, 2, 1, 2);
         return 0;
     }
+    if (message == WM_NOTIFY && ((const NMHDR*)lParam)->code == CDN_INITDONE)
+        AfxPresentFileDialog(GetParent(hook));
     if (message == WM_NOTIFY && ((const NMHDR*)lParam)->code == CDN_HELP) {
         HZVILOAD loader = (HZVILOAD)GetWindowLongPtrA(hook, DWLP_USER);
         if (loader != NULL)
@@ -127,6 +129,7 @@ int RunOpenDialog(HZVILOAD loader, UINT sectionId, const char* title, LPOFNHOOKP
     });
     if (result != IDOK)
         return code != 0 ? ReportDialogError(loader, code) : ZVI_DLG_CANCELLED;
+    AfxKeepChosenFolder(ofn);
     if (!multiple) {
         // One name: its NUL and a second one.
         size_t n = strnlen(buffer, size);

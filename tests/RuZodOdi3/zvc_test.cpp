@@ -88,11 +88,12 @@ struct PaletteFolder {
         RemoveDirectoryA(path);
     }
     std::string File(const char* name) const { return std::string(path) + name; }
-    void Write(const char* name, const char* text) const
+    void Write(const char* name, const char* text) const { WriteBytes(name, text); }
+    void WriteBytes(const char* name, const std::string& bytes) const
     {
         HANDLE h = CreateFileA(File(name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
         DWORD put;
-        WriteFile(h, text, (DWORD)strlen(text), &put, NULL);
+        WriteFile(h, bytes.data(), (DWORD)bytes.size(), &put, NULL);
         CloseHandle(h);
     }
 };
@@ -111,22 +112,44 @@ TEST_CASE("Palette files named by Attrib.ini", "[zvc]")
         CHECK(item == MakeLineItem("Long", {300, 100}));
         ExitZvComLib();
     }
+    // A damaged palette is named with its fault; its table starts with the built-in entries, the
+    // others with their files'.
+    const char* good[] = {"9 9 9 Own\n", "\"Own\" 8800220088002200\n", "\"Own\" 65535 300 100\n"};
     struct Case {
         const char* what;
-        const char* colors;
-        const char* patterns;
-        const char* lines;
+        int file;   // 0 colours, 1 patterns, 2 lines
+        std::string text;
+        const char* fault;
     };
-    Case cases[] = {{"colour out of range", "256 0 0 Red\n", "", ""},
-                    {"colour without a name", "1 2 3\n", "", ""},
-                    {"short pattern", "", "\"P\" 88002200\n", ""},
-                    {"eleven dashes", "", "", "\"L\" 65535 1 1 1 1 1 1 1 1 1 1 1\n"},
-                    {"dash of zero", "", "", "\"L\" 65535 0\n"}};
+    const Case cases[] = {{"colour out of range", 0, "256 0 0 Red\n", "line 1 is not an entry"},
+                          {"colour without a name", 0, "; c\n1 2 3\n", "line 2 is not an entry"},
+                          {"cut short", 0, "10 20 30 Slate\n40 5", "line 2 is not an entry"},
+                          {"other bytes", 0, std::string("\x89PNG\0\0\x1a", 7), "not text"},
+                          {"nothing but comments", 0, "; colours\n", "no entries"},
+                          {"short pattern", 1, "\"P\" 88002200\n", "line 1 is not an entry"},
+                          {"empty patterns", 1, "", "no entries"},
+                          {"eleven dashes", 2, "\"L\" 65535 1 1 1 1 1 1 1 1 1 1 1\n", "line 1 is not an entry"},
+                          {"dash of zero", 2, "\"L\" 65535 0\n", "line 1 is not an entry"}};
     for (const Case& c : cases) {
         INFO(c.what);
-        PaletteFolder bad(c.colors, c.patterns, c.lines);
-        CHECK_FALSE(InitZvComLib(nullptr, bad.File("Attrib.ini").c_str(), nullptr, nullptr));
-        CHECK(GetGlobalColorTable().GetCount() == 0);
+        std::string texts[3] = {good[0], good[1], good[2]};
+        texts[c.file] = c.text;
+        const char* names[] = {"c.pal", "p.pal", "l.pal"};
+        PaletteFolder bad(texts[0].c_str(), texts[1].c_str(), texts[2].c_str());
+        bad.WriteBytes(names[c.file], c.text);
+        REQUIRE(InitZvComLib(nullptr, bad.File("Attrib.ini").c_str(), nullptr, nullptr));
+        REQUIRE(GetPaletteFaults().size() == 1);
+        CHECK(GetPaletteFaults()[0].path == bad.File(names[c.file]));
+        CHECK(GetPaletteFaults()[0].fault.find(c.fault) != std::string::npos);
+        CHECK((GetGlobalColorTable().LookupName("Own") == RGB(9, 9, 9)) == (c.file != 0));
+        CHECK((GetGlobalColorTable().LookupName("Light Gray") == RGB(192, 192, 192)) == (c.file == 0));
+        char name[64] = "";
+        REQUIRE(GetFillPatternPalette().GetName(0, name, sizeof name));
+        CHECK(std::string(name) == (c.file == 1 ? "Dots" : "Own"));
+        REQUIRE(GetLineStylePalette().GetName(0, name, sizeof name));
+        CHECK(std::string(name) == (c.file == 2 ? "Long Dash" : "Own"));
+        ExitZvComLib();
+        CHECK(GetPaletteFaults().empty());
     }
 }
 

@@ -191,11 +191,17 @@ TEST_CASE("The PID edit box follows a single selected boundary object", "[pidedi
     box.GetWindowText(shown);
     CHECK(shown == "K-12");
 
-    // No layer: the box is left alone.
-    box.SetWindowText("kept");
+    // No layer, and a hidden box, are emptied: a box shown again has no PID of a map gone.
+    box.SetWindowText("stale");
     UpdatePidEdit(NULL);
     box.GetWindowText(shown);
-    CHECK(shown == "kept");
+    CHECK(shown.IsEmpty());
+    a->Select(FALSE, TRUE, FALSE, FALSE);
+    layer->m_pObjects->RefreshSelectionStats();
+    s.frame->GetPidToolBar().ShowWindow(SW_HIDE);
+    UpdatePidEdit(layer);
+    box.GetWindowText(shown);
+    CHECK(shown == "K-12");
 }
 
 TEST_CASE("The records dialog is closed and refreshed only while it is open", "[records]")

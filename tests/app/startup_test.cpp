@@ -3,6 +3,11 @@
 #include "AppTestSupport.h"
 #include "app/MainFrm.h"
 #include "libs/dozizur2/ImaFnTab.h"
+#include "libs/RuZodOdi3/ColorTable.h"
+#include "libs/RuZodOdi3/FillPatternTable.h"
+#include "libs/RuZodOdi3/LineStyleTable.h"
+#include "libs/RuZodOdi3/ZvComLib.h"
+#include "resources/resource.h"
 #include "view/handle.h"
 
 #include <string>
@@ -37,6 +42,18 @@ struct ProgramFiles {
         }
     }
 };
+
+void ShutDown(CMapApp& app, CMainFrame* frame, const char* cwd)
+{
+    app.m_pMainWnd = NULL;
+    frame->DestroyWindow();
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    app.m_lpCmdLine = NULL;
+    app.SetRegistryKey("OrrelinShellTests");
+    SetCurrentDirectoryA(cwd);
+}
 
 } // namespace
 
@@ -81,12 +98,47 @@ TEST_CASE("An embedded start-up runs every step without a window or document and
     CHECK(app.GetProfileInt("4\\Settings", "Backup", 0) == 1);
     CAppSettings::SetBackup(FALSE);
 
-    app.m_pMainWnd = NULL;
-    frame->DestroyWindow();
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    ShutDown(app, frame, cwd);
+}
+
+TEST_CASE("A damaged palette file is named at start-up, which goes on with the built-in table")
+{
+    CMapApp& app = TestApp();
+    ProgramFiles files;
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(sizeof cwd, cwd);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* fault;
+    };
+    const Case cases[] = {{"zvcolor.pal", "0 0 0 Black\r\n255 25", "line 2 is not an entry"},
+                          {"zvpat.pal", std::string("\xff\xd8\0\0JFIF", 8), "bytes that are not text"},
+                          {"zvline.pal", "", "holds no entries"}};
+    for (const Case& c : cases) {
+        INFO(c.file);
+        const std::string path = files.folder + c.file;
+        const std::string shipped = std::string("Z:") + ORRELIN_FILES_DIR + "/" + c.file;
+        HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        DWORD put;
+        WriteFile(h, c.bytes.data(), (DWORD)c.bytes.size(), &put, NULL);
+        CloseHandle(h);
+        app.m_lpCmdLine = (LPSTR) "/Embedding";
+        CPromptScript script;
+        char text[512] = "";
+        script.AnswerDialog(IDD_ERRORBOX, [&](HWND box) { GetDlgItemTextA(box, IDC_ERRORBOX_TEXT, text, sizeof text); });
+        REQUIRE(app.InitInstance());
+        CHECK(script.GetShown().size() == 1);
+        const std::string shown = text;
+        CHECK(shown.find(c.file) != std::string::npos);
+        CHECK(shown.find(c.fault) != std::string::npos);
+        CHECK(zvc::GetGlobalColorTable().LookupName("Light Gray") == RGB(192, 192, 192));
+        CHECK(zvc::GetFillPatternPalette().GetCount(0) == 8);
+        CHECK(zvc::GetLineStylePalette().GetCount() == 4);
+        CMainFrame* frame = app.GetMainFrame();
+        REQUIRE(frame != NULL);
+        app.ExitInstance();
+        ShutDown(app, frame, cwd);
+        REQUIRE(CopyFileA(shipped.c_str(), path.c_str(), FALSE));
     }
-    app.m_lpCmdLine = NULL;
-    app.SetRegistryKey("OrrelinShellTests");
-    SetCurrentDirectoryA(cwd);
 }
