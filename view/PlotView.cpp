@@ -1,5 +1,6 @@
 #include "PlotView.h"
 #include "core/services/AppSettings.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/ProgressReport.h"
 #include "document/CurrentDoc.h"
 #include "CurrentDocGuard.h"
@@ -316,6 +317,9 @@ void CPlotView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDea
             shell.showExtent(NULL);
         if (shell.showLayerName)
             shell.showLayerName();
+        // The PID box shows this map's selection, not what the map active before left in it.
+        if (GetDocumentEvents().updatePidEdit)
+            GetDocumentEvents().updatePidEdit(GetDocument()->m_layers.m_pCurrent);
     } else if (!bActivate && active == this) {
         ShowHandles(FALSE);
         if (shell.setActiveMapView)

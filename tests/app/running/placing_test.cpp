@@ -1,0 +1,270 @@
+// What a user meets placing a scale bar and a legend, and the right toolbar and the PID box as
+// map and worksheet windows come and go.
+#include "RunningProgram.h"
+
+#include "core/objects/DocumentEvents.h"
+#include "document/Scalebar.h"
+#include "document/Tool.h"
+#include "thematic/HatchMapDlg.h"
+#include "thematic/LegendDlg.h"
+#include <afxmdi.h>
+#include <commctrl.h>
+
+using namespace running;
+
+namespace {
+
+// What the placement loop showed and where the user's input went.
+struct Placing {
+    std::string prompt;            // pane 0 while placing
+    std::vector<std::string> at;   // pane 1 after each mouse move
+    bool captured = false;
+    bool moved = false;
+    std::vector<MSG> input;        // posted to the capturing window, in order
+};
+Placing* g_placing = nullptr;
+
+// Runs inside the loop (its timers are dispatched): notes the prompt, then gives the input one
+// message a tick (a press with its release), each move's position read back at the next tick.
+void CALLBACK FeedPlacement(HWND, UINT, UINT_PTR id, DWORD)
+{
+    Placing& p = *g_placing;
+    HWND tracker = GetCapture();
+    if (!tracker)
+        return;
+    if (!p.captured) {
+        p.captured = true;
+        p.prompt = Pane(0);
+    } else if (p.moved) {
+        p.at.push_back(Pane(1));
+    }
+    if (p.input.empty()) {
+        KillTimer(NULL, id);
+        return;
+    }
+    const MSG m = p.input.front();
+    p.input.erase(p.input.begin());
+    PostMessageA(tracker, m.message, m.wParam, m.lParam);
+    p.moved = m.message == WM_MOUSEMOVE;
+    if (m.message == WM_LBUTTONDOWN && !p.input.empty()) {
+        PostMessageA(tracker, p.input.front().message, 0, p.input.front().lParam);
+        p.input.erase(p.input.begin());
+    }
+}
+
+// The combo box item ending in the text chosen as the user does.
+void Choose(HWND dialog, int id, const std::string& ending)
+{
+    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        char text[128] = "";
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
+        const std::string item = text;
+        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
+            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+            return;
+        }
+    }
+    FAIL("no item " << ending);
+}
+
+MSG Mouse(UINT message, POINT client)
+{
+    MSG m = {};
+    m.message = message;
+    m.lParam = MAKELPARAM(client.x, client.y);
+    return m;
+}
+
+MSG Key(UINT key)
+{
+    MSG m = {};
+    m.message = WM_KEYDOWN;
+    m.wParam = key;
+    return m;
+}
+
+RECT Page(CPlotDoc* doc)
+{
+    const RECT& r = doc->m_rcPage;
+    return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+            std::max(r.top, r.bottom)};
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
+}
+
+DL_Scale* LastScaleBar(PlotLayer* layer)
+{
+    DL_Scale* bar = NULL;
+    for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
+        DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
+        if (o->GetTypeCode() == DO_SCALEBAR)
+            bar = static_cast<DL_Scale*>(o);
+    }
+    return bar;
+}
+
+BOOL CALLBACK CollectToolbar(HWND w, LPARAM bars)
+{
+    char name[64] = "";
+    GetClassNameA(w, name, sizeof name);
+    if (lstrcmpiA(name, TOOLBARCLASSNAMEA) == 0)
+        ((std::vector<HWND>*)bars)->push_back(w);
+    return TRUE;
+}
+
+// Whether the toolbar button of the command is enabled in the frame's toolbar that has it.
+bool ToolButtonEnabled(UINT id)
+{
+    std::vector<HWND> bars;
+    EnumChildWindows(Frame().m_hWnd, CollectToolbar, (LPARAM)&bars);
+    for (HWND bar : bars)
+        if (SendMessageA(bar, TB_COMMANDTOINDEX, id, 0) >= 0)
+            return SendMessageA(bar, TB_ISBUTTONENABLED, id, 0) != 0;
+    FAIL("no toolbar has " << id);
+    return false;
+}
+
+// The frame's idle update of its bars, as the program's loop does it.
+void IdleUpdate()
+{
+    PumpWaiting();
+    for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
+    }
+}
+
+} // namespace
+
+TEST_CASE("Map > Scale Bar shows the bar's outline at the cursor at once and keeps a click off the page on it",
+          "[placing]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("placed", 3, 2, 8));
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    CPlotView* view = ViewOf(doc);
+    RECT client;
+    view->GetClientRect(&client);
+    // Two moves, then a click at the view's bottom-right corner, beyond the page at this zoom.
+    const POINT a = {client.right / 3, client.bottom / 3}, b = {client.right / 2, client.bottom / 2};
+    const POINT corner = {client.right - 3, client.bottom - 3};
+    POINT cornerPage = corner;
+    view->ClientDPtoLP(&cornerPage, 1);
+    REQUIRE_FALSE(PtInRect(&doc->m_rcPage, cornerPage));
+
+    Placing placing;
+    placing.input = {Mouse(WM_MOUSEMOVE, a), Mouse(WM_MOUSEMOVE, b), Mouse(WM_LBUTTONDOWN, corner),
+                     Mouse(WM_LBUTTONUP, corner)};
+    g_placing = &placing;
+    CPromptScript script;
+    script.AnswerDialog(560, nullptr, IDOK);
+    const UINT_PTR timer = SetTimer(NULL, 0, 50, FeedPlacement);
+    Command(1093);
+    KillTimer(NULL, timer);
+    g_placing = nullptr;
+    CheckClean(script, "scale bar");
+
+    CHECK(placing.prompt.find("Click or press Enter") == 0);
+    CHECK(placing.prompt.find("Esc") != std::string::npos);
+    // The coordinates pane follows the mouse before any click.
+    REQUIRE(placing.at.size() >= 2);
+    CHECK_FALSE(placing.at[0].empty());
+    CHECK(placing.at[0] != placing.at[1]);
+    CHECK(Pane(0).find("Click") == std::string::npos);
+    DL_Scale* bar = LastScaleBar(layer);
+    REQUIRE(bar != NULL);
+    CAPTURE(bar->m_rect.left, bar->m_rect.top, bar->m_rect.right, bar->m_rect.bottom);
+    CHECK(Inside(bar->m_rect, Page(doc)));
+    // Moved no further than onto the page: its corner stands at the page's.
+    CHECK(std::max(bar->m_rect.right, bar->m_rect.left) == Page(doc).right);
+}
+
+TEST_CASE("Map > Legend placed by Enter off the page, or left to its default place, stands on the page",
+          "[placing]")
+{
+    const std::string shp = WriteSquares("legend", 3, 2, 8);
+    for (const bool enter : {true, false}) {
+        CAPTURE(enter);
+        CPlotDoc* doc = NewMap();
+        ImportShapefile(shp);
+        LoadData(shp);
+        PlotLayer* layer = doc->m_layers.m_pCurrent;
+        {
+            CPromptScript script;
+            script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+                Choose(d, IDC_HATCH_VARIABLE, ": LON");
+                Choose(d, IDC_HATCH_PID, ": PID");
+            });
+            Command(1081);
+            CheckClean(script, "hatch map");
+        }
+        REQUIRE(layer->m_wMapType == MAP_HATCH);
+        // The cursor at the view's bottom-right corner, beyond the page at this zoom.
+        CPlotView* view = ViewOf(doc);
+        RECT client;
+        view->GetClientRect(&client);
+        POINT corner = {client.right - 3, client.bottom - 3};
+        ClientToScreen(view->m_hWnd, &corner);
+        SetCursorPos(corner.x, corner.y);
+
+        Placing placing;
+        placing.input = {Key(enter ? VK_RETURN : VK_ESCAPE)};
+        g_placing = &placing;
+        CPromptScript script;
+        script.AnswerDialog(IDD_LEGEND, nullptr, IDOK);
+        const UINT_PTR timer = SetTimer(NULL, 0, 50, FeedPlacement);
+        Command(1092);
+        KillTimer(NULL, timer);
+        g_placing = nullptr;
+        CheckClean(script, "legend");
+        CHECK(placing.prompt.find("Click or press Enter where the legend goes") == 0);
+        REQUIRE(layer->m_pLegend != NULL);
+        const RECT& legend = layer->m_pLegend->m_rect;
+        CAPTURE(legend.left, legend.top, legend.right, legend.bottom);
+        CHECK(Inside(legend, Page(doc)));
+        if (enter)   // moved no further than onto the page
+            CHECK(legend.right == Page(doc).right);
+    }
+}
+
+TEST_CASE("The Select button stays enabled in a map after a worksheet window was shown", "[placing][toolbar]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("select", 2, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    IdleUpdate();
+    REQUIRE(ToolButtonEnabled(ID_TOOL_SELECT));
+    OpenLayerWorksheet();
+    IdleUpdate();
+    CHECK_FALSE(ToolButtonEnabled(ID_TOOL_SELECT));   // the worksheet has no Select tool
+    Frame().MDIActivate(ViewOf(doc)->GetParentFrame());
+    REQUIRE(WaitFor([&] { return TheProgram().app->GetActiveView() == ViewOf(doc); }));
+    IdleUpdate();
+    CHECK(ToolButtonEnabled(ID_TOOL_SELECT));
+}
+
+TEST_CASE("The PID box shows nothing of a map closed before", "[placing][pidbox]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("pidbox", 2, 1, 4));
+    DisplayList* list = doc->m_layers.m_pCurrent->GetObjectList();
+    POSITION pos = list->GetHeadPosition();
+    DisplayObject* first = list->GetNextObject(pos);
+    first->Select(FALSE, TRUE, FALSE, FALSE);
+    list->RefreshSelectionStats();
+    GetDocumentEvents().updatePidEdit(doc->m_layers.m_pCurrent);
+    CEdit& box = Frame().GetPidToolBar().m_editBox;
+    CString shown;
+    box.GetWindowText(shown);
+    REQUIRE(shown == "P0");
+
+    NewMap();   // the map closed, a new one open
+    IdleUpdate();
+    box.GetWindowText(shown);
+    CHECK(shown.IsEmpty());
+}
