@@ -8,8 +8,13 @@
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 
-void AfxPresentFileDialog(HWND dialog)
+namespace {
+
+// Run by a timer once the dialog's own set-up (which may still resize it and move the focus)
+// has ended.
+VOID CALLBACK PresentNow(HWND dialog, UINT, UINT_PTR id, DWORD)
 {
+    ::KillTimer(dialog, id);
     HWND owner = ::GetWindow(dialog, GW_OWNER);
     if (owner == NULL && AfxGetMainWnd() != NULL)
         owner = AfxGetMainWnd()->GetSafeHwnd();
@@ -22,14 +27,20 @@ void AfxPresentFileDialog(HWND dialog)
         y = std::max(work.top, std::min(y, work.bottom - h));
         ::SetWindowPos(dialog, NULL, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The name box is an edit of its own or the edit of a combo box, by dialog version.
+    // The name box is an edit of its own or a combo box, by dialog version; the dialog manager
+    // selects the text of the control it gives the focus.
     HWND name = ::GetDlgItem(dialog, edt1);
-    if (name == NULL && (name = ::GetDlgItem(dialog, cmb13)) != NULL)
-        name = ::FindWindowExA(name, NULL, "Edit", NULL);
-    if (name != NULL) {
-        ::SetFocus(name);
-        ::SendMessageA(name, EM_SETSEL, 0, -1);
-    }
+    if (name == NULL)
+        name = ::GetDlgItem(dialog, cmb13);
+    if (name != NULL)
+        ::SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)name, TRUE);
+}
+
+} // namespace
+
+void AfxPresentFileDialog(HWND dialog)
+{
+    ::SetTimer(dialog, (UINT_PTR)&PresentNow, USER_TIMER_MINIMUM, PresentNow);
 }
 
 void AfxKeepChosenFolder(const OPENFILENAMEA& ofn)

@@ -5,9 +5,10 @@
 #include <commdlg.h>
 #include <vector>
 
-// Once a file dialog (the system dialog, not its hook child) has its final size: it stands
-// centred over its owner (the main window when it has none), kept on the work area, and its name
-// box has the focus with the proposed name selected, so that typing replaces it.
+// Called when a file dialog (the system dialog, not its hook child) reports its set-up done: as
+// soon as that has settled, it stands centred over its owner (the main window when it has none),
+// kept on the work area, and its name box has the focus with the proposed name selected, so that
+// typing replaces it.
 void AfxPresentFileDialog(HWND dialog);
 // After OK: the folder of the first file chosen becomes the current directory, where the next
 // file dialog starts (a typed path does not always move it).

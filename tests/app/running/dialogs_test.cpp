@@ -1,0 +1,136 @@
+// The file and print dialogs of the running program as a user meets them: where they stand,
+// where they start and what typing in their name box does; and what Export says once done.
+#include "RunningProgram.h"
+
+#include "view/OrrelinPrintDialog.h"
+
+using namespace running;
+
+namespace {
+
+// How far the window's centre lies from the main window's, in pixels on either axis.
+LONG OffCentre(HWND window)
+{
+    RECT w, f;
+    GetWindowRect(window, &w);
+    GetWindowRect(Frame().m_hWnd, &f);
+    return std::max(std::abs((w.left + w.right) / 2 - (f.left + f.right) / 2),
+                    std::abs((w.top + w.bottom) / 2 - (f.top + f.bottom) / 2));
+}
+
+// What a file dialog showed when it opened, and what a key typed into it made of its name.
+struct Opened {
+    LONG offCentre = -1;
+    std::string name, typed, folder;
+    bool focused = false;
+};
+
+Opened LookAt(HWND dialog)
+{
+    wait::PumpFor(100);   // the dialog settled, as a user sees it
+    Opened o;
+    o.offCentre = OffCentre(dialog);
+    HWND edit = GetFocus();
+    char text[MAX_PATH] = "";
+    GetWindowTextA(edit, text, sizeof text);
+    o.name = text;
+    HWND field = GetDlgItem(dialog, edt1) ? GetDlgItem(dialog, edt1) : GetDlgItem(dialog, cmb13);
+    o.focused = edit == field || IsChild(field, edit);
+    SendMessageA(edit, WM_CHAR, 'Q', 1);
+    GetWindowTextA(edit, text, sizeof text);
+    o.typed = text;
+    SendMessageA(dialog, CDM_GETFOLDERPATH, sizeof text, (LPARAM)text);
+    o.folder = text;
+    return o;
+}
+
+std::string Folder(const std::string& path)
+{
+    return path.substr(0, path.find_last_of("\\/"));
+}
+
+bool SameFolder(std::string a, std::string b)
+{
+    while (!a.empty() && a.back() == '\\')
+        a.pop_back();
+    while (!b.empty() && b.back() == '\\')
+        b.pop_back();
+    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+}
+
+} // namespace
+
+TEST_CASE("Save As and Export open over the main window in the last folder used, their name selected",
+          "[dialogs]")
+{
+    NewMap();
+    const std::string folder = TempFolder() + "dialogs\\";
+    CreateDirectoryA(folder.c_str(), NULL);
+    const std::string shp = WriteSquares("dialogs\\squares", 2, 1, 4);
+    ImportShapefile(shp);   // the last file chosen lies in that folder
+
+    for (UINT command : {(UINT)ID_FILE_SAVE_AS, 1001u}) {
+        CAPTURE(command);
+        Opened opened;
+        CPromptScript script;
+        script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) { opened = LookAt(d); }, IDCANCEL);
+        Command(command);
+        CheckClean(script, "file dialog");
+        CHECK(opened.offCentre <= 2);
+        CHECK(opened.focused);
+        CHECK_FALSE(opened.name.empty());
+        CHECK(opened.typed == "Q");   // the proposed name was selected: typing replaced it
+        CHECK(SameFolder(opened.folder, Folder(shp)));
+    }
+    // The other folder chosen in Save As is where the next dialog starts.
+    const std::string other = TempFolder() + "dialogs_other\\";
+    CreateDirectoryA(other.c_str(), NULL);
+    DeleteFileA((other + "saved.zvm").c_str());
+    {
+        CPromptScript script;
+        script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) {
+            SetDlgItemTextA(d, cmb13, (other + "saved.zvm").c_str());
+            SetDlgItemTextA(d, edt1, (other + "saved.zvm").c_str());
+        });
+        Command(ID_FILE_SAVE_AS);
+        CheckClean(script, "save as");
+    }
+    REQUIRE(GetFileAttributesA((other + "saved.zvm").c_str()) != INVALID_FILE_ATTRIBUTES);
+    Opened opened;
+    CPromptScript script;
+    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) { opened = LookAt(d); }, IDCANCEL);
+    Command(ID_FILE_OPEN);
+    CheckClean(script, "file open");
+    CHECK(opened.offCentre <= 2);
+    CHECK(SameFolder(opened.folder, other));
+}
+
+TEST_CASE("Export says in the status bar what it wrote", "[dialogs][export]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("exporting", 3, 1, 4));
+    const std::string target = TempFolder() + "exported_squares.shp";
+    DeleteFileA(target.c_str());
+    CPromptScript script;
+    script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) {
+        SetDlgItemTextA(d, cmb13, target.c_str());
+        SetDlgItemTextA(d, edt1, target.c_str());
+    });
+    Command(1001);
+    CheckClean(script, "export");
+    REQUIRE(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES);
+    CHECK(Pane(0) == "Exported 3 objects to " + target);
+}
+
+TEST_CASE("The Print dialog opens over the main window", "[dialogs][print]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("printing", 2, 1, 4));
+    LONG off = -1;
+    CPromptScript script;
+    script.AnswerDialog(IDD_ORRELIN_PRINT, [&](HWND d) { off = OffCentre(d); }, IDCANCEL);
+    Command(ID_FILE_PRINT);
+    CheckClean(script, "print dialog");
+    CHECK(off >= 0);
+    CHECK(off <= 2);
+}
