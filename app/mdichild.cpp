@@ -124,6 +124,16 @@ void QNMDIChildWnd::OnClose()
     CMDIChildWnd::OnClose();
 }
 
+namespace {
+
+VOID CALLBACK RedrawClosedArea(HWND client, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(client, id);
+    ::RedrawWindow(client, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+} // namespace
+
 void QNMDIChildWnd::OnDestroy()
 {
     // What the window covered is drawn again, the windows over it too: its drawing can have
@@ -133,6 +143,9 @@ void QNMDIChildWnd::OnDestroy()
         GetWindowRect(&covered);
         client->ScreenToClient(&covered);
         client->RedrawWindow(&covered, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        // And once the close has ended: a maximized window is laid out again at its restored
+        // size on its way out, and what that drew can stand over the window shown after it.
+        ::SetTimer(client->m_hWnd, (UINT_PTR)&RedrawClosedArea, USER_TIMER_MINIMUM, RedrawClosedArea);
     }
     CMDIChildWnd::OnDestroy();
 }

@@ -85,6 +85,48 @@ TEST_CASE("A closed map has the worksheet window over it drawn again", "[windows
     PumpWaiting();
 }
 
+TEST_CASE("A maximized map closed over a worksheet window leaves the worksheet drawn whole", "[windows][close]")
+{
+    NewMap();
+    const std::string shp = WriteSquares("under", 3, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    OpenLayerWorksheet();
+    CMDIChildWnd* sheet = Frame().MDIGetActive();
+    Frame().MDIMaximize(sheet);
+    PumpAndIdle();
+    // Another map over it, maximized as new windows open there, then File > Close.
+    CPlotDoc* other = static_cast<CPlotDoc*>(TheProgram().app->GetMapTemplate()->OpenDocumentFile(NULL));
+    REQUIRE(other != nullptr);
+    CFrameWnd* otherFrame = ViewOf(other)->GetParentFrame();
+    REQUIRE(WaitFor([&] { return Frame().MDIGetActive() == otherFrame; }));
+    DrawnView(ViewOf(other));
+    Command(ID_FILE_CLOSE);
+    REQUIRE(WaitFor([&] { return Frame().MDIGetActive() == sheet; }));
+
+    // What the screen shows once every paint has ended, then after the worksheet drew itself anew.
+    RECT client;
+    sheet->GetClientRect(&client);
+    auto settled = [&] {
+        std::vector<DWORD> last;
+        wait::Until([&] {
+            std::vector<DWORD> now = screen::ClientPixels(sheet->m_hWnd, client);
+            const bool same = now == last;
+            last.swap(now);
+            return same;
+        }, wait::kCapMs, PumpAndIdle);
+        return last;
+    };
+    const std::vector<DWORD> shown = settled();
+    sheet->RedrawWindow(NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    const std::vector<DWORD> redrawn = settled();
+    REQUIRE(shown.size() == redrawn.size());
+    size_t stale = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        stale += shown[i] != redrawn[i];
+    CHECK(stale == 0);
+}
+
 TEST_CASE("Cancel after a Thin Boundary preview shows the map as it was", "[windows][thin]")
 {
     CPlotDoc* doc = NewMap();
