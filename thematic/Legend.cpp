@@ -332,9 +332,14 @@ void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize
     const LONG cx = MidpointInt(old->m_rect.left, old->m_rect.right);
     const LONG cy = MidpointInt(old->m_rect.top, old->m_rect.bottom);
     *out = {cx - pw / 2, cy - ph / 2, cx - pw / 2 + pw, cy - ph / 2 + ph};
-    // A legend that grew with its entries stays on the page.
-    if (doc)
-        KeepInside(out, Normalized(doc->m_rcPage));
+    // A legend on the page that grew with its entries stays on it; one the user put beyond it
+    // stays where it was put.
+    if (doc) {
+        const RECT page = Normalized(doc->m_rcPage);
+        RECT within;
+        if (IntersectRect(&within, &old->m_rect, &page) && EqualRect(&within, &old->m_rect))
+            KeepInside(out, page);
+    }
 }
 
 DL_Legend* BuildLayerLegend(PlotLayer* layer, WORD flags, const CString& title, const CString& subtitle,

@@ -32,7 +32,7 @@ DL_Legend* BuildLayerLegend(PlotLayer* layer, WORD flags, const CString& title, 
                             const LabelFormat& format, DWORD samples, BOOL defaultSize);
 // Where a built legend goes: the user places a new one (the view's bottom-right corner when
 // that is cancelled); a rebuilt one keeps the old centre and, unless defaultSize or another kind,
-// its scale. Either is then kept on the page.
+// its scale. A new one, and a rebuilt one that stood on the page, are then kept on the page.
 void PlaceLegend(PlotLayer* layer, DL_Legend* built, RECT* out, BOOL defaultSize);
 // TRUE without a legend; FALSE when the legend's header flags promise a missing text.
 BOOL RebuildLayerLegend(PlotLayer* layer);

@@ -83,13 +83,8 @@ void CWksFileDialog::Prepare()
 // Once the dialog has its final size it is put over its owner, its name selected.
 UINT_PTR CALLBACK CWksFileDialog::HookProc(HWND hook, UINT message, WPARAM, LPARAM lp)
 {
-    if (message == WM_NOTIFY && ((const OFNOTIFYA*)lp)->hdr.code == CDN_INITDONE) {
-        const CWksFileDialog* dialog = (const CWksFileDialog*)((const OFNOTIFYA*)lp)->lpOFN->lCustData;
-        HWND frame = GetParent(hook);
-        HWND owner = dialog->m_owner ? dialog->m_owner : GetOwnerWindow();
-        AfxPresentFileDialog(frame);
-        PositionChildWindow(frame, owner == frame ? NULL : owner);
-    }
+    if (message == WM_NOTIFY && ((const OFNOTIFYA*)lp)->hdr.code == CDN_INITDONE)
+        AfxPresentFileDialog(GetParent(hook));
     return 0;
 }
 

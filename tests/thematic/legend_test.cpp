@@ -163,18 +163,49 @@ TEST_CASE("A cancelled placement puts the legend bottom-right, half an inch insi
     CHECK(legend->m_rect.bottom <= page.bottom - 500);
     CHECK(legend->m_rect.right >= page.right - 501);
     CHECK(legend->m_rect.bottom >= page.bottom - 501);
-    // Placed by the user: centred on the cursor.
-    SetCursorPos(200, 150);
-    PostMessageA(f.hwnd, WM_KEYDOWN, VK_RETURN, 0);
-    f.layer->m_pLegend = NULL;
-    DL_Legend* placed = f.Build(0, "Placed", "", FALSE);
-    REQUIRE(placed);
-    CHECK(placed != legend);
-    POINT cursor = {200, 150};
-    ScreenToClient(f.hwnd, &cursor);
-    f.view->ClientDPtoLP(&cursor, 1);
-    CHECK(std::abs(MidpointInt(placed->m_rect.left, placed->m_rect.right) - cursor.x) <= 12);
-    CHECK(std::abs(MidpointInt(placed->m_rect.top, placed->m_rect.bottom) - cursor.y) <= 12);
+    // Placed by the user: centred on the cursor, kept on the page when the cursor is beyond it.
+    struct Case {
+        const char* what;
+        LONG x, y;       // the cursor on the page
+        bool centred;    // else its right and bottom on the page's
+    };
+    const Case cases[] = {{"inside", page.right - 1500, page.bottom - 1500, true},
+                          {"beyond", page.right + 300, page.bottom + 300, false}};
+    for (const Case& c : cases) {
+        INFO(c.what);
+        POINT cursor = {c.x, c.y};
+        HDC dc = CZoomView::GetPreparedDC(f.hwnd);
+        LPtoDP(dc, &cursor, 1);
+        ReleaseDC(f.hwnd, dc);
+        ClientToScreen(f.hwnd, &cursor);
+        SetCursorPos(cursor.x, cursor.y);
+        PostMessageA(f.hwnd, WM_KEYDOWN, VK_RETURN, 0);
+        f.layer->m_pLegend = NULL;
+        DL_Legend* placed = f.Build(0, "Placed", "", FALSE);
+        REQUIRE(placed);
+        CHECK(placed != legend);
+        if (c.centred) {
+            CHECK(std::abs(MidpointInt(placed->m_rect.left, placed->m_rect.right) - c.x) <= 12);
+            CHECK(std::abs(MidpointInt(placed->m_rect.top, placed->m_rect.bottom) - c.y) <= 12);
+        } else {
+            CHECK(placed->m_rect.right == page.right);
+            CHECK(placed->m_rect.bottom == page.bottom);
+        }
+    }
+}
+
+TEST_CASE("A legend on the page that grows in a rebuild stays on the page", "[legend]")
+{
+    LegendFixture f;
+    DL_Legend* legend = f.Build(0, "Legend", "");
+    REQUIRE(legend);
+    const RECT page = f.doc->m_rcPage;
+    REQUIRE(legend->m_rect.right <= page.right);
+    StubLegend::width = 3000;   // its entries now far wider than the room right of its centre
+    REQUIRE(RebuildLayerLegend(f.layer));
+    CHECK(Width(legend->m_rect) > 3000);
+    CHECK(legend->m_rect.right == page.right);
+    CHECK(legend->m_rect.left >= page.left);
 }
 
 TEST_CASE("A rebuild keeps the object and the user's scale; another kind gets the natural size", "[legend]")

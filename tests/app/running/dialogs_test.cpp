@@ -44,6 +44,17 @@ Opened LookAt(HWND dialog)
     return o;
 }
 
+// The dialog of the command as it opened, then cancelled.
+Opened Shown(UINT command, UINT dialog)
+{
+    Opened opened;
+    CPromptScript script;
+    script.AnswerDialog(dialog, [&](HWND d) { opened = LookAt(d); }, IDCANCEL);
+    Command(command);
+    CheckClean(script, "file dialog");
+    return opened;
+}
+
 std::string Folder(const std::string& path)
 {
     return path.substr(0, path.find_last_of("\\/"));
@@ -71,11 +82,7 @@ TEST_CASE("Save As and Export open over the main window in the last folder used,
 
     for (UINT command : {(UINT)ID_FILE_SAVE_AS, 1001u}) {
         CAPTURE(command);
-        Opened opened;
-        CPromptScript script;
-        script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) { opened = LookAt(d); }, IDCANCEL);
-        Command(command);
-        CheckClean(script, "file dialog");
+        const Opened opened = Shown(command, AFX_IDD_FILESAVE);
         CHECK(opened.offCentre <= 2);
         CHECK(opened.focused);
         CHECK_FALSE(opened.name.empty());
@@ -96,11 +103,7 @@ TEST_CASE("Save As and Export open over the main window in the last folder used,
         CheckClean(script, "save as");
     }
     REQUIRE(GetFileAttributesA((other + "saved.zvm").c_str()) != INVALID_FILE_ATTRIBUTES);
-    Opened opened;
-    CPromptScript script;
-    script.AnswerDialog(AFX_IDD_FILEOPEN, [&](HWND d) { opened = LookAt(d); }, IDCANCEL);
-    Command(ID_FILE_OPEN);
-    CheckClean(script, "file open");
+    const Opened opened = Shown(ID_FILE_OPEN, AFX_IDD_FILEOPEN);
     CHECK(opened.offCentre <= 2);
     CHECK(SameFolder(opened.folder, other));
 }

@@ -109,6 +109,22 @@ DL_Scale* LastScaleBar(PlotLayer* layer)
     return bar;
 }
 
+// The command run with its dialog answered OK and the input given to the placement loop.
+Placing Place(UINT command, UINT dialog, std::vector<MSG> input)
+{
+    Placing placing;
+    placing.input = std::move(input);
+    g_placing = &placing;
+    CPromptScript script;
+    script.AnswerDialog(dialog, nullptr, IDOK);
+    const UINT_PTR timer = SetTimer(NULL, 0, 50, FeedPlacement);
+    Command(command);
+    KillTimer(NULL, timer);
+    g_placing = nullptr;
+    CheckClean(script, "placing");
+    return placing;
+}
+
 BOOL CALLBACK CollectToolbar(HWND w, LPARAM bars)
 {
     char name[64] = "";
@@ -156,17 +172,8 @@ TEST_CASE("Map > Scale Bar shows the bar's outline at the cursor at once and kee
     view->ClientDPtoLP(&cornerPage, 1);
     REQUIRE_FALSE(PtInRect(&doc->m_rcPage, cornerPage));
 
-    Placing placing;
-    placing.input = {Mouse(WM_MOUSEMOVE, a), Mouse(WM_MOUSEMOVE, b), Mouse(WM_LBUTTONDOWN, corner),
-                     Mouse(WM_LBUTTONUP, corner)};
-    g_placing = &placing;
-    CPromptScript script;
-    script.AnswerDialog(560, nullptr, IDOK);
-    const UINT_PTR timer = SetTimer(NULL, 0, 50, FeedPlacement);
-    Command(1093);
-    KillTimer(NULL, timer);
-    g_placing = nullptr;
-    CheckClean(script, "scale bar");
+    const Placing placing = Place(1093, 560, {Mouse(WM_MOUSEMOVE, a), Mouse(WM_MOUSEMOVE, b),
+                                             Mouse(WM_LBUTTONDOWN, corner), Mouse(WM_LBUTTONUP, corner)});
 
     CHECK(placing.prompt.find("Click or press Enter") == 0);
     CHECK(placing.prompt.find("Esc") != std::string::npos);
@@ -211,16 +218,7 @@ TEST_CASE("Map > Legend placed by Enter off the page, or left to its default pla
         ClientToScreen(view->m_hWnd, &corner);
         SetCursorPos(corner.x, corner.y);
 
-        Placing placing;
-        placing.input = {Key(enter ? VK_RETURN : VK_ESCAPE)};
-        g_placing = &placing;
-        CPromptScript script;
-        script.AnswerDialog(IDD_LEGEND, nullptr, IDOK);
-        const UINT_PTR timer = SetTimer(NULL, 0, 50, FeedPlacement);
-        Command(1092);
-        KillTimer(NULL, timer);
-        g_placing = nullptr;
-        CheckClean(script, "legend");
+        const Placing placing = Place(1092, IDD_LEGEND, {Key(enter ? VK_RETURN : VK_ESCAPE)});
         CHECK(placing.prompt.find("Click or press Enter where the legend goes") == 0);
         REQUIRE(layer->m_pLegend != NULL);
         const RECT& legend = layer->m_pLegend->m_rect;
