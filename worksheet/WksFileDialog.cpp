@@ -3,8 +3,6 @@
 #include "WksDialogs.h"
 #include "WksHelp.h"
 
-#include "libs/zvlibw/zvlibw.h"
-
 #include "afxfiledlg.h"
 #include "afxprompt.h"
 
