@@ -98,17 +98,6 @@ bool Inside(const RECT& inner, const RECT& outer)
            inner.bottom <= outer.bottom;
 }
 
-DL_Scale* LastScaleBar(PlotLayer* layer)
-{
-    DL_Scale* bar = NULL;
-    for (POSITION pos = layer->GetObjectList()->GetHeadPosition(); pos;) {
-        DisplayObject* o = layer->GetObjectList()->GetNextObject(pos);
-        if (o->GetTypeCode() == DO_SCALEBAR)
-            bar = static_cast<DL_Scale*>(o);
-    }
-    return bar;
-}
-
 // The command run with its dialog answered OK and the input given to the placement loop.
 Placing Place(UINT command, UINT dialog, std::vector<MSG> input)
 {
@@ -182,8 +171,10 @@ TEST_CASE("Map > Scale Bar shows the bar's outline at the cursor at once and kee
     CHECK_FALSE(placing.at[0].empty());
     CHECK(placing.at[0] != placing.at[1]);
     CHECK(Pane(0).find("Click") == std::string::npos);
-    DL_Scale* bar = LastScaleBar(layer);
-    REQUIRE(bar != NULL);
+    DisplayObject* added = layer->GetObjectList()->GetLastObject();
+    REQUIRE(added != NULL);
+    REQUIRE(added->GetTypeCode() == DO_SCALEBAR);
+    DL_Scale* bar = static_cast<DL_Scale*>(added);
     CAPTURE(bar->m_rect.left, bar->m_rect.top, bar->m_rect.right, bar->m_rect.bottom);
     CHECK(Inside(bar->m_rect, Page(doc)));
     // Moved no further than onto the page: its corner stands at the page's.
