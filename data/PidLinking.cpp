@@ -1,5 +1,6 @@
 // PID linking: row lookup, object values, column ranges and link checks.
 #include "PidLinking.h"
+#include "PidIndex.h"
 
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
@@ -68,8 +69,11 @@ int SearchBinary(CWksDoc* sheet, int column, const CString& key, int lo, int hi)
     return -1;
 }
 
+// The topmost matching row, through the column's index when there is one.
 int SearchLinear(CWksDoc* sheet, int column, const CString& key, int first, int last)
 {
+    if (const PidIndex* index = PidIndex::Of(sheet, column))
+        return index->TopmostRow(key, first, last);
     for (int row = first; row <= last; row++) {
         int order;
         if (CompareCell(sheet, row, column, key, &order) && order == 0)

@@ -6,6 +6,7 @@
 #include "DataFileOpen.h"
 #include "DatabaseTableServices.h"
 #include "DataFileRead.h"
+#include "PidIndex.h"
 #include "PidLinking.h"
 #include "QNWksView.h"
 
@@ -194,6 +195,7 @@ QNWksDoc::QNWksDoc() : m_nLinks(0) {}
 
 QNWksDoc::~QNWksDoc()
 {
+    PidIndex::Forget(this);
     TellObjectDataBarWorksheetChanged(this, TRUE);
     if (m_nLinks > 0)
         DetachFromLayers();

@@ -179,6 +179,11 @@ int CWksDoc::GetFormattedText(int row, int column, char* buffer, int size)
     return n > 0 ? n : 0;
 }
 
+uint64_t CWksDoc::GetColumnVersion(int column)
+{
+    return Engine()->columnVersion ? Engine()->columnVersion(m_sheet, column) : 0;
+}
+
 void CWksDoc::GetSheetFileName(char* buffer, int size)
 {
     if (size <= 0)

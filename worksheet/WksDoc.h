@@ -33,6 +33,9 @@ public:
     int GetColumnRowRange(int column, int* firstRow, int* lastRow);
     // The cell's text as the grid shows it; non-zero when the cell has content.
     int GetFormattedText(int row, int column, char* buffer, int size);
+    // Moves on whenever the column's cells or the formats they show in may have changed; 0 when
+    // the engine does not tell.
+    uint64_t GetColumnVersion(int column);
     // The sheet's file path as the engine keeps it.
     void GetSheetFileName(char* buffer, int size);
     void SetSheetFileName(LPCSTR path);

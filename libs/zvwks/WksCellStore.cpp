@@ -32,6 +32,26 @@ auto LowerRow(V& entries, int row)
 
 } // namespace
 
+uint64_t WksCellStore::NextStamp()
+{
+    // One clock for every store, so that no two stores hand out the same version.
+    static uint64_t clock = 0;
+    return ++clock;
+}
+
+void WksCellStore::Touch(int first, int last)
+{
+    last = std::min(last, (int)m_columns.size() - 1);
+    for (int c = std::max(first, 0); c <= last; c++)
+        m_columns[c].stamp = NextStamp();
+}
+
+uint64_t WksCellStore::ColumnVersion(int column) const
+{
+    const uint64_t own = column >= 0 && column < (int)m_columns.size() ? m_columns[column].stamp : 0;
+    return std::max(own, m_allStamp);
+}
+
 WksColumn& WksCellStore::ColumnAt(int column)
 {
     if (column >= (int)m_columns.size())
@@ -77,7 +97,9 @@ void WksCellStore::Set(int row, int column, const WksValue& value)
 {
     if (value.kind == WKS_EMPTY && column >= (int)m_columns.size())
         return;
-    auto& cells = ColumnAt(column).cells;
+    WksColumn& changed = ColumnAt(column);
+    changed.stamp = NextStamp();
+    auto& cells = changed.cells;
     auto it = LowerRow(cells, row);
     bool present = it != cells.end() && it->row == row;
     if (value.kind == WKS_EMPTY) {
@@ -105,7 +127,9 @@ void WksCellStore::Set(int row, int column, const WksValue& value)
 
 void WksCellStore::Append(int row, int column, double number)
 {
-    auto& cells = ColumnAt(column).cells;
+    WksColumn& changed = ColumnAt(column);
+    changed.stamp = NextStamp();
+    auto& cells = changed.cells;
     if (!cells.empty() && cells.back().row >= row) {
         Set(row, column, WksValue::Number(number));
         return;
@@ -121,7 +145,9 @@ void WksCellStore::Append(int row, int column, std::string text)
 {
     if (text.empty())
         return;
-    auto& cells = ColumnAt(column).cells;
+    WksColumn& changed = ColumnAt(column);
+    changed.stamp = NextStamp();
+    auto& cells = changed.cells;
     if (!cells.empty() && cells.back().row >= row) {
         Set(row, column, WksValue::Text(std::move(text)));
         return;
@@ -146,7 +172,9 @@ void WksCellStore::SetOwnFormat(int row, int column, const WksCellFormat* format
 {
     if (!format && column >= (int)m_columns.size())
         return;
-    auto& formats = ColumnAt(column).formats;
+    WksColumn& changed = ColumnAt(column);
+    changed.stamp = NextStamp();
+    auto& formats = changed.formats;
     auto it = LowerRow(formats, row);
     bool present = it != formats.end() && it->row == row;
     if (!format) {
@@ -204,6 +232,7 @@ void WksCellStore::Clear()
 {
     m_columns.clear();
     m_pool.Clear();
+    TouchAll();
 }
 
 void WksCellStore::ReleaseCells(std::vector<WksCellEntry>::iterator first, std::vector<WksCellEntry>::iterator last)
@@ -263,6 +292,7 @@ void WksCellStore::ReorderRows(int r1, int c1, int r2, int c2, const int32_t* ne
     std::vector<WksCellEntry> cellSlots;
     std::vector<WksFormatEntry> formatSlots;
     std::vector<uint8_t> used;
+    Touch(c1, last);
     for (int c = c1; c <= last; c++) {
         ReorderEntries(m_columns[c].cells, r1, r2, newRow, cellSlots, used);
         ReorderEntries(m_columns[c].formats, r1, r2, newRow, formatSlots, used);
@@ -272,6 +302,7 @@ void WksCellStore::ReorderRows(int r1, int c1, int r2, int c2, const int32_t* ne
 void WksCellStore::ShiftRows(int row, int c1, int c2, int delta)
 {
     int last = std::min(c2, (int)m_columns.size() - 1);
+    Touch(c1, last);
     for (int c = c1; c <= last; c++) {
         auto& col = m_columns[c];
         ShiftEntries(col.cells, row, delta, [this](auto a, auto b) { ReleaseCells(a, b); });
@@ -284,6 +315,7 @@ void WksCellStore::ShiftColumns(int column, int r1, int r2, int delta)
     int count = (int)m_columns.size();
     if (delta == 0 || column >= count)
         return;
+    TouchAll();
     if (delta < 0)
         ClearBlock(r1, column + delta, r2, column - 1);
     else
@@ -316,6 +348,7 @@ void WksCellStore::ShiftColumns(int column, int r1, int r2, int delta)
 
 void WksCellStore::ShiftWholeColumns(int column, int delta)
 {
+    TouchAll();
     int count = (int)m_columns.size();
     if (delta > 0 && column < count) {
         m_columns.insert(m_columns.begin() + column, delta, WksColumn());
@@ -359,6 +392,7 @@ int WksCellStore::LastColumnFrom(int column, int r1, int r2) const
 void WksCellStore::ClearBlock(int r1, int c1, int r2, int c2)
 {
     int last = std::min(c2, (int)m_columns.size() - 1);
+    Touch(c1, last);
     for (int c = std::max(c1, 0); c <= last; c++) {
         auto& col = m_columns[c];
         auto a = LowerRow(col.cells, r1), b = LowerRow(col.cells, r2 + 1);

@@ -59,6 +59,7 @@ struct WksColumn {
     std::vector<WksCellEntry> cells;
     std::vector<WksFormatEntry> formats;
     mutable size_t lastFound = 0;   // where the last lookup ended: reading down a column is direct
+    uint64_t stamp = 0;             // the store's clock at the column's last change
     bool Empty() const { return cells.empty() && formats.empty(); }
 };
 
@@ -86,6 +87,12 @@ public:
     }
     bool Empty() const;
     void Clear();
+
+    // Changes whenever a cell or own format of the column may have changed, and whenever the
+    // whole store did; never the same for two columns of different stores.
+    uint64_t ColumnVersion(int column) const;
+    // Every column's version moves on (formats the columns inherit, columns moved as a whole).
+    void TouchAll() { m_allStamp = NextStamp(); }
 
     // Moves: cells of rows >= row in columns c1..c2 by delta rows (delta < 0 drops the rows
     // row + delta .. row - 1 first). The caller has checked nothing falls off the sheet.
@@ -126,9 +133,12 @@ public:
     }
 
 private:
+    static uint64_t NextStamp();
+    void Touch(int first, int last);
     WksColumn& ColumnAt(int column);
     void ReleaseCells(std::vector<WksCellEntry>::iterator first, std::vector<WksCellEntry>::iterator last);
 
     std::vector<WksColumn> m_columns;
     WksStringPool m_pool;
+    uint64_t m_allStamp = NextStamp();
 };

@@ -361,6 +361,12 @@ int ColumnExtent(HWND sheet, int column, int* first, int* last)
     return any ? 1 : 0;
 }
 
+uint64_t ColumnVersion(HWND sheet, int column)
+{
+    WksGrid* g = WksGridOf(sheet);
+    return g ? g->data->cells.ColumnVersion(column) : 0;
+}
+
 int UsedRange(HWND sheet, int* r1, int* c1, int* r2, int* c2)
 {
     GRID_OR_FAIL(sheet);
@@ -880,6 +886,7 @@ extern "C" int wksInitialize(const WksEngineRecord* record, WksFunctionTable* ta
     table->setRedraw = SetRedraw;
     table->sheetName = SheetName;
     table->registerFilter = RegisterFilter;
+    table->columnVersion = ColumnVersion;
     g_started = true;
     return 1;
 }

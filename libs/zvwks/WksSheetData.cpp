@@ -103,6 +103,7 @@ void WksSheetData::TakeBackCommand()
     for (auto it = m_open.changes.rbegin(); it != m_open.changes.rend(); ++it)
         it->undo(*this);
     m_replaying = false;
+    cells.TouchAll();
     m_open = WksCommand();
     if (!m_redoBeforeOpen.empty())
         m_redo = std::move(m_redoBeforeOpen);
@@ -121,6 +122,7 @@ bool WksSheetData::Undo()
     for (auto it = command.changes.rbegin(); it != command.changes.rend(); ++it)
         it->undo(*this);
     m_replaying = false;
+    cells.TouchAll();
     m_redo.push_back(std::move(command));
     Changed();
     return true;
@@ -136,6 +138,7 @@ bool WksSheetData::Redo()
     for (auto& change : command.changes)
         change.redo(*this);
     m_replaying = false;
+    cells.TouchAll();
     m_undo.push_back(std::move(command));
     Changed();
     return true;
@@ -231,6 +234,7 @@ bool WksSheetData::SetRowFormat(int row, const WksCellFormat* format)
     auto undo = SetMapEntry(&WksLayout::rowFormats, row, FindEntry(layout.rowFormats, row));
     auto redo = SetMapEntry(&WksLayout::rowFormats, row, format);
     redo(*this);
+    cells.TouchAll();
     Record({ undo, redo });
     Changed();
     return true;
@@ -243,6 +247,7 @@ bool WksSheetData::SetColumnFormat(int column, const WksCellFormat* format)
     auto undo = SetMapEntry(&WksLayout::columnFormats, column, FindEntry(layout.columnFormats, column));
     auto redo = SetMapEntry(&WksLayout::columnFormats, column, format);
     redo(*this);
+    cells.TouchAll();
     Record({ undo, redo });
     Changed();
     return true;
@@ -252,6 +257,7 @@ bool WksSheetData::SetSheetFormat(const WksCellFormat& format)
 {
     WksCellFormat before = layout.sheetFormat;
     layout.sheetFormat = format;
+    cells.TouchAll();
     Record({ [before](WksSheetData& s) { s.layout.sheetFormat = before; },
              [format](WksSheetData& s) { s.layout.sheetFormat = format; } });
     Changed();
@@ -412,6 +418,7 @@ void WksSheetData::RestoreSnapshot(const WksSnapshot& s)
         layout.columnFormats[e.first] = e.second;
     for (const auto& e : s.columnWidths)
         layout.columnWidths[e.first] = e.second;
+    cells.TouchAll();
 }
 
 // ---- Structural operations -----------------------------------------------------------------

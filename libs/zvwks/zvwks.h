@@ -306,6 +306,9 @@ struct WksFunctionTable {
     /* 73 */ int (*sheetName)(HWND sheet, char* buffer, int size);
     /* 74 */ void* unused74;
     /* 75 */ int (*registerFilter)(const WksFilterRecord* record);
+    // Moves on whenever the column's cells or the formats they show in may have changed; never the
+    // same for two sheets' columns; 0 for no sheet.
+    /* 76 */ uint64_t (*columnVersion)(HWND sheet, int column);
 };
 
 extern "C" {

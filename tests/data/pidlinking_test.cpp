@@ -7,8 +7,10 @@
 
 #include "core/objects/ProgressReport.h"
 #include "data/PidLinking.h"
+#include "worksheet/WksLibraryState.h"
 
 #include <cfloat>
+#include <functional>
 
 namespace {
 
@@ -259,4 +261,141 @@ TEST_CASE("Link checks walk twice and report every tenth object", "[pid]")
           std::vector<std::string>{ "Computing linked data: 10", "Computing linked data: 20" });
     sheet->Release();
     empty->Release();
+}
+
+namespace {
+
+const WksFunctionTable& Engine() { return *WksLibrary().engine; }
+
+// The rows FindRowByPidLinear gives for the PIDs over the rows first to last, "-" for none.
+std::string LinearRows(QNWksDoc* sheet, const std::vector<const char*>& pids, int first, int last)
+{
+    std::string rows;
+    for (const char* pid : pids) {
+        const int row = FindRowByPidLinear(pid, -1, 0, sheet, first, last);
+        rows += (rows.empty() ? "" : " ") + (row < 0 ? std::string("-") : std::to_string(row));
+    }
+    return rows;
+}
+
+// Counts the cell texts read, the cost of a PID search.
+struct CountedReads {
+    static int& Count()
+    {
+        static int count;
+        return count;
+    }
+    static const WksFunctionTable*& Real()
+    {
+        static const WksFunctionTable* real;
+        return real;
+    }
+    static int Counting(HWND s, int r, int c, char* buffer, int size)
+    {
+        Count()++;
+        return Real()->formattedText(s, r, c, buffer, size);
+    }
+    WksFunctionTable table;
+    CountedReads() : table(*WksLibrary().engine)
+    {
+        Real() = WksLibrary().engine;
+        table.formattedText = Counting;
+        Count() = 0;
+        WksLibrary().engine = &table;
+    }
+    ~CountedReads() { WksLibrary().engine = Real(); }
+};
+
+} // namespace
+
+TEST_CASE("The topmost row of a PID stays right through edits, inserted and deleted rows, sorts, formats and undo",
+          "[pid][pidindex]")
+{
+    DataFixture f;
+    // Not in order: the binary search misses most, the rows come from the column's index.
+    QNWksDoc* sheet = f.NewSheet({ { "q7" }, { "K" }, { "12" }, { "k" }, { " m\t" }, { "" }, { "12 " }, { "z" } });
+    const HWND grid = sheet->GetSheet();
+    const std::vector<const char*> pids = { "k", "12", "M", "z", "x", "12.00" };
+    CHECK(LinearRows(sheet, pids, 0, 7) == "1 2 4 7 - -");
+    // The rows searched bound the topmost: duplicates below the first row searched are found.
+    CHECK(LinearRows(sheet, pids, 2, 6) == "3 2 4 - - -");
+    CHECK(LinearRows(sheet, pids, 3, 7) == "3 6 4 7 - -");
+    // The whole search meets the lower duplicate first in its halving, as before.
+    CHECK(FindRowByPid("k", -1, 0, sheet, 0, 7) == 3);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* rows;
+    } steps[] = {
+        { "a PID cell edited", [&] { PutCell(sheet, 1, 0, "X"); }, "3 2 4 7 1 -" },
+        { "another column edited", [&] { PutCell(sheet, 3, 1, "k"); }, "3 2 4 7 1 -" },
+        { "two rows inserted above", [&] { REQUIRE(Engine().insertRows(grid, 0, 1)); }, "5 4 6 9 3 -" },
+        { "one row deleted", [&] { REQUIRE(Engine().deleteRows(grid, 0, 0)); }, "4 3 5 8 2 -" },
+        { "rows put in reverse order",
+          [&] {
+              std::vector<int32_t> order;
+              for (int r = 8; r >= 0; --r)
+                  order.push_back(r);
+              REQUIRE(Engine().reorderRows(grid, 0, 0, 8, 1, order.data()));
+          },
+          "4 1 3 0 6 -" },
+        { "the column's numbers shown with two decimals",
+          [&] {
+              WksCellFormat format = {};
+              format.numberType = WKS_NUM_FIXED;
+              format.digits = 2;
+              REQUIRE(Engine().setColumnFormat(grid, 0, &format));
+          },
+          "4 1 3 0 6 5" },
+        { "the format taken back", [&] { REQUIRE(Engine().undo(grid)); }, "4 1 3 0 6 -" },
+        { "the sheet emptied and filled anew",
+          [&] {
+              REQUIRE(Engine().emptySheet(grid));
+              PutCell(sheet, 0, 0, "M");
+              PutCell(sheet, 1, 0, "K");
+          },
+          "1 - 0 - - -" },
+    };
+    for (const Step& step : steps) {
+        INFO(step.what);
+        step.change();
+        CHECK(LinearRows(sheet, pids, 0, 9) == step.rows);
+    }
+    sheet->Release();
+}
+
+TEST_CASE("Finding every PID of an unsorted column costs a few reads each, at any length", "[pid][pidindex]")
+{
+    DataFixture f;
+    // Reads per PID found at 20,000 and 80,000 rows: a walk down the sheet for each would read
+    // half the sheet per PID.
+    std::vector<double> perPid;
+    for (int n : { 20000, 80000 }) {
+        QNWksDoc* sheet = f.NewSheet({});
+        Engine().setRedraw(sheet->GetSheet(), FALSE);
+        std::vector<int> order(n);
+        for (int i = 0; i < n; ++i)
+            order[i] = (int)(((long long)i * 7919) % n);
+        for (int r = 0; r < n; ++r) {
+            const std::string pid = "P" + std::to_string(order[r]);
+            REQUIRE(sheet->SetCell(r, 0, pid.c_str(), 2));
+        }
+        CountedReads reads;
+        for (int i = 0; i < n; i += 7) {
+            const std::string pid = "P" + std::to_string(order[i]);
+            REQUIRE(FindRowByPid(pid.c_str(), -1, 0, sheet, 0, n - 1) == i);
+        }
+        const int looked = (n + 6) / 7;
+        perPid.push_back((double)CountedReads::Count() / looked);
+        // An edit in another column leaves the PIDs' index as it is.
+        PutCell(sheet, 5, 1, "42");
+        CountedReads::Count() = 0;
+        REQUIRE(FindRowByPid(("P" + std::to_string(order[n - 1])).c_str(), -1, 0, sheet, 0, n - 1) == n - 1);
+        CHECK(CountedReads::Count() < 64);
+        sheet->Release();
+    }
+    CAPTURE(perPid);
+    CHECK(perPid[1] < 64);
+    CHECK(perPid[1] < 2 * perPid[0]);
 }
