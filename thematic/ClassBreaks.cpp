@@ -50,8 +50,21 @@ BOOL ClassValues::Add(double v)
 {
     if (m_limited && !(m_lower <= v && v <= m_upper))
         return TRUE;
-    if (m_sorted)
-        return InsertSortedValue(&m_values, &m_capacity, kValueGrowth, &m_count, v);
+    if (m_sorted) {
+        // Gathered as they come and sorted once when broken.
+        if (m_count >= m_capacity) {
+            const int capacity = std::max(kValueGrowth, m_capacity * 2);
+            try {
+                m_values = (double*)MemRealloc(m_values, sizeof(double) * (size_t)capacity);
+            } catch (CMemoryException* e) {
+                e->Delete();
+                return FALSE;
+            }
+            m_capacity = capacity;
+        }
+        m_values[m_count++] = v;
+        return TRUE;
+    }
     m_min = std::min(m_min, v);
     m_max = std::max(m_max, v);
     ++m_count;
@@ -60,6 +73,12 @@ BOOL ClassValues::Add(double v)
 
 void ClassValues::Break(int n, const ClassBreakRule& rule, ClassRange* out)
 {
+    if (m_sorted) {
+        // The order InsertSortedValue gives, each value before the equal ones that came earlier
+        // (0 and -0 among them).
+        std::reverse(m_values, m_values + m_count);
+        std::stable_sort(m_values, m_values + m_count);
+    }
     BreakClasses(m_sorted ? m_values : NULL, m_count, m_min, m_max, m_limited, m_lower, m_upper, n, rule, out);
 }
 

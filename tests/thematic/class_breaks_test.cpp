@@ -1,5 +1,9 @@
 #include <catch2/catch.hpp>
+#include "core/services/Memory.h"
 #include "thematic/ClassBreaks.h"
+#include <windows.h>
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,6 +90,67 @@ TEST_CASE("Class breaks by equal intervals, equal number and the limits, for eac
         gathered.Break((int)again.size(), *c.rule, again.data());
         CHECK(Pairs(again) == c.expected);
     }
+}
+
+TEST_CASE("Equal-number classes gathered at once break as values inserted one by one in order do", "[classbreaks]")
+{
+    // Runs of ties, zeros of both signs, the classes' ends inside runs; with and without limits.
+    std::vector<double> values;
+    unsigned seed = 7;
+    for (int i = 0; i < 5000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const int pick = (int)((seed >> 16) % 40);
+        values.push_back(pick < 4 ? 0.0 : pick < 8 ? -0.0 : pick < 20 ? (double)(pick % 5) : (seed >> 8) % 997 / 7.0);
+    }
+    // The last zero inserted comes first: the smallest class starts at -0.
+    values.front() = 0.0;
+    values.back() = -0.0;
+    for (BOOL limited : {FALSE, TRUE}) {
+        CAPTURE(limited);
+        const double lower = limited ? -1 : 0, upper = limited ? 100 : 0;
+        double* inserted = NULL;
+        int capacity = 0, count = 0;
+        ClassValues gathered(TRUE, limited, lower, upper);
+        BOOL added = TRUE;
+        for (double v : values) {
+            added &= gathered.Add(v);
+            if (!limited || (lower <= v && v <= upper))
+                added &= InsertSortedValue(&inserted, &capacity, 100, &count, v);
+        }
+        REQUIRE(added);
+        REQUIRE(gathered.Count() == count);
+        for (int n : {1, 3, 7, 25}) {
+            CAPTURE(n);
+            std::vector<ClassRange> expected(n), got(n);
+            std::vector<double> copy(inserted, inserted + count);
+            BreakClasses(copy.data(), count, 0, 0, limited, lower, upper, n, kAreaClassBreaks, expected.data());
+            ClassValues again(TRUE, limited, lower, upper);
+            for (double v : values)
+                again.Add(v);
+            again.Break(n, kAreaClassBreaks, got.data());
+            // The same doubles, bit for bit: -0 stays where the insertion put it.
+            CHECK(memcmp(expected.data(), got.data(), n * sizeof(ClassRange)) == 0);
+        }
+        MemFree(inserted);
+    }
+}
+
+TEST_CASE("Equal-number classing of a few hundred thousand values takes a single sort", "[classbreaks]")
+{
+    // Inserting each value in place would move some 10^11 bytes here.
+    const int n = 300000;
+    ClassValues values(TRUE, FALSE, 0, 0);
+    const DWORD start = GetTickCount();
+    BOOL added = TRUE;
+    for (int i = 0; i < n; ++i)
+        added &= values.Add(std::fmod(i * 7919.0, n));
+    REQUIRE(added);
+    std::vector<ClassRange> out(5);
+    values.Break(5, kAreaClassBreaks, out.data());
+    CHECK(GetTickCount() - start < 2000);
+    CHECK(out[0].minimum == 0);
+    CHECK(out[4].maximum == n - 1);
+    CHECK(out[1].minimum == n / 5);
 }
 
 TEST_CASE("The class of a value: minimum inclusive, maximum exclusive but for the last class", "[classbreaks]")
