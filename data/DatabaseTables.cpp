@@ -13,6 +13,7 @@
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "worksheet/WksLibraryState.h"
+#include "worksheet/WksProgress.h"
 
 #include <afxwait.h>
 
@@ -88,8 +89,13 @@ BOOL LoadInto(const DWORD* connection, LPCSTR table, HWND sheet, int firstRow)
     const ProgressReport& report = GetProgressReport();
     if (report.beginProgress)
         report.beginProgress("Loading records...");
-    const BOOL loaded = g_table->readRecords(g_instance, connection[0], connection[1], statement, LoadRecordCallback,
-                                             (void*)sheet) == 1;
+    BOOL loaded;
+    {
+        // The sheet's windows are drawn once, at the end, not after every cell.
+        CSheetRedrawLock drawnAtEnd(sheet);
+        loaded = g_table->readRecords(g_instance, connection[0], connection[1], statement, LoadRecordCallback,
+                                      (void*)sheet) == 1;
+    }
     if (report.endProgress)
         report.endProgress();
     // The row count gives way to the selection text.
@@ -201,8 +207,10 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
     CSelectionHandlesGuard handles(FALSE);
     QNWksDoc* sheet = LoadTableIntoNewWorksheet(opened, chosen, firstRow);
     if (!sheet || !CloseConnection(layer->m_dbHandles)) {
-        if (sheet)
+        if (sheet) {
+            sheet->SetModifiedFlag(FALSE);
             sheet->Release();
+        }
         CloseConnection(opened);
         return FALSE;
     }
@@ -275,6 +283,8 @@ QNWksDoc* LoadTableIntoNewWorksheet(DWORD* connection, LPCSTR table, int firstRo
         return NULL;
     sheet->AddLink();
     if (!LoadInto(connection, table, sheet->GetSheet(), firstRow)) {
+        // The rows read so far go unasked: the user never saw them.
+        sheet->SetModifiedFlag(FALSE);
         sheet->Release();
         return NULL;
     }

@@ -5,6 +5,7 @@
 #include "WksCellStore.h"
 #include "WksLayout.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -111,7 +112,8 @@ private:
     void RawInsertColumns(int first, int last);
     void RawDeleteColumns(int first, int last);
 
-    std::vector<WksCommand> m_undo, m_redo;
+    std::deque<WksCommand> m_undo;   // the oldest goes first once there are too many
+    std::vector<WksCommand> m_redo;
     WksCommand m_open;
     bool m_modifiedBeforeOpen = false;
     std::vector<WksCommand> m_redoBeforeOpen;   // what the open command's first change dropped

@@ -640,6 +640,69 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
     CHECK(FindOpenWorksheet(path.c_str(), NULL) == NULL);
 }
 
+TEST_CASE("Load Data of a large table stopped by the user leaves the layer's data as they were", "[stop][loaddata]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("loadstop", 3, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    QNWksDoc* linked = layer->m_pWorksheet;
+    REQUIRE(linked != NULL);
+    const int links = linked->GetLinkCount();
+    const DWORD connection[2] = {layer->m_dbHandles[0], layer->m_dbHandles[1]};
+    const std::string dataPath = layer->m_szDataPath, dataSource = layer->m_szDataSource;
+    const void* undoTop = doc->m_pUndoStack;
+    const LayerState before(layer);
+
+    // A table of 60,000 records, long enough for its gauge to show.
+    const std::string table = TheProgram().folder + "loadstop_table.dbf";
+    DBFHandle dbf = DBFCreateLL(table.c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(dbf);
+    DBFAddField(dbf, "PID", FTString, 12, 0);
+    DBFAddField(dbf, "VALUE", FTDouble, 12, 3);
+    for (int r = 0; r < 60000; ++r) {
+        DBFWriteStringAttribute(dbf, r, 0, ("Q" + std::to_string(r)).c_str());
+        DBFWriteDoubleAttribute(dbf, r, 1, r * 0.5);
+    }
+    DBFClose(dbf);
+
+    CPromptScript script;
+    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, table.c_str()))
+            SetDlgItemTextA(d, edt1, table.c_str());
+    });
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Loading records...");
+        Command(1002);
+        CHECK(stop.Pressed());
+    }
+    CheckClean(script, "stopped load");
+    CHECK(stoppedIn.rfind("Loading records", 0) == 0);
+    CHECK(GaugeWindow() == NULL);
+    CHECK(layer->m_pWorksheet == linked);
+    CHECK(linked->GetLinkCount() == links);
+    CHECK(layer->m_dbHandles[0] == connection[0]);
+    CHECK(layer->m_dbHandles[1] == connection[1]);
+    CHECK(std::string(layer->m_szDataPath) == dataPath);
+    CHECK(std::string(layer->m_szDataSource) == dataSource);
+    CHECK(doc->m_pUndoStack == undoTop);
+    CHECK(FindOpenWorksheet(table.c_str(), NULL) == NULL);
+    CheckLayerAsBefore(layer, before);
+    char cell[64] = "";
+    linked->GetFormattedText(1, 0, cell, sizeof cell);
+    CHECK(std::string(cell) == "P0");
+
+    // Not stopped, the same table becomes the layer's data.
+    LoadData(table.substr(0, table.size() - 4) + ".shp");
+    REQUIRE(layer->m_pWorksheet != NULL);
+    int r1, c1, r2, c2;
+    REQUIRE(layer->m_pWorksheet->GetUsedRange(&r1, &c1, &r2, &c2));
+    CHECK(r2 - r1 + 1 == 60001);
+}
+
 // Run on its own: app_running_tests "[bench]". The gauge and its clock-limited steps against no
 // progress report at all, over whole conversions of the 3000 areas (median of five each).
 TEST_CASE("The gauge costs a few percent of a long conversion at most", "[.][bench]")
