@@ -1,0 +1,139 @@
+// A hatch map in the running program over a worksheet whose PID rows are shuffled against the
+// layer's objects: every area links the row of its own PID, the classes count what the rows
+// hold, and finding the rows reads each PID a few times, not once for every area.
+#include "RunningProgram.h"
+
+#include "core/objects/TEXTOBJ.h"
+#include "data/QNWksDoc.h"
+#include "document/ThematicBlock.h"
+#include "thematic/HatchMap.h"
+#include "thematic/HatchMapDlg.h"
+#include "worksheet/WksLibraryState.h"
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+using namespace running;
+
+namespace {
+
+void ChooseEnding(HWND dialog, int id, const std::string& ending)
+{
+    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; ++i) {
+        char text[128] = "";
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
+        const std::string item = text;
+        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
+            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
+            return;
+        }
+    }
+    FAIL("no item ending in " << ending);
+}
+
+// Counts the cell texts the program reads, the cost of finding PIDs.
+struct CountedReads {
+    static inline int count = 0;
+    static inline const WksFunctionTable* real = NULL;
+    static int Counting(HWND s, int r, int c, char* buffer, int size)
+    {
+        ++count;
+        return real->formattedText(s, r, c, buffer, size);
+    }
+    WksFunctionTable table;
+    CountedReads() : table(*WksLibrary().engine)
+    {
+        real = WksLibrary().engine;
+        table.formattedText = Counting;
+        count = 0;
+        WksLibrary().engine = &table;
+    }
+    ~CountedReads() { WksLibrary().engine = real; }
+};
+
+} // namespace
+
+TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", "[linking]")
+{
+    CPlotDoc* doc = NewMap();
+    const int kColumns = 60, kRows = 50, kAreas = kColumns * kRows;
+    ImportShapefile(WriteSquares("shuffled", kColumns, kRows, 4));
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    REQUIRE(CountAreas(layer) == kAreas);
+
+    // The PIDs P0, P1, ... in shuffled rows below a title row, with a value of each.
+    std::vector<int> order(kAreas);
+    for (int i = 0; i < kAreas; ++i)
+        order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(89));
+    std::map<std::string, double> valueOf;
+    std::string text = "PID,VALUE\r\n";
+    for (int k : order) {
+        const double value = (k * 37) % 1000 / 10.0;
+        valueOf["P" + std::to_string(k)] = value;
+        text += "P" + std::to_string(k) + "," + std::to_string(value) + "\r\n";
+    }
+    const std::string csv = TheProgram().folder + "shuffled_values.csv";
+    REQUIRE(WriteWholeFile(csv, text));
+    {
+        CPromptScript script;
+        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
+            if (!SetDlgItemTextA(d, cmb13, csv.c_str()))
+                SetDlgItemTextA(d, edt1, csv.c_str());
+        });
+        Command(1002);
+        CheckClean(script, "load data");
+    }
+    QNWksDoc* sheet = layer->m_pWorksheet;
+    REQUIRE(sheet != NULL);
+
+    int reads;
+    {
+        CountedReads counted;
+        CPromptScript script;
+        script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+            ChooseEnding(d, IDC_HATCH_VARIABLE, ": VALUE");
+            ChooseEnding(d, IDC_HATCH_PID, ": PID");
+            SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
+        });
+        Command(1081);
+        CheckClean(script, "hatch map");
+        reads = CountedReads::count;
+    }
+    REQUIRE(layer->m_wMapType == MAP_HATCH);
+    HatchBlock* hatch = GetHatchRecord(layer->m_pThematic);
+    REQUIRE(hatch != NULL);
+    REQUIRE(hatch->numRanges == 5);
+
+    // Each area remembers the row of its own PID, and the classes count the values of those rows.
+    std::vector<int> expected(hatch->RangeCount());
+    int linked = 0;
+    DisplayList* list = layer->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* area = list->GetNextObject(pos);
+        if (!area->IsArea())
+            continue;
+        const std::string pid = (LPCSTR)((DL_Text*)area->GetPIDLabel())->m_text;
+        const int row = (int)*area->GetDataRowSlot();
+        char cell[64] = "";
+        sheet->GetFormattedText(row, 0, cell, sizeof cell);
+        if (pid != cell)
+            UNSCOPED_INFO(pid << " linked row " << row << " holding " << cell);
+        linked += pid == cell;
+        const int record = FindHatchRecord(hatch, TRUE, valueOf[pid]);
+        REQUIRE(record >= 0);
+        ++expected[record];
+    }
+    CHECK(linked == kAreas);
+    for (int i = 0; i < hatch->RangeCount(); ++i) {
+        CAPTURE(i, hatch->Ranges()[i].minimum, hatch->Ranges()[i].maximum);
+        CHECK(hatch->Ranges()[i].count == expected[i]);
+    }
+    // A walk down the sheet for each area would read some 4.5 million cells.
+    CAPTURE(reads);
+    CHECK(reads < 100 * kAreas);
+}
