@@ -4,6 +4,7 @@
 #include "MainFrm.h"
 #include "Map.h"
 #include "ProgressGauge.h"
+#include "ProgressShell.h"
 #include "data/DataFileOpen.h"
 #include "data/LayerDataSource.h"
 #include "data/LayerWorksheetLinks.h"
@@ -29,17 +30,27 @@ const ActiveViewRecord kActiveView = {
     },
 };
 
-// The worksheet library's progress in the status-bar gauge.
+// The worksheet library's progress in the status-bar gauge, at the pace of the program's own.
 class CStatusBarHostGauge : public CHostGauge
 {
 public:
     CStatusBarHostGauge(LPCSTR caption, UINT flags, DWORD range) : m_gauge(caption, flags, range) {}
-    BOOL SetFraction(double fraction) override { return m_gauge.SetFraction(fraction); }
+    BOOL SetFraction(double fraction) override
+    {
+        const DWORD now = ::GetTickCount();
+        if (m_stepped && now - m_lastStep < kProgressStepMinMs && fraction < 1)
+            return TRUE;
+        m_stepped = true;
+        m_lastStep = now;
+        return m_gauge.SetFraction(fraction);
+    }
     void SetCaption(LPCSTR caption) override { m_gauge.SetCaption(caption); }
     void Restart() override { m_gauge.Restart(); }
 
 private:
     CProgressGauge m_gauge;
+    bool m_stepped = false;
+    DWORD m_lastStep = 0;
 };
 
 CHostGauge* MakeHostGauge(LPCSTR caption, UINT flags, DWORD range)

@@ -14,9 +14,6 @@
 namespace {
 
 const DWORD GAUGE_INTERVAL_MS = 100;
-// The least time between two steps that reach the gauge and its interruption poll; the steps in
-// between cost a clock read.
-const DWORD PROGRESS_STEP_MIN_MS = 20;
 
 // One gauge per open report; reports nest (a delete inside a conversion opens its own).
 struct OpenGauge {
@@ -39,7 +36,7 @@ BOOL StepProgress(int i, int n, int every)
     if (every >= 2 && i % every != 0)
         return TRUE;
     const DWORD now = ::GetTickCount();
-    if (now - open.lastStep < PROGRESS_STEP_MIN_MS && i < n)
+    if (now - open.lastStep < kProgressStepMinMs && i < n)
         return TRUE;
     open.lastStep = now;
     return open.gauge->SetStep(i, n, 1);

@@ -1,5 +1,6 @@
 #include "mapstat.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdarg>
 #include <cstdio>
@@ -15,6 +16,7 @@
 namespace {
 
 const UINT kSampleStrings[] = { 7022, 7023, 7024, 7025 };
+const UINT_PTR kShowTimer = 7026;
 
 CString FormatNumber(const CPlotDoc& doc, double value)
 {
@@ -54,6 +56,7 @@ CString PageLength(int length, WORD units)
 
 BEGIN_MESSAGE_MAP(CMapStatusBar, CStatusBar)
     ON_MESSAGE(WM_SETTEXT, OnSetText)
+    ON_MESSAGE(SB_SETTEXTA, OnSetPaneText)
 END_MESSAGE_MAP()
 
 CMapStatusBar::CMapStatusBar() : m_nEnable(0)
@@ -137,6 +140,44 @@ void CALLBACK CMapStatusBar::OnMessageTimer(HWND, UINT, UINT_PTR id, DWORD)
     s_messageTimer = 0;
     if (s_pGlobal != NULL)
         s_pGlobal->RestoreIdleText();
+}
+
+LRESULT CMapStatusBar::OnSetPaneText(WPARAM wParam, LPARAM lParam)
+{
+    const DWORD now = ::GetTickCount();
+    const WPARAM pane = wParam & 0xFF;
+    // The timer runs while texts wait.
+    const bool timing = !m_pending.empty();
+    auto same = [pane](const PendingText& p) { return (p.paneAndType & 0xFF) == pane; };
+    m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), same), m_pending.end());
+    // A gauge's texts (the bar disabled) show at once.
+    if (IsEnabled() && now - m_lastShown < kShowEveryMs) {
+        m_pending.push_back({ wParam, lParam ? (LPCSTR)lParam : "" });
+        if (!timing)
+            ::SetTimer(m_hWnd, kShowTimer, kShowEveryMs, OnShowTimer);
+        return TRUE;
+    }
+    ShowPendingTexts();
+    m_lastShown = now;
+    return DefWindowProc(SB_SETTEXTA, wParam, lParam);
+}
+
+void CMapStatusBar::ShowPendingTexts()
+{
+    std::vector<PendingText> pending;
+    pending.swap(m_pending);
+    for (const PendingText& p : pending)
+        DefWindowProc(SB_SETTEXTA, p.paneAndType, (LPARAM)(LPCSTR)p.text);
+}
+
+void CALLBACK CMapStatusBar::OnShowTimer(HWND window, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(window, id);
+    CMapStatusBar* bar = dynamic_cast<CMapStatusBar*>(CWnd::FromHandlePermanent(window));
+    if (bar != NULL && !bar->m_pending.empty()) {
+        bar->m_lastShown = ::GetTickCount();
+        bar->ShowPendingTexts();
+    }
 }
 
 LRESULT CMapStatusBar::OnSetText(WPARAM wParam, LPARAM lParam)

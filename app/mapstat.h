@@ -3,6 +3,8 @@
 // through this class are ignored while the bar is disabled (a progress gauge runs).
 #pragma once
 
+#include <vector>
+
 #include <afxwin.h>
 
 enum {
@@ -59,12 +61,28 @@ public:
     // Pane 0 also empties the idle text; another pane than 0 to 3 is an internal error.
     void ClearPane(int pane);
 
+    // Long work sets its counters many times a second, and every text the control takes it paints
+    // at once: while the bar is enabled, a pane text that follows the last one shown within this
+    // time is shown when the time is up (with the next text after it, or by the timer once the
+    // messages flow). The panes' texts themselves (GetPaneText) are always the last set.
+    static const DWORD kShowEveryMs = 50;
+
 protected:
     LRESULT OnSetText(WPARAM, LPARAM lParam);
+    LRESULT OnSetPaneText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     static void CALLBACK OnMessageTimer(HWND, UINT, UINT_PTR id, DWORD);
+    static void CALLBACK OnShowTimer(HWND window, UINT, UINT_PTR id, DWORD);
+    void ShowPendingTexts();
+
+    struct PendingText {
+        WPARAM paneAndType;
+        CString text;
+    };
+    std::vector<PendingText> m_pending;
+    DWORD m_lastShown = 0;
 
     int m_nEnable;
     CString m_strIdle;

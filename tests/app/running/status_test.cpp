@@ -378,3 +378,34 @@ TEST_CASE("A menu closed with no window open leaves Ready in the message pane", 
     REQUIRE(OpenAndCloseMenu('f', 0));
     CHECK(Pane(STATUS_PANE_MESSAGE) == "Ready");
 }
+
+TEST_CASE("A counter set thousands of times during long work takes little time and ends showing its last text",
+          "[status]")
+{
+    NewMap();
+    CMapStatusBar& bar = Frame().GetStatusBar();
+    PumpWaiting();
+    // The text the bar's control holds, which its painting shows.
+    auto shown = [&] {
+        char text[128] = "";
+        bar.DefWindowProc(SB_GETTEXTA, STATUS_PANE_MESSAGE, (LPARAM)text);
+        return std::string(text);
+    };
+    const DWORD start = GetTickCount();
+    char text[64];
+    for (int i = 1; i <= 3000; ++i) {
+        snprintf(text, sizeof text, "Computing linked data: %d", i * 10);
+        bar.SetText(STATUS_PANE_MESSAGE, text);
+    }
+    // A paint of the bar for each would take seconds.
+    CHECK(GetTickCount() - start < 1000);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Computing linked data: 30000");
+    CHECK(WaitFor([&] { return shown() == "Computing linked data: 30000"; }, 2000));
+    // After a pause the next text shows at once (the pause timed by the clock the bar reads, whose
+    // ticks can be coarse).
+    const DWORD pause = GetTickCount();
+    while (GetTickCount() - pause <= CMapStatusBar::kShowEveryMs)
+        Sleep(10);
+    bar.SetText(STATUS_PANE_MESSAGE, "Counting done");
+    CHECK(shown() == "Counting done");
+}
