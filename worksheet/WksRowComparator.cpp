@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -47,6 +46,56 @@ BOOL ReportMemory()
     WKS_HERE();
     return ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_MEMORY);
 }
+
+// The texts met, each kept once and numbered in the order first met; found again by hash.
+class DistinctTexts
+{
+public:
+    // The text's number; added tells whether it was new.
+    uint32_t Find(const char* text, bool* added)
+    {
+        const size_t length = strlen(text);
+        uint64_t hash = 14695981039346656037ull;
+        for (size_t i = 0; i < length; i++)
+            hash = (hash ^ (unsigned char)text[i]) * 1099511628211ull;
+        if ((m_offsets.size() + 1) * 2 > m_slots.size())
+            Grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const uint32_t slot = m_slots[at];
+            if (slot == 0) {
+                m_slots[at] = (uint32_t)m_offsets.size() + 1;
+                m_hashes.push_back(hash);
+                m_offsets.push_back(m_chars.size());
+                m_chars.insert(m_chars.end(), text, text + length + 1);
+                *added = true;
+                return (uint32_t)m_offsets.size() - 1;
+            }
+            if (m_hashes[slot - 1] == hash && strcmp(m_chars.data() + m_offsets[slot - 1], text) == 0) {
+                *added = false;
+                return slot - 1;
+            }
+        }
+    }
+
+private:
+    void Grow()
+    {
+        m_slots.assign(std::max<size_t>(1024, m_slots.size() * 2), 0);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = 0; i < m_hashes.size(); i++) {
+            size_t at = m_hashes[i] & mask;
+            while (m_slots[at] != 0)
+                at = (at + 1) & mask;
+            m_slots[at] = (uint32_t)i + 1;
+        }
+    }
+
+    std::vector<char> m_chars;
+    std::vector<size_t> m_offsets;
+    std::vector<uint64_t> m_hashes;
+    std::vector<uint32_t> m_slots;   // number + 1, 0 for an empty slot
+};
 
 } // namespace
 
@@ -112,8 +161,8 @@ BOOL CRowComparator::LoadKeys()
     m_firstRow = lowest;
     try {
         m_table.assign((size_t)(highest - lowest + 1) * m_keyCount, Key{ WKS_EMPTY, 0, 0 });
-        std::unordered_map<std::string, uint32_t> seen;   // text to its number among the distinct ones
-        std::vector<uint32_t> offsets;                     // of each distinct text's collation key
+        DistinctTexts seen;
+        std::vector<uint32_t> offsets;   // of each distinct text's collation key
         std::vector<char> buffer(256);
         for (int i = 0; i < m_count; i++) {
             int32_t row = m_rows[i];
@@ -135,17 +184,15 @@ BOOL CRowComparator::LoadKeys()
                     }
                     if (!buffer[0])
                         continue;
-                    std::string text(buffer.data());
-                    auto found = seen.find(text);
-                    if (found == seen.end()) {
+                    bool added;
+                    key.text = seen.Find(buffer.data(), &added);
+                    if (added) {
                         uint32_t offset;
-                        if (!AddText(text.c_str(), &offset))
+                        if (!AddText(buffer.data(), &offset))
                             return FALSE;
                         offsets.push_back(offset);
-                        found = seen.emplace(std::move(text), (uint32_t)offsets.size() - 1).first;
                     }
                     key.type = WKS_TEXT;
-                    key.text = found->second;
                 } else if (kind != WKS_EMPTY) {
                     if (kind < 0)
                         return ReportEngineError(m_sheet);
@@ -166,17 +213,38 @@ BOOL CRowComparator::LoadKeys()
 // equal keys sharing one, so that comparing two texts compares two numbers.
 void CRowComparator::RankTexts(const std::vector<uint32_t>& offsets)
 {
-    std::vector<uint32_t> byKey(offsets.size()), rank(offsets.size());
-    for (size_t i = 0; i < byKey.size(); i++)
-        byKey[i] = (uint32_t)i;
+    // The keys' first bytes as numbers, big end first, so that most comparisons need no look into
+    // the keys themselves; equal heads that fill all their bytes compare the rest.
+    const int kHeads = 3, kHeadBytes = 8 * kHeads;
+    struct Entry {
+        uint64_t head[kHeads];
+        uint32_t text;
+    };
     const char* keys = m_texts.data();
-    std::sort(byKey.begin(), byKey.end(),
-              [&](uint32_t a, uint32_t b) { return strcmp(keys + offsets[a], keys + offsets[b]) < 0; });
+    std::vector<Entry> byKey(offsets.size());
+    for (size_t i = 0; i < byKey.size(); i++) {
+        Entry& e = byKey[i];
+        e = Entry{};
+        e.text = (uint32_t)i;
+        const unsigned char* k = (const unsigned char*)keys + offsets[i];
+        for (int b = 0; b < kHeadBytes && k[b]; b++)
+            e.head[b / 8] |= (uint64_t)k[b] << (8 * (7 - b % 8));
+    }
+    auto order = [&](const Entry& a, const Entry& b) {
+        for (int h = 0; h < kHeads; h++)
+            if (a.head[h] != b.head[h])
+                return a.head[h] < b.head[h] ? -1 : 1;
+        if ((a.head[kHeads - 1] & 0xFF) == 0)
+            return 0;
+        return strcmp(keys + offsets[a.text] + kHeadBytes, keys + offsets[b.text] + kHeadBytes);
+    };
+    std::sort(byKey.begin(), byKey.end(), [&](const Entry& a, const Entry& b) { return order(a, b) < 0; });
+    std::vector<uint32_t> rank(offsets.size());
     uint32_t next = 0;
     for (size_t i = 0; i < byKey.size(); i++) {
-        if (i > 0 && strcmp(keys + offsets[byKey[i - 1]], keys + offsets[byKey[i]]) != 0)
+        if (i > 0 && order(byKey[i - 1], byKey[i]) != 0)
             next++;
-        rank[byKey[i]] = next;
+        rank[byKey[i].text] = next;
     }
     for (Key& key : m_table)
         if (key.type == WKS_TEXT)

@@ -127,7 +127,11 @@ TEST_CASE("Collation keys of the comparator order texts as the locale comparison
 {
     StartedLibrary library;
     const char* texts[] = { "apple", "Apple", "APPLE", "apples", "b", "B", "co-op", "coop", "co op", "Zeta", "zeta2",
-                            "a10", "a9", "_x", "x_", "It's", "its", "\xe9t\xe9", "ete", "Ete", "m\xfc" "de", "mude" };
+                            "a10", "a9", "_x", "x_", "It's", "its", "\xe9t\xe9", "ete", "Ete", "m\xfc" "de", "mude",
+                            // Long keys that differ late, by a letter, its case or an accent.
+                            "Unit 1000001", "Unit 1000002", "unit 1000001", "Long common start of many words A",
+                            "Long common start of many words B", "long common start of many words a",
+                            "Long common start of many words \xe0" };
     const int n = (int)(sizeof texts / sizeof texts[0]);
     HWND sheet = NewSheet();
     for (int i = 0; i < n; i++)
