@@ -7,6 +7,7 @@
 
 #include "core/objects/ProgressReport.h"
 #include "data/PidLinking.h"
+#include "tests/support/CountedEngine.h"
 #include "worksheet/WksLibraryState.h"
 
 #include <cfloat>
@@ -278,34 +279,6 @@ std::string LinearRows(QNWksDoc* sheet, const std::vector<const char*>& pids, in
     return rows;
 }
 
-// Counts the cell texts read, the cost of a PID search.
-struct CountedReads {
-    static int& Count()
-    {
-        static int count;
-        return count;
-    }
-    static const WksFunctionTable*& Real()
-    {
-        static const WksFunctionTable* real;
-        return real;
-    }
-    static int Counting(HWND s, int r, int c, char* buffer, int size)
-    {
-        Count()++;
-        return Real()->formattedText(s, r, c, buffer, size);
-    }
-    WksFunctionTable table;
-    CountedReads() : table(*WksLibrary().engine)
-    {
-        Real() = WksLibrary().engine;
-        table.formattedText = Counting;
-        Count() = 0;
-        WksLibrary().engine = &table;
-    }
-    ~CountedReads() { WksLibrary().engine = Real(); }
-};
-
 } // namespace
 
 TEST_CASE("The topmost row of a PID stays right through edits, inserted and deleted rows, sorts, formats and undo",
@@ -381,18 +354,18 @@ TEST_CASE("Finding every PID of an unsorted column costs a few reads each, at an
             const std::string pid = "P" + std::to_string(order[r]);
             REQUIRE(sheet->SetCell(r, 0, pid.c_str(), 2));
         }
-        CountedReads reads;
+        CountedEngine reads;
         for (int i = 0; i < n; i += 7) {
             const std::string pid = "P" + std::to_string(order[i]);
             REQUIRE(FindRowByPid(pid.c_str(), -1, 0, sheet, 0, n - 1) == i);
         }
         const int looked = (n + 6) / 7;
-        perPid.push_back((double)CountedReads::Count() / looked);
+        perPid.push_back((double)CountedEngine::Reads() / looked);
         // An edit in another column leaves the PIDs' index as it is.
         PutCell(sheet, 5, 1, "42");
-        CountedReads::Count() = 0;
+        CountedEngine::Reads() = 0;
         REQUIRE(FindRowByPid(("P" + std::to_string(order[n - 1])).c_str(), -1, 0, sheet, 0, n - 1) == n - 1);
-        CHECK(CountedReads::Count() < 64);
+        CHECK(CountedEngine::Reads() < 64);
         sheet->Release();
     }
     CAPTURE(perPid);

@@ -6,6 +6,7 @@
 #include "SheetCells.h"
 #include "StartedLibrary.h"
 
+#include "tests/support/CountedEngine.h"
 #include "worksheet/WksProgress.h"
 #include "worksheet/WksRowOrdering.h"
 #include "worksheet/WksSort.h"
@@ -22,45 +23,6 @@ namespace {
 SortCell Number(double v) { return SortCell{ WKS_NUMBER, v, NULL }; }
 SortCell Text(const char* t) { return SortCell{ WKS_TEXT, 0, t }; }
 SortCell Blank() { return SortCell{ WKS_EMPTY, 0, NULL }; }
-
-// The engine table with cell writes and row moves counted, put in for the test's lifetime.
-struct CountedWrites {
-    static int& Count()
-    {
-        static int count;
-        return count;
-    }
-    static int& Moves()
-    {
-        static int moves;
-        return moves;
-    }
-    static const WksFunctionTable*& Real()
-    {
-        static const WksFunctionTable* real;
-        return real;
-    }
-    static int Counting(HWND s, int r, int c, const void* v, int k)
-    {
-        Count()++;
-        return Real()->setContent(s, r, c, v, k);
-    }
-    static int CountingMoves(HWND s, int r1, int c1, int r2, int c2, const int32_t* order)
-    {
-        Moves()++;
-        return Real()->reorderRows(s, r1, c1, r2, c2, order);
-    }
-    WksFunctionTable table;
-    CountedWrites() : table(*WksLibrary().engine)
-    {
-        Real() = WksLibrary().engine;
-        table.setContent = Counting;
-        table.reorderRows = CountingMoves;
-        Count() = Moves() = 0;
-        WksLibrary().engine = &table;
-    }
-    ~CountedWrites() { WksLibrary().engine = Real(); }
-};
 
 // Answers at random, for the ordering routines' bounds.
 class RandomComparator : public CRowComparator {
@@ -229,7 +191,7 @@ TEST_CASE("The block sort moves only the block's rows and columns, with formats,
     SheetEngine().setCellFormat(sheet, 0, 1, &fixed);
     SheetEngine().setContent(sheet, 5, 1, "outside", WKS_TEXT);
 
-    CountedWrites writes;
+    CountedEngine writes;
     REQUIRE(SortSheetBlock(sheet, 0, 1, 3, 2, 1, -1, -1, 0));
     CHECK(RowsAt(sheet, 0, 0, 3, 3) ==
           CellRows{ { "h", "1", "a", "x" }, { "h", "2", "b", "x" }, { "h", "3", "c", "x" }, { "h", "", "", "x" } });
@@ -237,7 +199,7 @@ TEST_CASE("The block sort moves only the block's rows and columns, with formats,
     CHECK(SheetEngine().formatLevel(sheet, 2, 1) == WKS_LEVEL_CELL);
     CHECK(SheetEngine().formatLevel(sheet, 0, 1) != WKS_LEVEL_CELL);
     // One move of the rows, no cell written.
-    CHECK(writes.Count() == 0);
+    CHECK(writes.Writes() == 0);
     CHECK(writes.Moves() == 1);
 
     char label[40] = "";
@@ -275,7 +237,7 @@ TEST_CASE("Shuffled blocks of any size come out in order with one move of the ro
             SheetEngine().setContent(sheet, r, 0, &v, WKS_NUMBER);
             SheetEngine().setContent(sheet, r, 1, std::to_string(values[r]).c_str(), WKS_TEXT);
         }
-        CountedWrites writes;
+        CountedEngine writes;
         REQUIRE(SortSheetBlock(sheet, 0, 0, n - 1, 1, 0, -1, -1, 0));
         CHECK(writes.Moves() == 1);
         for (int r = 0; r < n; r++)

@@ -202,31 +202,39 @@ inline void CheckClean(const CPromptScript& script, const char* step)
     CHECK(script.GetPendingCount() == 0);
 }
 
+// Answers a file dialog with the path typed as the file's name.
+inline void AnswerFileName(CPromptScript& script, UINT dialog, const std::string& path)
+{
+    script.AnswerDialog(dialog, [path](HWND d) {
+        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
+            SetDlgItemTextA(d, edt1, path.c_str());
+    });
+}
+
 // Map > Import Boundary File into a new layer of the current map.
 inline void ImportShapefile(const std::string& path)
 {
     CPromptScript script;
     StoreSettingLine("fiOptions* = 0", FALSE);
     StoreSettingLine("fiAppend* = 0", FALSE);
-    script.AnswerDialog(IDD_IMPORT_FILES, [&](HWND d) {
-        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
-            SetDlgItemTextA(d, edt1, path.c_str());
-    });
+    AnswerFileName(script, IDD_IMPORT_FILES, path);
     Command(1000);
     CheckClean(script, "import");
+}
+
+// File > Load Data of a table file for the current layer.
+inline void LoadTable(const std::string& path)
+{
+    CPromptScript script;
+    AnswerFileName(script, WKS_HELP_OPEN_DIALOG, path);
+    Command(1002);
+    CheckClean(script, "load data");
 }
 
 // File > Load Data of the .dbf beside a shapefile for the current layer.
 inline void LoadData(const std::string& shp)
 {
-    CPromptScript script;
-    const std::string dbf = shp.substr(0, shp.size() - 4) + ".dbf";
-    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-        if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
-            SetDlgItemTextA(d, edt1, dbf.c_str());
-    });
-    Command(1002);
-    CheckClean(script, "load data");
+    LoadTable(shp.substr(0, shp.size() - 4) + ".dbf");
 }
 
 // The current layer's worksheet window, opened as the user does (command 1003); its grid view.

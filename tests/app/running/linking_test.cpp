@@ -8,7 +8,7 @@
 #include "document/ThematicBlock.h"
 #include "thematic/HatchMap.h"
 #include "thematic/HatchMapDlg.h"
-#include "worksheet/WksLibraryState.h"
+#include "tests/support/CountedEngine.h"
 
 #include <algorithm>
 #include <map>
@@ -33,26 +33,6 @@ void ChooseEnding(HWND dialog, int id, const std::string& ending)
     }
     FAIL("no item ending in " << ending);
 }
-
-// Counts the cell texts the program reads, the cost of finding PIDs.
-struct CountedReads {
-    static inline int count = 0;
-    static inline const WksFunctionTable* real = NULL;
-    static int Counting(HWND s, int r, int c, char* buffer, int size)
-    {
-        ++count;
-        return real->formattedText(s, r, c, buffer, size);
-    }
-    WksFunctionTable table;
-    CountedReads() : table(*WksLibrary().engine)
-    {
-        real = WksLibrary().engine;
-        table.formattedText = Counting;
-        count = 0;
-        WksLibrary().engine = &table;
-    }
-    ~CountedReads() { WksLibrary().engine = real; }
-};
 
 } // namespace
 
@@ -79,21 +59,13 @@ TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", 
     }
     const std::string csv = TheProgram().folder + "shuffled_values.csv";
     REQUIRE(WriteWholeFile(csv, text));
-    {
-        CPromptScript script;
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-            if (!SetDlgItemTextA(d, cmb13, csv.c_str()))
-                SetDlgItemTextA(d, edt1, csv.c_str());
-        });
-        Command(1002);
-        CheckClean(script, "load data");
-    }
+    LoadTable(csv);
     QNWksDoc* sheet = layer->m_pWorksheet;
     REQUIRE(sheet != NULL);
 
     int reads;
     {
-        CountedReads counted;
+        CountedEngine counted;
         CPromptScript script;
         script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
             ChooseEnding(d, IDC_HATCH_VARIABLE, ": VALUE");
@@ -102,7 +74,7 @@ TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", 
         });
         Command(1081);
         CheckClean(script, "hatch map");
-        reads = CountedReads::count;
+        reads = CountedEngine::Reads();
     }
     REQUIRE(layer->m_wMapType == MAP_HATCH);
     HatchBlock* hatch = GetHatchRecord(layer->m_pThematic);

@@ -250,18 +250,9 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
 {
     CPlotDoc* doc = ManyAreasMap();
     PlotLayer* layer = doc->m_layers.m_pCurrent;
-    {
-        // A long list of places, so that the walk over it shows the gauge.
-        static const std::string places = WriteSquares("places", 300, 200, 3);
-        CPromptScript script;
-        const std::string dbf = places.substr(0, places.size() - 4) + ".dbf";
-        script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-            if (!SetDlgItemTextA(d, cmb13, dbf.c_str()))
-                SetDlgItemTextA(d, edt1, dbf.c_str());
-        });
-        Command(1002);
-        CheckClean(script, "load data");
-    }
+    // A long list of places, so that the walk over it shows the gauge.
+    static const std::string places = WriteSquares("places", 300, 200, 3);
+    LoadData(places);
     REQUIRE(layer->m_pWorksheet != NULL);
     // The build deselects the layer first: a stop gives the selection back too.
     Command(ID_SELECT_ALL);
@@ -618,10 +609,7 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
     REQUIRE(WriteWholeFile(path, text));
 
     CPromptScript script;
-    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-        if (!SetDlgItemTextA(d, cmb13, path.c_str()))
-            SetDlgItemTextA(d, edt1, path.c_str());
-    });
+    AnswerFileName(script, WKS_HELP_OPEN_DIALOG, path);
     std::string stoppedIn;
     script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
     {
@@ -668,10 +656,7 @@ TEST_CASE("Load Data of a large table stopped by the user leaves the layer's dat
     DBFClose(dbf);
 
     CPromptScript script;
-    script.AnswerDialog(WKS_HELP_OPEN_DIALOG, [&](HWND d) {
-        if (!SetDlgItemTextA(d, cmb13, table.c_str()))
-            SetDlgItemTextA(d, edt1, table.c_str());
-    });
+    AnswerFileName(script, WKS_HELP_OPEN_DIALOG, table);
     std::string stoppedIn;
     script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
     {
@@ -696,7 +681,7 @@ TEST_CASE("Load Data of a large table stopped by the user leaves the layer's dat
     CHECK(std::string(cell) == "P0");
 
     // Not stopped, the same table becomes the layer's data.
-    LoadData(table.substr(0, table.size() - 4) + ".shp");
+    LoadTable(table);
     REQUIRE(layer->m_pWorksheet != NULL);
     int r1, c1, r2, c2;
     REQUIRE(layer->m_pWorksheet->GetUsedRange(&r1, &c1, &r2, &c2));
