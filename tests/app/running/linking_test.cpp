@@ -16,26 +16,6 @@
 
 using namespace running;
 
-namespace {
-
-void ChooseEnding(HWND dialog, int id, const std::string& ending)
-{
-    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char text[128] = "";
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
-        const std::string item = text;
-        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
-            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-            return;
-        }
-    }
-    FAIL("no item ending in " << ending);
-}
-
-} // namespace
-
 TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", "[linking]")
 {
     CPlotDoc* doc = NewMap();

@@ -52,23 +52,6 @@ void CALLBACK FeedPlacement(HWND, UINT, UINT_PTR id, DWORD)
     }
 }
 
-// The combo box item ending in the text chosen as the user does.
-void Choose(HWND dialog, int id, const std::string& ending)
-{
-    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char text[128] = "";
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
-        const std::string item = text;
-        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
-            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-            return;
-        }
-    }
-    FAIL("no item " << ending);
-}
-
 MSG Mouse(UINT message, POINT client)
 {
     MSG m = {};
@@ -194,8 +177,8 @@ TEST_CASE("Map > Legend placed by Enter off the page, or left to its default pla
         {
             CPromptScript script;
             script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
-                Choose(d, IDC_HATCH_VARIABLE, ": LON");
-                Choose(d, IDC_HATCH_PID, ": PID");
+                ChooseEnding(d, IDC_HATCH_VARIABLE, ": LON");
+                ChooseEnding(d, IDC_HATCH_PID, ": PID");
             });
             Command(1081);
             CheckClean(script, "hatch map");

@@ -585,16 +585,27 @@ TEST_CASE("A worksheet paste of a large text stopped by the user leaves the work
     WksLibrary().engine->setModified(sheet, FALSE);
 }
 
+namespace {
+
+// Three squares imported into the map with their .dbf loaded as the layer's data; the layer.
+PlotLayer* ImportSquaresWithData(CPlotDoc* doc, const char* name)
+{
+    const std::string shp = WriteSquares(name, 3, 1, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer->m_pWorksheet != NULL);
+    return layer;
+}
+
+} // namespace
+
 TEST_CASE("A worksheet window's File Open of a large text stopped by the user leaves the layer's data as they were",
           "[stop][sheetopen]")
 {
     CPlotDoc* doc = NewMap();
-    const std::string shp = WriteSquares("sheetstop", 3, 1, 4);
-    ImportShapefile(shp);
-    LoadData(shp);
-    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    PlotLayer* layer = ImportSquaresWithData(doc, "sheetstop");
     QNWksDoc* linked = layer->m_pWorksheet;
-    REQUIRE(linked != NULL);
     const HWND sheet = OpenLayerWorksheet()->m_hWnd;
     const std::vector<std::string> before = SheetText(sheet, 4, 3);
     const std::string dataPath = layer->m_szDataPath;
@@ -631,12 +642,8 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
 TEST_CASE("Load Data of a large table stopped by the user leaves the layer's data as they were", "[stop][loaddata]")
 {
     CPlotDoc* doc = NewMap();
-    const std::string shp = WriteSquares("loadstop", 3, 1, 4);
-    ImportShapefile(shp);
-    LoadData(shp);
-    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    PlotLayer* layer = ImportSquaresWithData(doc, "loadstop");
     QNWksDoc* linked = layer->m_pWorksheet;
-    REQUIRE(linked != NULL);
     const int links = linked->GetLinkCount();
     const DWORD connection[2] = {layer->m_dbHandles[0], layer->m_dbHandles[1]};
     const std::string dataPath = layer->m_szDataPath, dataSource = layer->m_szDataSource;
