@@ -53,7 +53,7 @@ BOOL ChooseTable(HWND owner, DWORD* connection, LPCSTR path, LPSTR table)
     char name[256];
     lstrcpynA(name, GetFileNamePart(path), sizeof name);
     LPCSTR extension = GetExtensionPart(name);
-    BOOL multiTable = extension && lstrcmpiA(extension, ".mdb") == 0;
+    BOOL multiTable = IsAccessFile(name);
     if (extension && *extension)
         name[extension - name] = 0;
     if (!multiTable && IsTableOf(connection, name)) {
