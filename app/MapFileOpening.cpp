@@ -49,7 +49,7 @@ const char kOpenFilter[] = "Orrelin Files (*.zvm)|*.zvm|"
 // Boundary and interchange files: ".zvb", ".zvi" and every extension an import filter takes.
 BOOL IsImportFileExtension(const CString& ext)
 {
-    if (ext.CompareNoCase(".zvb") == 0 || ext.CompareNoCase(".zvi") == 0)
+    if (HasFileExtension(ext, ".zvb") || HasFileExtension(ext, ".zvi"))
         return TRUE;
     HZVILOAD loader = GetImportLoader();
     if (loader == NULL || ext.GetLength() < 2)

@@ -34,7 +34,7 @@ namespace {
 
 const int kPathSize = 256;
 const int kSheetNameSize = 256;
-const int kTableSize = 128;
+const int kTableSize = DATABASE_TABLE_NAME_SIZE;
 const UINT IDS_UNDO_DATA_FILE = 7365;
 const UINT IDS_LOADING_FILE = 19241;
 const UINT IDS_MERGING_FILES = 19243;

@@ -54,7 +54,7 @@ BOOL StackFile(HWND stack, LPCSTR path, int start, int* next, CWksProgress& prog
 {
     if (IsDatabaseFile(path)) {
         const DatabaseTableServices* db = GetDatabaseTableServices();
-        char table[128] = "";
+        char table[DATABASE_TABLE_NAME_SIZE] = "";
         if (!db->openTable(NULL, GetActiveChildWindow(), path, table, stack, FALSE, start))
             return FALSE;
         *next = db->loadRowCounter() + 1;

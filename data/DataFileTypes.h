@@ -25,5 +25,5 @@ int GetDatabaseTypeIndex(LPCSTR path);
 BOOL IsDatabaseFile(LPCSTR path);
 BOOL IsAccessFile(LPCSTR path);
 BOOL IsExcelFile(LPCSTR path);
-// The extension, in the case written, is one whole pattern of WORKSHEET_FILE_EXTENSIONS.
+// The extension, in any case, is one whole pattern of WORKSHEET_FILE_EXTENSIONS.
 BOOL IsWorksheetFileExtension(LPCSTR path);

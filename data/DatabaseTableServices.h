@@ -8,9 +8,12 @@
 class PlotLayer;
 class QNWksDoc;
 
+// The size of a table name buffer, with its closing zero.
+enum { DATABASE_TABLE_NAME_SIZE = 256 };
+
 struct DatabaseTableServices {
     // Loads a table of the database file from the first row on: into the sheet when one is
-    // given, else into a new worksheet of the layer. The table name (128) in and out: empty
+    // given, else into a new worksheet of the layer. The table name (DATABASE_TABLE_NAME_SIZE) in and out: empty
     // lets the table be chosen. keepConnection keeps the connection in the layer.
     BOOL (*openTable)(PlotLayer* layer, HWND owner, LPCSTR path, LPSTR table, HWND sheet, BOOL keepConnection,
                       int firstRow);

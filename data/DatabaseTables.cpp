@@ -17,8 +17,12 @@
 
 #include <afxwait.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+
+static_assert(DATABASE_TABLE_NAME_SIZE == DBTABLE_NAME_SIZE && DATABASE_TABLE_NAME_SIZE == LAYER_SOURCE_SIZE,
+              "a listed table fits the layer");
 
 namespace {
 
@@ -54,7 +58,7 @@ BOOL ChooseTable(HWND owner, DWORD* connection, LPCSTR path, LPSTR table)
     char name[256];
     lstrcpynA(name, GetFileNamePart(path), sizeof name);
     LPCSTR extension = GetExtensionPart(name);
-    BOOL multiTable = extension && lstrcmpiA(extension, ".mdb") == 0;
+    BOOL multiTable = IsAccessFile(name);
     if (extension && *extension)
         name[extension - name] = 0;
     if (!multiTable && IsTableOf(connection, name)) {
@@ -78,8 +82,7 @@ INT32 g_loadTotal = 0;
 
 BOOL LoadInto(const DWORD* connection, LPCSTR table, HWND sheet, int firstRow)
 {
-    char statement[256];
-    snprintf(statement, sizeof statement, "Select * from [%s]", table);
+    const CString statement = "Select * from " + QuotedSqlName(table);
     CWaitCursor wait;
     g_rowCounter = firstRow;
     g_loadFirstRow = firstRow;
@@ -180,6 +183,23 @@ const DatabaseTableServices kServices = { ServiceOpenTable, GetLoadRowCounter, O
                                           ServiceSourceFileName };
 
 } // namespace
+
+CString QuotedSqlName(LPCSTR name)
+{
+    CString quoted = name ? name : "";
+    if (quoted.Find(']') < 0)
+        return "[" + quoted + "]";
+    quoted.Replace("\"", "\"\"");
+    return "\"" + quoted + "\"";
+}
+
+CString SqlNameInText(LPCSTR name)
+{
+    BOOL plain = name && *name && !isdigit((unsigned char)*name);
+    for (const char* p = name; plain && *p; p++)
+        plain = (unsigned char)*p < 0x80 && (isalnum((unsigned char)*p) || *p == '_');
+    return plain ? CString(name) : QuotedSqlName(name);
+}
 
 void InstallDatabaseTables(const DataAccessTable* table, ZVDINSTANCE instance)
 {

@@ -5,6 +5,7 @@
 
 #include <afxwin.h>
 
+#include "DatabaseTableServices.h"
 #include "libs/zvda/zvda.h"
 
 class CComboBox;
@@ -12,7 +13,12 @@ class CListBox;
 class PlotLayer;
 class QNWksDoc;
 
-enum { DATABASE_TABLE_NAME_SIZE = 128 };
+// A table or field name as a statement writes it: in brackets, or in double quotes with inner
+// ones doubled when the name holds "]", which brackets cannot.
+CString QuotedSqlName(LPCSTR name);
+// The name as it stands when it is letters, digits and "_" only and starts with no digit,
+// else quoted.
+CString SqlNameInText(LPCSTR name);
 
 // The loaded data-access layer: its table and instance (NULL uninstalls). Installs the
 // database table services of the data files.

@@ -33,7 +33,7 @@ namespace {
 
 const int kPathSize = 256;
 const int kSheetNameSize = 256;
-const int kTableSize = 128;
+const int kTableSize = DATABASE_TABLE_NAME_SIZE;
 const UINT IDS_UNDO_DATA_FILE = 7365;
 
 const DataColumnDialogs kNoDialogs = {};

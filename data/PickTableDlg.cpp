@@ -20,7 +20,7 @@ BOOL CPickTableDlg::OnInitDialog()
 
 void CPickTableDlg::OnOK()
 {
-    char name[128] = "";
+    char name[DATABASE_TABLE_NAME_SIZE] = "";
     int selected = m_tables.GetCurSel();
     if (selected >= 0 && m_tables.SendMessage(CB_GETLBTEXTLEN, selected, 0) < (LRESULT)sizeof name)
         m_tables.SendMessage(CB_GETLBTEXT, selected, (LPARAM)name);

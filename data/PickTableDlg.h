@@ -4,6 +4,8 @@
 #include <afxwin.h>
 #include <afxctrl.h>
 
+#include "DatabaseTableServices.h"
+
 enum {
     IDD_PICK_TABLE = 536,
     IDC_PICK_TABLE_LIST = 102
@@ -20,7 +22,7 @@ public:
     // Set by the caller before DoModal.
     DWORD m_connection[2];
     // The chosen table on OK.
-    char m_szTable[128];
+    char m_szTable[DATABASE_TABLE_NAME_SIZE];
 
 private:
     CComboBox m_tables;

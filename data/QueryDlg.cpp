@@ -359,6 +359,7 @@ BOOL CQueryDlg::RunQuery()
 // The database query dialog.
 
 BEGIN_MESSAGE_MAP(CDbQueryDlg, CQueryDlgBase)
+    ON_CONTROL(LBN_DBLCLK, IDC_VARIABLES, OnInsertField)
     ON_CONTROL(LBN_DBLCLK, IDC_TABLES, OnInsertTable)
     ON_LBN_SELCHANGE(IDC_TABLES, OnTableChanged)
     ON_CONTROL(EN_SETFOCUS, IDC_FROM_TABLE, OnTableFocus)
@@ -386,11 +387,18 @@ BOOL CDbQueryDlg::OnInitDialog()
     return TRUE;
 }
 
+void CDbQueryDlg::OnInsertField()
+{
+    CString name = SelectedText((CListBox*)GetDlgItem(IDC_VARIABLES));
+    if (!name.IsEmpty())
+        InsertText(QuotedSqlName(name));
+}
+
 void CDbQueryDlg::OnInsertTable()
 {
     CString table = SelectedText((CListBox*)GetDlgItem(IDC_TABLES));
     if (!table.IsEmpty())
-        InsertText(table);
+        InsertText(SqlNameInText(table));
 }
 
 void CDbQueryDlg::OnTableChanged()

@@ -98,6 +98,7 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL RunQuery() override;
+    void OnInsertField();
     void OnInsertTable();
     void OnTableChanged();
     void OnTableFocus();

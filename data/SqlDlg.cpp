@@ -106,12 +106,7 @@ void CSqlDlg::InsertName(int listId)
     CString name = SelectedText(this, listId);
     if (name.IsEmpty())
         return;
-    if (name.FindOneOf(" \t") >= 0) {
-        name.Replace("]", "]]");
-        InsertText("[" + name + "] ");
-    } else {
-        InsertText(name + " ");
-    }
+    InsertText(SqlNameInText(name) + " ");
 }
 
 void CSqlDlg::OnInsertTable() { InsertName(IDC_SQL_TABLES); }
@@ -188,11 +183,9 @@ void CSqlDlg::OnListTableRecords()
     }
     if (!access || !m_pLayer)
         return;
-    CString quoted = table;
-    quoted.Replace("]", "]]");
     BOOL changed = FALSE;
     access->runIntoListView(GetDataAccessInstance(), m_pLayer->m_dbHandles[0], m_pLayer->m_dbHandles[1], results,
-                            "select * from [" + quoted + "]", &changed);
+                            "select * from " + QuotedSqlName(table), &changed);
     INT32 count;
     if (CountRecords(table, &count) && count > 0) {
         CString text;

@@ -100,7 +100,7 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
     CConversionCache cache;
     CConversionCache* reuse = IsProjectionTypeSet(&src->m_params) ? NULL : &cache;
     if (!ComputeConvertedExtents(src, dst, *applyDatum ? converter : NULL, &lonLat, &destination, &count,
-                                 &maxVertices, unprojectable, reuse, stopped))
+                                 &maxVertices, reuse, stopped))
         return FALSE;
     CSelectionHandlesGuard handles(TRUE);
     if (IsProjectionTypeSet(&src->m_params)) {

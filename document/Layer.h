@@ -25,7 +25,7 @@ enum {
 
 const int LAYER_MAX_VARIABLES = 10;
 const int LAYER_PATH_SIZE = 256;
-const int LAYER_SOURCE_SIZE = 128;
+const int LAYER_SOURCE_SIZE = 256;
 
 // A layer's theme operations: each forwards to the installed operations of its map type (see
 // ThemeTable.h). A type outside 1080..1089 answers FALSE and calls nothing. A type whose

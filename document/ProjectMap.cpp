@@ -4,6 +4,7 @@
 #include "DisplayList.h"
 #include "Layer.h"
 #include "PlotDoc.h"
+#include "SeamSides.h"
 #include "LayerUndo.h"
 #include "WorldFit.h"
 #include "undo.h"
@@ -22,6 +23,18 @@ namespace {
 const double TWO_PI = 2 * M_PI;
 
 const tagGRECT EMPTY_EXTENT = {DBL_MAX, -DBL_MAX, -DBL_MAX, DBL_MAX};
+
+// How far inside its seam a vertex on it goes before a forward projection, which would take the
+// seam meridian itself to either edge.
+const double SEAM_INSET = 1e-9;
+
+// The meridian the projection is centred on.
+double SeamCentre(CProjection* p)
+{
+    if (!p->m_handle && !p->CreateHandle())
+        return 0;
+    return ZVProj::ProjCentralMeridian(p->m_handle);
+}
 
 // Page to map coordinates through the current document's page and world rectangles, computed
 // as PageToMapGPoints does, with the rectangles read once.
@@ -114,20 +127,18 @@ int GetMeasurePoints(DisplayObject* object, const PageToWorld& toWorld, std::vec
 }
 
 // One conversion step over an object's measured points: FALSE for -1; after 0 the failed
-// points go, and *n becomes 0 when none is left.
+// points go, and *n becomes 0 when none is left. The measure changes no object: what the
+// conversion itself removes is told by the conversion.
 template <class Step>
-BOOL RunMeasureStep(Step step, tagGPOINT* points, int* n, bool* unprojectable)
+BOOL RunMeasureStep(Step step, tagGPOINT* points, int* n)
 {
     if (*n == 0)
         return TRUE;
     const int status = step(points, *n);
     if (status < 0)
         return FALSE;
-    if (status == 0) {
-        *unprojectable = true;
-        if (!DropFailedPoints(points, n))
-            *n = 0;
-    }
+    if (status == 0 && !DropFailedPoints(points, n))
+        *n = 0;
     return TRUE;
 }
 
@@ -216,7 +227,9 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
         if (status < 0)
             return FALSE;
         if (status == 0) {
-            *w.unprojectable = true;
+            // An ID label goes back to its owner's label point: nothing of the map is removed.
+            if (!object->IsIDLabel())
+                *w.unprojectable = true;
             status = object->DropUnprojectableVertices(w.buffer, &n) ? 1 : 0;
             if (status == 0 && !object->IsIDLabel() && deleted)
                 *deleted = TRUE;
@@ -227,8 +240,15 @@ BOOL ConvertObject(const ObjectWalkState& w, DisplayObject* object, BOOL* delete
         return FALSE;
     if (w.converter && status > 0 && !settle(w.converter->Convert(*w.buffer, n)))
         return FALSE;
-    if (w.doForward && status > 0 && !settle(w.forward->Forward(*w.buffer, n)))
-        return FALSE;
+    // Longitude/latitude now: the vertices on the seam keep their side, at -180 or 180 and
+    // inside the seam of the projection that follows.
+    if (status > 0 && (w.doInverse || w.converter))
+        KeepObjectSeamSides(object, *w.buffer, n, 0, 0);
+    if (w.doForward && status > 0) {
+        KeepObjectSeamSides(object, *w.buffer, n, SeamCentre(w.forward), SEAM_INSET);
+        if (!settle(w.forward->Forward(*w.buffer, n)))
+            return FALSE;
+    }
 
     if (status > 0) {
         if (byVertices) {
@@ -327,8 +347,8 @@ bool CConversionCache::ByObject(const std::pair<DisplayObject*, int>& a, const s
 }
 
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
-                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
-                             CConversionCache* cache, bool* stopped)
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, CConversionCache* cache,
+                             bool* stopped)
 {
     CPlotDoc* doc = GetCurrentPlotDoc(FALSE);
     const PageToWorld toWorld;
@@ -341,6 +361,7 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
     auto inverseStep = [&](tagGPOINT* p, int n) { return src->Inverse(p, n); };
     auto shiftStep = [&](tagGPOINT* p, int n) { return converter->Convert(p, n); };
     auto forwardStep = [&](tagGPOINT* p, int n) { return dst->Forward(p, n); };
+    const double dstCentre = forward ? SeamCentre(dst) : 0;
     // Object by object, so the points stay in the processor's cache from one step to the next.
     std::vector<tagGPOINT> points;
     bool anyKept = false;
@@ -363,12 +384,17 @@ BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter
             *maxVertices = std::max(*maxVertices, object->GetVertexCount());
             const int measured = GetMeasurePoints(object, toWorld, &points);
             int n = measured;
-            if (inverse && !RunMeasureStep(inverseStep, points.data(), &n, unprojectable))
+            if (inverse && !RunMeasureStep(inverseStep, points.data(), &n))
                 return FALSE;
-            if (converter && !RunMeasureStep(shiftStep, points.data(), &n, unprojectable))
+            if (converter && !RunMeasureStep(shiftStep, points.data(), &n))
                 return FALSE;
+            // The seam vertices as the conversion itself will take them.
+            if (inverse || converter)
+                KeepObjectSeamSides(object, points.data(), n, 0, 0);
             IncludeWorldPoints(lonLatExtent, points.data(), n);
-            if (forward && !RunMeasureStep(forwardStep, points.data(), &n, unprojectable))
+            if (forward)
+                KeepObjectSeamSides(object, points.data(), n, dstCentre, SEAM_INSET);
+            if (forward && !RunMeasureStep(forwardStep, points.data(), &n))
                 return FALSE;
             if (n == 0)
                 continue;
@@ -524,7 +550,7 @@ BOOL RefitExistingObjects(CPlotDoc* doc, const tagGRECT& world, bool* unprojecta
     ResetProjectionParameters(&same);
     tagGRECT lonLat, extent;
     int count = 0, maxVertices = 0;
-    if (!ComputeConvertedExtents(&same, &same, NULL, &lonLat, &extent, &count, &maxVertices, unprojectable))
+    if (!ComputeConvertedExtents(&same, &same, NULL, &lonLat, &extent, &count, &maxVertices))
         return FALSE;
     if (!ProjectMap(&same, doc->m_mapSettings.projection.m_params.IsLatLon(), NULL, &world, count, maxVertices,
                     unprojectable))

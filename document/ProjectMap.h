@@ -27,12 +27,14 @@ private:
 
 // First pass: the longitude/latitude and destination extents of every object but legends and
 // scale bars (of the world rectangle's corners when no object converts), the number of objects
-// and the largest vertex count. FALSE on a library failure. Without a cache no object changes;
+// and the largest vertex count; points that do not convert are left out of the extents, and
+// the passes that convert the objects tell what they remove. FALSE on a library failure.
+// Without a cache no object changes;
 // with one, the areas and curves converted without a loss already take their destination
 // points, so a FALSE needs the caller's undo record to put them back. With stopped given the pass
 // steps the progress report and the user may stop it: FALSE and *stopped true.
 BOOL ComputeConvertedExtents(CProjection* src, CProjection* dst, CDatumConverter* converter, tagGRECT* lonLatExtent,
-                             tagGRECT* dstExtent, int* objectCount, int* maxVertices, bool* unprojectable,
+                             tagGRECT* dstExtent, int* objectCount, int* maxVertices,
                              CConversionCache* cache = NULL, bool* stopped = NULL);
 // Fits target onto the page, then converts every object, PID and SID label (legends and scale
 // bars stay) through p's inverse (toLatLon) or forward, with the shift when a converter is given;

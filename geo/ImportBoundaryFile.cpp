@@ -11,6 +11,7 @@
 #include "core/objects/ProgressReport.h"
 #include "core/services/HandleGuard.h"
 #include "core/services/error.h"
+#include "core/services/utility.h"
 #include "core/settings/defset.h"
 #include "document/CurrentDoc.h"
 #include "document/DocumentMerge.h"
@@ -45,8 +46,7 @@ const char* FileExtension(const char* path)
 
 bool IsMapFile(const char* path)
 {
-    const char* ext = FileExtension(path);
-    return ext && lstrcmpiA(ext, "zvm") == 0;
+    return HasFileExtension(path, ".zvm");
 }
 
 void EnablePropertyUpdates(BOOL enable)

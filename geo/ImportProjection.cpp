@@ -50,8 +50,9 @@ BOOL TakeHeaderProjection(ImportContext* context, const ImportHeaderRecord* head
         context->projection.SetStatePlaneZone(p.stateZone);
     else
         return TRUE;
-    // The zone set-up gives its own ellipsoid; a header that names its datum and ellipsoid keeps them.
-    if ((header->headerFlags & ZVI_HDR_DATUM) && NamesEllipsoid(named)) {
+    // The zone set-up gives its own ellipsoid; a header that gives one, by code or by its axes, keeps it
+    // whether or not it names the datum.
+    if (NamesEllipsoid(named)) {
         p.ellipsoid = named.ellipsoid;
         p.majorAxis = named.majorAxis;
         p.flattening = named.flattening;

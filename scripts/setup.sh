@@ -6,7 +6,7 @@ PACKAGES="wine64 wine64-tools libwine-dev xvfb xauth catch2 fonts-liberation cma
           libproj-dev proj-data proj-bin
           libpolyclipping-dev x11-utils imagemagick fonts-wine python3 python3-xlwt libfreexl-dev libshp-dev shapelib
           cups printer-driver-cups-pdf poppler-utils libosmesa6 libgl1-mesa-dri libglu1-mesa-dev libgeos-dev
-          unixodbc libsqliteodbc sqlite3 postgresql odbc-postgresql xclip xdotool"
+          unixodbc libsqliteodbc libsqlite3-dev sqlite3 postgresql odbc-postgresql xclip xdotool"
 
 install_packages() {
   local missing=()

@@ -3,6 +3,8 @@
 #pragma once
 #include <afxwin.h>
 
+#include "data/DatabaseTableServices.h"
+
 class PlotLayer;
 class QNWksDoc;
 
@@ -11,7 +13,7 @@ struct ThemeDataSource
 {
     QNWksDoc* worksheet;
     DWORD handles[2];
-    char source[128];
+    char source[DATABASE_TABLE_NAME_SIZE];   // the layer's table or sheet name
     char path[256];
     BYTE changed;   // the layer's link is replaced (with undo)
 };

@@ -32,6 +32,40 @@ LPCSTR GetExtensionPart(LPCSTR path)
     return strrchr(GetFileNamePart(path), '.');
 }
 
+namespace {
+
+// Texts of n characters equal without regard to case.
+BOOL SameTextIgnoringCase(LPCSTR a, LPCSTR b, size_t n)
+{
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a, (int)n, b, (int)n) == CSTR_EQUAL;
+}
+
+} // namespace
+
+BOOL HasFileExtension(LPCSTR path, LPCSTR extension)
+{
+    LPCSTR own = path ? GetExtensionPart(path) : NULL;
+    return own && own[1] && extension && strlen(own) == strlen(extension) &&
+           SameTextIgnoringCase(own, extension, strlen(own));
+}
+
+BOOL HasFileExtensionIn(LPCSTR path, LPCSTR patterns)
+{
+    LPCSTR own = path ? GetExtensionPart(path) : NULL;
+    if (!own || !own[1] || !patterns)
+        return FALSE;
+    const size_t length = strlen(own);
+    for (LPCSTR p = patterns; *p;) {
+        LPCSTR end = strchr(p, ';');
+        const size_t n = end ? (size_t)(end - p) : strlen(p);
+        // Each pattern is "*" and the extension with its dot.
+        if (n == length + 1 && p[0] == '*' && SameTextIgnoringCase(p + 1, own, length))
+            return TRUE;
+        p += n + (end ? 1 : 0);
+    }
+    return FALSE;
+}
+
 BOOL ChangeExtension(char* path, size_t size, LPCSTR extension, BOOL replace)
 {
     if (path[0] == 0)

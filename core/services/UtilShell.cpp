@@ -128,11 +128,8 @@ BOOL IsKnownDocument(LPCSTR target)
     DWORD attributes = GetFileAttributesA(target);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return FALSE;
-    LPCSTR extension = GetExtensionPart(target);
-    if (extension == NULL)
-        return FALSE;
     for (const char* type : kTypes)
-        if (strcasecmp(extension, type) == 0)
+        if (HasFileExtension(target, type))
             return TRUE;
     return FALSE;
 }

@@ -90,6 +90,10 @@ LPCSTR GetFileNamePart(LPCSTR path);
 LPSTR GetFileNamePart(LPSTR path);
 // The last "." of the file-name part, or NULL.
 LPCSTR GetExtensionPart(LPCSTR path);
+// Whether the file's extension is the given one (with its dot), or one of the patterns of a list
+// such as "*.dat;*.csv"; file names on this system ignore case, and so do these.
+BOOL HasFileExtension(LPCSTR path, LPCSTR extension);
+BOOL HasFileExtensionIn(LPCSTR path, LPCSTR patterns);
 // Appends the extension (with its dot) when there is none; with replace, substitutes it.
 // ChangeExtension keeps the path within size bytes and returns FALSE when it would not fit.
 BOOL ChangeExtension(char* path, size_t size, LPCSTR extension, BOOL replace);

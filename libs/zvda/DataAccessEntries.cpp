@@ -244,7 +244,7 @@ BOOL IsTable(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR name)
 
 BOOL IsAcceptableTable(ZVDINSTANCE instance, DWORD c1, DWORD c2, LPCSTR name)
 {
-    if (!IsTable(instance, c1, c2, name) || strlen(name) >= DBFIELD_VALUE_SIZE)
+    if (!IsTable(instance, c1, c2, name) || strlen(name) >= DBTABLE_NAME_SIZE)
         return FALSE;
     for (const char* p = name; *p; p++)
         if ((unsigned char)*p < 0x20)

@@ -4,12 +4,30 @@
 #include "SqlText.h"
 
 #include <sqlext.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
 namespace {
+
+void RefuseExtension(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_error(context, "Loading extensions is not allowed.", -1);
+}
+
+// Run on every SQLite connection of the process as it opens, the driver's among them: no
+// statement's text loads code, whatever the driver turns on afterwards.
+int GuardSqliteConnection(sqlite3* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    for (int arguments = 1; arguments <= 2; arguments++)
+        sqlite3_create_function(db, "load_extension", arguments, SQLITE_UTF8, nullptr, RefuseExtension, nullptr,
+                                nullptr);
+    return SQLITE_OK;
+}
 
 std::string Diagnostics(SQLSMALLINT kind, SQLHANDLE handle)
 {
@@ -426,7 +444,7 @@ private:
             bool exact = true;
             std::string own = Utf8ToAnsi(name, &exact);
             // Names the program cannot write are left out.
-            if (exact && !own.empty() && own.size() < DBFIELD_VALUE_SIZE)
+            if (exact && !own.empty() && own.size() < DBTABLE_NAME_SIZE)
                 m_tables.emplace_back(own, name);
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
@@ -478,6 +496,8 @@ OdbcEnvironment::~OdbcEnvironment()
 SQLHENV OdbcEnvironment::Get()
 {
     if (m_env == SQL_NULL_HENV) {
+        // Registered once for the process, before any connection.
+        sqlite3_auto_extension((void (*)())GuardSqliteConnection);
         SQLHENV env;
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
             return SQL_NULL_HENV;

@@ -147,15 +147,16 @@ bool ParseTableSelect(const std::string& statement, std::string& table)
     if (!MatchWord(statement, i, "from"))
         return false;
     i = SkipBlanksAndComments(statement, i);
-    if (i >= statement.size() || statement[i] != '[')
+    if (i >= statement.size() || (statement[i] != '[' && statement[i] != '"'))
         return false;
+    const char close = statement[i] == '[' ? ']' : '"';
     std::string name;
     for (i++;; i++) {
         if (i >= statement.size())
             return false;
-        if (statement[i] == ']') {
-            if (i + 1 < statement.size() && statement[i + 1] == ']') {
-                name += ']';
+        if (statement[i] == close) {
+            if (i + 1 < statement.size() && statement[i + 1] == close) {
+                name += close;
                 i++;
                 continue;
             }

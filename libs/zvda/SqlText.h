@@ -19,6 +19,7 @@ std::string ConnectionValue(const std::string& value);
 // TRUE when a value would need braces.
 bool NeedsBraces(const std::string& value);
 
-// The table of the program's whole-table select, "Select * from [name]" in any case and
-// spacing ("]]" stands for "]"); FALSE for any other statement.
+// The table of the program's whole-table select, "Select * from [name]" or "Select * from
+// "name"" in any case and spacing (a doubled closing character stands for one); FALSE for any
+// other statement.
 bool ParseTableSelect(const std::string& statement, std::string& table);

@@ -38,6 +38,8 @@ enum {
 
 enum { DBFIELD_NULL = -1 };
 enum { DBFIELD_VALUE_SIZE = 128 };
+// The longest table name the layer lists and takes, with its closing zero.
+enum { DBTABLE_NAME_SIZE = 256 };
 
 // One field of one record; a record is an array of them in field order.
 struct DatabaseFieldRecord {

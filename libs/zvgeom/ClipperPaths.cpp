@@ -25,8 +25,10 @@ ClipperLib::Path ToClipperPath(const std::vector<tagGPOINT>& points)
     return path;
 }
 
-bool RunClipper(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
-                ClipperLib::PolyFillType fill, bool strictlySimple, ClipperLib::Paths* result)
+namespace {
+
+bool Execute(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+             ClipperLib::PolyFillType fill, bool strictlySimple, ClipperLib::Paths* result)
 {
     try {
         ClipperLib::Clipper clipper;
@@ -37,6 +39,27 @@ bool RunClipper(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const
     } catch (const std::exception&) {
         return false;
     }
+}
+
+} // namespace
+
+bool RunClipper(ClipperLib::ClipType op, const ClipperLib::Paths& subject, const ClipperLib::Paths& clip,
+                ClipperLib::PolyFillType fill, bool strictlySimple, ClipperLib::Paths* result)
+{
+    if (!strictlySimple)
+        return Execute(op, subject, clip, fill, false, result);
+    // The clipper's strictly simple mode can leave two rings that share an edge apart, each along
+    // that edge: the operation runs plainly, and its rings, which share no edge, are then split
+    // where they touch themselves or each other. Its rings wind one way round outlines and the
+    // other round holes.
+    ClipperLib::Paths plain;
+    if (!Execute(op, subject, clip, fill, false, &plain))
+        return false;
+    if (plain.empty()) {
+        result->clear();
+        return true;
+    }
+    return Execute(ClipperLib::ctUnion, plain, {}, ClipperLib::pftNonZero, true, result);
 }
 
 } // namespace zvs

@@ -262,6 +262,11 @@ void ProjDeleteProjection(PROJHANDLE handle)
     delete handle;
 }
 
+double ProjCentralMeridian(PROJHANDLE handle)
+{
+    return handle ? handle->centralMeridian : 0;
+}
+
 bool ProjForward(PROJHANDLE handle, PROJPOINT* points, int count)
 {
     return Convert(handle, points, count, PJ_FWD);

@@ -21,6 +21,9 @@ void ProjDeleteProjection(PROJHANDLE handle);
 bool ProjForward(PROJHANDLE handle, PROJPOINT* points, int count);   // false: nothing done
 bool ProjInverse(PROJHANDLE handle, PROJPOINT* points, int count);
 int ProjResult(PROJHANDLE handle);   // 1: some points of the last call hold DBL_MAX
+// The meridian the projection is centred on, whose antimeridian is its seam; 0 for
+// longitude/latitude.
+double ProjCentralMeridian(PROJHANDLE handle);
 // 0 when valid; otherwise a code, and the reason into message (may be NULL). withLibrary also
 // has PROJ build the projection.
 int ProjCheckParams(const PROJDATA* data, char* message, bool withLibrary);

@@ -103,6 +103,12 @@ struct InstalledDataAccess {
         static std::vector<UINT> ids;
         return ids;
     }
+    // The texts of the messages, in the same order.
+    static std::vector<std::string>& Texts()
+    {
+        static std::vector<std::string> texts;
+        return texts;
+    }
     InstalledDataAccess()
     {
         ZVDACALLERINFO caller = { ZVDA_VERSION, GetModuleHandleA(NULL), "DataTests", "map.ini",
@@ -111,6 +117,7 @@ struct InstalledDataAccess {
         REQUIRE(instance != NULL);
         InstallDatabaseTables(&table, instance);
         Messages().clear();
+        Texts().clear();
     }
     ~InstalledDataAccess()
     {
@@ -119,8 +126,9 @@ struct InstalledDataAccess {
     }
 };
 
-inline int CollectDataAccessMessage(WORD, UINT id, LPCSTR, LPCSTR)
+inline int CollectDataAccessMessage(WORD, UINT id, LPCSTR text, LPCSTR)
 {
     InstalledDataAccess::Messages().push_back(id);
+    InstalledDataAccess::Texts().push_back(text ? text : "");
     return 2;
 }

@@ -107,14 +107,15 @@ std::vector<std::string> FilterTexts(const std::string& filter)
 
 } // namespace
 
-TEST_CASE("File kinds: worksheet extensions match whole patterns in their case, databases need the data-access layer",
+TEST_CASE("File kinds: worksheet extensions match whole patterns in any case, databases need the data-access layer",
           "[datafiles]")
 {
     struct Case {
         const char* path;
         BOOL worksheet;
     } cases[] = {
-        { "C:\\data\\counties.csv", TRUE }, { "a.dat", TRUE },  { "a.DAT", FALSE }, { "a.wk1", TRUE },
+        { "C:\\data\\counties.csv", TRUE }, { "a.dat", TRUE },  { "a.DAT", TRUE },  { "a.wk1", TRUE },
+        { "C:\\DATA\\COUNTY.DBF", TRUE },   { "BOOK.XLS", TRUE }, { "a.Wk1", TRUE }, { "A.CSVX", FALSE },
         { "a.wr1", TRUE },                  { "a.db", TRUE },   { "a.mdb", TRUE },  { "a.w", FALSE },
         { "a.d", FALSE },                   { "a.wk", FALSE },  { "a.c", FALSE },   { "a.csvx", FALSE },
         { "a", FALSE },                     { "a.", FALSE },    { "x.csv\\a", FALSE }, { "a.txt", FALSE },

@@ -204,20 +204,24 @@ TEST_CASE("The query commands are offered only where they can run", "[query][dia
 
 namespace {
 
+// A map layer linked to a table of a fresh SQLite file, with areas A0 and A1.
 struct DatabaseDialogFixture : DataFixture {
     InstalledDataAccess access;
     DatabaseFolder folder;
-    std::string path = folder.File("places.db");
+    std::string path;
     CPlotDoc* map = NewMap();
     PlotLayer* layer = map->m_layers.m_pCurrent;
     std::vector<DL_Area*> areas;
-    DatabaseDialogFixture()
+    DatabaseDialogFixture(const char* file = "places.db", const char* table = "Places",
+                          const std::vector<std::string>& statements = {
+                              "CREATE TABLE Places (PID TEXT, POP INTEGER, \"Full Name\" TEXT)",
+                              "CREATE TABLE Other (X INTEGER)",
+                              "INSERT INTO Places VALUES ('A0', 500, 'Boston'), ('A1', 2000, 'Bolivar')" })
+        : path(folder.File(file))
     {
         StartImaging();
-        WriteSqliteFile(path, { "CREATE TABLE Places (PID TEXT, POP INTEGER, \"Full Name\" TEXT)",
-                                "CREATE TABLE Other (X INTEGER)",
-                                "INSERT INTO Places VALUES ('A0', 500, 'Boston'), ('A1', 2000, 'Bolivar')" });
-        REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), "Places", 0));
+        WriteSqliteFile(path, statements);
+        REQUIRE(OpenLayerDatabaseTable(NULL, layer, path.c_str(), table, 0));
         layer->m_nPIDColumn = 0;
         for (int i = 0; i < 2; i++)
             areas.push_back(AddArea(layer, ("A" + std::to_string(i)).c_str(), i));
@@ -369,6 +373,82 @@ TEST_CASE("List Table Records needs a table", "[query][dialog][database]")
     CHECK(script.GetErrors().empty());
     REQUIRE(shown.size() == 1);
     CHECK(shown[0] == "Please select a table");
+}
+
+namespace {
+
+// A table whose name and fields hold the characters that need quoting.
+const char* const kOddTable = "my \"odd\"] table";
+
+struct OddNamesFixture : DatabaseDialogFixture {
+    OddNamesFixture()
+        : DatabaseDialogFixture("odd.db", kOddTable,
+                                { "CREATE TABLE \"my \"\"odd\"\"] table\" (PID TEXT, \"pop]x\" INTEGER, "
+                                  "\"full name\" TEXT, \"2nd\" INTEGER, \"a-b\" INTEGER)",
+                                  "INSERT INTO \"my \"\"odd\"\"] table\" VALUES ('A0', 5, 'x', 1, 1), "
+                                  "('A1', 50, 'y', 2, 2)" })
+    {
+    }
+};
+
+} // namespace
+
+TEST_CASE("Names that need quoting go into the SQL and Where texts as the database reads them",
+          "[query][dialog][database]")
+{
+    OddNamesFixture f;
+    CPromptScript script;
+    SECTION("the SQL dialog inserts, lists and runs them, and no statement loads code")
+    {
+        script.AnswerDialog(CSqlDlg::IDD, [&](HWND dlg) {
+            struct { const char* name; const char* inserted; } fields[] = {
+                { "PID", "PID " }, { "pop]x", "\"pop]x\" " }, { "full name", "[full name] " },
+                { "2nd", "[2nd] " }, { "a-b", "[a-b] " },
+            };
+            for (const auto& field : fields) {
+                SetDlgItemTextA(dlg, 111, "");
+                DoubleClick(dlg, 106, field.name);
+                CHECK(Text(dlg, 111) == field.inserted);
+            }
+            SetDlgItemTextA(dlg, 111, "SELECT ");
+            SendDlgItemMessageA(dlg, 111, EM_SETSEL, 7, 7);
+            DoubleClick(dlg, 106, "pop]x");
+            DoubleClick(dlg, 102, "FROM");
+            DoubleClick(dlg, 104, kOddTable);
+            CHECK(Text(dlg, 111) == "SELECT \"pop]x\" FROM \"my \"\"odd\"\"] table\" ");
+            HWND results = GetDlgItem(dlg, 112);
+            SendMessageA(dlg, WM_COMMAND, 113, 0);
+            CHECK(ListView_GetItemCount(results) == 2);
+            SendMessageA(dlg, WM_COMMAND, 114, 0);
+            CHECK(ListView_GetItemCount(results) == 2);
+            CHECK(Text(dlg, 116) == "Total records: 2");
+            CHECK(InstalledDataAccess::Messages().empty());
+            SetDlgItemTextA(dlg, 111, "SELECT load_extension('libsqlite3.so.0', 'sqlite3_initialize')");
+            SendMessageA(dlg, WM_COMMAND, 113, 0);
+            REQUIRE(InstalledDataAccess::Texts().size() == 1);
+            CHECK_THAT(InstalledDataAccess::Texts()[0], Catch::Contains("not allowed"));
+        }, IDCANCEL);
+        SqlCommand(f.main);
+    }
+    SECTION("the database query dialog takes the table and the field and selects by them")
+    {
+        script.AnswerDialog(IDD_DATABASE_QUERY, [&](HWND dlg) {
+            SetDlgItemTextA(dlg, 123, "");
+            SetFocus(GetDlgItem(dlg, 123));
+            DoubleClick(dlg, 122, kOddTable);
+            CHECK(Text(dlg, 123) == "\"my \"\"odd\"\"] table\"");
+            SetDlgItemTextA(dlg, 112, "");
+            SetFocus(GetDlgItem(dlg, 112));
+            DoubleClick(dlg, 103, "pop]x");
+            SendMessageA(GetDlgItem(dlg, 112), EM_REPLACESEL, TRUE, (LPARAM)" > 10");
+            CHECK(Text(dlg, 112) == "\"pop]x\" > 10");
+        });
+        DatabaseQueryCommand(f.main);
+        CHECK(f.areas[1]->IsSelected());
+        CHECK_FALSE(f.areas[0]->IsSelected());
+        CHECK(InstalledDataAccess::Messages().empty());
+    }
+    CHECK(script.GetErrors().empty());
 }
 
 // Query within Range.

@@ -463,6 +463,19 @@ TEST_CASE("The database query runs only its own read-only select", "[query][data
     {
         refused(f.Fields("NOSUCHFIELD > 1"));
     }
+    SECTION("a Where that would load code into the program, by either form")
+    {
+        // A library the process holds, with an entry point that answers success.
+        for (const char* where : { "load_extension('libsqlite3.so.0', 'sqlite3_initialize') IS NULL",
+                                   "load_extension('libsqlite3.so.0') IS NULL" }) {
+            INFO(where);
+            InstalledDataAccess::Texts().clear();
+            CHECK_FALSE(RunDatabaseQuery(f.layer, f.Fields(where)));
+            REQUIRE(InstalledDataAccess::Texts().size() == 1);
+            CHECK_THAT(InstalledDataAccess::Texts()[0], Catch::Contains("not allowed"));
+            CHECK(f.Selected().empty());
+        }
+    }
     CHECK(script.GetErrors().empty());
 }
 

@@ -12,6 +12,7 @@
 
 #include <afxstatusbar.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -344,4 +345,60 @@ TEST_CASE("Browse Database pages through the records of the layer's table", "[ta
         CHECK(message == "Value must be >= 1 and <= 40000");
     }
     CHECK(script.GetErrors().empty());
+}
+
+namespace {
+
+std::string SqliteQuoted(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+} // namespace
+
+TEST_CASE("Tables named with ], quotes, blanks or 200 characters are listed, picked and loaded whole", "[tables]")
+{
+    DataFixture fixture;
+    InstalledDataAccess access;
+    DatabaseFolder folder;
+    PlotLayer* layer = fixture.NewMap()->m_layers.m_pCurrent;
+    std::string db = folder.File("names.db");
+    const std::vector<std::string> names = { "a]b",   "[Old]", "say \"hi\"", "it's",
+                                             " two  words ", "x\"]y", "Tracts " + std::string(193, 'x') };
+    std::vector<std::string> statements;
+    for (size_t i = 0; i < names.size(); i++) {
+        statements.push_back("CREATE TABLE " + SqliteQuoted(names[i]) + " (PID TEXT, N INTEGER)");
+        statements.push_back("INSERT INTO " + SqliteQuoted(names[i]) + " VALUES ('A0', " + std::to_string(i) +
+                             "), ('A1', " + std::to_string(10 * i) + ")");
+    }
+    WriteSqliteFile(db, statements);
+    CPromptScript script;
+    for (size_t i = 0; i < names.size(); i++) {
+        const std::string& name = names[i];
+        INFO(name);
+        std::vector<std::string> offered;
+        script.AnswerDialog(IDD_PICK_TABLE, [&](HWND dialog) {
+            HWND combo = GetDlgItem(dialog, IDC_PICK_TABLE_LIST);
+            offered = ComboItems(combo);
+            SendMessageA(combo, CB_SETCURSEL, SendMessageA(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)name.c_str()),
+                         0);
+        });
+        REQUIRE(OpenLayerDatabaseTable(NULL, layer, db.c_str(), "", 0));
+        std::sort(offered.begin(), offered.end());
+        std::vector<std::string> all = names;
+        std::sort(all.begin(), all.end());
+        CHECK(offered == all);
+        CHECK(std::string(layer->m_szDataSource) == name);
+        REQUIRE(layer->m_pWorksheet != NULL);
+        CHECK(Cell(layer->m_pWorksheet, 2, 1) == std::to_string(10 * i));
+        // Loaded again by its name, as Reload does.
+        layer->m_pWorksheet->SetCell(2, 1, "stale", 2);
+        REQUIRE(ReloadCurrentLayerTable());
+        CHECK(Cell(layer->m_pWorksheet, 2, 1) == std::to_string(10 * i));
+    }
+    CHECK(script.GetErrors().empty());
+    CHECK(InstalledDataAccess::Messages().empty());
 }

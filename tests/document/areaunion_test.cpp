@@ -118,6 +118,21 @@ TEST_CASE("Union groups areas that touch, overlap or contain one another", "[uni
     }
 }
 
+TEST_CASE("Areas whose one shared segment is the first edge of a ring unite into one contour", "[union]")
+{
+    UnionFixture f;
+    // The border (7,1)-(11,10) is the first edge of the first ring and the first of the second,
+    // run the other way.
+    Add(f, {{7, 1}, {11, 10}, {7, 18}, {4, 19}, {7, 1}});
+    Add(f, {{11, 10}, {7, 1}, {10, 1}, {14, 2}, {11, 10}});
+    REQUIRE(f.Unite());
+    const std::vector<DL_Area*> result = Areas(f);
+    REQUIRE(result.size() == 1);
+    CHECK(result[0]->m_nContours == 1);
+    CHECK(result[0]->m_nVertices == 7);
+    CHECK(result[0]->GetArea() == Approx(59.5 + 31.0));
+}
+
 TEST_CASE("Union keeps or drops the lakes the sources enclose", "[union]")
 {
     struct Case {

@@ -190,11 +190,11 @@ TEST_CASE_METHOD(LayerFixture, "Damaged layer records are refused", "[layer]")
              b.insert(b.begin() + path + 2, 256, 'x');
          },
          CArchiveException::badIndex},
-        {"a source name of 128 characters",
+        {"a source name of 256 characters",
          [&](Bytes& b) {
              size_t source = count + 2 + 16 + 2;
-             WriteAt<WORD>(b, source, 128);
-             b.insert(b.begin() + source + 2, 128, 'x');
+             WriteAt<WORD>(b, source, 256);
+             b.insert(b.begin() + source + 2, 256, 'x');
          },
          CArchiveException::badIndex},
         {"cut short", [&](Bytes& b) { b.resize(count + 5); }, CArchiveException::endOfFile},
@@ -216,6 +216,16 @@ TEST_CASE_METHOD(LayerFixture, "Damaged layer records are refused", "[layer]")
         PlotLayer read;
         Load(read, bytes);
         CHECK(strlen(read.m_szDataPath) == 255);
+    }
+    SECTION("a table or sheet name of 255 characters fits")
+    {
+        Bytes bytes = good;
+        size_t source = count + 2 + 16 + 2;
+        WriteAt<WORD>(bytes, source, 255);
+        bytes.insert(bytes.begin() + source + 2, 255, 's');
+        PlotLayer read;
+        Load(read, bytes);
+        CHECK(std::string(read.m_szDataSource) == std::string(255, 's'));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "document/undo.h"
 #include "framework/afxprompt.h"
 #include "resources/resource.h"
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -565,6 +566,69 @@ TEST_CASE("A world map with vertices on the 180th meridian keeps every vertex fr
                 CHECK(got[k].x == Approx(shapes[i][k].x).margin(0.05));
         }
     }
+}
+
+TEST_CASE("A world map whose limits reach past 180 keeps its seam vertices, labels and texts from Robinson to "
+          "Mollweide and back, and tells of no removal")
+{
+    MapFixture f;
+    f.doc->m_mapSettings.world.SetRect(-190, 95, 190, -95);
+    const std::vector<std::vector<tagGPOINT>> shapes = {
+        {{170, 50}, {180, 50}, {180, 60}, {180, 70}, {170, 70}, {170, 50}},
+        {{-180, -10}, {-170, -10}, {-170, -40}, {-180, -40}, {-180, -25}, {-180, -10}},
+        {{-180, 20}, {-179, 20}, {-179, 30}, {-180, 30}, {-180, 20}},
+    };
+    std::vector<DL_Area*> areas;
+    for (const auto& shape : shapes) {
+        // On whole page units, as maps of earlier versions hold them: the vertices on the 180th
+        // meridian come back up to 0.02 degrees off, on either side.
+        areas.push_back(f.Area(shape));
+        tagGPOINT* v = NULL;
+        for (int k = 0, n = areas.back()->GetVertices(&v); k < n; ++k)
+            v[k] = {std::round(v[k].x), std::round(v[k].y)};
+        areas.back()->Recalc(FALSE, TRUE, TRUE, FALSE, FALSE);
+        // Labels wider than the areas: they reach past the edge.
+        f.Label(areas.back(), "A label wider than its area on the edge");
+    }
+    std::vector<DL_Text*> texts = {f.Text(-179.5, 0, "Text that reaches past the western edge"),
+                                   f.Text(179.5, -60, "Text that reaches past the eastern edge")};
+    const int count = (int)f.list->GetCount();
+    auto world = [](int type) {
+        CProjection p;
+        p.m_params.type = type;
+        p.m_params.centralMeridian = 0;
+        return p;
+    };
+    for (int type : {ZVProj::PROJTYPE_ROBINSON, ZVProj::PROJTYPE_MOLLWEIDE, ZVProj::PROJTYPE_ROBINSON,
+                     ZVProj::PROJTYPE_LATLON}) {
+        INFO("into type " << type);
+        ReportCapture reports;
+        REQUIRE(f.Convert(world(type)));
+        CHECK(reports.None());
+        CHECK((int)f.list->GetCount() == count);
+        const tagGRECT& limits = f.doc->m_mapSettings.world;
+        for (size_t i = 0; i < areas.size(); ++i) {
+            INFO("area " << i);
+            const std::vector<tagGPOINT> got = MapFixture::MapVertices(areas[i]);
+            REQUIRE(got.size() == shapes[i].size());
+            // On its own side: not across the map.
+            double left = got[0].x, right = left;
+            for (const tagGPOINT& p : got) {
+                left = std::min(left, p.x);
+                right = std::max(right, p.x);
+            }
+            CHECK(right - left < 0.25 * std::fabs(limits.right - limits.left));
+        }
+    }
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const std::vector<tagGPOINT> got = MapFixture::MapVertices(areas[i]);
+        for (size_t k = 0; k < got.size(); ++k) {
+            INFO("area " << i << " vertex " << k);
+            CheckNear(got[k], shapes[i][k], 0.05);
+        }
+    }
+    for (DL_Text* text : texts)
+        CHECK(f.list->Find(text) != NULL);
 }
 
 TEST_CASE("Objects that move as a whole: reference points and their transform")

@@ -277,30 +277,56 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
 {
     Program& p = TheProgram();
 
+    // File names in any case: the extension is compared without it.
     SECTION("a workbook of two sheets asks for the sheet")
     {
-        FileOpen(ORRELIN_E2E_BOOK, [](CPromptScript& script) {
-            script.AnswerDialog(19176, [](HWND d) { SendDlgItemMessageA(d, 101, LB_SETCURSEL, 1, 0); });
-        });
-        QNWksDoc* sheet = OpenWorksheetNamed("book.xls!Sheet2");
-        REQUIRE(sheet);
-        CHECK(sheet->GetLinkCount() == 1);
-        char text[32] = "";
-        sheet->GetFormattedText(0, 0, text, sizeof text);
-        CHECK(std::string(text) == "Region");
+        const std::string upper = p.folder + "BOOK.XLS";
+        REQUIRE(CopyFileA(ORRELIN_E2E_BOOK, upper.c_str(), FALSE));
+        for (const std::string& path : {std::string(ORRELIN_E2E_BOOK), upper}) {
+            INFO(path);
+            FileOpen(path, [](CPromptScript& script) {
+                script.AnswerDialog(19176, [](HWND d) { SendDlgItemMessageA(d, 101, LB_SETCURSEL, 1, 0); });
+            });
+            QNWksDoc* sheet = OpenWorksheetNamed(path == upper ? "BOOK.XLS!Sheet2" : "book.xls!Sheet2");
+            REQUIRE(sheet);
+            CHECK(sheet->GetLinkCount() == 1);
+            char text[32] = "";
+            sheet->GetFormattedText(0, 0, text, sizeof text);
+            CHECK(std::string(text) == "Region");
+            // Closed, so that the next File Open is the program's and not the worksheet window's.
+            p.app->CloseAllDocuments(TRUE);
+            Settle();
+        }
     }
     SECTION("a semicolon-separated .dat asks for its import options")
     {
-        const std::string dat = p.folder + "semicolons.dat";
-        REQUIRE(WriteWholeFile(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n"));
-        FileOpen(dat, [](CPromptScript& script) {
-            script.AnswerDialog(19175, [](HWND d) { SetDlgItemTextA(d, 106, ";"); });
-        });
-        QNWksDoc* sheet = OpenWorksheetNamed("semicolons.dat");
+        for (const char* name : {"semicolons.dat", "SEMICOLONS2.DAT"}) {
+            INFO(name);
+            const std::string dat = p.folder + name;
+            REQUIRE(WriteWholeFile(dat, "PID;VALUE\r\nA;1\r\nB;2\r\n"));
+            FileOpen(dat, [](CPromptScript& script) {
+                script.AnswerDialog(19175, [](HWND d) { SetDlgItemTextA(d, 106, ";"); });
+            });
+            QNWksDoc* sheet = OpenWorksheetNamed(name);
+            REQUIRE(sheet);
+            CHECK(sheet->GetLinkCount() == 1);
+            char text[32] = "";
+            sheet->GetFormattedText(2, 1, text, sizeof text);
+            CHECK(std::string(text) == "2");
+            p.app->CloseAllDocuments(TRUE);
+            Settle();
+        }
+    }
+    SECTION("an upper-case .DBF opens as the user's worksheet with a link of its own")
+    {
+        WriteGrid(p.folder);
+        const std::string upper = p.folder + "COUNTY.DBF";
+        REQUIRE(CopyFileA((p.folder + "grid.dbf").c_str(), upper.c_str(), FALSE));
+        FileOpen(upper, nullptr);
+        QNWksDoc* sheet = OpenWorksheetNamed("COUNTY.DBF");
         REQUIRE(sheet);
-        char text[32] = "";
-        sheet->GetFormattedText(2, 1, text, sizeof text);
-        CHECK(std::string(text) == "2");
+        CHECK(sheet->GetLinkCount() == 1);
+        CHECK(HasWindow(sheet));
     }
     SECTION("a file the engine does not recognise asks for its type")
     {

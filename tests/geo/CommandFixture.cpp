@@ -3,7 +3,9 @@
 #include "geo/ImportContext.h"
 #include "geo/ImportProjection.h"
 #include "geo/ImportSystem.h"
+#include "core/objects/area.h"
 #include "core/services/AppSettings.h"
+#include "document/undo.h"
 #include "libs/zvlibw/zvlibw.h"
 #include <catch2/catch.hpp>
 
@@ -120,4 +122,27 @@ int CountType(const std::vector<DisplayObject*>& objects, int type)
     for (DisplayObject* o : objects)
         n += o->GetTypeCode() == type;
     return n;
+}
+
+std::string PublicFile(const char* name)
+{
+    for (const char* up : {"/../shared/data/public/", "/../../shared/data/public/"}) {
+        const std::string path = std::string(ORRELIN_SOURCE_DIR) + up + name;
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return path;
+    }
+    return "";
+}
+
+std::vector<DL_Area*> ImportAreas(CommandFixture& f, const std::string& path)
+{
+    CUndoScope scope(IDS_UNDO_IMPORT);
+    const int result = ImportFilesIntoLayer(f.layer, CommandFixture::OneName(path).c_str());
+    scope.End(result == 1);
+    REQUIRE(result == 1);
+    std::vector<DL_Area*> areas;
+    for (DisplayObject* o : f.Objects())
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(static_cast<DL_Area*>(o));
+    return areas;
 }

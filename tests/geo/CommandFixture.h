@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class DL_Area;
+
 struct CommandFixture : ListFixture {
     CommandFixture();
     ~CommandFixture();
@@ -26,6 +28,12 @@ struct CommandFixture : ListFixture {
     static std::vector<std::string> captions;
     static bool stop;   // the gauge answers that the user asked to stop
 };
+
+// A file of the shared folder of real files, beside the repository or beside the folder of work
+// trees; empty when it is not there.
+std::string PublicFile(const char* name);
+// The areas the file's import into the fixture's layer adds, imported in one undo step.
+std::vector<DL_Area*> ImportAreas(CommandFixture& f, const std::string& path);
 
 // Every object of the document's layers, as page rectangles, in order.
 std::vector<RECT> ObjectRects(CPlotDoc* doc);

@@ -66,23 +66,36 @@ std::string EsriWkt(const char* crs)
     return text;
 }
 
-// PROJ's own transformation of the points between two EPSG systems, longitude first.
-std::vector<tagGPOINT> ProjTransform(const char* from, const char* to, std::vector<tagGPOINT> points)
+// PROJ's own inverse of the projected points onto the text's own geographic system, longitude first.
+std::vector<tagGPOINT> ProjInverse(const std::string& wkt, std::vector<tagGPOINT> points)
 {
     PJ_CONTEXT* c = proj_context_create();
     proj_context_set_enable_network(c, 0);
-    PJ* raw = proj_create_crs_to_crs(c, from, to, NULL);
+    PJ* projected = proj_create(c, wkt.c_str());
+    REQUIRE(projected);
+    PJ* geographic = proj_crs_get_geodetic_crs(c, projected);
+    REQUIRE(geographic);
+    PJ* raw = proj_create_crs_to_crs_from_pj(c, projected, geographic, NULL, NULL);
     REQUIRE(raw);
     PJ* op = proj_normalize_for_visualization(c, raw);
-    proj_destroy(raw);
     REQUIRE(op);
     for (tagGPOINT& p : points) {
         PJ_COORD out = proj_trans(op, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
         p = {out.xy.x, out.xy.y};
     }
-    proj_destroy(op);
+    for (PJ* pj : {op, raw, geographic, projected})
+        proj_destroy(pj);
     proj_context_destroy(c);
     return points;
+}
+
+// A UTM zone 18N text on the given datum node, in the dialect of census files.
+std::string Utm18Prj(const std::string& datum)
+{
+    return "PROJCS[\"UTM_Zone_18_Northern_Hemisphere\",GEOGCS[\"GCS_unknown\"," + datum +
+           ",PRIMEM[\"Greenwich\",0],UNIT[\"Degree\",0.017453292519943295]],PROJECTION[\"Transverse_Mercator\"],"
+           "PARAMETER[\"latitude_of_origin\",0],PARAMETER[\"central_meridian\",-75],PARAMETER[\"scale_factor\","
+           "0.9996],PARAMETER[\"false_easting\",500000],PARAMETER[\"false_northing\",0],UNIT[\"Meter\",1]]";
 }
 
 int Areas(CommandFixture& f)
@@ -184,40 +197,63 @@ TEST_CASE("BNA, BLN and .zvb files import through their filters", "[geo][import]
     CHECK(script.GetPendingCount() == 0);
 }
 
-TEST_CASE("A UTM shapefile on WGS 84 keeps its ellipsoid and converts to longitude/latitude as PROJ does",
+TEST_CASE("A UTM shapefile keeps the ellipsoid its .prj gives and converts to longitude/latitude as PROJ does",
           "[geo][import][files][projection]")
 {
-    CommandFixture f;
-    const std::vector<tagGPOINT> origins = {{440000, 4420000}, {560000, 4520000}, {300000, 4300000}};
-    const std::string path = WriteSquares(f, "geo_utm18", origins, 20000, EsriWkt("EPSG:32618"));
-    REQUIRE(ImportOne(f, path) == 1);
-    const CProjection& mine = f.doc->m_mapSettings.projection;
-    CHECK(mine.m_params.type == 4);
-    CHECK(mine.m_params.centralMeridian == Approx(-75));
-    CHECK(mine.m_params.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
-    CHECK(mine.m_datumType == ZVProj::DATUM_WGS_84);
-    CProjection lonLat = mine;
-    lonLat.m_params = PROJPARAMS();
-    BYTE applyDatum = FALSE;
-    REQUIRE(ConvertMapProjection(&lonLat, &applyDatum));
-    std::vector<DisplayObject*> areas;
-    for (DisplayObject* o : f.Objects())
-        if (o->GetTypeCode() == DO_AREA)
-            areas.push_back(o);
-    REQUIRE(areas.size() == origins.size());
-    for (size_t i = 0; i < areas.size(); ++i) {
-        const double x0 = origins[i].x, y0 = origins[i].y, size = 20000;
-        const std::vector<tagGPOINT> expected = ProjTransform(
-            "EPSG:32618", "EPSG:4326", {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}});
-        tagGPOINT* v = NULL;
-        const int n = areas[i]->GetVertices(&v);
-        REQUIRE(n == 5);
-        std::vector<tagGPOINT> got(n);
-        PageToMapGPoints(v, got.data(), n);
-        for (int k = 0; k < n; ++k) {
-            INFO("square " << i << " vertex " << k);
-            CHECK(got[k].x == Approx(expected[k].x).margin(1e-7).epsilon(0));
-            CHECK(got[k].y == Approx(expected[k].y).margin(1e-7).epsilon(0));
+    struct Case {
+        const char* what;
+        std::string prj;
+        double majorAxis, flattening;
+        bool namesDatum;
+    } cases[] = {
+        {"WGS 84 by its datum", EsriWkt("EPSG:32618"), 6378137, 1 / 298.257223563, true},
+        {"an unnamed datum on a named spheroid", Utm18Prj("DATUM[\"D_unknown\",SPHEROID[\"WGS84\",6378137,298.257223563]]"),
+         6378137, 1 / 298.257223563, false},
+        {"an unnamed datum on an unnamed spheroid known by its axes",
+         Utm18Prj("DATUM[\"D_unknown\",SPHEROID[\"Unknown\",6378388,297]]"), 6378388, 1 / 297.0, false},
+        {"an unnamed datum on axes of no catalogued ellipsoid",
+         Utm18Prj("DATUM[\"D_unknown\",SPHEROID[\"Unknown\",6378000,299]]"), 6378000, 1 / 299.0, false},
+    };
+    for (const Case& c : cases) {
+        SECTION(c.what)
+        {
+            CommandFixture f;
+            const std::vector<tagGPOINT> origins = {{440000, 4420000}, {560000, 4520000}, {300000, 4300000}};
+            const std::string path = WriteSquares(f, "geo_utm18", origins, 20000, c.prj);
+            REQUIRE(ImportOne(f, path) == 1);
+            const CProjection& mine = f.doc->m_mapSettings.projection;
+            CHECK(mine.m_params.type == 4);
+            CHECK(mine.m_params.centralMeridian == Approx(-75));
+            CHECK(mine.m_params.majorAxis == Approx(c.majorAxis).epsilon(1e-12));
+            CHECK(mine.m_params.flattening == Approx(c.flattening).epsilon(1e-9));
+            if (c.namesDatum) {
+                CHECK(mine.m_params.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
+                CHECK(mine.m_datumType == ZVProj::DATUM_WGS_84);
+            }
+            CProjection lonLat = mine;
+            lonLat.m_params = PROJPARAMS();
+            BYTE applyDatum = FALSE;
+            REQUIRE(ConvertMapProjection(&lonLat, &applyDatum));
+            std::vector<DisplayObject*> areas;
+            for (DisplayObject* o : f.Objects())
+                if (o->GetTypeCode() == DO_AREA)
+                    areas.push_back(o);
+            REQUIRE(areas.size() == origins.size());
+            for (size_t i = 0; i < areas.size(); ++i) {
+                const double x0 = origins[i].x, y0 = origins[i].y, size = 20000;
+                const std::vector<tagGPOINT> expected =
+                    ProjInverse(c.prj, {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}});
+                tagGPOINT* v = NULL;
+                const int n = areas[i]->GetVertices(&v);
+                REQUIRE(n == 5);
+                std::vector<tagGPOINT> got(n);
+                PageToMapGPoints(v, got.data(), n);
+                for (int k = 0; k < n; ++k) {
+                    INFO("square " << i << " vertex " << k);
+                    CHECK(got[k].x == Approx(expected[k].x).margin(1e-7).epsilon(0));
+                    CHECK(got[k].y == Approx(expected[k].y).margin(1e-7).epsilon(0));
+                }
+            }
         }
     }
 }

@@ -19,17 +19,6 @@ const char* const UTM19_PRJ =
     "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",-69],"
     "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
 
-// The shared folder of real files, beside the repository or beside the folder of work trees.
-std::string PublicFile(const char* name)
-{
-    for (const char* up : {"/../shared/data/public/", "/../../shared/data/public/"}) {
-        const std::string path = std::string(ORRELIN_SOURCE_DIR) + up + name;
-        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return path;
-    }
-    return "";
-}
-
 // The file's shapes projected by PROJ from longitude/latitude to UTM zone 19, with its .prj.
 std::string WriteInUtm19(CommandFixture& f, const std::string& lonLatPath)
 {
@@ -68,19 +57,6 @@ std::string WriteInUtm19(CommandFixture& f, const std::string& lonLatPath)
     DBFClose(dbf);
     f.Write("geo_boston_utm.prj", UTM19_PRJ);
     return path;
-}
-
-std::vector<DL_Area*> ImportAreas(CommandFixture& f, const std::string& path)
-{
-    CUndoScope scope(IDS_UNDO_IMPORT);
-    const int result = ImportFilesIntoLayer(f.layer, CommandFixture::OneName(path).c_str());
-    scope.End(result == 1);
-    REQUIRE(result == 1);
-    std::vector<DL_Area*> areas;
-    for (DisplayObject* o : f.Objects())
-        if (o->GetTypeCode() == DO_AREA)
-            areas.push_back(static_cast<DL_Area*>(o));
-    return areas;
 }
 
 } // namespace
