@@ -33,7 +33,7 @@ wine_env() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   export WINELOADER=/usr/lib/wine/wine64
   WINESERVER=/usr/lib/wine/wineserver64
-  if [ ! -f "$WINEPREFIX/.orrelin-ready-3" ]; then
+  if [ ! -f "$WINEPREFIX/.orrelin-ready-4" ]; then
     echo "Creating the Wine prefix (first start takes a few seconds)"
     mkdir -p "$WINEPREFIX"
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
@@ -41,13 +41,18 @@ wine_env() {
     /usr/lib/wine/wine64 reg add "$key" /v "Arial" /d "Liberation Sans" /f >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add "$key" /v "Times New Roman" /d "Liberation Serif" /f >/dev/null 2>&1
     /usr/lib/wine/wine64 reg add "$key" /v "Courier New" /d "Liberation Mono" /f >/dev/null 2>&1
-    # Wine's own faces (Tahoma for dialogs, Marlett for caption buttons) from the fonts-wine package.
+    # Dialogs and menus in Liberation Sans: with Wine's Tahoma the text is drawn narrower than
+    # it measures, so a mnemonic's underline lands a letter or two after its letter.
+    key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    /usr/lib/wine/wine64 reg add "$key" /v "MS Shell Dlg" /d "Liberation Sans" /f >/dev/null 2>&1
+    /usr/lib/wine/wine64 reg add "$key" /v "MS Shell Dlg 2" /d "Liberation Sans" /f >/dev/null 2>&1
+    # Wine's own faces (Marlett for caption buttons) from the fonts-wine package.
     mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
     cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
     # Wine draws the window frames itself, so windows look the same with or without a window manager.
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     "$WINESERVER" -w
-    touch "$WINEPREFIX/.orrelin-ready-3"
+    touch "$WINEPREFIX/.orrelin-ready-4"
   fi
 }
 

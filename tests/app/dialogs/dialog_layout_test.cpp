@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -399,7 +400,7 @@ TEST_CASE("Every dialog's texts fit their controls and its controls lie apart", 
         INFO("dialog " << t.name);
         REQUIRE(dialog != NULL);
         // The measures hold for the faces the program really draws with.
-        if (face == "MS Shell Dlg" && FontFamily(dialog) != "Tahoma")
+        if (face == "MS Shell Dlg" && FontFamily(dialog) != "Liberation Sans")
             found.wrongFont.push_back("dialog " + t.name + " draws in \"" + FontFamily(dialog) + "\"");
         // Controls the program shows later are measured too; only those shown at first are placed.
         std::vector<HWND> controls, shown;
@@ -440,4 +441,46 @@ TEST_CASE("Every dialog's texts fit their controls and its controls lie apart", 
         INFO("controls out of place:" << lines(found.overlapping));
         CHECK(found.overlapping.empty());
     }
+}
+
+// The button and static painters place a mnemonic's underline by the measured width of the text
+// before it: the dialog face must draw its text as wide as it measures, or the underline lands
+// a letter or more after its letter ("Default scale bar si&ze" underlined past its "e").
+TEST_CASE("The dialog face draws its texts as wide as they measure", "[dialogs]")
+{
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), MAKEINTRESOURCEA(560), NULL, QuietDialogProc, 0);
+    REQUIRE(dialog != NULL);
+    HFONT font = (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0);
+    REQUIRE(font != NULL);
+
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 400, -40, 1, 32, BI_RGB};
+    void* bits = NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    for (const char* text : {"Default scale bar size", "Above scale bar", "Unit type", "Number of cycles"}) {
+        INFO(text);
+        RECT all = {0, 0, 400, 40};
+        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        DrawTextA(dc, text, -1, &all, DT_SINGLELINE | DT_NOPREFIX);
+        GdiFlush();
+        int right = -1;
+        const DWORD* pixels = (const DWORD*)bits;
+        for (int y = 0; y < 40; y++)
+            for (int x = 0; x < 400; x++)
+                if ((pixels[y * 400 + x] & 0xFFFFFF) != 0xFFFFFF && x > right)
+                    right = x;
+        SIZE measured = {};
+        GetTextExtentPoint32A(dc, text, (int)strlen(text), &measured);
+        // The last glyph's ink ends within its advance, at most a pixel or two short of it.
+        CHECK(right + 1 <= measured.cx + 1);
+        CHECK(right + 1 >= measured.cx - 2);
+    }
+    SelectObject(dc, oldFont);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    DestroyWindow(dialog);
 }
