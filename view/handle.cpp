@@ -347,9 +347,36 @@ BOOL DrawReshapeHandles(HDC dc, BOOL show)
     return TRUE;
 }
 
+namespace {
+
+HWND HideForGuard()
+{
+    CPlotView* view = CurrentView();
+    if (view == NULL)
+        return NULL;
+    ShowSelectionHandles(FALSE);
+    return view->m_hWnd;
+}
+
+// The view and its document made current while its handles come back.
+void ShowForGuard(HWND window, BOOL recompute)
+{
+    CWnd* wnd = ::IsWindow(window) ? CWnd::FromHandlePermanent(window) : NULL;
+    if (wnd == NULL || !IsPlotView(wnd))
+        return;
+    CPlotView* view = static_cast<CPlotView*>(wnd);
+    CCurrentDocGuard guard(view->GetDocument(), view);
+    CPlotDocPin pin(view->GetDocument());
+    if (recompute)
+        ComputeSelectionHandles();
+    ShowSelectionHandles(TRUE);
+}
+
+} // namespace
+
 void InstallSelectionHandles()
 {
-    static const SelectionHandleHooks guardHooks = {ShowSelectionHandles, ComputeSelectionHandles};
+    static const SelectionHandleHooks guardHooks = {HideForGuard, ShowForGuard};
     SetSelectionHandleHooks(&guardHooks);
     PlotViewHooks& hooks = GetPlotViewHooks();
     hooks.computeSelectionHandles = ComputeSelectionHandles;

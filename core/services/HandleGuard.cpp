@@ -4,11 +4,6 @@ namespace {
 
 const SelectionHandleHooks* g_hooks;
 
-BOOL ShowHandles(BOOL show)
-{
-    return g_hooks && g_hooks->Show ? g_hooks->Show(show) : FALSE;
-}
-
 } // namespace
 
 void SetSelectionHandleHooks(const SelectionHandleHooks* hooks)
@@ -16,17 +11,15 @@ void SetSelectionHandleHooks(const SelectionHandleHooks* hooks)
     g_hooks = hooks;
 }
 
-CSelectionHandlesGuard::CSelectionHandlesGuard(BOOL recompute) : m_recompute(recompute ? 1 : 0)
+CSelectionHandlesGuard::CSelectionHandlesGuard(BOOL recompute)
+    : m_recompute(recompute ? 1 : 0), m_view(g_hooks && g_hooks->Hide ? g_hooks->Hide() : NULL)
 {
-    if (!ShowHandles(FALSE))
-        m_recompute = 0;
 }
 
 CSelectionHandlesGuard::~CSelectionHandlesGuard()
 {
-    if (m_recompute && g_hooks && g_hooks->Compute)
-        g_hooks->Compute();
-    ShowHandles(TRUE);
+    if (m_view && g_hooks && g_hooks->Show)
+        g_hooks->Show(m_view, m_recompute);
 }
 
 const SelectionHandleHooks& GetSelectionHandleHooks()

@@ -159,6 +159,27 @@ TEST_CASE("The handle guard of the object code hides and recomputes the handles"
     }
     CHECK(f.view->m_handles.nShowCount == 1);
     CHECK(f.view->m_handles.nCount == 8);
+
+    // Another view of the map current by the guard's end: the handles come back where they were
+    // hidden, drawn and recomputed there, and the other view's count stays.
+    CPlotView* second = new CPlotView;
+    // No rulers, whatever the stored view settings say: they would be made for the fixture's view.
+    second->m_wShowFlags &= ~SHOW_RULERS;
+    CCreateContext context;
+    context.m_pCurrentDoc = f.doc;
+    REQUIRE(second->Create(NULL, "", WS_CHILD, CRect(0, 0, 500, 400), f.frame, AFX_IDW_PANE_FIRST + 1, &context));
+    const std::vector<COLORREF> shown = f.Pixels({80, 80, 220, 170});
+    {
+        std::unique_ptr<CSelectionHandlesGuard> guard(new CSelectionHandlesGuard(TRUE));
+        CHECK(f.Pixels({80, 80, 220, 170}) != shown);
+        a->Deselect(FALSE, FALSE, FALSE);
+        CCurrentDocGuard other(f.doc, second);
+        guard.reset();
+        CHECK(second->m_handles.nShowCount == 0);
+    }
+    CHECK(f.view->m_handles.nShowCount == 1);
+    CHECK(f.view->m_handles.nCount == 0);
+    second->DestroyWindow();
     ShowSelectionHandles(FALSE);
 }
 

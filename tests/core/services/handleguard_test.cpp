@@ -1,46 +1,52 @@
 #include <catch2/catch.hpp>
 
+#include <map>
 #include <string>
 
 #include "core/services/HandleGuard.h"
 
 namespace {
 
-// A view that counts show requests the way the map view nests them and records what it drew.
-struct FakeView
+// Views that count show requests the way the map view nests them, each by its window, and
+// record what they drew; one of them (or none) is current.
+struct FakeViews
 {
-    static bool present;
-    static int depth;
+    static HWND current;
+    static std::map<HWND, int> depth;
     static std::string drawn;
 
-    static BOOL Show(BOOL show)
+    static HWND Hide()
     {
-        if (!present)
-            return FALSE;
-        if (show) {
-            if (++depth == 1)
-                drawn += "on ";
-        } else if (--depth == 0) {
-            drawn += "off ";
-        }
-        return TRUE;
+        if (!current)
+            return NULL;
+        if (--depth[current] == 0)
+            drawn += Name(current) + "off ";
+        return current;
     }
-    static void Compute() { drawn += "compute "; }
+    static void Show(HWND view, BOOL recompute)
+    {
+        if (recompute)
+            drawn += Name(view) + "compute ";
+        if (++depth[view] == 1)
+            drawn += Name(view) + "on ";
+    }
+    static std::string Name(HWND view) { return view == kFirst ? "" : "second:"; }
+    static inline const HWND kFirst = (HWND)0x101, kSecond = (HWND)0x202;
 };
 
-bool FakeView::present;
-int FakeView::depth;
-std::string FakeView::drawn;
+HWND FakeViews::current;
+std::map<HWND, int> FakeViews::depth;
+std::string FakeViews::drawn;
 
-const SelectionHandleHooks kHooks = { FakeView::Show, FakeView::Compute };
+const SelectionHandleHooks kHooks = { FakeViews::Hide, FakeViews::Show };
 
 struct Installed
 {
     Installed(bool view)
     {
-        FakeView::present = view;
-        FakeView::depth = 1;
-        FakeView::drawn.clear();
+        FakeViews::current = view ? FakeViews::kFirst : NULL;
+        FakeViews::depth = {{FakeViews::kFirst, 1}, {FakeViews::kSecond, 0}};
+        FakeViews::drawn.clear();
         SetSelectionHandleHooks(&kHooks);
     }
     ~Installed() { SetSelectionHandleHooks(NULL); }
@@ -58,10 +64,10 @@ TEST_CASE("Selection-handle guards", "[handles]")
             {
                 CSelectionHandlesGuard inner(FALSE);
             }
-            CHECK(FakeView::drawn == "off ");
+            CHECK(FakeViews::drawn == "off ");
         }
-        CHECK(FakeView::drawn == "off compute on ");
-        CHECK(FakeView::depth == 1);
+        CHECK(FakeViews::drawn == "off compute on ");
+        CHECK(FakeViews::depth[FakeViews::kFirst] == 1);
     }
     SECTION("the handles come back when an exception passes")
     {
@@ -71,15 +77,28 @@ TEST_CASE("Selection-handle guards", "[handles]")
             throw 1;
         } catch (int) {
         }
-        CHECK(FakeView::drawn == "off compute on ");
+        CHECK(FakeViews::drawn == "off compute on ");
     }
-    SECTION("without a current view nothing is recomputed")
+    SECTION("the handles come back in the view they were hidden in, whichever view is current at the end")
+    {
+        Installed hooks(true);
+        {
+            CSelectionHandlesGuard guard(TRUE);
+            FakeViews::current = FakeViews::kSecond;
+        }
+        CHECK(FakeViews::drawn == "off compute on ");
+        CHECK(FakeViews::depth[FakeViews::kFirst] == 1);
+        CHECK(FakeViews::depth[FakeViews::kSecond] == 0);
+    }
+    SECTION("without a current view nothing is recomputed or shown, even where a view is current at the end")
     {
         Installed hooks(false);
         {
             CSelectionHandlesGuard guard(TRUE);
+            FakeViews::current = FakeViews::kSecond;
         }
-        CHECK(FakeView::drawn.empty());
+        CHECK(FakeViews::drawn.empty());
+        CHECK(FakeViews::depth[FakeViews::kSecond] == 0);
     }
     SECTION("before the view installs its hooks a guard does nothing")
     {
