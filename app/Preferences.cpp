@@ -17,6 +17,7 @@
 #include "view/ImagingTable.h"
 #include "view/PlotView.h"
 #include "view/Ruler.h"
+#include "view/SolidTool.h"
 #include "view/handle.h"
 
 #include <cstring>
@@ -183,6 +184,7 @@ void ApplyUnits(const CUnitsPrefsPage& u, WORD oldPageUnits, CPlotDoc* doc, CPlo
     }
     if (u.m_distUnits != doc->GetDistUnits()) {
         WriteSetting("DistUnits", u.m_distUnits);
+        RewriteRegionSizeLabels(doc, doc->GetDistUnits(), u.m_distUnits);
         doc->SetDistUnits((WORD)u.m_distUnits);
     }
     if (u.m_areaUnits != doc->GetAreaUnits()) {

@@ -7,6 +7,7 @@
 #include "core/objects/DocumentEvents.h"
 #include "core/objects/DrawableHost.h"
 #include "core/objects/IdLabel.h"
+#include "core/objects/TEXTOBJ.h"
 #include "core/objects/solid.h"
 #include "core/services/error.h"
 #include "core/services/HandleGuard.h"
@@ -17,6 +18,7 @@
 #include "document/PlotDoc.h"
 #include "document/UNITS.h"
 #include "document/undo.h"
+#include <cfloat>
 #include <cstdlib>
 
 namespace {
@@ -66,10 +68,55 @@ void AddRegionRadius(CPlotDoc* doc, DisplayList* list, DL_Solid* shape, WORD com
     if (!label)
         return;
     label->m_flags |= DOF_REGION;
+    label->m_labelFlags |= TLF_SIZE_LABEL;
     InvalidateDocRect(NULL, &label->m_rect);
 }
 
+// A SID label showing the size of its region circle or square; labels made before the size-label
+// bit are told by the size their region keeps.
+BOOL IsRegionSizeLabel(DisplayObject* object)
+{
+    if (!object->IsSIDLabel())
+        return FALSE;
+    DisplayObject* owner = static_cast<DL_Text*>(object)->GetLabelOwner();
+    if (owner == NULL || !owner->IsRegionObject() ||
+        (owner->GetTypeCode() != DO_CIRCLE && owner->GetTypeCode() != DO_SQUARE))
+        return FALSE;
+    const double size = owner->GetDataRow();
+    return (static_cast<DL_Text*>(object)->m_labelFlags & TLF_SIZE_LABEL) || (size > 0.0 && size != DBL_MAX);
+}
+
 } // namespace
+
+void RewriteRegionSizeLabels(CPlotDoc* doc, int oldUnits, int newUnits)
+{
+    CPlotDocPin pin(doc);
+    RECT dirty;
+    ::SetRectEmpty(&dirty);
+    for (POSITION lpos = doc->m_layers.GetHeadPosition(); lpos;) {
+        DisplayList* list = doc->m_layers.GetNextLayer(lpos)->GetObjectList();
+        for (POSITION pos = list->GetTailPosition(); pos;) {
+            DisplayObject* object = list->GetPrevObject(pos);
+            if (!IsRegionSizeLabel(object))
+                continue;
+            DL_Text* label = static_cast<DL_Text*>(object);
+            double* size = label->GetLabelOwner()->GetDataRowSlot();
+            const double converted = ConvertFromMetres(newUnits, ConvertToMetres(oldUnits, *size));
+            char text[UNIT_TEXT_SIZE];
+            FormatDistanceText(newUnits, converted, text);
+            if (!text[0])
+                continue;
+            *size = converted;
+            ::UnionRect(&dirty, &dirty, &label->m_rect);
+            label->m_text = text;
+            label->MeasureText();
+            label->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+            ::UnionRect(&dirty, &dirty, &label->m_rect);
+        }
+    }
+    if (!::IsRectEmpty(&dirty))
+        InvalidateDocRect(NULL, &dirty);
+}
 
 CSolidTool::CSolidTool(WORD command) : CTool(command)
 {

@@ -19,3 +19,8 @@ private:
 
 // Pushes a shape tool for the command on the current document's tool stack.
 BOOL BeginDrawSolid(WORD command);
+
+class CPlotDoc;
+// The size labels of the document's region circles and squares, and the sizes their regions
+// keep, from the old distance units to the new; the labels' places repainted.
+void RewriteRegionSizeLabels(CPlotDoc* doc, int oldUnits, int newUnits);

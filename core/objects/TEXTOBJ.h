@@ -11,6 +11,7 @@ class ZvcDC;
 enum {
     TLF_MIRRORED = 0x0001,        // the vertical offsets of the layout run the other way
     TLF_PLACED = 0x0002,          // placed at an explicit position; keeps out of the stacking
+    TLF_SIZE_LABEL = 0x0004,      // a region's size, rewritten when the distance units change
     TLF_CENTRED_ALONE = 0x8000    // centred on the label point without its partner
 };
 

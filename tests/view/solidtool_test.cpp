@@ -185,6 +185,7 @@ TEST_CASE_METHOD(ShapeToolFixture, "A region circle on a projected map carries i
     REQUIRE(label);
     CHECK(label == o[1]);
     CHECK(label->IsRegionObject());
+    CHECK((label->m_labelFlags & TLF_SIZE_LABEL) != 0);
     char text[UNIT_TEXT_SIZE];
     FormatDistanceText(doc->GetDistUnits(), s->m_dataRow, text);
     CHECK(label->m_text == text);

@@ -4,10 +4,12 @@
 #include "RunningProgram.h"
 
 #include "app/PreferencePages.h"
+#include "app/SplashWnd.h"
 #include "app/Preferences.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/point.h"
 #include "core/objects/solid.h"
+#include "document/CurrentDoc.h"
 #include "document/GraticuleParams.h"
 #include "document/UNITS.h"
 #include "tests/support/PdfReadBack.h"
@@ -19,6 +21,17 @@
 using namespace running;
 
 namespace {
+
+// The map window in front with the keyboard focus; a splash window still shown takes the first
+// key or click for itself, as it does from the user.
+void FocusView(CPlotView* view)
+{
+    SetForegroundWindow(Frame().m_hWnd);
+    view->SetFocus();
+    if (CSplashWnd::IsShown())
+        PressKey(VK_SHIFT);
+    REQUIRE(WaitFor([] { return !CSplashWnd::IsShown(); }));
+}
 
 // Keys pressed together and released in reverse, as the user presses a shortcut.
 void PressKeys(std::initializer_list<WORD> keys)
@@ -74,8 +87,7 @@ TEST_CASE("Fit to Window shows the whole graticule with its labels", "[mapwindow
         CheckClean(script, "graticule");
     }
     REQUIRE(IsGraticuleShown(doc));
-    SetForegroundWindow(Frame().m_hWnd);
-    view->SetFocus();
+    FocusView(view);
     PressKeys({VK_CONTROL, 'D'});
     PumpWaiting();
     const RECT shown = VisibleRect(view);
@@ -95,4 +107,101 @@ TEST_CASE("Fit to Window shows the whole graticule with its labels", "[mapwindow
     CHECK(!Contains(objects, graticule));
     CHECK(Contains(shown, graticule));
     CHECK(Contains(shown, objects));
+}
+
+namespace {
+
+// A press, moves and release over the view, as the user drags.
+void Drag(CPlotView* view, POINT from, POINT to)
+{
+    const HWND w = view->m_hWnd;
+    PostMessageA(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((from.x + to.x) / 2, (from.y + to.y) / 2));
+    PostMessageA(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
+    PostMessageA(w, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    PumpWaiting();
+}
+
+// Edit > Preferences with the surface distance units chosen on the Units page.
+void ChooseDistanceUnits(int code)
+{
+    CPromptScript script;
+    script.AnswerDialog(IDD_PREFERENCES, [code](HWND sheet) {
+        SendMessageA(sheet, PSM_SETCURSEL, PREFS_PAGE_UNITS, 0);
+        const HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        const HWND combo = GetDlgItem(page, IDC_PREFS_DIST_UNITS);
+        int chosen = -1;
+        for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
+            if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code)
+                chosen = i;
+        REQUIRE(chosen >= 0);
+        SendMessageA(combo, CB_SETCURSEL, chosen, 0);
+        SendMessageA(page, WM_COMMAND, MAKEWPARAM(IDC_PREFS_DIST_UNITS, CBN_SELCHANGE), (LPARAM)combo);
+    });
+    Command(1005);
+    CheckClean(script, "preferences");
+}
+
+} // namespace
+
+TEST_CASE("A region's size label follows the distance units chosen in the Preferences", "[mapwindow]")
+{
+    // New maps measure in miles again afterwards, as before the test.
+    struct StoredUnits {
+        StoredUnits() { DeleteProgramValue("Settings", "DistUnits"); }
+        ~StoredUnits() { DeleteProgramValue("Settings", "DistUnits"); }
+    } stored;
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("regions", 3, 2, 8));
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    REQUIRE(doc->GetDistUnits() == 1);
+    RECT client;
+    view->GetClientRect(&client);
+    const POINT centre = {client.right / 2, client.bottom / 2};
+    FocusView(view);
+    // A region circle, then with Add Regions on a region square beside it.
+    Command(ID_REGION_BY_CIRCLE);
+    Drag(view, centre, {centre.x + 60, centre.y + 40});
+    Command(1130);
+    Command(ID_REGION_BY_SQUARE);
+    Drag(view, {centre.x - 150, centre.y - 60}, {centre.x - 110, centre.y - 20});
+    std::vector<DL_Solid*> regions;
+    DisplayList* list = doc->m_layers.m_pCurrent->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;)
+        if (DL_Solid* s = dynamic_cast<DL_Solid*>(list->GetNextObject(pos)))
+            if (s->IsRegionObject())
+                regions.push_back(s);
+    REQUIRE(regions.size() == 2);
+    std::vector<double> miles;
+    for (DL_Solid* r : regions) {
+        REQUIRE(r->GetSIDLabel() != NULL);
+        CHECK(std::string(static_cast<DL_Text*>(r->GetSIDLabel())->m_text).find(" mi") != std::string::npos);
+        miles.push_back(r->m_dataRow);
+    }
+    // The square's label as a map file of an earlier version keeps it: without the size-label bit.
+    DL_Text* older = static_cast<DL_Text*>(regions[1]->GetSIDLabel());
+    CHECK((static_cast<DL_Text*>(regions[0]->GetSIDLabel())->m_labelFlags & TLF_SIZE_LABEL) != 0);
+    older->m_labelFlags &= (WORD)~TLF_SIZE_LABEL;
+
+    // To kilometres and back: the sizes converted through metres, the labels rewritten and
+    // measured again.
+    for (int units : {2, 1}) {
+        CAPTURE(units);
+        ChooseDistanceUnits(units);
+        CHECK(doc->GetDistUnits() == units);
+        for (size_t i = 0; i < regions.size(); ++i) {
+            CAPTURE(i);
+            DL_Text* label = static_cast<DL_Text*>(regions[i]->GetSIDLabel());
+            CHECK(regions[i]->m_dataRow == Approx(ConvertFromMetres(units, ConvertToMetres(1, miles[i]))));
+            CCurrentDocGuard current(doc, view);
+            char text[UNIT_TEXT_SIZE];
+            FormatDistanceText(units, regions[i]->m_dataRow, text);
+            CHECK(std::string((LPCSTR)label->m_text) == text);
+            const RECT shown = label->m_rect;
+            label->MeasureText();
+            label->Recalc(FALSE, TRUE, TRUE, TRUE, TRUE);
+            CHECK(EqualRect(&shown, &label->m_rect));
+        }
+    }
 }
