@@ -22,28 +22,15 @@ bool Patterned(const _GDC& g)
 // The device's surface in the coordinates the points are in.
 bool SurfaceBox(HDC hdc, double box[4])
 {
-    RECT r = {0, 0, 0, 0};
-    switch (GetObjectType(hdc)) {
-    case OBJ_METADC:
-    case OBJ_ENHMETADC:
+    if (IsRecording(hdc)) {
         // A recording has no surface; its points are no wider than 16 bits once played.
         box[0] = box[1] = -32768;
         box[2] = box[3] = 32767;
         return true;
-    case OBJ_MEMDC: {
-        BITMAP bm = {};
-        HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
-        if (!bitmap || !GetObject(bitmap, sizeof bm, &bm))
-            return false;
-        r = RECT{0, 0, bm.bmWidth, bm.bmHeight};
-        break;
     }
-    default:
-        if (HWND window = WindowFromDC(hdc))
-            GetClientRect(window, &r);
-        else
-            r = RECT{0, 0, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES)};
-    }
+    RECT r;
+    if (!DeviceSurface(hdc, r))
+        return false;
     POINT corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.left, r.bottom}, {r.right, r.bottom}};
     if (!DPtoLP(hdc, corners, 4))
         return false;

@@ -102,7 +102,7 @@ GdiPenKey PenKey(const GdcAttributes& a, double scale)
     if (k.style == PS_NULL)
         return k;
     // Widths and dashes past any device's size (or not numbers) are held to it.
-    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostDevicePixels)) : 0L; };
+    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostPenPixels)) : 0L; };
     k.width = held(a.lineWidth * scale);
     k.color = a.lineColor;
     for (double d : a.lineDashes)
@@ -220,6 +220,41 @@ HGDIOBJ CachedBrush(_GDC& g)
 }
 
 } // namespace
+
+bool IsRecording(HDC hdc)
+{
+    const DWORD type = GetObjectType(hdc);
+    return type == OBJ_METADC || type == OBJ_ENHMETADC;
+}
+
+bool DeviceSurface(HDC hdc, RECT& surface)
+{
+    if (IsRecording(hdc))
+        return false;
+    if (GetObjectType(hdc) == OBJ_MEMDC) {
+        BITMAP bm = {};
+        HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
+        if (!bitmap || !GetObject(bitmap, sizeof bm, &bm))
+            return false;
+        surface = RECT{0, 0, bm.bmWidth, bm.bmHeight};
+        return true;
+    }
+    if (HWND window = WindowFromDC(hdc))
+        return GetClientRect(window, &surface) != FALSE;
+    surface = RECT{0, 0, GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES)};
+    return true;
+}
+
+bool GlyphFitsDevice(const _GDC& g, double devicePixels)
+{
+    const double alwaysDrawn = 1024, recorded = 32767, surfaces = 4;
+    if (devicePixels <= alwaysDrawn)
+        return true;
+    if (IsRecording(g.hdc))
+        return devicePixels <= recorded;
+    RECT r;
+    return DeviceSurface(g.hdc, r) && devicePixels <= surfaces * std::max(r.right - r.left, r.bottom - r.top);
+}
 
 bool KeepsSelection(const _GDC& g)
 {

@@ -7,11 +7,22 @@
 
 namespace ima {
 
-// Pens, glyphs and markers larger than this on the device are wider or taller than anything a
-// real map shows on a screen or page, and the device draws them in time that grows with their
-// size: a damaged size would take seconds an object. Pens are held to it; glyphs and markers
-// past it are left out.
-constexpr double kMostDevicePixels = 8192;
+// Wider than any real line on a screen or page; the device strokes a wide pen in time that grows
+// with its width, so a damaged width drawn whole would take seconds a line. Pens are held to it.
+constexpr double kMostPenPixels = 8192;
+
+// A Windows or enhanced metafile being recorded: a device without a surface.
+bool IsRecording(HDC hdc);
+// The device's surface in device pixels: a window's client area, a memory context's bitmap, a
+// printer's page. False for a recording and when it cannot be read.
+bool DeviceSurface(HDC hdc, RECT& surface);
+
+// Whether a glyph or marker of this height in device pixels is drawn. The device rasterizes a
+// glyph whole, in time that grows with its area, however little of it shows: past four times
+// the longer side of the surface (a zoomed view, a tiled poster's sheet) too little shows for
+// that time, and a damaged size would take seconds. Up to 1,024 pixels any device draws a glyph
+// in a few milliseconds; a recording holds heights of 16 bits.
+bool GlyphFitsDevice(const _GDC& g, double devicePixels);
 
 void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out);
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);

@@ -66,7 +66,7 @@ BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
     const double r = g.cur.markerSize / 2;
     const tagGMAT2 m = ima::FullMatrix(g);
     const double across = 2 * r * ima::LinearScale(m);
-    if (!(across <= ima::kMostDevicePixels))
+    if (!ima::GlyphFitsDevice(g, across))
         return TRUE;
     const int segments = std::max(8, ima::CurveSegments(M_PI * across));
     const std::vector<tagGPOINT> unit = BuiltInOutline(shape < 0 ? 0 : shape, segments);
@@ -117,7 +117,7 @@ BOOL CGDC::PolyMarker(const tagGPOINT* points, int count)
     BOOL ok = TRUE;
     for (int i = 0; i < count; ++i) {
         const tagGMAT2 frame = ima::TextFrame(g, points[i]);
-        if (!(a.markerSize * ima::LongestStretch(frame) <= ima::kMostDevicePixels))
+        if (!ima::GlyphFitsDevice(g, a.markerSize * ima::LongestStretch(frame)))
             continue;
         bool path = false;
         {

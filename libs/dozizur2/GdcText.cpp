@@ -104,7 +104,7 @@ BOOL Draw(_GDC& g, const tagGPOINT& anchor, const TextLayout& t, const tagGRECT&
     default: break;
     }
     const tagGMAT2 frame = ima::TextFrame(g, anchor);
-    if (!(a.textHeight * ima::LongestStretch(frame) <= ima::kMostDevicePixels))
+    if (!ima::GlyphFitsDevice(g, a.textHeight * ima::LongestStretch(frame)))
         return TRUE;
     ::SetTextColor(g.hdc, a.textColor);
     SetTextAlign(g.hdc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);

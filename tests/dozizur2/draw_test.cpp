@@ -611,3 +611,39 @@ TEST_CASE("markers of a damaged size are left out at once, as tall text is")
         }
     }
 }
+
+TEST_CASE("glyphs and markers are drawn up to four times the surface's longer side, past it left out")
+{
+    struct Case {
+        int width, height;
+        double size;
+        bool drawn;
+    } cases[] = {
+        {300, 200, 1150, true},   // over 1,024 pixels, within four times the 300
+        {300, 200, 1250, false},  // over four times the 300
+        {60, 60, 1000, true},     // a size every device draws at once, on a small surface
+        {2400, 80, 9000, true},   // a poster's glyph on a sheet that long
+    };
+    for (const Case& k : cases) {
+        CAPTURE(k.width, k.height, k.size);
+        {
+            Canvas c(k.width, k.height);
+            c.gdc.SetTextFace("Liberation Sans");
+            c.gdc.SetTextColor(kBlue);
+            c.gdc.SetTextHeight(k.size);
+            // The stem of the H crosses the whole surface.
+            CHECK(c.gdc.TextOutA(tagGPOINT{-0.1 * k.size, double(k.height)}, "H"));
+            CHECK((c.Count(kBlue) > 0) == k.drawn);
+        }
+        {
+            Canvas c(k.width, k.height);
+            c.gdc.SetMarkerCode(UINT(-1 - 1));
+            c.gdc.SetMarkerColor(kRed);
+            c.gdc.SetMarkerLineColor(kRed);
+            c.gdc.SetMarkerSize(k.size);
+            const tagGPOINT at = {k.width / 2.0, k.height / 2.0};
+            CHECK(c.gdc.PolyMarker(&at, 1));
+            CHECK((c.Count(kRed) > 0) == k.drawn);
+        }
+    }
+}

@@ -16,6 +16,8 @@
 #include "thematic/GraticuleDlg.h"
 #include "view/CurrentDocGuard.h"
 
+#include <cfloat>
+#include <set>
 #include <winspool.h>
 
 using namespace running;
@@ -204,4 +206,103 @@ TEST_CASE("A region's size label follows the distance units chosen in the Prefer
             CHECK(EqualRect(&shown, &label->m_rect));
         }
     }
+}
+
+namespace {
+
+// The default printer set to print at the given resolution for the scope, as the user sets it in
+// the printer's settings; its own settings back at the end.
+class PrinterResolution
+{
+public:
+    explicit PrinterResolution(short dpi)
+    {
+        char name[256];
+        DWORD size = sizeof name;
+        REQUIRE(GetDefaultPrinterA(name, &size));
+        REQUIRE(OpenPrinterA(name, &m_printer, NULL));
+        DWORD needed = 0;
+        GetPrinterA(m_printer, 9, NULL, 0, &needed);
+        m_kept.resize(needed);
+        REQUIRE(GetPrinterA(m_printer, 9, m_kept.data(), needed, &needed));
+        const LONG bytes = DocumentPropertiesA(NULL, m_printer, name, NULL, NULL, 0);
+        REQUIRE(bytes > 0);
+        std::vector<BYTE> mode(bytes);
+        DEVMODEA* m = (DEVMODEA*)mode.data();
+        REQUIRE(DocumentPropertiesA(NULL, m_printer, name, m, NULL, DM_OUT_BUFFER) == IDOK);
+        m->dmPrintQuality = m->dmYResolution = dpi;
+        m->dmFields |= DM_PRINTQUALITY | DM_YRESOLUTION;
+        PRINTER_INFO_9A info = {m};
+        REQUIRE(SetPrinterA(m_printer, 9, (BYTE*)&info, 0));
+    }
+    ~PrinterResolution()
+    {
+        PRINTER_INFO_9A* kept = (PRINTER_INFO_9A*)m_kept.data();
+        CHECK(SetPrinterA(m_printer, 9, (BYTE*)kept, 0));
+        ClosePrinter(m_printer);
+    }
+
+private:
+    HANDLE m_printer = NULL;
+    std::vector<BYTE> m_kept;
+};
+
+} // namespace
+
+TEST_CASE("A poster title and a large symbol taller than 8,192 pixels reach a 1,200 dpi page", "[mapwindow][print]")
+{
+    REQUIRE(!PdfFolder().empty());
+    PrinterResolution resolution(1200);
+    StoreSettingLine("prReduce* = t", FALSE);
+    StoreSettingLine("prScale* = 100", FALSE);
+    // 7.5 and 7 inches tall: 9,000 and 8,400 printer pixels.
+    for (const char* kind : {"text", "symbol"}) {
+        CAPTURE(kind);
+        CPlotDoc* doc = NewMap();
+        DisplayObject* object;
+        {
+            CPlotDocPin pin(doc);
+            DisplayList* list = doc->m_layers.m_pCurrent->GetObjectList();
+            const tagGPOINT at = {0, 0};
+            if (std::string(kind) == "text") {
+                FONTBUNDLE font = doc->m_defFont;
+                font.height = 540;
+                object = CreateText(list, DO_TEXT, &at, 0.0, &font, "H", 0, 1);
+            } else {
+                SymbolSpec symbol = doc->m_defSymbol;
+                symbol.font = -1;
+                symbol.number = 1;
+                symbol.size = 7000;
+                object = CreatePoint(list, &at, &symbol, 0.0, 1, 0, DBL_MAX);
+            }
+        }
+        REQUIRE(object);
+        const RECT box = object->m_rect;
+        CPlotView* view = ViewOf(doc);
+        REQUIRE(view);
+        const std::set<std::string> before = ListPdfs();
+        view->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+        const std::string pdf = WaitForNewPdf(before);
+        REQUIRE(!pdf.empty());
+        const PdfPage page = RenderPdfPage(pdf, 1);
+        REQUIRE(page.width > 0);
+        // The object's rectangle in points from the page's top-left corner.
+        const RECT& sheet = doc->m_rcPage;
+        auto points = [](LONG v, LONG origin) { return (LONG)((v - origin) * 72 / 1000); };
+        const RECT expected = {points(box.left, sheet.left), points(box.top, sheet.top), points(box.right, sheet.left),
+                               points(box.bottom, sheet.top)};
+        const RECT ink = page.InkBox();
+        CAPTURE(expected.left, expected.top, expected.right, expected.bottom);
+        CAPTURE(ink.left, ink.top, ink.right, ink.bottom);
+        REQUIRE(ink.right >= ink.left);
+        // The glyph or symbol stands tall in its rectangle, and nothing else is drawn.
+        CHECK(ink.bottom - ink.top > (expected.bottom - expected.top) / 3);
+        CHECK(ink.left >= expected.left - 4);
+        CHECK(ink.right <= expected.right + 4);
+        CHECK(ink.top >= expected.top - 4);
+        CHECK(ink.bottom <= expected.bottom + 4);
+        doc->SetModifiedFlag(FALSE);
+    }
+    StoreSettingLine("prReduce", FALSE);
+    StoreSettingLine("prScale", FALSE);
 }
