@@ -392,6 +392,9 @@ void QNWksDoc::DetachFromLayers()
                 m_nLinks--;
             }
             if ((CWksDoc*)layer->m_pWorksheet == this) {
+                // Undo tells the layer displays (the Layer Manager's icon) of the map type it
+                // gives back, as after Base Map.
+                UndoAddRefreshMarker();
                 MakeBaseMapWithUndo(layer);
                 UndoSaveDataLink(layer, &layer->m_pWorksheet);
                 layer->m_pWorksheet = NULL;

@@ -1,19 +1,23 @@
 // What a user meets in a map window of the running program: Fit to Window takes in the
-// graticule's labels, a region's size label follows the distance units of the Preferences, and
-// text and symbols taller than 8,192 pixels reach a 1,200 dpi page.
+// graticule's labels, a region's size label follows the distance units of the Preferences, text
+// and symbols taller than 8,192 pixels reach a 1,200 dpi page, and Undo of an unlinked pin map
+// gives the Layer Manager its pin icon back.
 #include "RunningProgram.h"
 
+#include "app/LayerTreeCtrl.h"
 #include "app/PreferencePages.h"
-#include "app/SplashWnd.h"
 #include "app/Preferences.h"
+#include "app/SplashWnd.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/point.h"
 #include "core/objects/solid.h"
 #include "document/CurrentDoc.h"
 #include "document/GraticuleParams.h"
 #include "document/UNITS.h"
+#include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/GraticuleDlg.h"
+#include "thematic/PinMapSheet.h"
 #include "view/CurrentDocGuard.h"
 
 #include <cfloat>
@@ -305,4 +309,73 @@ TEST_CASE("A poster title and a large symbol taller than 8,192 pixels reach a 1,
     }
     StoreSettingLine("prReduce", FALSE);
     StoreSettingLine("prScale", FALSE);
+}
+
+namespace {
+
+// The Layer Manager's icon of its top row as the screen shows it.
+std::vector<COLORREF> TopLayerIcon()
+{
+    CLayerTreeCtrl& tree = Frame().GetLayerManagerBar().GetTree();
+    PumpWaiting();
+    HDC dc = ::GetDC(tree.m_hWnd);
+    std::vector<COLORREF> pixels;
+    const int top = tree.GetRowHeight() / 2 - 8;
+    for (int y = top; y < top + CLayerTreeCtrl::ICON_SIZE; ++y)
+        for (int x = CLayerTreeCtrl::ICON_X; x < CLayerTreeCtrl::ICON_X + CLayerTreeCtrl::ICON_SIZE; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(tree.m_hWnd, dc);
+    return pixels;
+}
+
+} // namespace
+
+TEST_CASE("Undo gives an unlinked pin map back its icon in the Layer Manager", "[mapwindow]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("pinned", 3, 2, 8);
+    ImportShapefile(shp);
+    LoadData(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    if (!Frame().GetLayerManagerBar().IsBarVisible())
+        Command(1021);
+    REQUIRE(Frame().GetLayerManagerBar().IsBarVisible());
+    const std::vector<COLORREF> base = TopLayerIcon();
+    auto pinMap = [&] {
+        CPromptScript script;
+        script.AnswerDialog(IDD_PIN_MAP, [](HWND) {});
+        Command(MAP_PIN);
+        CheckClean(script, "pin map");
+        REQUIRE(layer->m_wMapType == MAP_PIN);
+    };
+    pinMap();
+    const std::vector<COLORREF> pin = TopLayerIcon();
+    REQUIRE((pin != base));
+
+    const char* way = "Base Map";
+    SECTION("unlinked by Base Map")
+    {
+        Command(MAP_BASE);
+    }
+    SECTION("unlinked by closing its worksheet window and breaking the link")
+    {
+        way = "closing the worksheet window";
+        CWksView* sheet = OpenLayerWorksheet();
+        CPromptScript closing;
+        closing.AnswerDialog(IDD_ERRORBOX, nullptr, IDCANCEL);
+        sheet->GetParentFrame()->SendMessage(WM_CLOSE);
+        PumpWaiting();
+        CheckClean(closing, "breaking the link");
+        CHECK(layer->m_pWorksheet == NULL);
+    }
+    CAPTURE(way);
+    // Icons are compared whole: a differing pixel list says nothing more.
+    REQUIRE(layer->m_wMapType == MAP_BASE);
+    CHECK((TopLayerIcon() == base));
+    Command(ID_EDIT_UNDO);
+    REQUIRE(layer->m_wMapType == MAP_PIN);
+    CHECK((TopLayerIcon() == pin));
+    Command(ID_EDIT_REDO);
+    REQUIRE(layer->m_wMapType == MAP_BASE);
+    CHECK((TopLayerIcon() == base));
 }
