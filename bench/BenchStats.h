@@ -44,7 +44,7 @@ inline void ReportRatio(const char* name, const char* reference, const std::vect
     const double t = Median(times), r = Median(references);
     const double lo = *std::min_element(ratios.begin(), ratios.end());
     const double hi = *std::max_element(ratios.begin(), ratios.end());
-    printf("%-18s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %.2f)\n", name, t, reference,
+    printf("%-28s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %.2f)\n", name, t, reference,
            r, t / r, lo, hi, target);
     printf("result %s %.3f %.3f %.3f %.2f %.4f %.4f\n", name, t / r, lo, hi, target, t, r);
 }

@@ -3,6 +3,7 @@
 // worksheet (or as many as asked), and an off-screen map view zoomed to the page that paints into
 // a DIB.
 #pragma once
+#include "BenchDigest.h"
 #include "app/Map.h"
 #include "core/objects/IdLabel.h"
 #include "core/objects/area.h"
@@ -85,8 +86,6 @@ public:
         InstallDrawableHost();
 
         layer = doc->m_layers.GetLastLayer();
-        defaultShowMask = layer->GetObjectList()->m_dwShowMask;
-        layer->GetObjectList()->m_dwShowMask = 0xFFFF;
         MakeAreas(layer, doc->m_rcPage, areas);
         QNWksDoc* sheet = makeSheet();
         layer->m_pWorksheet = sheet;
@@ -127,12 +126,18 @@ public:
         ::GdiFlush();
     }
 
+    // The digest of the DIB's pixels, to compare two builds.
+    uint64_t PixelDigest() const
+    {
+        const size_t bytes = (size_t)((m_client.Width() * 3 + 3) & ~3) * m_client.Height();
+        return Digest(m_dib->GetBits(), bytes);
+    }
+
     // Ends the painting state, before the results are printed.
     void EndPainting() { CAppSettings::SetStateFlags(0); }
 
     CPlotDoc* doc;
     PlotLayer* layer;
-    DWORD defaultShowMask;  // a new layer's: ID labels hidden
 
 private:
     static const int kSize = 1000;

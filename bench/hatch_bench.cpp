@@ -5,6 +5,7 @@
 // Both paint with a new layer's show mask, which hides the ID labels: with all 10,000 PID labels
 // shown, their text took about 98% of either paint and the ratio said nothing about the hatch.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/hatch_bench.exe.so
+#include "BenchDigest.h"
 #include "BenchStats.h"
 #include "ThematicBench.h"
 #include "thematic/HatchMap.h"
@@ -44,7 +45,6 @@ int main()
 {
     bench::ThematicBench setUp("OrrelinHatchBench", "hatch_bench.ini", MakeSheet);
     PlotLayer* layer = setUp.layer;
-    layer->GetObjectList()->m_dwShowMask = setUp.defaultShowMask;
 
     std::vector<double> hatch, base;
     int classed = 0;
@@ -66,7 +66,8 @@ int main()
         classed = layer->m_pThematic->Hatch()->Ranges()[4].count;
     }
     setUp.EndPainting();
-    printf("%d areas linked to %d rows, medians of %d runs (last range: %d areas)\n", kAreas, kAreas, kRuns, classed);
+    printf("%d areas linked to %d rows, medians of %d runs (last range: %d areas), pixels %016llx\n", kAreas, kAreas,
+           kRuns, classed, (unsigned long long)setUp.PixelDigest());
     bench::ReportRatio("hatch-map", "base-map", hatch, base, 1.5);
     return 0;
 }

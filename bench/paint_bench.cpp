@@ -1,9 +1,16 @@
-// Paints a map of 10,000 areas of 100 vertices each into an off-screen map view five times, as a
-// deferred paint (asking for waiting input between objects) and as a synchronous one, and prints
-// the median times next to that of raw GDI Polygon calls on the same device points into the same
-// DIB, with the spread of the five runs. Each timed pass comes right after an untimed one of the
-// same kind.
-// Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so
+// Paints maps of small areas into an off-screen map view of 1,000 x 1,000 pixels, as a deferred
+// paint (asking for waiting input between objects) and as a synchronous one, and prints the
+// median times of five runs next to those of raw GDI Polygon calls on the same device points
+// into the same DIB with the same pen and brush, with the spread of the five runs. The maps:
+// circles of 100 vertices and squares (4 corners), 1,000, 10,000 and 100,000 of each on a grid
+// over the page.
+// The reference is the least any program can spend to put these areas on this device: one
+// Polygon call per area on points already in device pixels, the pen and brush selected once.
+// The map's paint does all a view's paint does for them (the visible test, attributes, the
+// page-to-device mapping and the far-contour checks of every object) with a new layer's show
+// mask.
+// Each timed pass comes right after an untimed one of the same kind.
+// Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/paint_bench.exe.so [count ...]
 #include "core/services/AppSettings.h"
 #include "document/CurrentDoc.h"
 #include "view/CurrentDocGuard.h"
@@ -17,43 +24,66 @@
 #include "view/PlotView.h"
 #include "core/objects/area.h"
 #include "view/gdc.h"
+#include "BenchDigest.h"
 #include "BenchStats.h"
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
-const int kAreas = 10000;
-const int kVertices = 100;
 const int kRuns = 5;
 const int kSize = 1000;
 const LINEBUNDLE kLine = {RGB(0, 0, 0), 0, 0, 0};
 const FILLBUNDLE kFill = {RGB(40, 120, 200), RGB(255, 255, 255), 2, zvc::ZVC_FP_SOLID, 1.0f};
 
-// Circles on a 100 x 100 grid over the page.
-std::vector<std::vector<tagGPOINT>> MakeAreas(const RECT& page)
+struct Shape {
+    const char* name;
+    int vertices;  // the closing vertex included
+    bool circle;
+};
+const Shape kShapes[] = {{"circles", 100, true}, {"squares", 5, false}};
+
+// Area i of count on a square grid over the page: a circle of vertices points or a square.
+void AreaPoints(const RECT& page, const Shape& shape, int i, int count, std::vector<tagGPOINT>& v)
 {
-    std::vector<std::vector<tagGPOINT>> areas;
-    const double stepX = (page.right - page.left) / 100.0, stepY = (page.bottom - page.top) / 100.0;
-    for (int i = 0; i < kAreas; ++i) {
-        const double cx = page.left + (i % 100 + 0.5) * stepX, cy = page.top + (i / 100 + 0.5) * stepY;
-        std::vector<tagGPOINT> v(kVertices);
-        for (int k = 0; k < kVertices; ++k) {
-            const double a = 2 * M_PI * k / (kVertices - 1);
-            v[k] = {cx + 0.4 * stepX * std::cos(a), cy + 0.4 * stepY * std::sin(a)};
+    const int columns = (int)std::ceil(std::sqrt((double)count));
+    const int rows = (count + columns - 1) / columns;
+    const double stepX = (page.right - page.left) / (double)columns, stepY = (page.bottom - page.top) / (double)rows;
+    const double cx = page.left + (i % columns + 0.5) * stepX, cy = page.top + (i / columns + 0.5) * stepY;
+    const double rx = 0.4 * stepX, ry = 0.4 * stepY;
+    v.resize(shape.vertices);
+    if (shape.circle) {
+        for (int k = 0; k < shape.vertices; ++k) {
+            const double a = 2 * M_PI * k / (shape.vertices - 1);
+            v[k] = {cx + rx * std::cos(a), cy + ry * std::sin(a)};
         }
-        v[kVertices - 1] = v[0];
-        areas.push_back(v);
+    } else {
+        v = {{cx - rx, cy - ry}, {cx + rx, cy - ry}, {cx + rx, cy + ry}, {cx - rx, cy + ry}, {cx - rx, cy - ry}};
     }
-    return areas;
+    v.back() = v.front();
+}
+
+// Each object leaves its list as it is deleted.
+void ClearList(DisplayList* list)
+{
+    while (!list->IsEmpty())
+        delete (DisplayObject*)list->GetHead();
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::vector<int> counts = {1000, 10000, 100000};
+    if (argc > 1) {
+        counts.clear();
+        for (int a = 1; a < argc; ++a)
+            counts.push_back(atoi(argv[a]));
+    }
     CMapApp* app = new CMapApp;
     app->SetRegistryKey("OrrelinPaintBench");
     const IMAINITINFO init = {sizeof init, IMA_VERSION};
@@ -74,14 +104,7 @@ int main()
     view->Create(NULL, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, kSize, kSize), &frame, 1, &context);
     CCurrentDocGuard guard(doc, view);
     InstallDrawableHost();
-
-    const auto shapes = MakeAreas(doc->m_rcPage);
     DisplayList* list = doc->m_layers.GetLastLayer()->GetObjectList();
-    for (const auto& shape : shapes) {
-        tagGPOINT* v = (tagGPOINT*)MemAlloc(kVertices * sizeof(tagGPOINT));
-        std::copy(shape.begin(), shape.end(), v);
-        CreateArea(list, 0, v, kVertices, NULL, 1, &kLine, &kFill, 1);
-    }
     view->ZoomToPage();
 
     CRect client;
@@ -91,20 +114,6 @@ int main()
     view->PrepareGDC(&dib);
     RECT update = client;
     view->ClientDPtoLP((POINT*)&update, 2);
-
-    // The same device points, from the view's mapping.
-    std::vector<std::vector<POINT>> device;
-    {
-        HDC prepared = view->GetPreparedDC();
-        for (const auto& shape : shapes) {
-            std::vector<POINT> d(shape.size());
-            for (size_t k = 0; k < shape.size(); ++k)
-                d[k] = {(LONG)std::lround(shape[k].x), (LONG)std::lround(shape[k].y)};
-            ::LPtoDP(prepared, d.data(), (int)d.size());
-            device.push_back(d);
-        }
-        ::ReleaseDC(view->m_hWnd, prepared);
-    }
 
     // Each pass times itself from a clear DIB. As in a view's paint, a deferred one looks for input
     // at its first check.
@@ -119,6 +128,7 @@ int main()
         CAppSettings::SetStateFlags(0);
         return seconds;
     };
+    std::vector<std::vector<POINT>> device;
     auto polygons = [&] {
         ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
         HBRUSH brush = ::CreateSolidBrush(kFill.fgColor);
@@ -134,20 +144,46 @@ int main()
         ::DeleteObject(brush);
         return seconds;
     };
-    // Every timed pass follows an untimed one of its own kind, so that each side finds its own
-    // data in the caches as far as they hold it, whatever ran before.
-    std::vector<double> deferred, synchronous, raw;
-    for (int run = 0; run < kRuns; ++run) {
-        paint(0);
-        deferred.push_back(paint(0));
-        paint(PAINT_DRAWING);
-        synchronous.push_back(paint(PAINT_DRAWING));
-        polygons();
-        raw.push_back(polygons());
-    }
-    printf("%d areas, %d vertices, medians of %d runs\n", kAreas, kAreas * kVertices, kRuns);
-    bench::ReportRatio("paint-deferred", "Polygon", deferred, raw, 1.3);
-    bench::ReportRatio("paint-synchronous", "Polygon", synchronous, raw, 1.3);
+
+    for (const Shape& shape : kShapes)
+        for (const int count : counts) {
+            // The areas, and the same device points from the view's mapping.
+            device.assign(count, {});
+            HDC prepared = view->GetPreparedDC();
+            std::vector<tagGPOINT> points;
+            for (int i = 0; i < count; ++i) {
+                AreaPoints(doc->m_rcPage, shape, i, count, points);
+                tagGPOINT* v = (tagGPOINT*)MemAlloc(points.size() * sizeof(tagGPOINT));
+                std::copy(points.begin(), points.end(), v);
+                CreateArea(list, 0, v, (UINT)points.size(), NULL, 1, &kLine, &kFill, 1);
+                std::vector<POINT>& d = device[i];
+                for (const tagGPOINT& p : points)
+                    d.push_back({(LONG)std::lround(p.x), (LONG)std::lround(p.y)});
+                ::LPtoDP(prepared, d.data(), (int)d.size());
+            }
+            ::ReleaseDC(view->m_hWnd, prepared);
+
+            // Every timed pass follows an untimed one of its own kind, so that each side finds its
+            // own data in the caches as far as they hold it, whatever ran before.
+            std::vector<double> deferred, synchronous, raw;
+            for (int run = 0; run < kRuns; ++run) {
+                paint(0);
+                deferred.push_back(paint(0));
+                paint(PAINT_DRAWING);
+                synchronous.push_back(paint(PAINT_DRAWING));
+                polygons();
+                raw.push_back(polygons());
+            }
+            // The map's pixels, to compare two builds.
+            paint(PAINT_DRAWING);
+            const size_t bytes = (size_t)((client.Width() * 3 + 3) & ~3) * client.Height();
+            printf("%d %s, %d vertices each, medians of %d runs, pixels %016llx\n", count, shape.name, shape.vertices,
+                   kRuns, (unsigned long long)bench::Digest(dib.GetBits(), bytes));
+            const std::string name = std::string("paint-") + shape.name + "-" + std::to_string(count);
+            bench::ReportRatio((name + "-deferred").c_str(), "Polygon", deferred, raw, 1.3);
+            bench::ReportRatio((name + "-synchronous").c_str(), "Polygon", synchronous, raw, 1.3);
+            ClearList(list);
+        }
 
     view->DestroyWindow();
     frame.DestroyWindow();
