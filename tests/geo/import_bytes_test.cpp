@@ -4,6 +4,7 @@
 // alter the map file changes them on purpose.
 #include "CommandFixture.h"
 #include "geo/ImportContext.h"
+#include "geo/ProjectionForm.h"
 #include "libs/filters/shp/ShapeFiles.h"
 #include "document/UndoEntries.h"
 #include "document/undo.h"
@@ -166,4 +167,43 @@ TEST_CASE("Shapefiles import into the same map bytes, and undo and redo give the
     REQUIRE(Redo());
     REQUIRE(Redo());
     CHECK(SavedBytes(f, "bytes_redone.zvm") == all);
+}
+
+TEST_CASE("Real boundary files import into the same map bytes", "[geo][import][bytes]")
+{
+    // The files are copied to the scratch folder, so that the map's bytes do not depend on where
+    // the checkout lies. Those without a .prj ask the projection question, answered as the
+    // dialog stands.
+    struct Case {
+        const char* name;
+        bool asks;
+        const char* digest;
+    } cases[] = {
+        {"columbus", true, "33564:52697467f72701eb"},
+        {"eire", true, "20696:1b0b827876aef4ca"},
+        {"auckland", true, "90295:442549247bcf88de"},
+        {"wheat", true, "179302:31375482de7ccb51"},
+        {"boston_tracts", false, "269572:b75f92c81d85b374"},
+    };
+    for (const Case& c : cases) {
+        SECTION(c.name)
+        {
+            if (PublicFile((std::string(c.name) + ".shp").c_str()).empty()) {
+                WARN("the shared real files are not beside this checkout: " << c.name << " not imported");
+                return;
+            }
+            CommandFixture f;
+            for (const char* extension : {".shp", ".shx", ".dbf", ".prj"}) {
+                const std::string source = PublicFile((c.name + std::string(extension)).c_str());
+                if (!source.empty())
+                    REQUIRE(CopyFileA(source.c_str(), (f.folder + c.name + extension).c_str(), FALSE));
+            }
+            CPromptScript script;
+            if (c.asks)
+                script.AnswerDialog(IDD_MAP_PROJECTION, nullptr, IDOK);
+            REQUIRE(Import(f, f.folder + c.name + ".shp", 0) == 1);
+            CHECK(script.GetPendingCount() == 0);
+            CHECK(Digest(SavedBytes(f, std::string("bytes_") + c.name + ".zvm")) == c.digest);
+        }
+    }
 }
