@@ -23,9 +23,12 @@ void SetStateBits(WORD bits, bool on)
     CAppSettings::SetStateFlags(on ? (WORD)(flags | bits) : (WORD)(flags & ~bits));
 }
 
+// Asked between the objects of a paint: the walk of the runtime classes costs less than a
+// dynamic_cast.
 CPlotView* CurrentView()
 {
-    return dynamic_cast<CPlotView*>(GetCurrentPlotView(TRUE));
+    CView* view = GetCurrentPlotView(TRUE);
+    return view && view->IsKindOf(RUNTIME_CLASS(CPlotView)) ? static_cast<CPlotView*>(view) : NULL;
 }
 
 CPlotView* ViewOfWindow(HWND window)

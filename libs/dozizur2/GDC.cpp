@@ -59,6 +59,7 @@ void ApplyClip(_GDC& g)
 {
     if (!g.hdc)
         return;
+    g.clipBoxKnown = false;
     const CImaPolygon& clip = g.cur.clip;
     const unsigned contours = clip.GetNumContours();
     if (contours == 0) {

@@ -13,12 +13,6 @@ const double kStylePeriod = 24;
 // Beyond the surface, past any pen's width and pattern period, nothing drawn can be seen.
 const double kReachMargin = 1024;
 
-bool Patterned(const _GDC& g)
-{
-    const int style = g.penKey.style;
-    return style != PS_NULL && (!g.penKey.dashes.empty() || (style >= PS_DASH && style <= PS_DASHDOTDOT));
-}
-
 // The device's surface in the coordinates the points are in.
 bool SurfaceBox(HDC hdc, double box[4])
 {
@@ -76,6 +70,12 @@ POINT At(double ax, double ay, double dx, double dy, double t)
 }
 
 } // namespace
+
+bool Patterned(const _GDC& g)
+{
+    const int style = g.penKey.style;
+    return style != PS_NULL && (!g.penKey.dashes.empty() || (style >= PS_DASH && style <= PS_DASHDOTDOT));
+}
 
 bool CutPatternedLine(const _GDC& g, const POINT* points, size_t count, bool closed,
                       std::vector<std::vector<POINT>>& runs)

@@ -43,7 +43,7 @@ POINT RoundPoint(double x, double y)
 
 static_assert(sizeof(tagGPOINT) == 2 * sizeof(double) && sizeof(POINT) == 2 * sizeof(LONG), "packed coordinates");
 
-void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out)
+void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out, DeviceRows* rows)
 {
     // Apply(m, p) and Round on two points at once, x of both in one register and y in another:
     // the same products and sums in the same order, so the same pixels.
@@ -51,30 +51,57 @@ void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* o
     const __m128d m22 = _mm_set1_pd(m.m22), dx = _mm_set1_pd(m.dx), dy = _mm_set1_pd(m.dy);
     const __m128d absMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
     const __m128d limit = _mm_set1_pd(2147483647.0);
+    // The least and greatest y of the points within range, before rounding: Round never
+    // decreases, so their rounded values are those of the rounded points.
+    __m128d low = _mm_set1_pd(HUGE_VAL), high = _mm_set1_pd(-HUGE_VAL);
+    bool wide = false;
     // The points of one object are rarely in the cache: ask for their first lines at once.
     const char* first = reinterpret_cast<const char*>(points);
     const char* end = reinterpret_cast<const char*>(points + count);
     for (const char* p = first; p < end && p < first + kPrefetchBytes; p += 64)
         _mm_prefetch(p, _MM_HINT_T0);
+    // Both lanes through m; true when both are within range.
+    const auto apply = [&](__m128d x, __m128d y, __m128d& vx, __m128d& vy) {
+        vx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m11, x), _mm_mul_pd(m21, y)), dx);
+        vy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m12, x), _mm_mul_pd(m22, y)), dy);
+        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(vx, absMask), limit),
+                                          _mm_cmplt_pd(_mm_and_pd(vy, absMask), limit));
+        return _mm_movemask_pd(inside) == 3;
+    };
     size_t i = 0;
     for (; i + 2 <= count; i += 2) {
         const __m128d p0 = _mm_loadu_pd(&points[i].x), p1 = _mm_loadu_pd(&points[i + 1].x);
-        const __m128d x = _mm_unpacklo_pd(p0, p1), y = _mm_unpackhi_pd(p0, p1);
-        const __m128d vx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m11, x), _mm_mul_pd(m21, y)), dx);
-        const __m128d vy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(m12, x), _mm_mul_pd(m22, y)), dy);
-        const __m128d inside = _mm_and_pd(_mm_cmplt_pd(_mm_and_pd(vx, absMask), limit),
-                                          _mm_cmplt_pd(_mm_and_pd(vy, absMask), limit));
-        if (_mm_movemask_pd(inside) != 3) {
+        __m128d vx, vy;
+        if (!apply(_mm_unpacklo_pd(p0, p1), _mm_unpackhi_pd(p0, p1), vx, vy)) {
             // Far off the device, or not a number: the rounding of wide values.
             out[i] = RoundPoint(_mm_cvtsd_f64(vx), _mm_cvtsd_f64(vy));
             out[i + 1] = RoundPoint(_mm_cvtsd_f64(_mm_unpackhi_pd(vx, vx)), _mm_cvtsd_f64(_mm_unpackhi_pd(vy, vy)));
+            wide = true;
             continue;
         }
+        low = _mm_min_pd(low, vy);
+        high = _mm_max_pd(high, vy);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(RoundInRange(vx), RoundInRange(vy)));
     }
     if (i < count) {
-        const tagGPOINT d = Apply(m, points[i]);
-        out[i] = RoundPoint(d.x, d.y);
+        // The last point in both lanes, the first lane kept.
+        const __m128d p = _mm_loadu_pd(&points[i].x);
+        __m128d vx, vy;
+        if (!apply(_mm_unpacklo_pd(p, p), _mm_unpackhi_pd(p, p), vx, vy)) {
+            out[i] = RoundPoint(_mm_cvtsd_f64(vx), _mm_cvtsd_f64(vy));
+            wide = true;
+        } else {
+            low = _mm_min_pd(low, vy);
+            high = _mm_max_pd(high, vy);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi32(RoundInRange(vx), RoundInRange(vy)));
+        }
+    }
+    if (!rows)
+        return;
+    rows->known = !wide && count > 0;
+    if (rows->known) {
+        rows->top = LONG(Round(std::min(_mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)))));
+        rows->bottom = LONG(Round(std::max(_mm_cvtsd_f64(high), _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)))));
     }
 }
 
@@ -85,12 +112,27 @@ std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t c
     return out;
 }
 
-const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count)
+const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count, DeviceRows* rows)
 {
     if (g.devicePoints.size() < count)
         g.devicePoints.resize(count);
-    ToDevice(m, points, count, g.devicePoints.data());
+    ToDevice(m, points, count, g.devicePoints.data(), rows);
     return g.devicePoints.data();
+}
+
+bool ClipBox(_GDC& g, RECT& box)
+{
+    if (g.clipBoxKnown) {
+        box = g.clipBox;
+        return true;
+    }
+    if (GetClipBox(g.hdc, &box) == ERROR)
+        return false;
+    if (KeepsSelection(g)) {
+        g.clipBox = box;
+        g.clipBoxKnown = true;
+    }
+    return true;
 }
 
 namespace {
@@ -102,7 +144,7 @@ GdiPenKey PenKey(const GdcAttributes& a, double scale)
     if (k.style == PS_NULL)
         return k;
     // Widths and dashes past any device's size (or not numbers) are held to it.
-    const auto held = [](double v) { return v >= 0 ? std::lround(std::min(v, kMostPenPixels)) : 0L; };
+    const auto held = [](double v) { return v >= 0 ? Round(std::min(v, kMostPenPixels)) : 0L; };
     k.width = held(a.lineWidth * scale);
     k.color = a.lineColor;
     for (double d : a.lineDashes)
@@ -263,6 +305,7 @@ bool KeepsSelection(const _GDC& g)
 
 void ReleaseKeptSelection(_GDC& g)
 {
+    g.clipBoxKnown = false;
     ReleaseKeptFonts(g);
     if (!g.kept)
         return;
@@ -286,7 +329,7 @@ GdiSelection::GdiSelection(_GDC& g, const tagGMAT2& m, bool fill)
     POINT org = {0, 0};
     if (m_brush) {
         const tagGPOINT o = Apply(m, g.cur.fillOrg);
-        org = POINT{int(std::lround(o.x)), int(std::lround(o.y))};
+        org = POINT{int(Round(o.x)), int(Round(o.y))};
     }
     if (!m_kept) {
         if (m_brush)

@@ -24,10 +24,22 @@ bool DeviceSurface(HDC hdc, RECT& surface);
 // in a few milliseconds; a recording holds heights of 16 bits.
 bool GlyphFitsDevice(const _GDC& g, double devicePixels);
 
-void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out);
+// The rows the device points of a primitive span; known unless some point was out of range.
+struct DeviceRows {
+    bool known = false;
+    LONG top = 0, bottom = 0;
+};
+
+// The points mapped through m and rounded to pixels, with the rows they span when asked for.
+void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* out, DeviceRows* rows = nullptr);
 std::vector<POINT> ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count);
 // Into the context's own buffer, valid until the next call.
-const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count);
+const POINT* ToDevice(_GDC& g, const tagGMAT2& m, const tagGPOINT* points, size_t count,
+                      DeviceRows* rows = nullptr);
+
+// The device's clip box, kept from one primitive of a batch to the next until the clip
+// changes or the device is handed out; false when the device has none to give.
+bool ClipBox(_GDC& g, RECT& box);
 
 // Selects the context's pen and brush (or a null brush) and restores the device on exit.
 // The context keeps its pen and brush for the next selection. Within a batch on a screen or
@@ -66,6 +78,9 @@ private:
 
 // Number of segments for a curve whose device perimeter is about the given length.
 int CurveSegments(double devicePerimeter);
+
+// Whether the pen selected by g has a pattern (a GDI dash style or dashes of its own).
+bool Patterned(const _GDC& g);
 
 // The device walks a patterned pen (a GDI dash style or dashes of its own) dash by dash, over
 // the whole line whether it is seen or not. For the pen selected by g, the parts of the line

@@ -40,22 +40,36 @@ void CutContour(const POINT* pts, size_t count, double top, double bottom, std::
         out.push_back(POINT{LONG(std::lround(p.x)), LONG(std::lround(p.y))});
 }
 
-// The contours with the far ones cut (see kFarMargin); contours left empty are dropped from
-// counts. Returns dev itself when no contour reaches that far.
-const POINT* CutFarContours(const _GDC& g, const POINT* dev, std::vector<INT>& counts, std::vector<POINT>& store)
+// The band the contours are cut to when one reaches far (see kFarMargin); false when the
+// device has no clip box.
+bool FarBand(_GDC& g, double& top, double& bottom)
 {
     RECT clip;
-    if (GetClipBox(g.hdc, &clip) == ERROR)
-        return dev;
-    const double top = clip.top - kFarMargin, bottom = clip.bottom + kFarMargin;
-    bool reaches = false;
-    size_t total = 0;
-    for (INT n : counts)
-        total += size_t(n);
-    for (size_t i = 0; i < total && !reaches; ++i)
-        reaches = dev[i].y < top - kFarMargin || dev[i].y > bottom + kFarMargin;
-    if (!reaches)
-        return dev;
+    if (!ima::ClipBox(g, clip))
+        return false;
+    top = clip.top - kFarMargin;
+    bottom = clip.bottom + kFarMargin;
+    return true;
+}
+
+// Whether some of the total device points lie more than kFarMargin beyond the band; rows are
+// the rows they span when known.
+bool ReachesFar(_GDC& g, const POINT* dev, size_t total, const ima::DeviceRows& rows, double& top, double& bottom)
+{
+    if (!FarBand(g, top, bottom))
+        return false;
+    if (rows.known)
+        return rows.top < top - kFarMargin || rows.bottom > bottom + kFarMargin;
+    for (size_t i = 0; i < total; ++i)
+        if (dev[i].y < top - kFarMargin || dev[i].y > bottom + kFarMargin)
+            return true;
+    return false;
+}
+
+// The contours cut to the band, those left empty dropped from counts.
+const POINT* CutFarContours(const POINT* dev, double top, double bottom, std::vector<INT>& counts,
+                            std::vector<POINT>& store)
+{
     std::vector<INT> kept;
     size_t at = 0;
     for (INT n : counts) {
@@ -75,20 +89,26 @@ const POINT* CutFarContours(const _GDC& g, const POINT* dev, std::vector<INT>& c
 // the outline's parts within reach drawn. False when the outline is drawn with the fill.
 bool DrawFarOutline(_GDC& g, const POINT* dev, const INT* counts, int contours, BOOL& ok)
 {
+    if (!ima::Patterned(g))
+        return false;
     std::vector<std::vector<POINT>> runs, pieces;
-    bool reaching = false;
     size_t at = 0;
+    int reaching = 0;
+    for (; reaching < contours; at += size_t(counts[reaching]), ++reaching)
+        if (ima::CutPatternedLine(g, dev + at, size_t(counts[reaching]), true, pieces))
+            break;
+    if (reaching == contours)
+        return false;
+    // The contours before the first that reaches are drawn whole; its pieces are at hand.
+    at = 0;
     for (int c = 0; c < contours; at += size_t(counts[c]), ++c) {
-        if (ima::CutPatternedLine(g, dev + at, size_t(counts[c]), true, pieces)) {
-            reaching = true;
+        if (c == reaching || (c > reaching && ima::CutPatternedLine(g, dev + at, size_t(counts[c]), true, pieces))) {
             runs.insert(runs.end(), pieces.begin(), pieces.end());
         } else {
             runs.emplace_back(dev + at, dev + at + counts[c]);
             runs.back().push_back(dev[at]);
         }
     }
-    if (!reaching)
-        return false;
     const HGDIOBJ pen = SelectObject(g.hdc, GetStockObject(NULL_PEN));
     ok = ::PolyPolygon(g.hdc, dev, counts, contours);
     SelectObject(g.hdc, pen);
@@ -100,14 +120,23 @@ bool DrawFarOutline(_GDC& g, const POINT* dev, const INT* counts, int contours, 
 BOOL FillShape(_GDC& g, const tagGPOINT* pts, size_t count)
 {
     const tagGMAT2 m = ima::FullMatrix(g);
-    std::vector<INT> counts = {INT(count)};
+    ima::DeviceRows rows;
+    const POINT* dev = ima::ToDevice(g, m, pts, count, &rows);
+    INT n = INT(count);
+    const INT* counts = &n;
+    std::vector<INT> kept;
     std::vector<POINT> cut;
-    const POINT* dev = CutFarContours(g, ima::ToDevice(g, m, pts, count), counts, cut);
-    if (counts.empty())
-        return TRUE;
+    double top, bottom;
+    if (ReachesFar(g, dev, count, rows, top, bottom)) {
+        kept.assign(1, n);
+        dev = CutFarContours(dev, top, bottom, kept, cut);
+        if (kept.empty())
+            return TRUE;
+        counts = kept.data();
+    }
     ima::GdiSelection sel(g, m, true);
     BOOL ok;
-    if (DrawFarOutline(g, dev, counts.data(), 1, ok))
+    if (DrawFarOutline(g, dev, counts, 1, ok))
         return ok;
     return ::Polygon(g.hdc, dev, counts[0]);
 }
@@ -309,10 +338,15 @@ BOOL CGDC::PolyPolygon(const tagGPOINT* points, const UINT* counts, int contours
     }
     _GDC& g = *m_hGDC;
     const tagGMAT2 m = ima::FullMatrix(g);
+    ima::DeviceRows rows;
+    const POINT* dev = ima::ToDevice(g, m, points, total, &rows);
     std::vector<POINT> cut;
-    const POINT* dev = CutFarContours(g, ima::ToDevice(g, m, points, total), icounts, cut);
-    if (icounts.empty())
-        return TRUE;
+    double top, bottom;
+    if (ReachesFar(g, dev, total, rows, top, bottom)) {
+        dev = CutFarContours(dev, top, bottom, icounts, cut);
+        if (icounts.empty())
+            return TRUE;
+    }
     ima::GdiSelection sel(g, m, true);
     BOOL ok;
     if (DrawFarOutline(g, dev, icounts.data(), int(icounts.size()), ok))

@@ -107,6 +107,9 @@ struct _GDC {
     bool kept = false;
     HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
     POINT keptBrushOrg = {0, 0};
+    // The clip box while a batch keeps its selection (see ima::ClipBox).
+    bool clipBoxKnown = false;
+    RECT clipBox = {0, 0, 0, 0};
     // Fonts of the batch's texts by the bytes of their LOGFONTA (see ima::FontSelection).
     mutable std::unordered_map<std::string, KeptFont> keptFonts;
     HGDIOBJ keptOldFont = nullptr;  // the device's own font while a kept one is selected
