@@ -101,7 +101,7 @@ void PidIndex::Forget(CWksDoc* sheet)
                kept.end());
 }
 
-int PidIndex::TopmostRow(const CString& key, int first, int last) const
+int PidIndex::TopmostRow(const char* key, int first, int last) const
 {
     const char* begin = key;
     const uint64_t hash = KeyHash(begin, begin + strlen(begin));

@@ -20,7 +20,7 @@ public:
     static void Forget(CWksDoc* sheet);
 
     // The topmost row from first to last whose cell equals the trimmed key; -1 when none.
-    int TopmostRow(const CString& key, int first, int last) const;
+    int TopmostRow(const char* key, int first, int last) const;
 
 private:
     struct Entry {

@@ -15,7 +15,9 @@
 
 #include <cfloat>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,19 +27,42 @@ const double NO_ROW = 2147483647.0;
 
 enum { SEARCH_BINARY = 1, SEARCH_LINEAR = 2 };
 
-// The PID trimmed of white space at both ends; FALSE for an empty PID.
-BOOL MakeKey(const char* pid, CString& key)
+// A PID trimmed of white space at both ends, on the stack unless it is long: a lookup runs for
+// every object of a theme's every pass.
+class Key
 {
-    if (!pid || !pid[0])
-        return FALSE;
-    key = pid;
-    key.TrimRight();
-    key.TrimLeft();
-    return TRUE;
-}
+public:
+    // FALSE for an empty PID.
+    BOOL Make(const char* pid)
+    {
+        if (!pid || !pid[0])
+            return FALSE;
+        size_t end = strlen(pid), start = 0;
+        while (end > 0 && isspace((unsigned char)pid[end - 1]))
+            --end;
+        while (start < end && isspace((unsigned char)pid[start]))
+            ++start;
+        const size_t n = end - start;
+        if (n < sizeof m_short) {
+            memcpy(m_short, pid + start, n);
+            m_short[n] = 0;
+            m_text = m_short;
+        } else {
+            m_long.assign(pid + start, n);
+            m_text = m_long.c_str();
+        }
+        return TRUE;
+    }
+    operator const char*() const { return m_text; }
+
+private:
+    char m_short[64];
+    std::string m_long;
+    const char* m_text = m_short;
+};
 
 // Compares the key with the cell; FALSE (nothing compared) for an empty cell.
-BOOL CompareCell(CWksDoc* sheet, int row, int column, const CString& key, int* order)
+BOOL CompareCell(CWksDoc* sheet, int row, int column, const char* key, int* order)
 {
     char text[CELL_TEXT_SIZE];
     if (!sheet->GetFormattedText(row, column, text, sizeof text) || !text[0])
@@ -46,13 +71,13 @@ BOOL CompareCell(CWksDoc* sheet, int row, int column, const CString& key, int* o
     return TRUE;
 }
 
-BOOL HintMatches(CWksDoc* sheet, int hint, int column, const CString& key)
+BOOL HintMatches(CWksDoc* sheet, int hint, int column, const char* key)
 {
     int order;
     return hint != -1 && CompareCell(sheet, hint, column, key, &order) && order == 0;
 }
 
-int SearchBinary(CWksDoc* sheet, int column, const CString& key, int lo, int hi)
+int SearchBinary(CWksDoc* sheet, int column, const char* key, int lo, int hi)
 {
     while (lo <= hi) {
         int mid = (int)(((long long)lo + hi) / 2);
@@ -70,7 +95,7 @@ int SearchBinary(CWksDoc* sheet, int column, const CString& key, int lo, int hi)
 }
 
 // The topmost matching row, through the column's index when there is one.
-int SearchLinear(CWksDoc* sheet, int column, const CString& key, int first, int last)
+int SearchLinear(CWksDoc* sheet, int column, const char* key, int first, int last)
 {
     if (const PidIndex* index = PidIndex::Of(sheet, column))
         return index->TopmostRow(key, first, last);
@@ -82,7 +107,7 @@ int SearchLinear(CWksDoc* sheet, int column, const CString& key, int first, int 
     return -1;
 }
 
-int Search(CWksDoc* sheet, int column, const CString& key, int first, int last, int ways)
+int Search(CWksDoc* sheet, int column, const char* key, int first, int last, int ways)
 {
     int row = -1;
     if (ways & SEARCH_BINARY)
@@ -196,8 +221,8 @@ BOOL ObjectValue(DisplayObject* object, CWksDoc* sheet, int pidColumn, int value
 
 int FindRowByPid(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
 {
-    CString key;
-    if (!sheet || column < 0 || !MakeKey(pid, key))
+    Key key;
+    if (!sheet || column < 0 || !key.Make(pid))
         return -1;
     if (HintMatches(sheet, hint, column, key))
         return hint;
@@ -212,16 +237,16 @@ int FindRowByPid(const char* pid, int hint, int column, CWksDoc* sheet, int firs
 
 int FindRowByPidSorted(const char* pid, int column, int first, int last, CWksDoc* sheet)
 {
-    CString key;
-    if (!sheet || column < 0 || !MakeKey(pid, key))
+    Key key;
+    if (!sheet || column < 0 || !key.Make(pid))
         return -1;
     return Search(sheet, column, key, first, last, SEARCH_BINARY | SEARCH_LINEAR);
 }
 
 int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
 {
-    CString key;
-    if (!sheet || !MakeKey(pid, key))
+    Key key;
+    if (!sheet || !key.Make(pid))
         return -1;
     if (HintMatches(sheet, hint, column, key))
         return hint;
@@ -230,8 +255,8 @@ int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, in
 
 int FindRowByPidLinear(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)
 {
-    CString key;
-    if (!sheet || !MakeKey(pid, key))
+    Key key;
+    if (!sheet || !key.Make(pid))
         return -1;
     if (HintMatches(sheet, hint, column, key))
         return hint;

@@ -111,16 +111,33 @@ int FindHatchRecord(const HatchBlock* b, BOOL hasValue, double v)
     return -1;
 }
 
-int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
-                        double upper, BOOL equalNumber)
+namespace {
+
+// The values of the areas that have one, kept from the classing for the counts.
+struct AreaValues {
+    std::vector<double> values;
+    bool complete = false;  // every area's value is there
+};
+
+// ComputeHatchClasses, keeping the areas' values in kept when asked for.
+int ClassHatchBlock(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
+                    double upper, BOOL equalNumber, AreaValues* kept)
 {
     HatchBlock* b = GetHatchRecord(block);
     if (!sheet || !b)
         return -1;
     const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
+    const BOOL global = (b->h.flags & HATCHF_GLOBAL_DATA) != 0;
+    if (kept && global)
+        kept = NULL;
     ClassValues values(equalNumber, limited, lower, upper);
-    BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, (b->h.flags & HATCHF_GLOBAL_DATA) != 0,
-                                      IsThemeArea, [&](double v) { return values.Add(v); });
+    BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, global, IsThemeArea, [&](double v) {
+        if (kept)
+            kept->values.push_back(v);
+        return values.Add(v);
+    });
+    if (kept)
+        kept->complete = gathered != FALSE;
     const ProgressReport& report = GetProgressReport();
     if (report.updateSelectionText)
         report.updateSelectionText();
@@ -137,6 +154,41 @@ int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Themat
         r[i].maximum = limits[i].maximum;
     }
     return c;
+}
+
+// The counts and percents of every record, from the values of the areas that have one and the
+// number of those that have none.
+void CountRecords(HatchBlock* b, const std::vector<double>& values, long long noData)
+{
+    HatchRange* r = b->Ranges();
+    for (int i = 0; i < b->RangeCount(); ++i)
+        r[i].count = 0;
+    long long counted = 0, others = 0;
+    for (double v : values) {
+        int i = FindRange(b, v);
+        if (i >= 0) {
+            if (r[i].count < 0xFFFF)
+                ++r[i].count;
+            ++counted;
+        } else {
+            ++others;
+        }
+    }
+    for (int i = b->numRanges; i < b->RangeCount(); ++i) {
+        long long n = (r[i].kind & HATCH_NO_DATA) ? noData : (r[i].kind & HATCH_ALL_OTHERS) ? others : 0;
+        r[i].count = (uint16_t)std::min(n, 0xFFFFLL);
+        counted += n;
+    }
+    for (int i = 0; i < b->RangeCount(); ++i)
+        r[i].share = counted ? (float)(r[i].count * 100.0 / counted) : 0.0f;
+}
+
+} // namespace
+
+int ComputeHatchClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block, double lower,
+                        double upper, BOOL equalNumber)
+{
+    return ClassHatchBlock(layer, sheet, pidColumn, block, lower, upper, equalNumber, NULL);
 }
 
 BOOL ClassHatchEqualIntervals(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBlock* block,
@@ -160,15 +212,22 @@ BOOL RecomputeHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Them
         return FALSE;
     CWaitCursor wait;
     BOOL result = TRUE;
-    if (b->numRanges > 0) {
+    // The areas' values the classing gathers are counted without a second look-up of each.
+    AreaValues kept;
+    if (b->numRanges > 0 && (b->rangeType == HATCH_EQUAL_NUMBER || b->rangeType == HATCH_EQUAL_INTERVALS)) {
         const double lower = b->Ranges()[0].minimum, upper = b->Ranges()[b->numRanges - 1].maximum;
-        if (b->rangeType == HATCH_EQUAL_NUMBER)
-            result = ClassHatchEqualNumber(layer, sheet, pidColumn, block, lower, upper, quiet);
-        else if (b->rangeType == HATCH_EQUAL_INTERVALS)
-            result = ClassHatchEqualIntervals(layer, sheet, pidColumn, block, lower, upper, quiet);
+        const int used = ClassHatchBlock(layer, sheet, pidColumn, block, lower, upper,
+                                         b->rangeType == HATCH_EQUAL_NUMBER, &kept);
+        result = ClassResult(used, b, quiet);
     }
-    WORD total;
-    CountHatchRanges(layer, sheet, pidColumn, block, &total);
+    if (!kept.complete) {
+        WORD total;
+        CountHatchRanges(layer, sheet, pidColumn, block, &total);
+        return result;
+    }
+    long long areas = 0;
+    ForEachArea(layer, [&](DisplayObject*, int) { ++areas; });
+    CountRecords(b, kept.values, areas - (long long)kept.values.size());
     return result;
 }
 
@@ -179,39 +238,22 @@ void CountHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Thematic
     if (!b)
         return;
     *total = (WORD)b->RangeCount();
-    HatchRange* r = b->Ranges();
     for (int i = 0; i < b->RangeCount(); ++i)
-        r[i].count = 0;
+        b->Ranges()[i].count = 0;
     if (!sheet)
         return;
     int first, last;
     HatchUsedRows(sheet, &first, &last);
-    long long counted = 0, noData = 0, others = 0;
-    auto bump = [](uint16_t& count) {
-        if (count < 0xFFFF)
-            ++count;
-    };
+    long long noData = 0;
+    std::vector<double> values;
     ForEachArea(layer, [&](DisplayObject* area, int) {
         double v;
-        if (!HatchObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last)) {
+        if (HatchObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last))
+            values.push_back(v);
+        else
             ++noData;
-            return;
-        }
-        int i = FindRange(b, v);
-        if (i >= 0) {
-            bump(r[i].count);
-            ++counted;
-        } else {
-            ++others;
-        }
     });
-    for (int i = b->numRanges; i < b->RangeCount(); ++i) {
-        long long n = (r[i].kind & HATCH_NO_DATA) ? noData : (r[i].kind & HATCH_ALL_OTHERS) ? others : 0;
-        r[i].count = (uint16_t)std::min(n, 0xFFFFLL);
-        counted += n;
-    }
-    for (int i = 0; i < b->RangeCount(); ++i)
-        r[i].share = counted ? (float)(r[i].count * 100.0 / counted) : 0.0f;
+    CountRecords(b, values, noData);
 }
 
 void ApplyHatchSpectrum(ThematicBlock* block, int k)

@@ -4,6 +4,7 @@
 #include "ThemeDraw.h"
 #include "ThemeDataAccess.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/settings/AttribDocument.h"
@@ -61,14 +62,19 @@ void DrawHatchSymbol(CGDC* dc, const FILLBUNDLE* fill, DisplayObject* object, Th
         dc->Rectangle(r);
 }
 
-BOOL DrawHatchObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, ThematicBlock* block)
+namespace {
+
+// The record the object is drawn with, -1 for none.
+int RecordOf(DisplayObject* object, PlotLayer* layer, const HatchBlock* b)
 {
-    HatchBlock* b = GetHatchRecord(block);
-    if (!b || object->IsHidden())
-        return TRUE;
     double v = 0;
     const BOOL has = ValueOf(object, layer, b, &v);
-    const int record = FindHatchRecord(b, has, v);
+    return FindHatchRecord(b, has, v);
+}
+
+// The object drawn with its record.
+void DrawWithRecord(CGDC* dc, DisplayObject* object, HatchBlock* b, int record, ThematicBlock* block)
+{
     if (record >= 0) {
         const FILLBUNDLE* fill = &b->Ranges()[record].fill;
         if (b->drawType == HATCH_DRAW_AREA)
@@ -82,6 +88,16 @@ BOOL DrawHatchObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, Thematic
         if (object->GetFillAttrib(&own))
             DrawHatchSymbol(dc, &own, object, block);
     }
+}
+
+} // namespace
+
+BOOL DrawHatchObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, ThematicBlock* block)
+{
+    HatchBlock* b = GetHatchRecord(block);
+    if (!b || object->IsHidden())
+        return TRUE;
+    DrawWithRecord(dc, object, b, RecordOf(object, layer, b), block);
     return TRUE;
 }
 
@@ -98,18 +114,36 @@ BOOL DrawHatchMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnl
     }
     if (!copy)
         return DisplayList::DrawObjects(dc, list, rect, selectedOnly, FALSE);
-    const BOOL symbols = copy->Hatch()->drawType != HATCH_DRAW_AREA;
+    HatchBlock* b = copy->Hatch();
+    const BOOL symbols = b->drawType != HATCH_DRAW_AREA;
     BOOL pass = !symbols || DisplayList::DrawObjects(dc, list, rect, selectedOnly, TRUE);
-    for (POSITION pos = list->GetHeadPosition(); pass && pos;) {
-        DisplayObject* object = list->GetNextObject(pos);
-        if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {
-            if (object->IsArea())
-                DrawHatchObject(dc, object, layer, copy);
-            else if (!symbols ? !object->IsLegend() && !object->IsScaleBar() : object->IsIDLabel())
-                object->Draw(dc);
+    // The objects go in runs: a run's records are found before it is drawn, so that the look-up
+    // and the drawing each find their code in the cache, object after object.
+    const int kRun = 64;
+    const int kNotDrawn = INT_MIN;
+    struct Entry {
+        DisplayObject* object;
+        int record;  // of an area; kNotDrawn for any other object and an area left out
+    } run[kRun];
+    BOOL stopped = FALSE;
+    for (POSITION pos = list->GetHeadPosition(); pass && pos && !stopped;) {
+        int n = 0;
+        for (; pos && n < kRun; ++n) {
+            DisplayObject* object = list->GetNextObject(pos);
+            const BOOL wanted = RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected());
+            run[n] = {object, object->IsArea() && wanted && !object->IsHidden() ? RecordOf(object, layer, b) : kNotDrawn};
         }
-        if (ThemeDrawingStopped(dc))
-            break;
+        for (int i = 0; i < n && !stopped; ++i) {
+            DisplayObject* object = run[i].object;
+            if (object->IsArea()) {
+                if (run[i].record != kNotDrawn)
+                    DrawWithRecord(dc, object, b, run[i].record, copy);
+            } else if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected()) &&
+                       (!symbols ? !object->IsLegend() && !object->IsScaleBar() : object->IsIDLabel())) {
+                object->Draw(dc);
+            }
+            stopped = ThemeDrawingStopped(dc);
+        }
     }
     delete copy;
     return TRUE;

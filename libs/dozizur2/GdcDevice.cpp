@@ -251,13 +251,37 @@ HGDIOBJ CachedPen(_GDC& g, double scale)
     return g.pen;
 }
 
+// Within a batch the brushes of the last few fills stay made, for a map of a few classes
+// changes its fill from one area to the next.
+const size_t kSpareBrushes = 15;
+
 HGDIOBJ CachedBrush(_GDC& g)
 {
     const GdiBrushKey k = BrushKey(g.cur);
-    if (!g.brush || !(k == g.brushKey)) {
+    if (g.brush && k == g.brushKey)
+        return g.brush;
+    if (!KeepsSelection(g) || !g.brush) {
         ReplaceCached(g, g.brush, MakeBrush(k), g.keptBrush, NULL_BRUSH);
         g.brushKey = k;
+        return g.brush;
     }
+    // The brush in use, which may still be selected, becomes the newest spare; the oldest goes.
+    std::vector<SpareBrush>& spares = g.spareBrushes;
+    auto found = std::find_if(spares.begin(), spares.end(), [&](const SpareBrush& s) { return s.key == k; });
+    HGDIOBJ made = nullptr;
+    if (found != spares.end()) {
+        made = found->brush;
+        spares.erase(found);
+    } else {
+        made = MakeBrush(k);
+    }
+    spares.push_back({g.brushKey, g.brush});
+    if (spares.size() > kSpareBrushes) {
+        DeleteObject(spares.front().brush);
+        spares.erase(spares.begin());
+    }
+    g.brush = made;
+    g.brushKey = k;
     return g.brush;
 }
 
@@ -307,11 +331,18 @@ void ReleaseKeptSelection(_GDC& g)
 {
     g.clipBoxKnown = false;
     ReleaseKeptFonts(g);
-    if (!g.kept)
-        return;
-    g.kept = false;
-    SelectObject(g.hdc, g.keptOldPen);
-    SelectObject(g.hdc, g.keptOldBrush);
+    if (g.kept) {
+        g.kept = false;
+        SelectObject(g.hdc, g.keptOldPen);
+        SelectObject(g.hdc, g.keptOldBrush);
+    }
+    if (g.dcBrushColor != CLR_INVALID) {
+        SetDCBrushColor(g.hdc, g.oldDCBrushColor);
+        g.dcBrushColor = CLR_INVALID;
+    }
+    for (const SpareBrush& s : g.spareBrushes)
+        DeleteObject(s.brush);
+    g.spareBrushes.clear();
 }
 
 GdiSelection::GdiSelection(_GDC& g, const tagGMAT2& m, bool fill)
@@ -322,7 +353,20 @@ GdiSelection::GdiSelection(_GDC& g, const tagGMAT2& m, bool fill)
     bool bkModeChanged = false;
     if (fill) {
         bkModeChanged = PrepareBrushColours(g);
-        m_brush = CachedBrush(g);
+        // A batch's solid fills paint with the device's DC brush in their colour: setting a colour
+        // costs half a selection, and a map of a few classes changes fill from one area to the next.
+        static const HGDIOBJ dcBrush = GetStockObject(DC_BRUSH);
+        if (m_kept && g.cur.fillStyle == IMA_FILL_SOLID) {
+            m_brush = dcBrush;
+            if (g.dcBrushColor != g.cur.fillColor) {
+                const COLORREF old = SetDCBrushColor(m_hdc, g.cur.fillColor);
+                if (g.dcBrushColor == CLR_INVALID)
+                    g.oldDCBrushColor = old;
+                g.dcBrushColor = g.cur.fillColor;
+            }
+        } else {
+            m_brush = CachedBrush(g);
+        }
     }
     const HGDIOBJ pen = m_pen ? m_pen : GetStockObject(NULL_PEN);
     const HGDIOBJ brush = m_brush ? m_brush : GetStockObject(NULL_BRUSH);

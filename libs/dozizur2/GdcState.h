@@ -71,6 +71,12 @@ struct GdiBrushKey {
     }
 };
 
+// A brush made in a batch for an earlier fill, kept for the next primitive of that fill.
+struct SpareBrush {
+    GdiBrushKey key;
+    HGDIOBJ brush;
+};
+
 // A font kept for the texts of a batch. A font stays realized only while some device context
 // selects it, so it waits selected into a memory context of its own, on a one-pixel bitmap
 // like the device's, until the batch ends.
@@ -107,6 +113,9 @@ struct _GDC {
     bool kept = false;
     HGDIOBJ keptPen = nullptr, keptBrush = nullptr, keptOldPen = nullptr, keptOldBrush = nullptr;
     POINT keptBrushOrg = {0, 0};
+    std::vector<SpareBrush> spareBrushes;  // no longer selected once the batch lets go
+    // The DC brush colour the batch's solid fills set, and the device's own before it.
+    COLORREF dcBrushColor = CLR_INVALID, oldDCBrushColor = 0;
     // The clip box while a batch keeps its selection (see ima::ClipBox).
     bool clipBoxKnown = false;
     RECT clipBox = {0, 0, 0, 0};
@@ -135,7 +144,7 @@ void AdoptDeviceMapping(_GDC& g);
 // Puts the context's own font back in place of the measuring font, which it deletes.
 void ReleaseMeasureFont(const _GDC& g);
 // Puts the device's own pen and brush back when a batch kept the context's selected, and frees
-// the fonts the batch kept.
+// the fonts and spare brushes the batch kept.
 void ReleaseKeptSelection(_GDC& g);
 // Within a batch on a screen or memory device: pens, brushes and fonts stay for later primitives.
 bool KeepsSelection(const _GDC& g);

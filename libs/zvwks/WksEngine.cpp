@@ -199,6 +199,11 @@ int FormattedText(HWND sheet, int row, int column, char* buffer, int size)
     WksGrid* g = WksGridOf(sheet);
     if (!g || !WksSheetData::ValidCell(row, column))
         return -1;
+    // A text cell's text as it is stored, without a copy between: linked objects look up their
+    // PIDs this way, one after the other.
+    const WksCellEntry* e = g->data->cells.Find(row, column);
+    if (e && e->kind == WKS_TEXT)
+        return CopyText(g->data->cells.TextOf(*e), buffer, size);
     return CopyText(g->data->FormattedText(row, column), buffer, size);
 }
 

@@ -14,6 +14,9 @@ const int kEditId = 1;
 HINSTANCE g_instance;
 std::vector<WksGrid*> g_grids;
 std::map<HWND, WksGrid*> g_byWindow;
+// The engine's calls come in runs on one sheet: the last window found is looked at first.
+HWND g_lastWindow = nullptr;
+WksGrid* g_lastGrid = nullptr;
 int g_dpiX = 96, g_dpiY = 96;
 HFONT g_defaultFont;
 
@@ -708,6 +711,8 @@ LRESULT CALLBACK GridProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
             auto& windows = g->data->windows;
             windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
             g_byWindow.erase(window);
+            if (g_lastWindow == window)
+                g_lastWindow = nullptr, g_lastGrid = nullptr;
             g_grids.erase(std::remove(g_grids.begin(), g_grids.end(), g), g_grids.end());
             delete g;
         }
@@ -808,8 +813,14 @@ LRESULT CALLBACK GridProc(HWND window, UINT msg, WPARAM wp, LPARAM lp)
 
 WksGrid* WksGridOf(HWND window)
 {
+    if (window && window == g_lastWindow)
+        return g_lastGrid;
     auto it = g_byWindow.find(window);
-    return it != g_byWindow.end() ? it->second : nullptr;
+    if (it == g_byWindow.end())
+        return nullptr;
+    g_lastWindow = window;
+    g_lastGrid = it->second;
+    return g_lastGrid;
 }
 
 const std::vector<WksGrid*>& WksAllGrids() { return g_grids; }
