@@ -1,18 +1,25 @@
-// Imports shapefiles into an empty map through the import of the Import command (filter runs,
-// records to areas with PID labels, one undo step) and prints the median next to the median of
-// shapelib's own loop over the same file, in the same run: SHPReadObject for every shape and
-// DBFReadStringAttribute for its first field, through shapelib's default stdio file access.
-// The reference once read through the import's unbuffered Win32 hooks, a ReadFile per read, and
-// was 15 times slower than this plain use of the library on the same bytes.
-// Files: real ones of 49 and 506 areas (../shared/data/public/columbus and boston_tracts, found
-// from the working folder or the repository named by ORRELIN_ROOT) and written grids of polygons
-// of 100 vertices: 1,000 and 10,000 UTM ones and 10,000 longitude/latitude ones; a growth figure
-// over 506, 1,000 and 10,000 areas.
-// Columbus has no .prj, so its import asks the Map Projection question. A dialog's time is not
-// the import's, so the question is answered once, untimed, through the prompt seam with the
-// dialog's own choice; the timed runs give the import that answer in the file's header, which is
-// the path of every file whose projection is known (ZVI_HDR_PROJECTION into the same decision),
-// and the bench checks that both maps save to the same bytes.
+// Imports shapefiles of areas into an empty map the way the Import command does and prints the
+// median time next to the median of shapelib reading the same file, in the same run.
+// Measured: everything the user waits for between choosing the file and seeing the map: the
+// filter opens the files, reads every shape, finds the PID field and reads the identifiers, and
+// each record becomes an area in page units with its bounds, its label point and its PID label
+// (text measured, shown with a new layer's default show mask), all in one undo step.
+// Reference: shapelib's own read of the same bytes, SHPOpen and DBFOpen through the library's
+// default stdio file access, SHPReadObject for every shape and DBFReadStringAttribute for its
+// first field: the plain, buffered use of the real library, what any program that reads these
+// files pays before it does anything with them. (The reference once read through the import's
+// unbuffered Win32 hooks, a ReadFile per read, and was 15 times slower.)
+// Files: the five real files of areas in ../shared/data/public (columbus 49, eire 26, auckland
+// 167, wheat 500 and boston_tracts 506, found from the working folder or the repository named by
+// ORRELIN_ROOT) and written grids of polygons of 100 vertices: 1,000 and 10,000 UTM ones and
+// 10,000 longitude/latitude ones; a growth figure over 506, 1,000 and 10,000 areas.
+// Arguments, if any, pick the files whose result names hold one of them (e.g. "utm columbus").
+// Only boston_tracts has a .prj, so the import of each other file asks the Map Projection
+// question. A dialog's time is not the import's, so the question is answered once, untimed,
+// through the prompt seam with the dialog's own choice; the timed runs give the import that
+// answer in the file's header, which is the path of every file whose projection is known
+// (ZVI_HDR_PROJECTION into the same decision), and the bench checks that both maps save to the
+// same bytes.
 // The import reads a .prj text through PROJ once per session (some 15 ms, kept for the next file
 // of the same text); the first import of each file, which pays it, is printed beside the medians.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/import_bench.exe.so
@@ -36,6 +43,7 @@
 #include <afxwin.h>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,7 +189,7 @@ double ShapelibLoop(const std::string& path, size_t* vertices)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     CWinApp app("OrrelinImportBench");
     HMODULE filter = StartImportSystem("import_bench.ini", "[ZV Import Filters]\r\nShapefile=zvishp.dll;shp\r\n");
@@ -198,19 +206,34 @@ int main()
         int runs;
         double target;
         bool asksProjection;
+        const Grid* grid; // written before its runs when set
     };
     std::vector<File> files;
     const std::string data = PublicData("columbus.shp");
     if (data.empty())
         return 1;
-    files.push_back({data + "columbus.shp", "import_49", 21, 3.0, true});
-    files.push_back({data + "boston_tracts.shp", "import_506", 21, 3.0, false});
-    files.push_back({WriteShapefile(grids[0]), "import_1000", 11, 3.0, false});
-    files.push_back({WriteShapefile(grids[1]), "import", kRuns, 1.5, false});
-    files.push_back({WriteShapefile(grids[2]), "import_lonlat", kRuns, 1.5, false});
+    files.push_back({data + "columbus.shp", "import-columbus-49", 21, 3.0, true, nullptr});
+    files.push_back({data + "eire.shp", "import-eire-26", 21, 3.0, true, nullptr});
+    files.push_back({data + "auckland.shp", "import-auckland-167", 21, 3.0, true, nullptr});
+    files.push_back({data + "wheat.shp", "import-wheat-500", 21, 3.0, true, nullptr});
+    files.push_back({data + "boston_tracts.shp", "import-boston-506", 21, 3.0, false, nullptr});
+    files.push_back({"", "import-utm-1000", 11, 3.0, false, &grids[0]});
+    files.push_back({"", "import-utm-10000", kRuns, 1.5, false, &grids[1]});
+    files.push_back({"", "import-lonlat-10000", kRuns, 1.5, false, &grids[2]});
+    std::vector<File> picked;
+    for (File& file : files) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            wanted |= strstr(file.name, argv[i]) != nullptr;
+        if (!wanted)
+            continue;
+        if (file.grid)
+            file.path = WriteShapefile(*file.grid);
+        picked.push_back(file);
+    }
     std::vector<bench::SizeMedians> sizes;
     SetImportProjectionDecider(DecideWithAnswer);
-    for (const File& file : files) {
+    for (const File& file : picked) {
         std::vector<double> imports, loops;
         size_t objects = 0, vertices = 0;
         if (file.asksProjection) {

@@ -47,6 +47,14 @@ BOOL ImportPointsToPage(tagGPOINT* in, tagGPOINT* out, int* n)
     return TRUE;
 }
 
+BOOL CopyPointsToPage(const tagGPOINT* in, tagGPOINT* out, int n)
+{
+    if (GetImportContext().reproject)
+        return FALSE;
+    WorldToPageDoubles(in, out, n);
+    return TRUE;
+}
+
 BOOL ImportPartsToPage(tagGPOINT* points, int* n, int* partCounts, uint16_t* parts)
 {
     if (*n <= 0)

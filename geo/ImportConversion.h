@@ -9,3 +9,6 @@
 BOOL ImportPointsToPage(tagGPOINT* in, tagGPOINT* out, int* n);
 // In place over several parts (parts entries of partCounts, which may fall as points drop).
 BOOL ImportPartsToPage(tagGPOINT* points, int* n, int* partCounts, uint16_t* parts);
+// When the import does not reproject: the n points written to out in page units, as
+// ImportPointsToPage gives them, and TRUE. Else FALSE and nothing written.
+BOOL CopyPointsToPage(const tagGPOINT* in, tagGPOINT* out, int n);

@@ -316,7 +316,19 @@ int ImportArea(ImportAreaRecord* record, ImportContext* context)
     }
     if (given >= CAppSettings::GetMaxVertexCount() && !CheckImportVertexCount(given, record, context->path))
         return GO_ON;
-    std::vector<Part> kept;
+    // Most areas have a few parts: their lists on the stack.
+    enum { FEW = 8 };
+    Part fewParts[FEW];
+    int fewCounts[FEW];
+    std::vector<Part> manyParts;
+    std::vector<int> manyCounts;
+    if (record->partCount > FEW) {
+        manyParts.resize(record->partCount);
+        manyCounts.resize(record->partCount);
+    }
+    Part* kept = record->partCount > FEW ? manyParts.data() : fewParts;
+    int* counts = record->partCount > FEW ? manyCounts.data() : fewCounts;
+    int keptCount = 0;
     long long total = 0, offset = 0;
     for (int i = 0; i < record->partCount; ++i) {
         const int count = record->partCounts[i];
@@ -327,27 +339,30 @@ int ImportArea(ImportAreaRecord* record, ImportContext* context)
             continue;
         }
         const bool open = !SamePoint(points[0], points[count - 1]);
-        kept.push_back({points, count + (open ? 1 : 0), open});
+        kept[keptCount++] = {points, count + (open ? 1 : 0), open};
         total += count + (open ? 1 : 0);
     }
-    if (kept.empty() || !CheckImportVertexCount(total, record, context->path))
+    if (!keptCount || !CheckImportVertexCount(total, record, context->path))
         return GO_ON;
     tagGPOINT* points = (tagGPOINT*)MemAlloc(sizeof(tagGPOINT) * (size_t)total);
     CAutoFreeBuffer ownPoints(points);
-    int* counts = (int*)MemAlloc(sizeof(int) * kept.size());
-    CAutoFreeBuffer ownCounts(counts);
+    // Without reprojection the parts go to the page as they are copied; else the copy is
+    // converted in place. The point that closes an open part repeats its first.
+    bool onPage = true;
     tagGPOINT* to = points;
-    for (size_t i = 0; i < kept.size(); ++i) {
+    for (int i = 0; i < keptCount; ++i) {
         const int stored = kept[i].count - (kept[i].open ? 1 : 0);
-        memcpy(to, kept[i].points, sizeof(tagGPOINT) * (size_t)stored);
-        to += stored;
+        onPage = onPage && CopyPointsToPage(kept[i].points, to, stored);
+        if (!onPage)
+            memcpy(to, kept[i].points, sizeof(tagGPOINT) * (size_t)stored);
         if (kept[i].open)
-            *to++ = kept[i].points[0];
+            to[stored] = to[0];
+        to += kept[i].count;
         counts[i] = kept[i].count;
     }
     int n = (int)total;
-    uint16_t parts = (uint16_t)kept.size();
-    if (!ImportPartsToPage(points, &n, counts, &parts) || parts < 1)
+    uint16_t parts = (uint16_t)keptCount;
+    if (!onPage && (!ImportPartsToPage(points, &n, counts, &parts) || parts < 1))
         return GO_ON;
     LINEBUNDLE line;
     FILLBUNDLE fill;

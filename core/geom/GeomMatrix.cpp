@@ -251,8 +251,11 @@ void GMAT3::SetIdentity()
 
 BOOL GMAT3::IsIdentity() const
 {
-    GMAT3 identity;
-    identity.SetIdentity();
+    static const GMAT3 identity = [] {
+        GMAT3 m;
+        m.SetIdentity();
+        return m;
+    }();
     return *this == identity;
 }
 

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cstdint>
+#include <emmintrin.h>
 
 GRECT::GRECT(const RECT& r)
 {
@@ -168,6 +169,32 @@ void GRECT::GetCorners(tagGPOINT out[4]) const
 
 void GRECT::SetBounds(const tagGPOINT* pts, int n)
 {
+    // Points as (x, y) pairs, the least and the greatest kept for the even and the odd points
+    // apart. Include passes a NaN over, and so do the pair's least and greatest; of the other
+    // values the least and the greatest are the same whichever order finds them but for the sign
+    // of a zero, so a side at zero takes the plain order again.
+    const __m128d lowest = _mm_set1_pd(DBL_MAX), highest = _mm_set1_pd(-DBL_MAX);
+    __m128d least[2] = {lowest, lowest}, greatest[2] = {highest, highest};
+    int k = 0;
+    for (; k + 1 < n; k += 2) {
+        const __m128d even = _mm_loadu_pd(&pts[k].x), odd = _mm_loadu_pd(&pts[k + 1].x);
+        least[0] = _mm_min_pd(even, least[0]);
+        greatest[0] = _mm_max_pd(even, greatest[0]);
+        least[1] = _mm_min_pd(odd, least[1]);
+        greatest[1] = _mm_max_pd(odd, greatest[1]);
+    }
+    if (k < n) {
+        const __m128d p = _mm_loadu_pd(&pts[k].x);
+        least[0] = _mm_min_pd(p, least[0]);
+        greatest[0] = _mm_max_pd(p, greatest[0]);
+    }
+    const __m128d low = _mm_min_pd(least[0], least[1]), high = _mm_max_pd(greatest[0], greatest[1]);
+    left = _mm_cvtsd_f64(low);
+    top = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+    right = _mm_cvtsd_f64(high);
+    bottom = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
+    if (left != 0 && top != 0 && right != 0 && bottom != 0)
+        return;
     // As SetEmpty and Include at every point, in locals that the loop need not store.
     double l = DBL_MAX, t = DBL_MAX, r = -DBL_MAX, b = -DBL_MAX;
     for (int i = 0; i < n; i++) {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <list>
 #include <memory>
 
@@ -29,9 +30,17 @@ std::vector<tagGPOINT> WorkCopy(const DL_Area* a)
     return out;
 }
 
-bool IsNanOrNegativeZero(double v)
+// A NaN or a negative zero among the coordinates, looked for in a pair at a time: a NaN or a
+// zero's sign set.
+bool AnyNanOrNegativeZero(const tagGPOINT* points, UINT n)
 {
-    return std::isnan(v) || (v == 0 && std::signbit(v));
+    const __m128d zero = _mm_setzero_pd();
+    __m128d marked = zero;
+    for (UINT i = 0; i < n; ++i) {
+        const __m128d p = _mm_loadu_pd(&points[i].x);
+        marked = _mm_or_pd(marked, _mm_or_pd(_mm_cmpunord_pd(p, p), _mm_and_pd(_mm_cmpeq_pd(p, zero), p)));
+    }
+    return _mm_movemask_pd(marked) != 0;
 }
 
 // True when WorkCopy would return the vertices bit for bit: no transform of the object, the
@@ -45,10 +54,7 @@ bool DrawnAsStored(const DL_Area* a, const GRECT& bounds)
     GMAT3 page;
     if (!GetObjectHost().GetPageTransform(&page) || !page.IsIdentity())
         return false;
-    for (UINT i = 0; i < a->m_nVertices; ++i)
-        if (IsNanOrNegativeZero(a->m_pVertices[i].x) || IsNanOrNegativeZero(a->m_pVertices[i].y))
-            return false;
-    return true;
+    return !AnyNanOrNegativeZero(a->m_pVertices, a->m_nVertices);
 }
 
 // With boxes, a point outside a contour's box is outside it without walking its edges.
@@ -87,17 +93,51 @@ tagGPOINT LabelOnLine(double* xs, int count, double y, double left, double right
     return tagGPOINT{x, y};
 }
 
-tagGPOINT ComputeLabelPoint(const tagGPOINT* vertices, const std::vector<UINT>& counts, double y,
-                            double left, double right, double centre)
+// The area's contours as ContourCounts gives them, without a copy.
+struct Contours {
+    const UINT* counts;
+    size_t n;
+};
+
+Contours ContoursOf(const DL_Area* area)
+{
+    if (area->m_nContours > 1 && area->m_pContourSizes)
+        return {area->m_pContourSizes, area->m_nContours};
+    return {&area->m_nVertices, area->m_nVertices ? 1u : 0u};
+}
+
+tagGPOINT ComputeLabelPoint(const tagGPOINT* vertices, Contours contours, double y, double left, double right,
+                            double centre)
 {
     double xs[MAX_SCANLINE_CROSSINGS];
     int count = 0;
     UINT first = 0;
-    for (UINT n : counts) {
+    for (size_t k = 0; k < contours.n; ++k) {
+        const UINT n = contours.counts[k];
         count = CollectScanlineCrossings(vertices + first, (int)n, y, xs, count);
         first += n;
     }
     return LabelOnLine(xs, count, y, left, right, centre);
+}
+
+// Bit k of below for vertex k of the count given (at most 64) when its y is less than y, of above
+// when greater; a NaN in neither.
+void SideBits(const tagGPOINT* v, int count, double y, uint64_t& below, uint64_t& above)
+{
+    const __m128d line = _mm_set1_pd(y);
+    uint64_t less = 0, greater = 0;
+    int k = 0;
+    for (; k + 1 < count; k += 2) {
+        const __m128d ys = _mm_unpackhi_pd(_mm_loadu_pd(&v[k].x), _mm_loadu_pd(&v[k + 1].x));
+        less |= (uint64_t)_mm_movemask_pd(_mm_cmplt_pd(ys, line)) << k;
+        greater |= (uint64_t)_mm_movemask_pd(_mm_cmpgt_pd(ys, line)) << k;
+    }
+    if (k < count) {
+        less |= (uint64_t)(v[k].y < y) << k;
+        greater |= (uint64_t)(v[k].y > y) << k;
+    }
+    below = less;
+    above = greater;
 }
 
 } // namespace
@@ -239,46 +279,60 @@ void DL_Area::ComputeCentroid(const tagGRECT* storedBounds)
     const LONG left = (LONG)std::floor(bounds.left), right = (LONG)std::ceil(bounds.right);
     const LONG top = (LONG)std::floor(bounds.top), bottom = (LONG)std::ceil(bounds.bottom);
     const double y = (double)((top + bottom + 1) / 2);
-    m_labelPoint = ComputeLabelPoint(page, ContourCounts(this), y, left, right, (double)((left + right + 1) / 2));
+    m_labelPoint = ComputeLabelPoint(page, ContoursOf(this), y, left, right, (double)((left + right + 1) / 2));
 }
 
 void DL_Area::ComputeCentroidFromPoints(DL_Area* area, const tagGPOINT* vertices, const GRECT* bounds)
 {
     const double y = (bounds->top + bounds->bottom) / 2;
-    area->m_labelPoint = ComputeLabelPoint(vertices, ContourCounts(area), y, bounds->left, bounds->right,
+    area->m_labelPoint = ComputeLabelPoint(vertices, ContoursOf(area), y, bounds->left, bounds->right,
                                            (bounds->left + bounds->right) / 2);
 }
 
 int CollectScanlineCrossings(const tagGPOINT* ring, int n, double y, double* crossings, int count)
 {
-    for (int i = 0; i + 1 < n; ++i) {
-        const tagGPOINT& s = ring[i];
-        const tagGPOINT& e = ring[i + 1];
-        if (s.y == e.y)
-            continue;
-        if ((s.y <= y && e.y < y) || (s.y >= y && e.y > y))
-            continue;
-        if (e.y == y) {
-            // Find the next vertex off the line; the ring's first vertex repeats its last.
-            int j = i + 2, steps = 0;
-            for (; steps < n; ++j, ++steps) {
-                if (j >= n)
-                    j = 1;
-                if (ring[j].y != y)
-                    break;
-            }
-            if (steps < n && (ring[j].y < y) == (s.y < y))
+    // The edges in runs of 64: those with both ends below the line or both above it, most of them,
+    // are passed over by their vertices' side bits; the others are looked at in order.
+    for (int start = 0; start + 1 < n; start += 64) {
+        const int edges = std::min(64, n - 1 - start);
+        uint64_t below, above;
+        SideBits(ring + start, edges, y, below, above);
+        const tagGPOINT& last = ring[start + edges];
+        const uint64_t lastBelow = (uint64_t)(last.y < y) << (edges - 1);
+        const uint64_t lastAbove = (uint64_t)(last.y > y) << (edges - 1);
+        uint64_t open = ~((below & ((below >> 1) | lastBelow)) | (above & ((above >> 1) | lastAbove)));
+        if (edges < 64)
+            open &= ((uint64_t)1 << edges) - 1;
+        for (; open; open &= open - 1) {
+            const int i = start + __builtin_ctzll(open);
+            const tagGPOINT& s = ring[i];
+            const tagGPOINT& e = ring[i + 1];
+            if (s.y == e.y)
                 continue;
+            if ((s.y <= y && e.y < y) || (s.y >= y && e.y > y))
+                continue;
+            if (e.y == y) {
+                // Find the next vertex off the line; the ring's first vertex repeats its last.
+                int j = i + 2, steps = 0;
+                for (; steps < n; ++j, ++steps) {
+                    if (j >= n)
+                        j = 1;
+                    if (ring[j].y != y)
+                        break;
+                }
+                if (steps < n && (ring[j].y < y) == (s.y < y))
+                    continue;
+            }
+            const double x = e.x - (e.y - y) * (e.x - s.x) / (e.y - s.y);
+            if (count >= MAX_SCANLINE_CROSSINGS)
+                return count;
+            int at = count;
+            while (at > 0 && crossings[at - 1] > x)
+                --at;
+            std::memmove(crossings + at + 1, crossings + at, (count - at) * sizeof(double));
+            crossings[at] = x;
+            ++count;
         }
-        const double x = e.x - (e.y - y) * (e.x - s.x) / (e.y - s.y);
-        if (count >= MAX_SCANLINE_CROSSINGS)
-            return count;
-        int at = count;
-        while (at > 0 && crossings[at - 1] > x)
-            --at;
-        std::memmove(crossings + at + 1, crossings + at, (count - at) * sizeof(double));
-        crossings[at] = x;
-        ++count;
     }
     return count;
 }

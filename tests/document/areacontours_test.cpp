@@ -209,6 +209,43 @@ TEST_CASE("Scan-line crossings skip touching vertices and stop at 100", "[contou
         CHECK(xs[i - 1] <= xs[i]);
 }
 
+TEST_CASE("A long ring's vertex or run of vertices on the scan line crosses it once, wherever it lies", "[contours]")
+{
+    // A rectangle 10 wide whose right side has 129 vertices, the 65th on the line y = 5.
+    std::vector<tagGPOINT> side;
+    for (int i = 0; i <= 128; ++i)
+        side.push_back({10, i * 10.0 / 128});
+    side.push_back({0, 10});
+    side.push_back({0, 0});
+    side.push_back({10, 0});
+    // A ring climbing to the line, along it from x = 62 to 66, on up and back down at x = 0.
+    std::vector<tagGPOINT> run;
+    for (int i = 0; i <= 61; ++i)
+        run.push_back({(double)i, i * 4.0 / 61});
+    for (int i = 62; i <= 66; ++i)
+        run.push_back({(double)i, 5});
+    for (int i = 67; i <= 99; ++i)
+        run.push_back({(double)i, 6 + (i - 67) * 3.0 / 32});
+    run.push_back({0, 20});
+    run.push_back({0, 0});
+    const struct {
+        const char* what;
+        const std::vector<tagGPOINT>& ring;
+        std::vector<double> crossings;
+    } cases[] = {
+        {"a vertex on the line", side, {0, 10}},
+        {"a run of vertices on the line", run, {0, 62}},
+    };
+    for (const auto& c : cases) {
+        INFO(c.what);
+        double xs[MAX_SCANLINE_CROSSINGS];
+        const int n = CollectScanlineCrossings(c.ring.data(), (int)c.ring.size(), 5, xs, 0);
+        CHECK(std::vector<double>(xs, xs + n) == c.crossings);
+        // The ring's other edges, off the line, cross it as before.
+        CHECK(CollectScanlineCrossings(c.ring.data(), (int)c.ring.size(), 7.5, xs, 0) == 2);
+    }
+}
+
 TEST_CASE("Contours take the normal orientation by nesting", "[contours]")
 {
     struct Case {

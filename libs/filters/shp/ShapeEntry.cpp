@@ -1,4 +1,5 @@
 // The Shapefile filter library's entry.
+#include "ShapeFiles.h"
 #include "ShapeOptions.h"
 #include "ShapeProjection.h"
 #include "ShapeWriter.h"
@@ -31,6 +32,7 @@ bool ChooseIdFields(ImportRequest* request, FilterSession& session, CShapeSource
 
 int RunFile(ImportRequest* request, FilterSession& session)
 {
+    const HostFolderScope folder;
     CShapeSource source;
     int result = source.Open(request->path);
     if (result != ZVI_RESULT_OK)

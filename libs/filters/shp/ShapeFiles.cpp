@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,96 @@ std::string HostName(const char* name)
     const std::string out = host;
     HeapFree(GetProcessHeap(), 0, host);
     return out;
+}
+
+// The folder of the files a HostFolderScope finds by itself: its Win32 name as the paths give it
+// and its host name as Wine resolved it.
+struct HostFolder
+{
+    bool active = false;
+    std::string win32;
+    std::string host;
+};
+
+HostFolder g_folder;
+
+// A path's folder (before its last separator) and its file's name; false without a separator.
+bool SplitPath(const char* path, std::string& folder, std::string& leaf)
+{
+    const char* slash = strrchr(path, '\\');
+    if (const char* forward = strrchr(path, '/'))
+        slash = slash == NULL || forward > slash ? forward : slash;
+    if (slash == NULL || slash == path)
+        return false;
+    folder.assign(path, slash);
+    leaf = slash + 1;
+    return true;
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c;
+}
+
+bool SameIgnoringAsciiCase(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (AsciiLower(*a) != AsciiLower(*b))
+            return false;
+    return *a == *b;
+}
+
+// A name that Wine finds as the host's entry of that name or one that differs from it only in
+// the case of ASCII letters: ASCII letters, digits, '.', '_' and '-', not ending in a dot (Win32
+// drops trailing dots) and not a DOS device's name (CON.prj is the console).
+bool PlainName(const std::string& name)
+{
+    if (name.empty() || name.back() == '.')
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            return false;
+    std::string stem = name.substr(0, name.find('.'));
+    for (char& c : stem)
+        c = AsciiLower(c);
+    static const char* const devices[] = { "con", "prn", "aux", "nul" };
+    for (const char* device : devices)
+        if (stem == device)
+            return false;
+    return !((stem.size() == 4 && (stem.compare(0, 3, "com") == 0 || stem.compare(0, 3, "lpt") == 0) &&
+              stem[3] >= '0' && stem[3] <= '9'));
+}
+
+// The host name of the file leaf in the host folder as Wine finds it: the entry of that name, else
+// the first one that differs from it only in case, else the name itself (a file not there). False
+// when the folder cannot be read or holds a name other than ASCII, which Wine might match otherwise.
+bool FindInFolder(const std::string& folder, const std::string& leaf, std::string& host)
+{
+    const std::string exact = folder + "/" + leaf;
+    struct stat st;
+    if (stat(exact.c_str(), &st) == 0) {
+        host = exact;
+        return true;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (dir == NULL)
+        return false;
+    std::string found;
+    bool ascii = true;
+    while (const dirent* entry = readdir(dir)) {
+        for (const char* c = entry->d_name; *c && ascii; ++c)
+            ascii = (unsigned char)*c < 0x80;
+        if (!ascii)
+            break;
+        if (found.empty() && SameIgnoringAsciiCase(entry->d_name, leaf.c_str()))
+            found = entry->d_name;
+    }
+    closedir(dir);
+    if (!ascii)
+        return false;
+    host = folder + "/" + (found.empty() ? leaf : found);
+    return true;
 }
 
 // A file read through a window of its bytes; position is where the next read starts.
@@ -420,9 +511,26 @@ SAHooks* ShapeReadHooks()
     return &g_readHooks;
 }
 
+HostFolderScope::HostFolderScope() : m_wasActive(g_folder.active)
+{
+    g_folder = HostFolder();
+    g_folder.active = true;
+}
+
+HostFolderScope::~HostFolderScope()
+{
+    g_folder = HostFolder();
+    g_folder.active = m_wasActive;
+}
+
 int OpenHostFileToRead(const char* path)
 {
-    const std::string host = HostName(path);
+    std::string folder, leaf, host;
+    const bool split = SplitPath(path, folder, leaf);
+    const bool inFolder = g_folder.active && split && !g_folder.host.empty() && folder == g_folder.win32 &&
+                          PlainName(leaf) && FindInFolder(g_folder.host, leaf, host);
+    if (!inFolder)
+        host = HostName(path);
     if (host.empty())
         return -1;
     int fd;
@@ -433,6 +541,10 @@ int OpenHostFileToRead(const char* path)
     if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         close(fd);
         return -1;
+    }
+    if (fd >= 0 && !inFolder && g_folder.active && split) {
+        g_folder.win32 = folder;
+        g_folder.host = host.substr(0, host.find_last_of('/'));
     }
     return fd;
 }

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
+#include <functional>
 #include <windows.h>
 #include <memory>
 #include <string_view>
@@ -27,7 +30,8 @@ bool Finite(double v)
     return std::isfinite(v);
 }
 
-// Part starts that begin at 0, rise strictly and stay below the vertex count.
+// Part starts that begin at 0, rise strictly and stay below the vertex count. The vertices must
+// be finite too: AppendVertices checks those it appends, AllFinite those of other shapes.
 bool PartsValid(const SHPObject* shape)
 {
     if (shape->nVertices < 0 || shape->nParts < 0)
@@ -38,6 +42,11 @@ bool PartsValid(const SHPObject* shape)
         if ((i == 0 && start != 0) || start <= previous || start >= shape->nVertices)
             return false;
     }
+    return true;
+}
+
+bool AllFinite(const SHPObject* shape)
+{
     for (int i = 0; i < shape->nVertices; i++)
         if (!Finite(shape->padfX[i]) || !Finite(shape->padfY[i]))
             return false;
@@ -61,11 +70,12 @@ double Greater(double a, double b)
     return a > b ? a : b > a ? b : std::fmax(a, b);
 }
 
-// The shape's vertices from..to appended to the file's points, taking them into the extents.
-void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
+// The shape's vertices from..to appended to the file's points, taking them into the extents, in
+// one pass that also checks them; false when one is not finite (the file is then rejected).
+bool AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
 {
     if (from >= to)
-        return;
+        return true;
     BoundaryHeader& h = file.header;
     const double* xs = shape->padfX;
     const double* ys = shape->padfY;
@@ -78,14 +88,42 @@ void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
     const size_t at = file.points.size();
     file.points.resize(at + (size_t)(to - from));
     tagGPOINT* out = file.points.data() + at;
-    for (int i = from; i < to; i++) {
-        const double x = xs[i], y = ys[i];
-        out[i - from] = { x, y };
-        left = x < left ? x : left;
-        right = x > right ? x : right;
-        top = y > top ? y : top;
-        bottom = y < bottom ? y : bottom;
+    // Points as (x, y) pairs: the least x and y and the greatest, kept for the even and the odd
+    // vertices apart. Without NaNs (which fail the check) a least or greatest value is the same
+    // whichever order finds it, but for the sign of a zero, which is looked at again below.
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const __m128d largest = _mm_set1_pd(DBL_MAX);
+    __m128d least[2], greatest[2];
+    least[0] = least[1] = _mm_set_pd(bottom, left);
+    greatest[0] = greatest[1] = _mm_set_pd(top, right);
+    __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    int i = from;
+    for (; i + 1 < to; i += 2) {
+        const __m128d x = _mm_loadu_pd(xs + i), y = _mm_loadu_pd(ys + i);
+        finite = _mm_and_pd(finite, _mm_cmple_pd(_mm_and_pd(x, magnitude), largest));
+        finite = _mm_and_pd(finite, _mm_cmple_pd(_mm_and_pd(y, magnitude), largest));
+        const __m128d even = _mm_unpacklo_pd(x, y), odd = _mm_unpackhi_pd(x, y);
+        _mm_storeu_pd(&out[i - from].x, even);
+        _mm_storeu_pd(&out[i + 1 - from].x, odd);
+        least[0] = _mm_min_pd(even, least[0]);
+        greatest[0] = _mm_max_pd(even, greatest[0]);
+        least[1] = _mm_min_pd(odd, least[1]);
+        greatest[1] = _mm_max_pd(odd, greatest[1]);
     }
+    if (i < to) {
+        const __m128d p = _mm_set_pd(ys[i], xs[i]);
+        finite = _mm_and_pd(finite, _mm_cmple_pd(_mm_and_pd(p, magnitude), largest));
+        _mm_storeu_pd(&out[i - from].x, p);
+        least[0] = _mm_min_pd(p, least[0]);
+        greatest[0] = _mm_max_pd(p, greatest[0]);
+    }
+    if (_mm_movemask_pd(finite) != 3)
+        return false;
+    const __m128d low = _mm_min_pd(least[0], least[1]), high = _mm_max_pd(greatest[0], greatest[1]);
+    left = _mm_cvtsd_f64(low);
+    bottom = _mm_cvtsd_f64(_mm_unpackhi_pd(low, low));
+    right = _mm_cvtsd_f64(high);
+    top = _mm_cvtsd_f64(_mm_unpackhi_pd(high, high));
     // The plain comparisons differ from Lesser and Greater only where a zero meets a zero.
     if (left == 0 || right == 0 || top == 0 || bottom == 0) {
         left = h.extents[0], top = h.extents[1], right = h.extents[2], bottom = h.extents[3];
@@ -100,6 +138,7 @@ void AppendVertices(const SHPObject* shape, int from, int to, ShapeFile& file)
     h.extents[1] = top;
     h.extents[2] = right;
     h.extents[3] = bottom;
+    return true;
 }
 
 bool Exists(const char* path)
@@ -203,15 +242,24 @@ bool CShapeSource::UniqueField(int field)
     std::string lower = m_column.text;
     for (char& c : lower)
         c = (char)tolower((unsigned char)c);
-    std::vector<std::string_view> sorted;
-    sorted.reserve((size_t)m_count);
-    for (int i = 0; i < m_count; i++) {
+    // A table of at least twice as many slots as values, each empty (0) or a value's index + 1.
+    size_t slots = 2;
+    while (slots < 2 * (size_t)m_count)
+        slots *= 2;
+    std::vector<uint32_t> table(slots, 0);
+    const std::hash<std::string_view> hash;
+    auto value = [&](int i) {
         const uint32_t from = i == 0 ? 0 : m_column.ends[i - 1];
-        sorted.emplace_back(lower.data() + from, m_column.ends[i] - from);
+        return std::string_view(lower.data() + from, m_column.ends[i] - from);
+    };
+    for (int i = 0; i < m_count; i++) {
+        const std::string_view v = value(i);
+        size_t at = hash(v) & (slots - 1);
+        for (; table[at] != 0; at = (at + 1) & (slots - 1))
+            if (value((int)table[at] - 1) == v)
+                return false;
+        table[at] = (uint32_t)i + 1;
     }
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
-        return false;
     m_column.field = field;
     return true;
 }
@@ -297,7 +345,8 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
         area.partCount = (uint32_t)parts;
         area.firstPoint = file.points.size();
         area.pointCount = (uint32_t)s->nVertices;
-        AppendVertices(s, 0, s->nVertices, file);
+        if (!AppendVertices(s, 0, s->nVertices, file))
+            return false;
         file.objects.push_back(area);
         return true;
     }
@@ -311,7 +360,8 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
             const int from = s->nParts > 0 ? s->panPartStart[p] : 0, to = s->nParts > 0 ? PartEnd(s, p) : s->nVertices;
             curve.firstPoint = file.points.size();
             curve.pointCount = (uint32_t)(to - from);
-            AppendVertices(s, from, to, file);
+            if (!AppendVertices(s, from, to, file))
+                return false;
             file.objects.push_back(curve);
         }
         return true;
@@ -327,13 +377,14 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
             point.type = ZVI_REC_POINT;
             point.firstPoint = file.points.size();
             point.pointCount = 1;
-            AppendVertices(s, i, i + 1, file);
+            if (!AppendVertices(s, i, i + 1, file))
+                return false;
             file.objects.push_back(point);
         }
         return true;
     }
     // Null shapes and multipatches carry nothing the map can show.
-    return true;
+    return AllFinite(s);
 }
 
 int CShapeSource::ReadAll(const ShapeIdFields& ids, ShapeFile& file)

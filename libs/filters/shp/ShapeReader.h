@@ -5,7 +5,10 @@
 #pragma once
 
 #include <shapefil.h>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "libs/filters/common/BoundaryObject.h"
 #include "libs/filters/common/RecordSink.h"
@@ -31,12 +34,38 @@ struct ShapeObject
     uint32_t partCount;
 };
 
+// An allocator whose new elements are left unset, for an array written as soon as it grows.
+template <class T>
+struct UnsetAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new ((void*)p) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new ((void*)p) U(std::forward<Args>(args)...);
+    }
+};
+
 // Every object of a file in a few blocks, however many shapes it holds.
 struct ShapeFile
 {
     BoundaryHeader header;
     std::vector<ShapeObject> objects;
-    std::vector<tagGPOINT> points;
+    std::vector<tagGPOINT, UnsetAllocator<tagGPOINT>> points;
     std::vector<int32_t> partCounts;
     std::string ids;
 

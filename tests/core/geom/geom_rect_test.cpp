@@ -1,5 +1,7 @@
 #include <cfloat>
 #include <climits>
+#include <cmath>
+#include <vector>
 
 #include <catch2/catch.hpp>
 
@@ -54,6 +56,32 @@ TEST_CASE("bounds of points start from the empty rectangle")
         CHECK(yup == c.yup);
         CHECK(bool(page.IsEmpty()) == c.empty);
         CHECK(bool(yup.IsEmptyYUp()) == c.empty);
+    }
+}
+
+TEST_CASE("bounds of points keep the first of equal zeros and pass NaNs over, as Include in order does")
+{
+    const double nan = std::nan(""), z = 0.0, m = -0.0;
+    struct Case {
+        const char* what;
+        std::vector<tagGPOINT> pts;
+        double left, top, right, bottom;
+    } cases[] = {
+        {"plus zero before minus zero", {{5, 5}, {z, m}, {m, z}, {7, 8}}, z, m, 7, 8},
+        {"minus zero before plus zero", {{5, 5}, {6, 1}, {m, z}, {z, m}, {9, 2}}, m, z, 9, 5},
+        {"zeros as the greatest", {{-3, -3}, {m, -1}, {z, z}, {-2, m}, {-5, -4}}, -5, -4, m, z},
+        {"NaNs in x and y", {{nan, 1}, {2, nan}, {3, 4}, {nan, nan}, {-1, 0.5}}, -1, 0.5, 3, 4},
+        {"only NaNs", {{nan, nan}, {nan, nan}, {nan, nan}}, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        GRECT r;
+        r.SetBounds(c.pts.data(), (int)c.pts.size());
+        const double got[] = {r.left, r.top, r.right, r.bottom}, want[] = {c.left, c.top, c.right, c.bottom};
+        for (int i = 0; i < 4; ++i) {
+            CHECK(got[i] == want[i]);
+            CHECK(std::signbit(got[i]) == std::signbit(want[i]));
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "libs/filters/shp/ShapeOptions.h"
 #include "libs/zvproj/PrjWkt.h"
 
+#include <cmath>
 #include <cstring>
 
 #include <functional>
@@ -148,21 +149,45 @@ TEST_CASE("A shapefile's files are found whatever the case of their names, as Wi
           "[filters][shp][prj]")
 {
     Polygons();
-    const std::string dbf = ScratchPath("filters_polygons.dbf"), mixedDbf = ScratchPath("filters_polygons.Dbf");
-    REQUIRE(MoveFileA(dbf.c_str(), mixedDbf.c_str()));
+    const std::string dbf = ScratchPath("filters_polygons.dbf");
     const char* wkt = "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
                       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
-    const std::string prj = WriteScratch("filters_polygons.PRJ", wkt);
+    // One run after another in the same folder: what one run found is not taken for the next.
+    const struct {
+        const char* what;
+        const char* dbfName;
+        const char* prjName;   // none when empty
+        const char* otherName; // a further file in the folder when set
+        bool projection;
+    } cases[] = {
+        { "names in other cases", "filters_polygons.Dbf", "filters_polygons.PRJ", "", true },
+        { "the .prj gone, the .dbf renamed", "FILTERS_POLYGONS.DBF", "", "", false },
+        { "beside a name that is not ASCII", "filters_polygons.dbf", "Filters_Polygons.prj", "filters_caf\xE9.txt", true },
+        { "the .prj named as given", "filters_polygons.dbf", "FILTERS_Polygons.prj", "", true },
+    };
     FilterHarness filter("zvishp.dll");
-    CollectedRun run = filter.RunFile(ScratchPath("FILTERS_Polygons.SHP"), 0x107);
-    CHECK(run.result == ZVI_RESULT_OK);
-    CHECK(run.header.headerFlags == (ZVI_HDR_EXTENTS | ZVI_HDR_PROJECTION | ZVI_HDR_DATUM));
-    REQUIRE(run.objects.size() == 2);
-    CHECK(run.objects[0].pid == "Lakeside");
-    CHECK(run.objects[1].pid == "Islands");
-    CHECK(PointText(run.objects[1].points) == "20,0 20,4 24,4 24,0 20,0 30,5 30,7 32,7 32,5 30,5");
-    DeleteFileA(prj.c_str());
-    MoveFileA(mixedDbf.c_str(), dbf.c_str());
+    std::string at = dbf;
+    for (const auto& c : cases) {
+        INFO(c.what);
+        const std::string named = ScratchPath(c.dbfName);
+        REQUIRE(MoveFileA(at.c_str(), named.c_str()));
+        at = named;
+        const std::string prj = *c.prjName ? WriteScratch(c.prjName, wkt) : std::string();
+        const std::string other = *c.otherName ? WriteScratch(c.otherName, "x") : std::string();
+        CollectedRun run = filter.RunFile(ScratchPath("FILTERS_Polygons.SHP"), 0x107);
+        CHECK(run.result == ZVI_RESULT_OK);
+        CHECK(run.header.headerFlags ==
+              (ZVI_HDR_EXTENTS | (c.projection ? ZVI_HDR_PROJECTION | ZVI_HDR_DATUM : 0)));
+        REQUIRE(run.objects.size() == 2);
+        CHECK(run.objects[0].pid == "Lakeside");
+        CHECK(run.objects[1].pid == "Islands");
+        CHECK(PointText(run.objects[1].points) == "20,0 20,4 24,4 24,0 20,0 30,5 30,7 32,7 32,5 30,5");
+        if (!prj.empty())
+            DeleteFileA(prj.c_str());
+        if (!other.empty())
+            DeleteFileA(other.c_str());
+    }
+    MoveFileA(at.c_str(), dbf.c_str());
 }
 
 TEST_CASE("Shapefile lines become one curve per part, points and multipoints points", "[filters][shp]")
@@ -282,6 +307,43 @@ TEST_CASE("Truncated or damaged shapefiles give result 5; a missing one 3", "[fi
     WriteScratch("filters_damaged.shp", shp);
     CHECK(filter.RunFile(ScratchPath("filters_damaged.shp")).result == ZVI_RESULT_BAD_FORMAT);
     CHECK(filter.RunFile(ScratchPath("filters_nowhere.shp")).result == ZVI_RESULT_FAILED);
+}
+
+TEST_CASE("A vertex that is not a finite number makes a shapefile of any kind damaged, result 5", "[filters][shp]")
+{
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    // The bad value at an even and at an odd place, in x and in y, in a first and a later part.
+    const struct {
+        const char* what;
+        int type;
+        size_t part, vertex;
+        bool inY;
+        double value;
+    } cases[] = {
+        { "polygon, x NaN at the first vertex", SHPT_POLYGON, 0, 0, false, nan },
+        { "polygon, y infinite at an odd vertex", SHPT_POLYGON, 0, 3, true, inf },
+        { "polygon, x minus infinity at the last vertex of the hole", SHPT_POLYGON, 1, 4, false, -inf },
+        { "polyline, y NaN in its second part", SHPT_ARC, 1, 2, true, nan },
+        { "multipoint, x infinite", SHPT_MULTIPOINT, 0, 1, false, inf },
+        { "point, y NaN", SHPT_POINT, 0, 0, true, nan },
+        { "multipatch, x NaN", SHPT_MULTIPATCH, 0, 2, false, nan },
+    };
+    FilterHarness filter("zvishp.dll");
+    for (const auto& c : cases) {
+        INFO(c.what);
+        std::vector<std::vector<tagGPOINT>> parts = { Square(0, 0, 10, true), Square(2, 2, 3, false) };
+        if (c.type == SHPT_POINT)
+            parts = { { { 4, 4 } } };
+        std::vector<ShapeSpec> shapes = { { parts, "Good", "G", 1 }, { parts, "Bad", "B", 2 } };
+        tagGPOINT& bad = shapes[1].parts[c.part][c.vertex];
+        (c.inY ? bad.y : bad.x) = c.value;
+        const std::string path = WriteShapefile("filters_nonfinite", c.type, shapes);
+        CollectedRun run = filter.RunFile(path);
+        CHECK(run.result == ZVI_RESULT_BAD_FORMAT);
+        CHECK(run.objects.empty());
+        shapes[1].parts = parts;
+        CHECK(filter.RunFile(WriteShapefile("filters_nonfinite", c.type, shapes)).result == ZVI_RESULT_OK);
+    }
 }
 
 TEST_CASE("Shapefiles opened to read give every read and seek the file's own bytes, across the read window",
