@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -178,33 +179,42 @@ BOOL ShortDecimalForm(double value, int* length, int* point)
 
 bool FitsDigits(double value, int p)
 {
-    static double powers[23];
-    if (powers[0] == 0)
-        for (int i = 0; i < 23; i++)
-            powers[i] = i ? powers[i - 1] * 10 : 1;
+    // 10^k for k from -22 to 23 at tens[k]: to 10^22 exact, their reciprocals correctly rounded
+    // (as 1 / 10^k is), 10^23 beyond every finite comparison.
+    static const double table[46] = {1e-22, 1e-21, 1e-20, 1e-19, 1e-18, 1e-17, 1e-16, 1e-15, 1e-14, 1e-13, 1e-12,
+                                     1e-11, 1e-10, 1e-9,  1e-8,  1e-7,  1e-6,  1e-5,  1e-4,  1e-3,  1e-2,  1e-1,
+                                     1e0,   1e1,   1e2,   1e3,   1e4,   1e5,   1e6,   1e7,   1e8,   1e9,   1e10,
+                                     1e11,  1e12,  1e13,  1e14,  1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21,
+                                     1e22,  HUGE_VAL};
+    const double* tens = table + 22;
     double a = std::fabs(value);
     if (!(a > 0) || !std::isfinite(a) || p < 1 || p > 15)
         return false;
     // The decade of a from its binary exponent: 2^(e-1) <= a < 2^e puts it at d or d + 1. Near
     // a power of ten below 1 the rounded power may choose wrong; the test below then fails, and
-    // the caller counts the digits in full.
-    int e;
-    std::frexp(a, &e);
-    int d = (int)std::floor((e - 1) * 0.30102999566398120);
+    // the caller counts the digits in full. The exponent is frexp's, read from the bits but for
+    // a subnormal value; d is floor((e - 1) log10 2), in integers (exact over every exponent).
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    int e = (int)(bits >> 52) - 1022;
+    if (e == -1022)
+        std::frexp(a, &e);
+    int d = ((e - 1) * 78913) >> 18;
     if (d < -23 || d > 22)
         return false;
-    const int up = d + 1;
-    if (up >= 0 ? up <= 22 && a >= powers[up] : a >= 1 / powers[-up])
-        d = up;
+    d += a >= tens[d + 1];
     // n x 10^-m with n an integer of at most p digits; powers of ten to 10^22 are exact, so the
     // one product or quotient back is the correctly rounded value of that decimal.
     int m = p - 1 - d;
     if (m < -22 || m > 22)
         return false;
-    double n = std::nearbyint(m >= 0 ? a * powers[m] : a / powers[-m]);
-    if (n >= powers[p])
+    const double scaled = m >= 0 ? a * tens[m] : a / tens[-m];
+    // nearbyint's integer in the current rounding: below 2^52 the sum with 2^52 rounds to one
+    // (and raises no exception looked at); from 2^52 on a double is an integer.
+    const double n = scaled < 4503599627370496.0 ? (scaled + 4503599627370496.0) - 4503599627370496.0 : scaled;
+    if (n >= tens[p])
         return false;
-    return (m >= 0 ? n / powers[m] : n * powers[-m]) == a;
+    return (m >= 0 ? n / tens[m] : n * tens[-m]) == a;
 }
 
 BOOL SignificantDigits(double value, const WksCellFormat& format, int* digits)

@@ -347,6 +347,22 @@ TEST_CASE("Significant digits by number format; labels", "[statistics]")
         if (value != 0 && std::fabs(value) > 1e-7 && std::fabs(value) < 1e15 && length + 1 <= 15)
             REQUIRE(FitsDigits(value, got));
     }
+    // The quick bound at the ends of its range: subnormal values, the largest exact powers of ten,
+    // 2^52 and beyond, values just off a short decimal.
+    const struct {
+        double value;
+        int digits;
+        bool fits;
+    } bounds[] = {
+        { 5e-324, 15, false }, { 1.5e-310, 15, false }, { 1e-22, 1, true }, { 2.5e-23, 2, false },
+        { 1e22, 1, true }, { 1e23, 1, false }, { 999999999999999.0, 15, true }, { 4503599627370497.0, 15, false },
+        { 0.1, 1, true }, { 0.30000000000000004, 15, false }, { 123456, 6, true }, { 123456, 5, false },
+        { -7.25, 3, true }, { 9.5, 1, false },
+    };
+    for (const auto& b : bounds) {
+        INFO(b.value << " in " << b.digits << " digits");
+        CHECK(FitsDigits(b.value, b.digits) == b.fits);
+    }
     WksCellFormat odd = {};
     odd.numberType = 9;
     int digits;
