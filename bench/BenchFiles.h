@@ -22,6 +22,21 @@ inline void WriteText(const std::string& path, const std::string& text)
     CloseHandle(file);
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return bytes;
+    bytes.resize(GetFileSize(file, NULL));
+    DWORD read = 0;
+    if (!bytes.empty() && (!ReadFile(file, &bytes[0], (DWORD)bytes.size(), &read, NULL) || read != bytes.size()))
+        bytes.clear();
+    CloseHandle(file);
+    return bytes;
+}
+
 // The closed ring of x.size() vertices (the last repeats the first) on the ellipse about cx, cy
 // with radii rx and ry, turning clockwise from the east as shapefile outer rings do.
 inline void EllipseRing(double cx, double cy, double rx, double ry, std::vector<double>& x, std::vector<double>& y)

@@ -48,6 +48,22 @@ inline void StopImportSystem(HMODULE filter)
     FreeLibrary(filter);
 }
 
+// The host's name of a file: shapelib's default access opens files through the host's C library.
+inline std::string HostPath(const std::string& path)
+{
+    typedef char*(CDECL * UnixName)(LPCWSTR);
+    const UnixName unixName = (UnixName)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
+    WCHAR wide[MAX_PATH];
+    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return path;
+    char* name = unixName(wide);
+    if (!name)
+        return path;
+    const std::string host = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return host;
+}
+
 // The shared data folder (the one holding probe), from the working folder or the repository
 // named by ORRELIN_ROOT; an empty string, said, when it is not found.
 inline std::string PublicData(const char* probe)

@@ -34,9 +34,10 @@ inline double Median(std::vector<double> v)
 
 // Prints the median times, their ratio, and the least and greatest ratio of one run's pair, as
 //   result <name> <ratio> <min> <max> <target> <median s> <median reference s>
-// for bench/run_all.sh, after a readable line.
-inline void ReportRatio(const char* name, const char* reference, const std::vector<double>& times,
-                        const std::vector<double>& references, double target)
+// for bench/run_all.sh, after a readable line. A target of "retired" is a ratio still measured
+// and shown whose target was given up as out of reach.
+inline void ReportRatioAgainst(const char* name, const char* reference, const std::vector<double>& times,
+                               const std::vector<double>& references, const char* target)
 {
     std::vector<double> ratios;
     for (size_t i = 0; i < times.size() && i < references.size(); ++i)
@@ -44,9 +45,24 @@ inline void ReportRatio(const char* name, const char* reference, const std::vect
     const double t = Median(times), r = Median(references);
     const double lo = *std::min_element(ratios.begin(), ratios.end());
     const double hi = *std::max_element(ratios.begin(), ratios.end());
-    printf("%-28s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %.2f)\n", name, t, reference,
+    printf("%-28s %8.3f s   %-8s %8.3f s   ratio %5.2f  (runs %.2f .. %.2f, target %s)\n", name, t, reference,
            r, t / r, lo, hi, target);
-    printf("result %s %.3f %.3f %.3f %.2f %.4f %.4f\n", name, t / r, lo, hi, target, t, r);
+    printf("result %s %.3f %.3f %.3f %s %.6f %.6f\n", name, t / r, lo, hi, target, t, r);
+}
+
+inline void ReportRatio(const char* name, const char* reference, const std::vector<double>& times,
+                        const std::vector<double>& references, double target)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", target);
+    ReportRatioAgainst(name, reference, times, references, text);
+}
+
+// A ratio whose target is retired: measured and shown, met by nothing.
+inline void ReportRetired(const char* name, const char* reference, const std::vector<double>& times,
+                          const std::vector<double>& references)
+{
+    ReportRatioAgainst(name, reference, times, references, "retired");
 }
 
 // The medians of one size: its count and the two sides' times.

@@ -2,6 +2,11 @@
 // prints the median time against Clipper's own offset of the same rings (round joins, the same
 // distance) followed by one union of its output, in the same run, with the spread of the runs.
 // The areas sit on a grid close enough that neighbouring bands overlap and unite.
+// Measured: the Buffer command's work once its width is chosen: the selected areas' rings
+// gathered, each offset, the bands united and the buffer zone made in the map, in one undo step.
+// Reference: Clipper's own round offset of the same rings at the same distance and arc tolerance
+// (ClipperOffset, the library's way to buffer) and one non-zero union of its output: the plain use
+// of the library the command is built on, on the same integer coordinates.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/buffer_bench.exe.so
 #include "BenchStats.h"
 #include "boundary/BufferZoneDlg.h"

@@ -2,8 +2,12 @@
 // 10,000-row worksheet (classing and counting included) and paints it once into an off-screen
 // map view, five times, and prints the median time against that of painting the same areas as a
 // base map in the same run, with the spread of the five runs.
-// Both paint with a new layer's show mask, which hides the ID labels: with all 10,000 PID labels
-// shown, their text took about 98% of either paint and the ratio said nothing about the hatch.
+// Measured: what the user waits for from choosing the map to seeing it: the classing (the linked
+// values gathered and counted into the classes) and the paint of the areas in their classes'
+// hatches. Reference: the same areas painted as a base map through the same device, the least
+// the view can spend on them. Both paint with a new layer's default show mask, which hides the
+// PID labels (the layer's mask is not touched): with all 10,000 PID labels shown, their text took
+// about 98% of either paint and the ratio said nothing about the hatch.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/hatch_bench.exe.so
 #include "BenchDigest.h"
 #include "BenchStats.h"

@@ -110,18 +110,7 @@ BOOL DecideWithAnswer(ImportContext* context, const ImportHeaderRecord* header)
 // The bytes of a saved map; empty when it could not be saved.
 std::string SavedBytes(CPlotDoc* doc, const std::string& path)
 {
-    std::string bytes;
-    if (!doc->OnSaveDocument(path.c_str()))
-        return bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    bytes.resize(GetFileSize(file, NULL));
-    DWORD read = 0;
-    if (!ReadFile(file, &bytes[0], (DWORD)bytes.size(), &read, NULL) || read != bytes.size())
-        bytes.clear();
-    CloseHandle(file);
-    return bytes;
+    return doc->OnSaveDocument(path.c_str()) ? bench::ReadBytes(path) : std::string();
 }
 
 int lastResult;
@@ -148,25 +137,9 @@ double ImportOnce(const std::string& path, bool asksProjection, size_t* areas, s
     return seconds;
 }
 
-// The host's name of a file: shapelib's default access opens files through the host's C library.
-std::string HostPath(const std::string& path)
-{
-    typedef char*(CDECL * UnixName)(LPCWSTR);
-    const UnixName unixName = (UnixName)GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name");
-    WCHAR wide[MAX_PATH];
-    if (!unixName || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
-        return path;
-    char* name = unixName(wide);
-    if (!name)
-        return path;
-    const std::string host = name;
-    HeapFree(GetProcessHeap(), 0, name);
-    return host;
-}
-
 double ShapelibLoop(const std::string& path, size_t* vertices)
 {
-    const std::string host = HostPath(path);
+    const std::string host = bench::HostPath(path);
     const auto start = bench::Now();
     SHPHandle shp = SHPOpen(host.c_str(), "rb");
     DBFHandle dbf = DBFOpen((host.substr(0, host.size() - 4) + ".dbf").c_str(), "rb");

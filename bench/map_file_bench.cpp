@@ -7,6 +7,10 @@
 // low priority, after the timed save; the fwrite frees the bytes it truncates before it writes.
 // The bench waits for that release before the timed load, since on one core the two would share
 // the processor and the journal, and prints how long it waited.
+// Measured: the Save and Open commands' work on the map file once it is named: every object
+// written (or read and rebuilt), the file put in place of the old one. Reference: fwrite and
+// fread of as many bytes through the host's C library, the least any program spends on a file of
+// that size on this disk.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/map_file_bench.exe.so
 #include "core/services/AppSettings.h"
 #include "document/DisplayList.h"

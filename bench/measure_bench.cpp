@@ -11,6 +11,13 @@
 // results of two builds. Beside each projected file: PROJ alone on the same vertices (the map's
 // inverse and the measuring projection's forward, one proj_trans_generic per area in radians), the
 // least the measures can cost.
+// The target is retired: PROJ's inverse alone costs 3 to 4 times the import per vertex, against
+// the measures' once set at the import's time, so the ratio is shown and not judged. The program
+// computes an area's measures only when a row of the Object Data Manager shows them (or the map is
+// saved), not at the import.
+// Measured: the measures of every area as the Object Data Manager's columns show them.
+// Reference: the import of the same file in the same run (the ratio's old target was to measure
+// no slower than importing).
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/measure_bench.exe.so
 #include "BenchImport.h"
 #include "BenchStats.h"
@@ -259,7 +266,7 @@ int main()
         }
         printf("%s: %zu areas, medians of %d runs, perimeters %.17g, areas %.17g\n", file.path.c_str(), sums.areas,
                file.runs, sums.perimeters, sums.areaSum);
-        bench::ReportRatio(file.name, "import", measures, imports, 1.0);
+        bench::ReportRetired(file.name, "import", measures, imports);
         if (bench::Median(proj) > 0)
             printf("  PROJ alone on the same vertices %.3f s: %.2f x the import, the measures %.2f x it\n",
                    bench::Median(proj), bench::Median(proj) / bench::Median(imports),

@@ -7,6 +7,10 @@
 //   walk of the list for each row. The time of a page and of its look-ups should not grow with
 //   the number of rows; the growth lines give it as an exponent of the row count.
 // Each line gives the medians, their ratio and the spread of the ratios of the single runs.
+// Measured: all the grid does for the user's page: its rows found, their cells' texts made from
+// the objects, and the page painted. Reference: the common control's own report list view in
+// the same window size, filled with the same texts ahead and painting them, the plain use of
+// the system's list for such rows.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/objectgrid_bench.exe.so
 #include "app/Map.h"
 #include "app/QNSuperGridCtrl.h"

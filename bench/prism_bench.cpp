@@ -3,6 +3,9 @@
 // map, the first paint of the prism map (data pass, OpenGL rendering, read-back and mask) and a
 // repaint from the cached image. Prints the cached repaint's median against the base map's, and
 // the first rendering's for the trend.
+// Measured: the repaint the user waits for once the map was drawn (the cached image put on the
+// view with the layer's other drawing, a new layer's default show mask). Reference: the same
+// areas painted as a base map through the same device.
 // Run: WINEPREFIX=<build>/wineprefix DISPLAY=<display> wine64 <build>/bench/prism_bench.exe.so
 #include "BenchStats.h"
 #include "ThematicBench.h"

@@ -1,6 +1,11 @@
 // Converts a map of 10,000 areas of 100 vertices (1M vertices) from longitude/latitude to
 // Lambert conformal conic through ConvertMapProjection, five times, and prints the median time
 // next to the median of one proj_trans_generic over the same coordinate arrays, with the spread.
+// Measured: the Map Projection command's work once the projection is chosen: every object's
+// vertices from the page back to longitude/latitude, through PROJ to the new projection, to the
+// page again, with the map's extents and undo. Reference: PROJ's own proj_trans_generic of the
+// same longitude/latitude arrays in one call through the same pipeline, the plain use of the
+// library on the same numbers.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/projection_bench.exe.so
 #include "BenchStats.h"
 #include "core/objects/area.h"

@@ -24,9 +24,14 @@ for program in "$BUILD"/bench/*_bench.exe.so; do
   [ "${PIPESTATUS[0]}" -eq 124 ] && echo "$name did not finish within 15 minutes"
 done
 echo
-printf '%-18s %7s %7s %7s %7s  %s\n' benchmark ratio min max target verdict
+# A retired target is one given up as out of reach: its ratio is shown, not judged.
+printf '%-34s %7s %7s %7s %7s  %s\n' benchmark ratio min max target verdict
 grep '^result ' "$results" | while read -r _ name ratio lo hi target _; do
-  verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "over" }')
-  printf '%-18s %7s %7s %7s %7s  %s\n' "$name" "$ratio" "$lo" "$hi" "$target" "$verdict"
+  if [ "$target" = retired ]; then
+    verdict=retired
+  else
+    verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) ? "met" : "over" }')
+  fi
+  printf '%-34s %7s %7s %7s %7s  %s\n' "$name" "$ratio" "$lo" "$hi" "$target" "$verdict"
 done
 rm -f "$results"

@@ -4,6 +4,8 @@
 // Timed for the trace: the tracer made on the layer, the first snap (the nearest vertex search
 // and the index of the layer's vertices it builds) and every step with its adjacent objects;
 // the first snap and the steps are also shown apart.
+// Reference: a plain loop over the same vertices, the least any tracing can read; there is no
+// library for the program's tracing to measure against.
 // Run: WINEPREFIX=<build>/wineprefix wine64 <build>/bench/trace_bench.exe.so
 #include "BenchStats.h"
 #include "core/objects/area.h"

@@ -2,6 +2,10 @@
 // evaluator, against the same formula in C++ that reads the three columns from the sheet into
 // vectors, computes a vector and writes it back. The plain formula over vectors alone is shown
 // beside. Medians of 5 runs.
+// Measured: the Transform command's work once the formula is given: parsed, evaluated over every
+// row of the sheet and the column written. Reference: the same formula compiled as C++ over the
+// columns read into vectors and written back through the engine, the least a compiled program
+// spends on it.
 #include "BenchStats.h"
 
 #include "worksheet/WksTransform.h"

@@ -1,6 +1,13 @@
 // Unites grids of adjacent areas (100 vertices each) through UnionAreas and prints the median
 // next to one raw Clipper union of the same rings, with the spread of the runs, at three sizes,
 // and how both grow with the count.
+// Measured: the Union command's work on the layer: the areas' rings gathered, united, and the
+// new area made from the result in place of the old ones, in one undo step.
+// Reference: Clipper's own union of the same rings, scaled to integers as the command scales
+// them, with the non-zero fill rule: the fastest plain use of the library for these rings, which
+// turn one way and do not overlap, so that every fill rule unites them alike (the bench checks
+// that the non-zero and even-odd results are the same rings). The reference once took the
+// even-odd rule, which is half as fast on these rings.
 // The shared sides bend: their inner vertices lie off the straight line between the corners, the
 // same points on both neighbours, as on real maps. With straight sides the clipper reduced
 // every group to four corners and the figure said nothing about real boundaries.
@@ -81,6 +88,53 @@ void ClearList(DisplayList* list)
         delete (DisplayObject*)list->GetHead();
 }
 
+ClipperLib::Paths GridPaths(int side)
+{
+    ClipperLib::Paths paths;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            ClipperLib::Path path;
+            for (const tagGPOINT& p : CellRing(i, j))
+                path.push_back(ClipperLib::IntPoint(std::llround(p.x * 1024), std::llround(p.y * 1024)));
+            paths.push_back(std::move(path));
+        }
+    return paths;
+}
+
+ClipperLib::Paths RawUnion(const ClipperLib::Paths& paths, ClipperLib::PolyFillType fill)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+    ClipperLib::Paths result;
+    clipper.Execute(ClipperLib::ctUnion, result, fill, fill);
+    return result;
+}
+
+// The same rings, each maybe starting at another of its vertices, maybe in another order.
+bool SameRings(const ClipperLib::Paths& a, ClipperLib::Paths b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const ClipperLib::Path& ring : a) {
+        bool found = false;
+        for (size_t k = 0; k < b.size() && !found; ++k) {
+            const ClipperLib::Path& other = b[k];
+            if (other.size() != ring.size())
+                continue;
+            const auto start = std::find(other.begin(), other.end(), ring.front());
+            if (start == other.end())
+                continue;
+            ClipperLib::Path turned(start, other.end());
+            turned.insert(turned.end(), other.begin(), start);
+            if ((found = turned == ring))
+                b.erase(b.begin() + k);
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
 struct SizeResult {
     int areas;
     double ours, raw;
@@ -98,20 +152,8 @@ bool Measure(DisplayList* list, int side, std::vector<double>& ours, std::vector
         }
         ClearList(list);
 
-        ClipperLib::Paths paths;
-        for (int j = 0; j < side; ++j)
-            for (int i = 0; i < side; ++i) {
-                ClipperLib::Path path;
-                for (const tagGPOINT& p : CellRing(i, j))
-                    path.push_back(ClipperLib::IntPoint(std::llround(p.x * 1024), std::llround(p.y * 1024)));
-                paths.push_back(std::move(path));
-            }
-        raw.push_back(bench::Seconds([&] {
-            ClipperLib::Clipper clipper;
-            clipper.AddPaths(paths, ClipperLib::ptSubject, true);
-            ClipperLib::Paths result;
-            clipper.Execute(ClipperLib::ctUnion, result, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-        }));
+        const ClipperLib::Paths paths = GridPaths(side);
+        raw.push_back(bench::Seconds([&] { RawUnion(paths, ClipperLib::pftNonZero); }));
     }
     return true;
 }
@@ -136,7 +178,13 @@ int main(int argc, char** argv)
             sides.push_back(atoi(argv[a]));
     }
     std::vector<SizeResult> sizes;
+    printf("reference: Clipper's union with the non-zero fill rule; it was the even-odd rule\n");
     for (size_t s = 0; s < sides.size(); ++s) {
+        const ClipperLib::Paths grid = GridPaths(sides[s]);
+        if (!SameRings(RawUnion(grid, ClipperLib::pftNonZero), RawUnion(grid, ClipperLib::pftEvenOdd))) {
+            printf("the non-zero and even-odd unions of %d areas differ\n", sides[s] * sides[s]);
+            return 1;
+        }
         std::vector<double> ours, raw;
         if (!Measure(list, sides[s], ours, raw))
             return 1;

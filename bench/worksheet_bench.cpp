@@ -1,6 +1,9 @@
 // Worksheet engine timings: reading and writing a 100,000 x 20 CSV against a plain C++ reader
 // and fprintf writer of the same data, and painting one screen of the grid at the last row.
 // Medians of 5 runs, with their spread.
+// Measured: the worksheet's Open and Save of the file: every field parsed into (or formatted from)
+// the sheet's cells. Reference: a plain C++ reader (std::getline, strtod) and fprintf writer of
+// the same values, the C++ standard library's plain way through such a file.
 #include "BenchStats.h"
 #include "libs/zvwks/zvwks.h"
 

@@ -3,6 +3,9 @@
 // default statistics plus median and quartiles of every column, against plain C++ on the same
 // file (ifstream and strtod into vectors, std::sort of row indices, sums, standard deviation
 // and nth_element). Medians of 5 runs.
+// Measured: what each command does once asked: the sheet's cells read in, sorted in place, every
+// statistic asked for with the sheet's number formats (the digit count looks at every cell's
+// format). Reference: the C++ standard library's plain way over the same numbers in vectors.
 #include "BenchStats.h"
 
 #include "worksheet/WksSort.h"
