@@ -47,7 +47,18 @@ tagGMAT2 DeviceMatrix(const _GDC& g)
 
 tagGMAT2 FullMatrix(const _GDC& g)
 {
-    return Multiply(g.cur.ctm, DeviceMatrix(g));
+    const GdcAttributes& a = g.cur;
+    if (UnitsPerInch(a.mapMode))
+        return Multiply(a.ctm, DeviceMatrix(g));
+    // Each primitive asks for it: the same inputs, bit for bit, give the same matrix.
+    const _GDC::FullMatrixInputs in = {a.ctm, a.winOrg, a.winExt, a.vpOrg, a.vpExt, a.mapMode, 0};
+    static_assert(sizeof in == sizeof(tagGMAT2) + 4 * sizeof(POINT) + 2 * sizeof(int), "no padding");
+    if (!g.fullMatrixKnown || std::memcmp(&in, &g.fullMatrixInputs, sizeof in) != 0) {
+        g.fullMatrix = Multiply(a.ctm, DeviceMatrix(g));
+        g.fullMatrixInputs = in;
+        g.fullMatrixKnown = true;
+    }
+    return g.fullMatrix;
 }
 
 HDC MeasureDC(const _GDC& g)

@@ -100,8 +100,12 @@ void ToDevice(const tagGMAT2& m, const tagGPOINT* points, size_t count, POINT* o
         return;
     rows->known = !wide && count > 0;
     if (rows->known) {
-        rows->top = LONG(Round(std::min(_mm_cvtsd_f64(low), _mm_cvtsd_f64(_mm_unpackhi_pd(low, low)))));
-        rows->bottom = LONG(Round(std::max(_mm_cvtsd_f64(high), _mm_cvtsd_f64(_mm_unpackhi_pd(high, high)))));
+        // The least y and the greatest, both within range, rounded together.
+        const __m128d least = _mm_min_sd(low, _mm_unpackhi_pd(low, low));
+        const __m128d greatest = _mm_max_sd(high, _mm_unpackhi_pd(high, high));
+        const __m128i rounded = RoundInRange(_mm_unpacklo_pd(least, greatest));
+        rows->top = LONG(_mm_cvtsi128_si32(rounded));
+        rows->bottom = LONG(_mm_cvtsi128_si32(_mm_shuffle_epi32(rounded, _MM_SHUFFLE(1, 1, 1, 1))));
     }
 }
 
@@ -241,9 +245,18 @@ void ReplaceCached(_GDC& g, HGDIOBJ& cached, HGDIOBJ made, HGDIOBJ& kept, int st
     DeleteObject(old);
 }
 
-HGDIOBJ CachedPen(_GDC& g, double scale)
+// The pen of the current attributes through m, made again only when its key changed. A pen
+// with neither width nor dashes, the usual outline, needs no scale: its key is the same at any.
+HGDIOBJ CachedPen(_GDC& g, const tagGMAT2& m)
 {
-    GdiPenKey k = PenKey(g.cur, scale);
+    const GdcAttributes& a = g.cur;
+    if (g.pen && a.lineDashes.empty() && a.lineWidth == 0) {
+        const GdiPenKey& k = g.penKey;
+        const bool none = a.lineStyle == PS_NULL;
+        if (k.style == a.lineStyle && k.width == 0 && k.color == (none ? 0 : a.lineColor) && k.dashes.empty())
+            return g.pen;
+    }
+    GdiPenKey k = PenKey(a, LinearScale(m));
     if (!g.pen || !(k == g.penKey)) {
         ReplaceCached(g, g.pen, MakePen(k), g.keptPen, NULL_PEN);
         g.penKey = std::move(k);
@@ -348,7 +361,7 @@ void ReleaseKeptSelection(_GDC& g)
 GdiSelection::GdiSelection(_GDC& g, const tagGMAT2& m, bool fill)
     : m_hdc(g.hdc), m_owned(false), m_kept(KeepsSelection(g)), m_resetBkMode(true)
 {
-    m_pen = CachedPen(g, LinearScale(m));
+    m_pen = CachedPen(g, m);
     m_brush = nullptr;
     bool bkModeChanged = false;
     if (fill) {

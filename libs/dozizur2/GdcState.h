@@ -128,6 +128,15 @@ struct _GDC {
     mutable LOGFONTA measureLogFont = {};
     mutable bool measureMetricsRead = false;
     mutable TEXTMETRICA measureMetrics = {};
+    // FullMatrix's last inputs of a mapping mode that needs no device caps, and its result.
+    struct FullMatrixInputs {
+        tagGMAT2 ctm;
+        POINT winOrg, winExt, vpOrg, vpExt;
+        int mapMode, zero;  // no padding bytes to compare
+    };
+    mutable bool fullMatrixKnown = false;
+    mutable FullMatrixInputs fullMatrixInputs = {};
+    mutable tagGMAT2 fullMatrix = {};
 };
 
 namespace ima {
