@@ -14,14 +14,16 @@ struct PrjProjection {
     DATUM2WGS84 datum = {};
 };
 
-// Longitude/latitude in degrees, UTM zones, transverse Mercator, Lambert conformal conic (two
-// parallels, or one with scale 1), Albers and Mercator, in any linear unit. False, with result
-// untouched, for anything else.
+// Longitude/latitude in degrees, or a projection of the types the user can pick whose parameters
+// the type's definition gives (a State Plane zone when the text is one, false origin and unit
+// included), in any linear unit. False, with result untouched, for anything else.
 bool ParsePrjWkt(const char* wkt, PrjProjection& result);
 
-// The same kinds of projection as ESRI WKT built through PROJ, on the catalogue's datum
-// (datumType; 0 for the projection's ellipsoid alone), in the projection's linear unit. False for a
-// type the text cannot describe.
+// ESRI WKT built through PROJ, on the catalogue's datum (datumType; 0 for the projection's
+// ellipsoid alone), in the projection's linear unit. False for what the text cannot describe:
+// Hammer, an unrotated Hotine, Guam's State Plane zone, UTM in other units than metres, and
+// Miller or Van der Grinten unless the text's ellipsoid has the record's sphere for its authalic
+// one.
 bool WritePrjWkt(const PROJDATA& projection, int datumType, std::string& wkt);
 
 } // namespace ZVProj

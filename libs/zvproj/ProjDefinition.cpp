@@ -23,24 +23,6 @@ struct Params {
 bool Latitude(double v) { return std::isfinite(v) && v >= -90.0 && v <= 90.0; }
 bool Longitude(double v) { return std::isfinite(v) && v >= -180.0 && v <= 180.0; }
 
-// The ellipsoid: a library code uses the catalogue's axes, code 0 the record's own.
-bool EllipsoidAxes(int32_t code, double majorAxis, double flattening, double* a, double* f)
-{
-    if (code != 0) {
-        const EllipsoidEntry* e = FindEllipsoid(code);
-        if (!e)
-            return false;
-        majorAxis = e->majorAxis;
-        flattening = e->flattening;
-    }
-    if (!std::isfinite(majorAxis) || majorAxis <= 0 || !std::isfinite(flattening) || flattening < 0 ||
-        flattening >= 1)
-        return false;
-    *a = majorAxis;
-    *f = flattening;
-    return true;
-}
-
 void AddEllipsoid(Params& p, double a, double f)
 {
     p.add("a", a);
@@ -190,6 +172,23 @@ bool AddProjection(Params& p, const PROJDATA& d)
 
 } // namespace
 
+bool EllipsoidAxes(int32_t code, double majorAxis, double flattening, double* a, double* f)
+{
+    if (code != 0) {
+        const EllipsoidEntry* e = FindEllipsoid(code);
+        if (!e)
+            return false;
+        majorAxis = e->majorAxis;
+        flattening = e->flattening;
+    }
+    if (!std::isfinite(majorAxis) || majorAxis <= 0 || !std::isfinite(flattening) || flattening < 0 ||
+        flattening >= 1)
+        return false;
+    *a = majorAxis;
+    *f = flattening;
+    return true;
+}
+
 int CheckProjectionData(const PROJDATA& d, const char** reason)
 {
     auto fail = [&](int code, const char* text) {
@@ -240,6 +239,12 @@ std::string ProjectionDefinition(const PROJDATA& d)
     p.add("x_0", x0);
     p.add("y_0", y0);
     return p.text;
+}
+
+double AuthalicRadius(double majorAxis, double flattening)
+{
+    const double es = flattening * (2 - flattening);
+    return majorAxis * (1 - es * (1.0 / 6 + es * (17.0 / 360 + es * 67.0 / 3024)));
 }
 
 std::string DatumSteps(const DATUM2WGS84& d, bool toWgs84)

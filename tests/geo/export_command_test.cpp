@@ -4,6 +4,7 @@
 #include "CommandFixture.h"
 #include "ImportFixture.h"
 #include "core/objects/area.h"
+#include "document/ConvertProjection.h"
 #include "document/UNITS.h"
 #include "document/undo.h"
 #include "framework/afxres.h"
@@ -19,6 +20,7 @@
 #include "document/WorksheetLinks.h"
 #include <catch2/catch.hpp>
 #include <dlgs.h>
+#include <proj.h>
 
 namespace {
 
@@ -317,6 +319,85 @@ TEST_CASE("Export writes the current layer in world coordinates and the file imp
             DeleteExported(path);
         }
     }
+}
+
+TEST_CASE("A map converted to Mollweide centred on 160E exports a .prj that PROJ reads as it and that imports "
+          "back as Mollweide 160E", "[geo][export][projection]")
+{
+    std::string path;
+    {
+        CommandFixture f;
+        path = f.folder + "geo_export_mollweide.shp";
+        DeleteExported(path);
+        ImportSource(f);
+        CProjection mollweide;
+        mollweide.m_params.type = ZVProj::PROJTYPE_MOLLWEIDE;
+        mollweide.m_params.centralMeridian = 160;
+        BYTE applyDatum = FALSE;
+        REQUIRE(ConvertMapProjection(&mollweide, &applyDatum));
+        REQUIRE(f.doc->m_mapSettings.projection.m_params.type == ZVProj::PROJTYPE_MOLLWEIDE);
+        CPromptScript script;
+        SaveAnswer answer;
+        answer.Queue(script, path);
+        REQUIRE(ExportBoundaryFile() == EXPORT_DONE);
+    }
+    BoundaryFile written;
+    ReadShapeSet(path, written);
+    // PROJ's own reading of the text.
+    const std::vector<uint8_t> prj = ReadBytes(path.substr(0, path.size() - 4) + ".prj");
+    const std::string wkt(prj.begin(), prj.end());
+    INFO(wkt);
+    PJ_CONTEXT* c = proj_context_create();
+    PJ* crs = proj_create_from_wkt(c, wkt.c_str(), NULL, NULL, NULL);
+    REQUIRE(crs);
+    const std::string definition = proj_as_proj_string(c, crs, PJ_PROJ_5, NULL);
+    CHECK(definition.find("+proj=moll +lon_0=160 ") != std::string::npos);
+    CHECK(definition.find("+datum=WGS84") != std::string::npos);
+    // Taken back by PROJ through the text, the area's vertices are the source's.
+    PJ* geographic = proj_crs_get_geodetic_crs(c, crs);
+    PJ* raw = proj_create_crs_to_crs_from_pj(c, crs, geographic, NULL, NULL);
+    PJ* inverse = proj_normalize_for_visualization(c, raw);
+    REQUIRE(inverse);
+    REQUIRE(written.objects.size() == 1);
+    const std::vector<tagGPOINT>& source = SourceFile().objects[0].points;
+    for (const tagGPOINT& p : written.objects[0].points) {
+        const PJ_COORD lonLat = proj_trans(inverse, PJ_FWD, proj_coord(p.x, p.y, 0, 0));
+        double nearest = HUGE_VAL;
+        for (const tagGPOINT& q : source)
+            nearest = std::min(nearest, std::hypot(lonLat.lp.lam - q.x, lonLat.lp.phi - q.y));
+        CHECK(nearest < 1e-6);
+    }
+    for (PJ* pj : {inverse, raw, geographic, crs})
+        proj_destroy(pj);
+    proj_context_destroy(c);
+
+    CommandFixture g;
+    CPromptScript none;
+    CUndoScope scope(IDS_UNDO_IMPORT);
+    REQUIRE(ImportFilesIntoLayer(g.layer, CommandFixture::OneName(path).c_str()) == 1);
+    scope.End(TRUE);
+    CHECK(none.GetErrors().empty());
+    const CProjection& back = g.doc->m_mapSettings.projection;
+    CHECK(back.m_params.type == ZVProj::PROJTYPE_MOLLWEIDE);
+    CHECK(back.m_params.centralMeridian == 160);
+    CHECK(back.m_params.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
+    CHECK(back.m_datumType == ZVProj::DATUM_WGS_84);
+    std::vector<std::vector<tagGPOINT>> imported;
+    for (DisplayObject* o : g.Objects())
+        if (o->GetTypeCode() == DO_AREA)
+            imported.push_back(WorldVertices(o));
+    // The file's coordinates to the page's precision, rings in either winding.
+    REQUIRE(imported.size() == written.objects.size());
+    for (size_t i = 0; i < imported.size(); i++) {
+        REQUIRE(imported[i].size() == written.objects[i].points.size());
+        for (const tagGPOINT& p : imported[i]) {
+            double nearest = HUGE_VAL;
+            for (const tagGPOINT& q : written.objects[i].points)
+                nearest = std::min(nearest, std::hypot(p.x - q.x, p.y - q.y));
+            CHECK(nearest < 1.0);
+        }
+    }
+    DeleteExported(path);
 }
 
 TEST_CASE("Export of the selected objects says so and writes only them", "[geo][export]")

@@ -120,6 +120,37 @@ void AnswerLatLon(CPromptScript& script)
     script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND dialog) { ChooseComboCode(dialog, IDC_PROJ_TYPE, 0); });
 }
 
+// The map of WriteSquares' squares converted to longitude/latitude: each vertex where PROJ takes
+// it back through the .prj, within margin degrees.
+void CheckSquaresInLonLat(CommandFixture& f, const std::string& prj, const std::vector<tagGPOINT>& origins,
+                          double size, double margin)
+{
+    CProjection lonLat = f.doc->m_mapSettings.projection;
+    lonLat.m_params = PROJPARAMS();
+    BYTE applyDatum = FALSE;
+    REQUIRE(ConvertMapProjection(&lonLat, &applyDatum));
+    std::vector<DisplayObject*> areas;
+    for (DisplayObject* o : f.Objects())
+        if (o->GetTypeCode() == DO_AREA)
+            areas.push_back(o);
+    REQUIRE(areas.size() == origins.size());
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const double x0 = origins[i].x, y0 = origins[i].y;
+        const std::vector<tagGPOINT> expected =
+            ProjInverse(prj, {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}});
+        tagGPOINT* v = NULL;
+        const int n = areas[i]->GetVertices(&v);
+        REQUIRE(n == 5);
+        std::vector<tagGPOINT> got(n);
+        PageToMapGPoints(v, got.data(), n);
+        for (int k = 0; k < n; ++k) {
+            INFO("square " << i << " vertex " << k);
+            CHECK(got[k].x == Approx(expected[k].x).margin(margin).epsilon(0));
+            CHECK(got[k].y == Approx(expected[k].y).margin(margin).epsilon(0));
+        }
+    }
+}
+
 } // namespace
 
 TEST_CASE("A UTM shapefile with its .prj appended to a longitude/latitude map is reprojected into it",
@@ -230,30 +261,51 @@ TEST_CASE("A UTM shapefile keeps the ellipsoid its .prj gives and converts to lo
                 CHECK(mine.m_params.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
                 CHECK(mine.m_datumType == ZVProj::DATUM_WGS_84);
             }
-            CProjection lonLat = mine;
-            lonLat.m_params = PROJPARAMS();
-            BYTE applyDatum = FALSE;
-            REQUIRE(ConvertMapProjection(&lonLat, &applyDatum));
-            std::vector<DisplayObject*> areas;
-            for (DisplayObject* o : f.Objects())
-                if (o->GetTypeCode() == DO_AREA)
-                    areas.push_back(o);
-            REQUIRE(areas.size() == origins.size());
-            for (size_t i = 0; i < areas.size(); ++i) {
-                const double x0 = origins[i].x, y0 = origins[i].y, size = 20000;
-                const std::vector<tagGPOINT> expected =
-                    ProjInverse(c.prj, {{x0, y0}, {x0, y0 + size}, {x0 + size, y0 + size}, {x0 + size, y0}, {x0, y0}});
-                tagGPOINT* v = NULL;
-                const int n = areas[i]->GetVertices(&v);
-                REQUIRE(n == 5);
-                std::vector<tagGPOINT> got(n);
-                PageToMapGPoints(v, got.data(), n);
-                for (int k = 0; k < n; ++k) {
-                    INFO("square " << i << " vertex " << k);
-                    CHECK(got[k].x == Approx(expected[k].x).margin(1e-7).epsilon(0));
-                    CHECK(got[k].y == Approx(expected[k].y).margin(1e-7).epsilon(0));
-                }
-            }
+            CheckSquaresInLonLat(f, c.prj, origins, 20000, 1e-7);
+        }
+    }
+}
+
+TEST_CASE("World and polar maps import in the projection their .prj gives and convert to longitude/latitude as "
+          "PROJ does", "[geo][import][files][projection]")
+{
+    auto centred = [](const char* name, const char* projection, const char* meridian) {
+        return "PROJCS[\"" + std::string(name) + "\"," + WGS84_GEOGCS + ",PROJECTION[\"" + projection +
+               "\"],PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\","
+               + meridian + "],UNIT[\"Meter\",1.0]]";
+    };
+    const std::vector<tagGPOINT> world = {{-9000000, 2000000}, {1000000, -4000000}, {12000000, 5000000}};
+    struct Case {
+        const char* what;
+        std::string prj;
+        int type;
+        double meridian;
+        std::vector<tagGPOINT> origins;
+    } cases[] = {
+        {"World_Robinson", centred("World_Robinson", "Robinson", "0.0"), ZVProj::PROJTYPE_ROBINSON, 0, world},
+        {"Mollweide centred on 160E", centred("Mollweide_160", "Mollweide", "160.0"), ZVProj::PROJTYPE_MOLLWEIDE, 160,
+         world},
+        {"World_Miller_Cylindrical", centred("World_Miller_Cylindrical", "Miller_Cylindrical", "0.0"),
+         ZVProj::PROJTYPE_MILLER, 0, world},
+        {"the NSIDC's polar stereographic north", EsriWkt("EPSG:3413"), ZVProj::PROJTYPE_STEREOGRAPHIC, -45,
+         {{-2000000, -1500000}, {500000, 1000000}, {1500000, -2500000}}},
+    };
+    for (const Case& c : cases) {
+        SECTION(c.what)
+        {
+            CommandFixture f;
+            const double size = 400000;
+            const std::string path = WriteSquares(f, "geo_world_prj", c.origins, size, c.prj);
+            CPromptScript none;
+            REQUIRE(ImportOne(f, path) == 1);
+            // No question about the file's projection.
+            CHECK(none.GetErrors().empty());
+            CHECK(none.GetPendingCount() == 0);
+            const CProjection& mine = f.doc->m_mapSettings.projection;
+            CHECK(mine.m_params.type == c.type);
+            CHECK(mine.m_params.centralMeridian == Approx(c.meridian).margin(1e-9));
+            CHECK(mine.m_datumType == ZVProj::DATUM_WGS_84);
+            CheckSquaresInLonLat(f, c.prj, c.origins, size, 1e-5);
         }
     }
 }

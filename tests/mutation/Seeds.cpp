@@ -563,6 +563,7 @@ std::vector<SeedFile> PrjSeeds()
         double lon0, lat0, p1, p2, k, unitMetres;
         bool south;
         int datum;
+        const char* zone; // a State Plane zone's name
     };
     const Seed kinds[] = {
         {"longitude/latitude", ZVProj::PROJTYPE_LATLON, 0, 0, 0, 0, 1, 1, false, ZVProj::DATUM_WGS_84},
@@ -571,6 +572,10 @@ std::vector<SeedFile> PrjSeeds()
         {"transverse Mercator in feet", ZVProj::PROJTYPE_TRANSVERSE_MERCATOR, 9, 1, 0, 0, 0.9999, 0.3048, false, 0},
         {"Lambert conformal conic", ZVProj::PROJTYPE_LAMBERT_CONFORMAL, -96, 23, 29.5, 45.5, 1, 1, false,
          ZVProj::DATUM_WGS_84},
+        {"Mollweide 160E", ZVProj::PROJTYPE_MOLLWEIDE, 160, 0, 0, 0, 1, 1, false, ZVProj::DATUM_WGS_84},
+        {"polar stereographic", ZVProj::PROJTYPE_STEREOGRAPHIC, -45, 90, 0, 0, 0.994, 1, false, ZVProj::DATUM_WGS_84},
+        {"State Plane in US feet", ZVProj::PROJTYPE_STATE_PLANE_FEET, 0, 0, 0, 0, 1, 1200.0 / 3937.0, false, 0,
+         "Texas Central"},
     };
     std::vector<SeedFile> seeds;
     for (const Seed& k : kinds) {
@@ -588,6 +593,9 @@ std::vector<SeedFile> PrjSeeds()
         d.ellipsoid = ZVProj::ELLIPSOID_WGS_84;
         d.majorAxis = 6378137.0;
         d.flattening = 1 / 298.257223563;
+        for (int zone = 0; k.zone && zone < ZVProj::STATE_ZONE_COUNT; zone++)
+            if (strcmp(ZVProj::FindStateZone(zone)->name, k.zone) == 0)
+                d.stateZone = zone;
         std::string wkt;
         if (!ZVProj::WritePrjWkt(d, k.datum, wkt))
             continue;

@@ -1,6 +1,7 @@
 // .prj texts in ESRI's WKT mapped to the projection library's codes.
 #include <catch2/catch.hpp>
 
+#include "ProjTestSupport.h"
 #include "libs/zvproj/PrjWkt.h"
 #include "libs/zvproj/zvproj.h"
 
@@ -118,9 +119,31 @@ TEST_CASE("A Lambert conformal .prj in US feet keeps its parameters in metres an
 
 TEST_CASE("A .prj that cannot be mapped gives no projection", "[prj]")
 {
+    const std::string origin = "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],";
+    const std::string metre = "UNIT[\"Meter\",1.0]";
     const std::string cases[] = {
-        Projected("World_Robinson", kWgs84, "Robinson", "PARAMETER[\"False_Easting\",0.0],"
-                  "PARAMETER[\"False_Northing\",0.0],PARAMETER[\"Central_Meridian\",0.0]", "UNIT[\"Meter\",1.0]"),
+        // The program's Robinson is centred on Greenwich.
+        Projected("Pacific_Robinson", kWgs84, "Robinson", origin + "PARAMETER[\"Central_Meridian\",150.0]", metre),
+        // Its equidistant conic has one standard parallel and the origin on the equator.
+        Projected("North_America_Equidistant_Conic", kWgs84, "Equidistant_Conic",
+                  origin + "PARAMETER[\"Central_Meridian\",-96.0],PARAMETER[\"Standard_Parallel_1\",20.0],"
+                           "PARAMETER[\"Standard_Parallel_2\",60.0],PARAMETER[\"Latitude_Of_Origin\",40.0]",
+                  metre),
+        // Projections the program does not have, or does not offer.
+        Projected("RD_New", kWgs84, "Double_Stereographic",
+                  origin + "PARAMETER[\"Central_Meridian\",5.38763888888889],PARAMETER[\"Scale_Factor\",0.9999079],"
+                           "PARAMETER[\"Latitude_Of_Origin\",52.15616055555555]",
+                  metre),
+        Projected("World_Winkel_Tripel_NGS", kWgs84, "Winkel_Tripel",
+                  origin + "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",50.467]", metre),
+        Projected("World_Aitoff", kWgs84, "Aitoff", origin + "PARAMETER[\"Central_Meridian\",0.0]", metre),
+        Projected("World_Hammer_Aitoff", kWgs84, "Hammer_Aitoff", origin + "PARAMETER[\"Central_Meridian\",0.0]",
+                  metre),
+        Projected("Borneo_RSO", kWgs84, "Rectified_Skew_Orthomorphic_Natural_Origin",
+                  origin + "PARAMETER[\"Scale_Factor\",0.99984],PARAMETER[\"Azimuth\",53.31582047222222],"
+                           "PARAMETER[\"Longitude_Of_Center\",115.0],PARAMETER[\"Latitude_Of_Center\",4.0],"
+                           "PARAMETER[\"XY_Plane_Rotation\",53.13010236111111]",
+                  metre),
         "GEOGCS[\"broken\",DATUM[",
         "not a projection at all",
         "",
@@ -172,4 +195,99 @@ TEST_CASE("The ellipsoid is found by the .prj's EPSG code or SPHEROID name befor
     ZVProj::PrjProjection wgs84;
     REQUIRE(ZVProj::ParsePrjWkt(geographic("SPHEROID[\"WGS_84\",6378137.0,298.257223563]").c_str(), wgs84));
     CHECK(wgs84.projection.ellipsoid == ZVProj::ELLIPSOID_WGS_84);
+}
+
+namespace {
+
+// PROJ's own ESRI text of a coordinate system of its database.
+std::string EsriText(const char* crs)
+{
+    PJ_CONTEXT* c = proj_context_create();
+    PJ* pj = proj_create(c, crs);
+    const char* wkt = pj ? proj_as_wkt(c, pj, PJ_WKT1_ESRI, NULL) : NULL;
+    const std::string text = wkt ? wkt : "";
+    proj_destroy(pj);
+    proj_context_destroy(c);
+    return text;
+}
+
+} // namespace
+
+TEST_CASE(".prj texts of world maps, polar, oblique and State Plane systems as public data give them read as those "
+          "projections, projecting as PROJ projects on the text", "[prj]")
+{
+    using namespace ZVProj;
+    const std::string origin = "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],";
+    const std::string metre = "UNIT[\"Meter\",1.0]";
+    auto centred = [&](const char* name, const char* projection, double meridian) {
+        return Projected(name, kWgs84, projection,
+                         origin + "PARAMETER[\"Central_Meridian\"," + std::to_string(meridian) + "]", metre);
+    };
+    const std::string ogcRobinson =
+        "PROJCS[\"World_Robinson\",GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563,"
+        "AUTHORITY[\"EPSG\",\"7030\"]],AUTHORITY[\"EPSG\",\"6326\"]],PRIMEM[\"Greenwich\",0],UNIT[\"Degree\","
+        "0.0174532925199433]],PROJECTION[\"Robinson\"],PARAMETER[\"longitude_of_center\",0],PARAMETER["
+        "\"false_easting\",0],PARAMETER[\"false_northing\",0],UNIT[\"metre\",1,AUTHORITY[\"EPSG\",\"9001\"]]]";
+    const std::vector<tagGPOINT> world = {{10, 20}, {-30, -45}, {60, 5}, {-100, 70}, {175, -60}};
+    const struct Case {
+        const char* what;
+        std::string wkt;
+        int type;
+        double meridian;
+        std::vector<tagGPOINT> points;
+    } cases[] = {
+        {"World_Robinson", centred("World_Robinson", "Robinson", 0), PROJTYPE_ROBINSON, 0, world},
+        {"Robinson in OGC's words", ogcRobinson, PROJTYPE_ROBINSON, 0, world},
+        {"Robinson by another name", centred("Robinson", "Robinson", 0), PROJTYPE_ROBINSON, 0, world},
+        {"World_Mollweide", centred("World_Mollweide", "Mollweide", 0), PROJTYPE_MOLLWEIDE, 0, world},
+        {"Mollweide centred on 160E", centred("Mollweide_160", "Mollweide", 160), PROJTYPE_MOLLWEIDE, 160, world},
+        {"World_Sinusoidal", centred("World_Sinusoidal", "Sinusoidal", 0), PROJTYPE_SINUSOIDAL, 0, world},
+        {"World_Eckert_IV", centred("World_Eckert_IV", "Eckert_IV", 0), PROJTYPE_ECKERT_IV, 0, world},
+        {"World_Eckert_VI", centred("World_Eckert_VI", "Eckert_VI", 0), PROJTYPE_ECKERT_VI, 0, world},
+        {"World_Miller_Cylindrical", centred("World_Miller_Cylindrical", "Miller_Cylindrical", 0), PROJTYPE_MILLER, 0,
+         world},
+        {"World_Van_der_Grinten_I", centred("World_Van_der_Grinten_I", "Van_der_Grinten_I", 0),
+         PROJTYPE_VAN_DER_GRINTEN, 0, world},
+        {"World_Plate_Carree", centred("World_Plate_Carree", "Plate_Carree", 0), PROJTYPE_EQUIRECTANGULAR, 0, world},
+        {"World_Equidistant_Cylindrical",
+         Projected("World_Equidistant_Cylindrical", kWgs84, "Equidistant_Cylindrical",
+                   origin + "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0]", metre),
+         PROJTYPE_EQUIRECTANGULAR, 0, world},
+        {"The world from space, on the sphere",
+         Projected("The_World_From_Space", kWgs84, "Orthographic",
+                   origin + "PARAMETER[\"Longitude_Of_Center\",-40.0],PARAMETER[\"Latitude_Of_Center\",30.0]", metre),
+         PROJTYPE_ORTHOGRAPHIC, -40, {{-40, 30}, {-80, 10}, {0, 60}}},
+        {"NSIDC sea ice polar stereographic north", EsriText("EPSG:3413"), PROJTYPE_STEREOGRAPHIC, -45,
+         {{-45, 60}, {0, 75}, {120, 80}, {-170, 50}}},
+        {"Antarctic polar stereographic", EsriText("EPSG:3031"), PROJTYPE_STEREOGRAPHIC, 0,
+         {{0, -60}, {90, -75}, {-150, -80}}},
+        {"Europe's Lambert azimuthal equal area", EsriText("EPSG:3035"), PROJTYPE_LAMBERT_AZIMUTHAL, 10,
+         {{5, 50}, {12, 45}, {-8, 38}, {25, 60}}},
+        {"Gauss-Kruger zone 4", EsriText("EPSG:28404"), PROJTYPE_GAUSS_KRUGER, 21, {{20, 50}, {21.5, 48}, {22, 53}}},
+        {"Michigan's oblique Mercator", EsriText("EPSG:3078"), PROJTYPE_HOTINE, 0, {{-85, 44}, {-84, 46}}},
+        {"Swiss oblique Mercator, offset to its centre", EsriText("EPSG:2056"), PROJTYPE_HOTINE, 0,
+         {{7.4, 46.9}, {8.5, 47.4}}},
+        {"a polyconic of Brazil", EsriText("EPSG:5880"), PROJTYPE_POLYCONIC, -54, {{-50, -10}, {-40, -20}}},
+        {"a Cassini of Trinidad", EsriText("EPSG:2314"), PROJTYPE_CASSINI, -61.3333333333333,
+         {{-61.3, 10.5}, {-61, 10.2}}},
+        {"NAD27 Texas Central", EsriText("EPSG:32039"), PROJTYPE_STATE_PLANE_FEET, 0, {{-100, 30.5}, {-98, 31.5}}},
+        {"NAD27 Alabama East", EsriText("EPSG:26729"), PROJTYPE_STATE_PLANE_FEET, 0, {{-85.8, 32}, {-85.2, 34}}},
+    };
+    for (const Case& c : cases) {
+        DYNAMIC_SECTION(c.what)
+        {
+            INFO(c.wkt);
+            PrjProjection read;
+            REQUIRE(ParsePrjWkt(c.wkt.c_str(), read));
+            CHECK(read.projection.type == c.type);
+            CHECK(read.projection.centralMeridian == Approx(c.meridian).margin(1e-9));
+            CheckSameProjected(c.points, ProjectThroughLibrary(read.projection, c.points),
+                               ProjectThroughText(c.wkt, c.points), 1e-5);
+        }
+    }
+    PrjProjection texas;
+    REQUIRE(ParsePrjWkt(EsriText("EPSG:32039").c_str(), texas));
+    CHECK(texas.projection.stateZone == StateZoneNamed("Texas Central"));
+    CHECK(texas.projection.falseEasting == 0);
+    CHECK(texas.projection.ellipsoid == ELLIPSOID_CLARKE_1866);
 }
