@@ -69,6 +69,7 @@ BEGIN_MESSAGE_MAP(CSuperGridCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
     ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnListKeyDown)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
 END_MESSAGE_MAP()
 
 CSuperGridCtrl::CSuperGridCtrl()
@@ -148,6 +149,11 @@ void CSuperGridCtrl::DeleteRow(GridRowNode* node, int row)
     delete node;
     m_nAnchorRow = row < GetItemCount() ? row : row - 1;
     Invalidate();
+}
+
+void CSuperGridCtrl::OnDeleteAllItems(NMHDR*, LRESULT* pResult)
+{
+    *pResult = TRUE;
 }
 
 void CSuperGridCtrl::DeleteAllRows()

@@ -98,6 +98,8 @@ protected:
     void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    // The rows' nodes are freed by the grid: no notice per row when all go.
+    void OnDeleteAllItems(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
 
     // Key handling before translation; TRUE when the key was handled.
