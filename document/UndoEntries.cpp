@@ -616,9 +616,16 @@ BOOL ApplyUndoRecord(CUndoRecord* record)
         }
         if (requests.invalidateCurrentView)
             requests.invalidateCurrentView();
-        if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL)
+        if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL) {
+            // Many objects let go of are told to the bars once, as Deselect All tells them.
+            const BOOL many = !frozen && list->GetSelectedCount() > 1;
             for (POSITION pos = list->GetHeadPosition(); pos;)
-                list->GetNextObject(pos)->Deselect(FALSE, !frozen, !frozen);
+                list->GetNextObject(pos)->Deselect(FALSE, !frozen && !many, !frozen && !many);
+            if (many && events.onPropertyListChanged)
+                events.onPropertyListChanged(list->GetDocument(), list);
+            if (many && events.onDataListChanged)
+                events.onDataListChanged(list->GetDocument(), NULL);
+        }
         if (report.updateSelectionText)
             report.updateSelectionText();
         if (frozen && events.enablePropertyUpdates) {
