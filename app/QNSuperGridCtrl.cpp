@@ -220,17 +220,27 @@ void CQNSuperGridCtrl::SyncSelection()
         return;
     const int rows = GetItemCount();
     SendMessage(WM_SETREDRAW, FALSE);
-    int row = 0, lastSelected = -1;
+    std::vector<bool> wanted((size_t)rows, false);
+    int row = 0, lastSelected = -1, selectedRows = 0;
     for (POSITION pos = m_pList->GetTailPosition(); pos != NULL && row < rows;) {
         DisplayObject* object = (DisplayObject*)m_pList->GetPrev(pos);
         if (object->IsIDLabel())
             continue;
-        const BOOL selected = object->IsSelected();
-        if (((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) != (selected != FALSE))
-            SetItemState(row, selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
-        if (selected)
+        if (object->IsSelected()) {
+            wanted[(size_t)row] = true;
             lastSelected = row;
+            ++selectedRows;
+        }
         ++row;
+    }
+    // All rows alike in one call; otherwise the rows that differ one by one.
+    const int walked = row;
+    if (walked == rows && (selectedRows == rows || selectedRows == 0)) {
+        SetItemState(-1, selectedRows ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    } else {
+        for (row = 0; row < walked; ++row)
+            if (((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) != wanted[(size_t)row])
+                SetItemState(row, wanted[(size_t)row] ? LVIS_SELECTED : 0, LVIS_SELECTED);
     }
     const int focused = GetNextItem(-1, LVNI_FOCUSED);
     if (lastSelected >= 0 && focused != lastSelected)
