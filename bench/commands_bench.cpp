@@ -34,6 +34,7 @@
 #include "geo/ImportBoundaryFile.h"
 #include "geo/ProjectionForm.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "tests/support/ComboChoice.h"
 #include "thematic/HatchMapDlg.h"
 #include "thematic/LegendDlg.h"
 #include "ui/UnionAreasDlg.h"
@@ -261,30 +262,14 @@ void SetName(HWND dialog, const std::string& path)
 
 void ChooseEnding(HWND dialog, int id, const std::string& ending)
 {
-    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char text[256] = "";
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
-        const std::string item = text;
-        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
-            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-            return;
-        }
-    }
-    printf("  %s: no \"%s\" in box %d\n", g_step.c_str(), ending.c_str(), id);
+    if (!combo::ChooseEnding(dialog, id, ending))
+        printf("  %s: no \"%s\" in box %d\n", g_step.c_str(), ending.c_str(), id);
 }
 
 void ChooseData(HWND dialog, int id, int code)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
-        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
-            SendMessageA(combo, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
-            return;
-        }
-    printf("  %s: no entry %d in box %d\n", g_step.c_str(), code, id);
+    if (!combo::ChooseCode(dialog, id, code))
+        printf("  %s: no entry %d in box %d\n", g_step.c_str(), code, id);
 }
 
 // The files of one size.

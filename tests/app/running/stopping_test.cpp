@@ -170,14 +170,8 @@ void CheckLayerAsBefore(PlotLayer* layer, const LayerState& before)
 
 void Choose(HWND dialog, int id, int code)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
-        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
-            SendMessageA(combo, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
-            return;
-        }
-    FAIL("no entry with code " << code);
+    if (!combo::ChooseCode(dialog, id, code))
+        FAIL("no entry with code " << code);
 }
 
 // A map of 3000 round areas of 256 vertices in longitude and latitude: its conversion lasts
