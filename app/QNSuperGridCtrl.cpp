@@ -212,17 +212,43 @@ void CQNSuperGridCtrl::FillFromList()
     SendMessage(WM_SETREDRAW, TRUE);
 }
 
+// One update for the whole list: drawn once at the end, only the rows whose state differs set,
+// and the focus, which a row took as it became selected, put once on the last selected row.
 void CQNSuperGridCtrl::SyncSelection()
 {
     if (m_pList == NULL)
         return;
-    int row = 0;
-    for (POSITION pos = m_pList->GetTailPosition(); pos != NULL;) {
+    const int rows = GetItemCount();
+    SendMessage(WM_SETREDRAW, FALSE);
+    std::vector<bool> wanted((size_t)rows, false);
+    int row = 0, lastSelected = -1, selectedRows = 0;
+    for (POSITION pos = m_pList->GetTailPosition(); pos != NULL && row < rows;) {
         DisplayObject* object = (DisplayObject*)m_pList->GetPrev(pos);
         if (object->IsIDLabel())
             continue;
-        SetRowSelected(row++, object->IsSelected(), FALSE);
+        if (object->IsSelected()) {
+            wanted[(size_t)row] = true;
+            lastSelected = row;
+            ++selectedRows;
+        }
+        ++row;
     }
+    // All rows alike in one call; otherwise the rows that differ one by one.
+    const int walked = row;
+    if (walked == rows && (selectedRows == rows || selectedRows == 0)) {
+        SetItemState(-1, selectedRows ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    } else {
+        for (row = 0; row < walked; ++row)
+            if (((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) != wanted[(size_t)row])
+                SetItemState(row, wanted[(size_t)row] ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    if (lastSelected >= 0 && focused != lastSelected)
+        SetItemState(lastSelected, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (lastSelected < 0 && focused >= 0)
+        SetItemState(focused, 0, LVIS_FOCUSED);
+    SendMessage(WM_SETREDRAW, TRUE);
+    Invalidate();
 }
 
 void CQNSuperGridCtrl::SetRowSelected(int row, BOOL select, BOOL ensureVisible)

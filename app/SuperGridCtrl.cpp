@@ -69,13 +69,15 @@ BEGIN_MESSAGE_MAP(CSuperGridCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
     ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnListKeyDown)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
+    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
+    ON_MESSAGE(WM_RESUME_REDRAW, OnResumeRedraw)
 END_MESSAGE_MAP()
 
 CSuperGridCtrl::CSuperGridCtrl()
     : m_pList(NULL), m_cxSmallIcon(16), m_cySmallIcon(16), m_nFocusColumn(0), m_nAnchorRow(0), m_nDragSource(-1),
       m_nDropRow(-1), m_bDragging(FALSE), m_hSmallImages(NULL), m_cxMarker(8), m_cyMarker(11), m_hDragCursor(NULL),
       m_hNoDropCursor(NULL), m_bScrollTimer(FALSE), m_nHighlightRow(-1), m_hPictures(NULL), m_hPicturesBitmap(NULL),
-      m_hPicturesOldBitmap(NULL), m_picturesBack(0), m_nPictureIcons(0)
+      m_hPicturesOldBitmap(NULL), m_picturesBack(0), m_nPictureIcons(0), m_bRedrawHeld(FALSE)
 {
 }
 
@@ -123,8 +125,28 @@ GridRowNode* CSuperGridCtrl::AppendRow(GridRowInfo* info, int lastRow)
     return InsertRowAfter(info, lastRow);
 }
 
+void CSuperGridCtrl::HoldRedraw()
+{
+    if (m_bRedrawHeld || m_hWnd == NULL)
+        return;
+    m_bRedrawHeld = TRUE;
+    SendMessage(WM_SETREDRAW, FALSE);
+    PostMessage(WM_RESUME_REDRAW);
+}
+
+LRESULT CSuperGridCtrl::OnResumeRedraw(WPARAM, LPARAM)
+{
+    if (m_bRedrawHeld) {
+        m_bRedrawHeld = FALSE;
+        SendMessage(WM_SETREDRAW, TRUE);
+        Invalidate();
+    }
+    return 0;
+}
+
 GridRowNode* CSuperGridCtrl::InsertRowAfter(GridRowInfo* info, int row)
 {
+    HoldRedraw();
     GridRowNode* node = new GridRowNode;
     node->info = info;
     node->insertedAt = row + 1;
@@ -141,6 +163,7 @@ GridRowNode* CSuperGridCtrl::InsertRowAfter(GridRowInfo* info, int row)
 
 void CSuperGridCtrl::DeleteRow(GridRowNode* node, int row)
 {
+    HoldRedraw();
     DeleteItem(row);
     auto it = std::find(m_nodes.begin(), m_nodes.end(), node);
     if (it != m_nodes.end())
@@ -148,6 +171,11 @@ void CSuperGridCtrl::DeleteRow(GridRowNode* node, int row)
     delete node;
     m_nAnchorRow = row < GetItemCount() ? row : row - 1;
     Invalidate();
+}
+
+void CSuperGridCtrl::OnDeleteAllItems(NMHDR*, LRESULT* pResult)
+{
+    *pResult = TRUE;
 }
 
 void CSuperGridCtrl::DeleteAllRows()

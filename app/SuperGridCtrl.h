@@ -98,6 +98,9 @@ protected:
     void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
+    // The rows' nodes are freed by the grid: no notice per row when all go.
+    void OnDeleteAllItems(NMHDR* pNMHDR, LRESULT* pResult);
+    LRESULT OnResumeRedraw(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
     // Key handling before translation; TRUE when the key was handled.
@@ -136,4 +139,8 @@ protected:
     HGDIOBJ m_hPicturesOldBitmap;
     COLORREF m_picturesBack;
     int m_nPictureIcons;
+    // Rows inserted and deleted one by one are drawn once, when the message loop next runs.
+    static const UINT WM_RESUME_REDRAW = WM_APP + 0x51;
+    BOOL m_bRedrawHeld;
+    void HoldRedraw();
 };

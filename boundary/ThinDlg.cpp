@@ -34,7 +34,7 @@ const int kDefaultDistance = 10;
 
 bool Same(const tagGPOINT& a, const tagGPOINT& b)
 {
-    return a.x == b.x && a.y == b.y;
+    return SamePoint(a, b);
 }
 
 bool Overlap(const tagGRECT& a, const tagGRECT& b)
@@ -50,6 +50,12 @@ bool Contains(const tagGRECT& r, const tagGPOINT& p)
 BOOL IsThinnable(DisplayObject* object)
 {
     return object->IsArea() || object->IsCurve();
+}
+
+// The objects that may be neighbours: thinnable, with vertices.
+BOOL IsCandidate(DisplayObject* object)
+{
+    return IsThinnable(object) && object->GetVertexCount() >= 1;
 }
 
 // The contour counts of an area (a one-part area has its vertex count), one run
@@ -148,7 +154,7 @@ END_MESSAGE_MAP()
 
 CThinDlg::CThinDlg(CWnd* parent)
     : CDialog(IDD_THIN_BOUNDARY, parent), m_nPointsInSelection(0), m_nDistance(kDefaultDistance), m_nPreviewDistance(0),
-      m_bPreviewDone(FALSE), m_tolerance(0), m_bRecordOpen(FALSE)
+      m_bPreviewDone(FALSE), m_tolerance(0), m_bRecordOpen(FALSE), m_bStopped(FALSE), m_nSplit(0)
 {
 }
 
@@ -178,19 +184,16 @@ BOOL CThinDlg::InitThin()
     CPlotDoc* doc = EditDocument(list);
     if (!list || !doc)
         return FALSE;
-    int points = 0, objects = 0;
+    int objects = 0;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
-        if (object->IsSelected() && IsThinnable(object)) {
-            ++objects;
-            points += object->GetVertexCount();
-        }
+        objects += object->IsSelected() && IsThinnable(object);
     }
     if (objects == 0)
         return FALSE;
     if (!GetIntSetting(DS_bndThinDist, kDefaultDistance, &m_nDistance, RANGE_ANY, 0, 0))
         m_nDistance = kDefaultDistance;
-    m_nPointsInSelection = points;
+    m_nPointsInSelection = SelectedPointCount(list);
     ShowPointCount();
     char text[64];
     snprintf(text, sizeof text, "%.2f", LogicalToPageUnits(m_nDistance));
@@ -200,6 +203,30 @@ BOOL CThinDlg::InitThin()
     BeginUndo(IDS_UNDO_THIN);
     m_bRecordOpen = TRUE;
     return TRUE;
+}
+
+int CThinDlg::SelectedPointCount(DisplayList* list)
+{
+    int points = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->IsSelected() && IsThinnable(object))
+            points += object->GetVertexCount();
+    }
+    return points;
+}
+
+void CThinDlg::TakeBackStoppedThin()
+{
+    // Nothing was written; the snapshots go with the record, and a new one is opened.
+    if (m_bRecordOpen)
+        EndUndo(FALSE);
+    BeginUndo(IDS_UNDO_THIN);
+    m_bRecordOpen = TRUE;
+    m_bPreviewDone = FALSE;
+    if (DisplayList* list = EditList())
+        m_nPointsInSelection = SelectedPointCount(list);
+    ShowPointCount();
 }
 
 void CThinDlg::ShowPointCount()
@@ -217,23 +244,46 @@ BOOL CThinDlg::ReadDistance(int* out)
 BOOL CThinDlg::Thin()
 {
     CWaitCursor wait;
+    m_bStopped = FALSE;
     DisplayList* list = EditList();
     if (!list)
         return FALSE;
     CPlotDoc* doc = EditDocument(list);
     m_tolerance = doc ? doc->PageLengthToLogical(LogicalToPageUnits(m_nDistance)) : m_nDistance;
-    if (m_objects.empty() && !BuildChains())
+    const ProgressReport& report = GetProgressReport();
+    if (report.beginProgress)
+        report.beginProgress("Thinning boundaries...");
+    BOOL built = !m_objects.empty() || BuildChains();
+    // Nothing is written until the chains are thinned: a stop before leaves the map as it was.
+    if (built && !ThinChains()) {
+        FreeThinData();
+        built = FALSE;
+    }
+    if (report.endProgress)
+        report.endProgress();
+    if (!built)
         return FALSE;
     RECT before, after;
     ResetBoundsRect(&before);
     ResetBoundsRect(&after);
     list->GetExtent(&before, TRUE, FALSE, FALSE, FALSE);
-    ThinChains();
     RebuildObjects();
     list->GetExtent(&after, TRUE, FALSE, FALSE, FALSE);
     IncludeRect(&after, &before);
     InvalidatePage(&after);
+    char text[64];
+    snprintf(text, sizeof text, "Objects thinned: %d", m_nSplit);
+    if (report.setStatusText)
+        report.setStatusText(0, text);
     return TRUE;
+}
+
+BOOL CThinDlg::Step(int done, int total)
+{
+    const ProgressReport& report = GetProgressReport();
+    if (m_bStopped || (report.stepProgress && !report.stepProgress(done, total, 1)))
+        m_bStopped = TRUE;
+    return !m_bStopped;
 }
 
 void CThinDlg::SaveForUndo(DisplayObject* object)
@@ -258,10 +308,7 @@ void CThinDlg::SaveForUndo(DisplayObject* object)
 
 BOOL CThinDlg::HasEntry(DisplayObject* object) const
 {
-    for (const ObjectEntry& e : m_objects)
-        if (e.object == object)
-            return TRUE;
-    return FALSE;
+    return m_entered.count(object) != 0;
 }
 
 BOOL CThinDlg::BuildChains()
@@ -269,13 +316,17 @@ BOOL CThinDlg::BuildChains()
     DisplayList* list = EditList();
     if (!list)
         return FALSE;
+    int total = 0;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         object->m_flags &= ~DOF_EDITMARK;
-        if (object->IsSelected() && IsThinnable(object))
+        if (object->IsSelected() && IsThinnable(object)) {
             object->m_flags |= DOF_EDITMARK;
+            ++total;
+        }
     }
     try {
+        m_candidates.Build(list, IsCandidate);
         int done = 0;
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
@@ -287,10 +338,12 @@ BOOL CThinDlg::BuildChains()
                 FreeThinData();
                 return FALSE;
             }
-            char text[64];
-            snprintf(text, sizeof text, "Objects thinned: %d", ++done);
-            if (GetProgressReport().setStatusText)
-                GetProgressReport().setStatusText(0, text);
+            // The build takes most of the work, the thinning the rest.
+            m_nSplit = ++done;
+            if (!Step(done * 4, total * 5)) {
+                FreeThinData();
+                return FALSE;
+            }
         }
     } catch (const std::bad_alloc&) {
         FreeThinData();
@@ -312,37 +365,40 @@ void CThinDlg::AddNeighbour(DisplayObject* object, std::vector<tagGPOINT>& point
         first += count;
     }
     n.points.swap(points);
+    n.firstOf.Build(n.points);
     m_neighbours.push_back(std::move(n));
 }
 
 void CThinDlg::CollectNeighbours(DisplayObject* object)
 {
     m_neighbours.clear();
-    const std::vector<tagGPOINT> mine = PagePoints(object);
-    const tagGRECT bounds = BoundsOf(mine);
-    std::vector<tagGPOINT> own = mine;
+    std::vector<tagGPOINT> own = PagePoints(object);
+    const tagGRECT bounds = BoundsOf(own);
     AddNeighbour(object, own);
     DisplayList* list = object->GetOwnerList() ? object->GetOwnerList() : EditList();
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
-        DisplayObject* other = list->GetNextObject(pos);
-        if (other == object || !IsThinnable(other) || other->GetVertexCount() < 1 ||
-            !RectsOverlap(&other->m_rect, &object->m_rect))
+    std::vector<DisplayObject*> candidates;
+    if (list == m_candidates.GetList()) {
+        m_candidates.Find(object->m_rect, candidates);
+    } else {
+        for (POSITION pos = list->GetHeadPosition(); pos;) {
+            DisplayObject* other = list->GetNextObject(pos);
+            if (IsCandidate(other))
+                candidates.push_back(other);
+        }
+    }
+    for (DisplayObject* other : candidates) {
+        if (other == object || !RectsOverlap(&other->m_rect, &object->m_rect))
             continue;
         std::vector<tagGPOINT> points = PagePoints(other);
         if (!Overlap(BoundsOf(points), bounds))
             continue;
+        const Neighbour& mine = m_neighbours[0];
         bool shares = false;
-        for (const tagGPOINT& p : points) {
-            if (!Contains(bounds, p))
-                continue;
-            for (const tagGPOINT& q : mine)
-                if (Same(p, q)) {
-                    shares = true;
-                    break;
-                }
-            if (shares)
+        for (const tagGPOINT& p : points)
+            if (Contains(bounds, p) && mine.firstOf.Find(mine.points, p) >= 0) {
+                shares = true;
                 break;
-        }
+            }
         if (shares)
             AddNeighbour(other, points);
     }
@@ -365,6 +421,7 @@ BOOL CThinDlg::SplitIntoChains(DisplayObject* object, BOOL thin)
         return FALSE;
     }
     m_objects.push_back({object, firstRef, (int)m_refs.size()});
+    m_entered.insert(object);
     return TRUE;
 }
 
@@ -422,12 +479,7 @@ BOOL CThinDlg::ClassifyVertex(const tagGPOINT& p, int* remembered)
         const Neighbour& nb = m_neighbours[k];
         if (!Contains(nb.bounds, p))
             continue;
-        int j = -1;
-        for (size_t i = 0; i < nb.points.size(); ++i)
-            if (Same(nb.points[i], p)) {
-                j = (int)i;
-                break;
-            }
+        const int j = nb.firstOf.Find(nb.points, p);
         if (j < 0)
             continue;
         if ((size_t)c >= m_signature.size())
@@ -452,7 +504,16 @@ BOOL CThinDlg::ClassifyVertex(const tagGPOINT& p, int* remembered)
 
 BOOL CThinDlg::AddChain(int part, const tagGPOINT* points, int n, BOOL thin)
 {
-    for (size_t c = 0; c < m_chains.size(); ++c) {
+    // Only a chain of the same count and ends, either way round, can match.
+    std::vector<int> all;
+    const std::vector<int>* same = n > 0 ? m_chainEnds.Find(points, n) : NULL;
+    if (n <= 0) {
+        for (size_t c = 0; c < m_chains.size(); ++c)
+            all.push_back((int)c);
+        same = &all;
+    }
+    for (size_t k = 0; same && k < same->size(); ++k) {
+        const int c = (*same)[k];
         Chain& chain = m_chains[c];
         if ((int)chain.points.size() != n)
             continue;
@@ -466,15 +527,15 @@ BOOL CThinDlg::AddChain(int part, const tagGPOINT* points, int n, BOOL thin)
             // first.
             if (thin && chain.kept < 0)
                 chain.kept = 0;
-            m_refs.push_back({(int)c, !forward, part});
+            m_refs.push_back({c, !forward, part});
             return TRUE;
         }
     }
-    if ((int)m_chains.size() >= kMaxChains)
-        return FALSE;
     Chain chain;
     chain.points.assign(points, points + n);
     chain.kept = thin ? 0 : -1;
+    if (n > 0)
+        m_chainEnds.Add(points, n, (int)m_chains.size());
     m_chains.push_back(std::move(chain));
     m_refs.push_back({(int)m_chains.size() - 1, false, part});
     return TRUE;
@@ -499,27 +560,32 @@ BOOL CThinDlg::AddUnselectedNeighbours()
     return TRUE;
 }
 
-void CThinDlg::ThinChains()
+BOOL CThinDlg::ThinChains()
 {
-    for (Chain& chain : m_chains) {
+    const int n = (int)m_chains.size(), split = m_nSplit;
+    for (int c = 0; c < n; ++c) {
+        if (!Step(split * 4 + (int)((long long)c * split / n), split * 5))
+            return FALSE;
+        Chain& chain = m_chains[c];
         if (chain.kept < 0)
             continue;
         const std::vector<tagGPOINT>& p = chain.points;
-        const int n = (int)p.size();
+        const int count = (int)p.size();
         chain.result.clear();
-        if (n <= 2) {
+        if (count <= 2) {
             chain.result = p;
-            chain.kept = n;
+            chain.kept = count;
             continue;
         }
         chain.result.push_back(p[0]);
-        if (Same(p[n - 1], p[0])) {
+        if (Same(p[count - 1], p[0])) {
             chain.result.push_back(p[1]);
             chain.result.push_back(p[2]);
         }
-        DouglasPeucker(p, (int)chain.result.size() - 1, n - 1, chain.result);
+        DouglasPeucker(p, (int)chain.result.size() - 1, count - 1, chain.result);
         chain.kept = (int)chain.result.size();
     }
+    return TRUE;
 }
 
 void CThinDlg::DouglasPeucker(const std::vector<tagGPOINT>& p, int first, int last, std::vector<tagGPOINT>& out) const
@@ -582,6 +648,10 @@ void CThinDlg::FreeThinData()
     m_chains.clear();
     m_neighbours.clear();
     m_signature.clear();
+    m_chainEnds.Clear();
+    m_entered.clear();
+    m_nSplit = 0;
+    m_candidates = ObjectRectIndex();
 }
 
 void CThinDlg::ResetPreview()
@@ -658,6 +728,10 @@ void CThinDlg::OnPreview()
     ResetPreview();
     m_nPointsInSelection = 0;
     if (!Thin()) {
+        if (Stopped()) {
+            TakeBackStoppedThin();
+            return;
+        }
         REPORT_ERROR(5112);
         CancelThin();
         return;
@@ -679,6 +753,10 @@ void CThinDlg::OnOK()
         ResetPreview();
         m_nPointsInSelection = 0;
         if (!Thin()) {
+            if (Stopped()) {
+                TakeBackStoppedThin();
+                return;
+            }
             REPORT_ERROR(5112);
             CancelThin();
             return;

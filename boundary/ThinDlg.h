@@ -3,11 +3,14 @@
 // object once and writing it back into each object that holds it, with a
 // preview that can be taken back.
 #pragma once
+#include "ThinLookups.h"
 #include "core/geom/geometry.h"
 #include "document/undo.h"
 #include <afxwin.h>
+#include <unordered_set>
 #include <vector>
 
+class DisplayList;
 class DisplayObject;
 
 const UINT ID_THIN_BOUNDARY = 1109;
@@ -24,12 +27,11 @@ public:
     explicit CThinDlg(CWnd* parent = NULL);
     ~CThinDlg() override;
 
-    // Chain indices have 15 bits: one run handles at most this many chains.
-    static const int kMaxChains = 0x8000;
-
-    // Builds the chains when there are none, thins them and writes them back;
-    // FALSE when the chains could not be built (nothing has changed then).
+    // Builds the chains when there are none, thins them and writes them back, under
+    // the status bar's gauge; FALSE when the chains could not be built or the user
+    // stopped the work (nothing has changed then; Stopped() tells which).
     BOOL Thin();
+    BOOL Stopped() const { return m_bStopped; }
 
     int m_nPointsInSelection;
     int m_nDistance; // thousandths of an inch
@@ -63,6 +65,7 @@ private:
         std::vector<tagGPOINT> points; // in page coordinates
         std::vector<int> closingOf;    // per vertex: the closing entry of the ring it starts, or -1
         tagGRECT bounds;
+        PointFirstIndex firstOf;       // of points
     };
     struct SignatureEntry {
         int neighbour, vertex, closing;
@@ -82,15 +85,21 @@ private:
     int RingStart(const tagGPOINT* points, int m);
     BOOL AddChain(int part, const tagGPOINT* points, int n, BOOL thin);
     BOOL AddUnselectedNeighbours();
-    void ThinChains();
+    // FALSE when the user chose to stop.
+    BOOL ThinChains();
     void DouglasPeucker(const std::vector<tagGPOINT>& p, int first, int last, std::vector<tagGPOINT>& out) const;
     void RebuildObjects();
     void FreeThinData();
     void ResetPreview();
     void UndoPreview();
     void CancelThin();
+    // FALSE when the user chose to stop; done of total steps.
+    BOOL Step(int done, int total);
     BOOL ReadDistance(int* out);
     void ShowPointCount();
+    static int SelectedPointCount(DisplayList* list);
+    // After a stop: the map as before the dialog, a new record open, the dialog still up.
+    void TakeBackStoppedThin();
     void SaveForUndo(DisplayObject* object);
     BOOL HasEntry(DisplayObject* object) const;
 
@@ -100,6 +109,11 @@ private:
     std::vector<Chain> m_chains;
     std::vector<Neighbour> m_neighbours;
     std::vector<SignatureEntry> m_signature;
+    ObjectRectIndex m_candidates;               // the objects neighbours are sought among
+    ChainEndTable m_chainEnds;                  // of m_chains
+    std::unordered_set<DisplayObject*> m_entered; // the objects of m_objects
     double m_tolerance;
     BOOL m_bRecordOpen;
+    BOOL m_bStopped;
+    int m_nSplit; // selected objects split into chains
 };

@@ -23,6 +23,7 @@
 #include "worksheet/WksFileTypesDialog.h"
 #include "worksheet/WksFormatList.h"
 #include "worksheet/WksOpen.h"
+#include "worksheet/WksProgress.h"
 
 #include <afxwin.h>
 
@@ -422,6 +423,8 @@ BOOL ShowLayerWorksheet(PlotLayer* layer)
     }
     if (!sheet->IsEmpty())
         return TRUE;
+    // The sheet is drawn once, when the cells are in.
+    CSheetRedrawLock lock(sheet->GetSheet());
     int row = 1;
     DisplayList* objects = layer->GetObjectList();
     for (POSITION pos = objects->GetHeadPosition(); pos;) {

@@ -142,11 +142,12 @@ void DisplayList::RemoveAt(POSITION position, DisplayObject* object)
         events.onObjectRemoved(doc, object, row);
 }
 
-BOOL DisplayList::MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where)
+BOOL DisplayList::MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where,
+                             POSITION anchorPosition)
 {
     POSITION anchorPos = NULL;
     if (anchor && object != anchor) {
-        anchorPos = Find(anchor);
+        anchorPos = anchorPosition ? anchorPosition : Find(anchor);
         if (!anchorPos)
             THROW_ERROR(-1);
     }

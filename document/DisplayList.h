@@ -55,7 +55,9 @@ public:
     void RemoveAt(POSITION position, DisplayObject* object = NULL);
     // Moves an object from whatever list holds it; where -1 before the anchor (the head without
     // one), otherwise after it (the tail). An anchor outside this list is an internal error.
-    BOOL MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where);
+    // position is the object's in its list and anchorPosition the anchor's, when known.
+    BOOL MoveObject(DisplayObject* object, POSITION position, DisplayObject* anchor, int where,
+                    POSITION anchorPosition = NULL);
 
     void RegisterIterator(POSITION* position, BOOL forward);
     void UnregisterIterator(POSITION* position);

@@ -15,6 +15,7 @@
 #include "core/services/error.h"
 #include <afxwait.h>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -61,11 +62,67 @@ DisplayObject* FollowerOf(DisplayList* list, POSITION position)
     return position ? list->GetAt(position) : NULL;
 }
 
-// Moves an object into a list before its follower, or to the tail without one.
-void MoveBeforeFollower(DisplayList* list, DisplayObject* object, POSITION position, DisplayObject* follower)
+// The positions of the objects of the lists a replay moves objects between, each list walked
+// once and kept up to date through the moves made here; a list changed otherwise in between
+// (its change stamp tells) is walked again.
+class ListPositions
 {
-    list->MoveObject(object, position, follower, follower ? -1 : 1);
-}
+public:
+    POSITION Find(DisplayList* list, DisplayObject* object)
+    {
+        const Positions& known = Of(list);
+        const auto it = known.at.find(object);
+        return it == known.at.end() ? NULL : it->second;
+    }
+    // Moves an object into a list before its follower, or to the tail without one, both
+    // positions looked up here.
+    void MoveBeforeFollower(DisplayList* list, DisplayObject* object, DisplayObject* follower)
+    {
+        DisplayList* from = object->m_pOwner;
+        const POSITION position = from ? Find(from, object) : NULL;
+        const POSITION anchor = follower && follower != object ? Find(list, follower) : NULL;
+        if ((from && !position) || (follower && follower != object && !anchor))
+            THROW_ERROR(-1);
+        if (from)
+            Of(from);
+        Of(list);
+        list->MoveObject(object, position, follower, follower ? -1 : 1, anchor);
+        if (from) {
+            Positions& left = m_lists[from];
+            left.at.erase(object);
+            left.stamp = from->GetChangeStamp();
+        }
+        Positions& joined = m_lists[list];
+        POSITION now = anchor;
+        if (now)
+            list->GetPrevObject(now);
+        else
+            now = follower ? list->GetHeadPosition() : list->GetTailPosition();
+        joined.at[object] = now;
+        joined.stamp = list->GetChangeStamp();
+    }
+
+private:
+    struct Positions {
+        DWORD stamp = 0;
+        std::unordered_map<DisplayObject*, POSITION> at;
+    };
+    Positions& Of(DisplayList* list)
+    {
+        Positions& known = m_lists[list];
+        if (known.stamp != list->GetChangeStamp() || known.at.size() != (size_t)list->GetCount()) {
+            known.at.clear();
+            known.at.reserve((size_t)list->GetCount());
+            for (POSITION pos = list->GetHeadPosition(); pos;) {
+                const POSITION at = pos;
+                known.at.emplace(list->GetNextObject(pos), at);
+            }
+            known.stamp = list->GetChangeStamp();
+        }
+        return known;
+    }
+    std::unordered_map<DisplayList*, Positions> m_lists;
+};
 
 void NotifyLayerDisplays(CPlotDoc* doc)
 {
@@ -399,7 +456,8 @@ namespace {
 
 // Replays one entry: records the present state into the open record, then restores the stored
 // one. FALSE when the present state could not be recorded; nothing is restored then.
-BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BOOL* graticule)
+BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BOOL* graticule,
+                 ListPositions& positions)
 {
     const DocumentListener& events = GetDocumentEvents();
     const ViewRequests& requests = GetViewRequests();
@@ -442,7 +500,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         if (!UndoObjectCreated(object))
             return FALSE;
         object->ScaleAttribute(DOA_RESTORED, 0, &kZero);
-        MoveBeforeFollower(d.list, object, NULL, d.follower);
+        positions.MoveBeforeFollower(d.list, object, d.follower);
         return TRUE;
     }
     case UNDO_CREATED_OBJECT:
@@ -452,12 +510,12 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         DisplayObject* object = (DisplayObject*)e.address;
         PlaceData d = ReadData<PlaceData>(data);
         DisplayList* present = object->m_pOwner;
-        POSITION pos = present ? present->Find(object) : NULL;
+        POSITION pos = present ? positions.Find(present, object) : NULL;
         if (!pos)
             THROW_ERROR(-1);
         if (!UndoSaveListPosition(object, pos))
             return FALSE;
-        MoveBeforeFollower(d.list, object, pos, d.follower);
+        positions.MoveBeforeFollower(d.list, object, d.follower);
         return TRUE;
     }
     case UNDO_OBJECT_COPY: {
@@ -545,9 +603,10 @@ BOOL ApplyUndoRecord(CUndoRecord* record)
     BOOL ok = TRUE;
     {
         CSelectionHandlesGuard handles(TRUE);
+        ListPositions positions;
         for (int i = (int)record->entryCount - 1; i >= 0; --i) {
             const UndoEntry entry = record->GetEntries()[i];
-            if (!ReplayEntry(entry, record->data + entry.dataOffset, doc, &frozen, &graticule)) {
+            if (!ReplayEntry(entry, record->data + entry.dataOffset, doc, &frozen, &graticule, positions)) {
                 // The entries after i have been given back to the document: the record keeps
                 // only what it still holds.
                 record->entryCount = (DWORD)i + 1;
@@ -557,9 +616,16 @@ BOOL ApplyUndoRecord(CUndoRecord* record)
         }
         if (requests.invalidateCurrentView)
             requests.invalidateCurrentView();
-        if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL)
+        if (DisplayList* list = shell.getCurrentLayerList ? shell.getCurrentLayerList() : NULL) {
+            // Many objects let go of are told to the bars once, as Deselect All tells them.
+            const BOOL many = !frozen && list->GetSelectedCount() > 1;
             for (POSITION pos = list->GetHeadPosition(); pos;)
-                list->GetNextObject(pos)->Deselect(FALSE, !frozen, !frozen);
+                list->GetNextObject(pos)->Deselect(FALSE, !frozen && !many, !frozen && !many);
+            if (many && events.onPropertyListChanged)
+                events.onPropertyListChanged(list->GetDocument(), list);
+            if (many && events.onDataListChanged)
+                events.onDataListChanged(list->GetDocument(), NULL);
+        }
         if (report.updateSelectionText)
             report.updateSelectionText();
         if (frozen && events.enablePropertyUpdates) {

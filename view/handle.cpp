@@ -10,6 +10,7 @@
 #include "PlotViewHooks.h"
 #include "core/services/error.h"
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -33,14 +34,19 @@ DisplayList* CurrentObjects()
     return layer ? layer->GetObjectList() : NULL;
 }
 
+// Two corners in pixels as a rectangle, normalised and grown by one pixel on every side.
+RECT PixelOutline(const POINT& a, const POINT& b)
+{
+    RECT r = {std::min(a.x, b.x) - 1, std::min(a.y, b.y) - 1, std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
+    return r;
+}
+
 // A logical rectangle in client pixels, normalised and grown by one pixel on every side.
 RECT ToClientPixels(CPlotView* view, const RECT& logical)
 {
     POINT p[2] = {{logical.left, logical.top}, {logical.right, logical.bottom}};
     view->ClientLPtoDP(p, 2);
-    RECT r = {std::min(p[0].x, p[1].x) - 1, std::min(p[0].y, p[1].y) - 1, std::max(p[0].x, p[1].x) + 1,
-              std::max(p[0].y, p[1].y) + 1};
-    return r;
+    return PixelOutline(p[0], p[1]);
 }
 
 void SetPixelMapping(HDC dc)
@@ -231,11 +237,21 @@ void DrawSelectionHandles(HDC dc)
                  h.rects[i].bottom - h.rects[i].top + 1, ROP_PDXN);
     DisplayList* list = CurrentObjects();
     if (list && list->GetSelectedCount() > 1) {
+        // The corners of all the outlines mapped to pixels in one go.
+        std::vector<POINT> corners;
+        corners.reserve(2 * (size_t)list->GetSelectedCount());
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
-            if (object->IsSelected())
-                InvertOutline(use, ToClientPixels(view, object->GetBounds()));
+            if (object->IsSelected()) {
+                const RECT& r = object->GetBounds();
+                corners.push_back({r.left, r.top});
+                corners.push_back({r.right, r.bottom});
+            }
         }
+        if (!corners.empty())
+            view->ClientLPtoDP(corners.data(), (int)corners.size());
+        for (size_t i = 0; i + 1 < corners.size(); i += 2)
+            InvertOutline(use, PixelOutline(corners[i], corners[i + 1]));
     }
     ::SelectObject(use, oldBrush);
     ::DeleteObject(brush);

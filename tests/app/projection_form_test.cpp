@@ -7,6 +7,7 @@
 #include "geo/ProjParamDlg.h"
 #include "geo/ProjectionDlg.h"
 #include "resources/resource.h"
+#include "tests/support/ComboChoice.h"
 #include <commctrl.h>
 #include <vector>
 
@@ -45,14 +46,8 @@ void CaptureWindow(HWND window, const char* path)
 
 void Choose(HWND dialog, int id, int code)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
-        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
-            SendMessageA(combo, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
-            return;
-        }
-    FAIL("no entry with code " << code);
+    if (!combo::ChooseCode(dialog, id, code))
+        FAIL("no entry with code " << code);
 }
 
 std::string Text(HWND dialog, int id)

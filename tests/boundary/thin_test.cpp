@@ -468,8 +468,8 @@ TEST_CASE_METHOD(EditFixture, "The Thin Boundary dialog: fields, preview, cancel
 }
 
 TEST_CASE_METHOD(EditFixture,
-                 "Thin Boundary is enabled by a selected area or curve; too "
-                 "many chains are refused",
+                 "Thin Boundary is enabled by a selected area or curve; more "
+                 "chains than a 15-bit index holds are thinned like any others",
                  "[thin]")
 {
     SymbolSpec symbol = {};
@@ -481,37 +481,31 @@ TEST_CASE_METHOD(EditFixture,
     SelectOnly({point});
     CHECK_FALSE(IsBoundaryCommandEnabled(ID_THIN_BOUNDARY));
 
-    // A curve whose vertices are shared with a neighbour one by one, every other
-    // one: each vertex is a chain of its own.
+    // A curve that shares every fourth vertex with a neighbour: each shared vertex
+    // is a chain of its own, each run of three between them another, whose middle
+    // vertex goes.
     CAppSettings::SetMaxVertexCount(0x20000);
-    const int n = CThinDlg::kMaxChains + 2;
-    Points zigzag, every;
-    for (int i = 0; i < n; ++i) {
-        zigzag.push_back({(double)i, (double)(i % 2) * 5});
-        if (i % 2 == 0)
-            every.push_back(zigzag.back());
+    const int periods = 0x8000 / 2 + 2;
+    Points wavy, shared, thinned;
+    for (int k = 0; k < periods; ++k) {
+        const double x = 4.0 * k;
+        const Points period = {{x, 0}, {x + 1, 0.1}, {x + 2, 0}, {x + 3, 0.1}};
+        wavy.insert(wavy.end(), period.begin(), period.end());
+        shared.push_back(period[0]);
+        thinned.insert(thinned.end(), {period[0], period[1], period[3]});
     }
-    DL_Curve* curve = Curve("zigzag", zigzag);
-    Curve("neighbour", every);
+    wavy.push_back({4.0 * periods, 0});
+    shared.push_back(wavy.back());
+    thinned.push_back(wavy.back());
+    DL_Curve* curve = Curve("wavy", wavy);
+    DL_Curve* neighbour = Curve("neighbour", shared);
     SelectOnly({curve});
     CHECK(IsBoundaryCommandEnabled(ID_THIN_BOUNDARY));
     const DWORD undoBefore = doc->m_nUndoCount;
     CPromptScript script;
-    std::string refusal;
-    script.AnswerDialog(
-        IDD_THIN_BOUNDARY,
-        [&](HWND dialog) {
-            SetDlgItemTextA(dialog, 101, "1");
-            script.AnswerDialog(IDD_ERRORBOX, [&](HWND box) {
-                char message[512] = "";
-                GetDlgItemTextA(box, IDC_ERRORBOX_TEXT, message, sizeof message);
-                refusal = message;
-            });
-            SendMessageA(dialog, WM_COMMAND, IDOK, 0);
-        },
-        IDCANCEL);
-    RunBoundaryCommand(ID_THIN_BOUNDARY, NULL);
-    CHECK(refusal.find("Cannot thin these boundaries") != std::string::npos);
-    CHECK(CurvePoints(curve) == zigzag);
-    CHECK(doc->m_nUndoCount == undoBefore);
+    RunThin(script, "1", false);
+    CHECK(script.GetErrors().empty());
+    CHECK(CurvePoints(curve) == thinned);
+    CHECK(CurvePoints(neighbour) == shared);
+    CHECK(doc->m_nUndoCount == undoBefore + 1);
 }

@@ -4,6 +4,7 @@
 #include <afxwin.h>
 #include "core/settings/defset.h"
 #include "resources/resource.h"
+#include "tests/support/ComboChoice.h"
 #include <catch2/catch.hpp>
 #include <string>
 
@@ -65,14 +66,8 @@ inline int ComboSelectedCode(HWND dialog, int id)
 // Chooses the entry holding code and tells the dialog, as a user's choice does.
 inline void ChooseComboCode(HWND dialog, int id, int code)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
-        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
-            SendMessageA(combo, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
-            return;
-        }
-    FAIL("no entry with code " << code);
+    if (!combo::ChooseCode(dialog, id, code))
+        FAIL("no entry with code " << code);
 }
 
 inline void ClickButton(HWND dialog, int id)

@@ -14,6 +14,7 @@
 #include "document/PlotDoc.h"
 #include "geo/ImportBoundaryFile.h"
 #include "libs/filters/shp/ShapeFiles.h"
+#include "tests/support/ComboChoice.h"
 #include "tests/support/FileText.h"
 #include "tests/support/WaitFor.h"
 #include "view/PlotView.h"
@@ -205,18 +206,8 @@ inline void CheckClean(const CPromptScript& script, const char* step)
 // The dialog's combo box item ending in the text, chosen as the user does.
 inline void ChooseEnding(HWND dialog, int id, const std::string& ending)
 {
-    const int count = (int)SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char text[128] = "";
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, i, (LPARAM)text);
-        const std::string item = text;
-        if (item.size() >= ending.size() && item.compare(item.size() - ending.size(), ending.size(), ending) == 0) {
-            SendDlgItemMessageA(dialog, id, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)GetDlgItem(dialog, id));
-            return;
-        }
-    }
-    FAIL("no item ending in " << ending);
+    if (!combo::ChooseEnding(dialog, id, ending))
+        FAIL("no item ending in " << ending);
 }
 
 // Answers a file dialog with the path typed as the file's name.

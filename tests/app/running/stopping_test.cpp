@@ -4,6 +4,7 @@
 #include "RunningProgram.h"
 
 #include "app/ProgressGauge.h"
+#include "boundary/ThinDlg.h"
 #include "core/objects/ProgressReport.h"
 #include "data/DataFileOpen.h"
 #include "data/LayerDataSource.h"
@@ -169,14 +170,8 @@ void CheckLayerAsBefore(PlotLayer* layer, const LayerState& before)
 
 void Choose(HWND dialog, int id, int code)
 {
-    HWND combo = GetDlgItem(dialog, id);
-    for (int i = 0, n = (int)SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i)
-        if ((int)SendMessageA(combo, CB_GETITEMDATA, i, 0) == code) {
-            SendMessageA(combo, CB_SETCURSEL, i, 0);
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
-            return;
-        }
-    FAIL("no entry with code " << code);
+    if (!combo::ChooseCode(dialog, id, code))
+        FAIL("no entry with code " << code);
 }
 
 // A map of 3000 round areas of 256 vertices in longitude and latitude: its conversion lasts
@@ -244,6 +239,134 @@ TEST_CASE("Convert Projection shows the gauge, and a stop leaves the map as it w
     CHECK((doc->IsModified() != FALSE) == wasModified);
     // Nothing to undo of the stopped command: the import is the last step.
     CHECK(doc->m_pRedoStack == NULL);
+}
+
+TEST_CASE("Thin Boundary shows the gauge, and a stop leaves the map as it was and the dialog open", "[stop][thin]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    Command(ID_SELECT_ALL);
+    const LayerState before(layer);
+    CUndoRecord* const undo = doc->m_pUndoStack;
+    CUndoRecord* const redo = doc->m_pRedoStack;
+
+    CPromptScript script;
+    bool pressed = false, open = false;
+    char pointsBefore[32] = "", pointsAfter[32] = "";
+    script.AnswerDialog(IDD_THIN_BOUNDARY, [&](HWND d) {
+        GetDlgItemTextA(d, 100, pointsBefore, sizeof pointsBefore);
+        {
+            StopAtGauge stop("Thinning boundaries...", "/tmp/orrelin_running_thin.png");
+            SendMessageA(d, WM_COMMAND, IDOK, 0);
+            pressed = stop.Pressed();
+        }
+        open = IsWindow(d) && IsWindowVisible(d);
+        GetDlgItemTextA(d, 100, pointsAfter, sizeof pointsAfter);
+    }, IDCANCEL);
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    Command(ID_THIN_BOUNDARY);
+    CheckClean(script, "stopped thin");
+    CHECK(pressed);
+    CHECK(stoppedIn == "Thinning boundaries...");
+    // The dialog stays for another try, its count of points that of the map as it is.
+    CHECK(open);
+    CHECK(std::string(pointsAfter) == pointsBefore);
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+    CheckLayerAsBefore(layer, before);
+    CHECK(doc->m_pUndoStack == undo);
+    CHECK(doc->m_pRedoStack == redo);
+}
+
+namespace {
+
+// The turns of the message loop while a command runs: a message taken from the queue or a poll
+// of the gauge for the user's stop, with a message posted to the main window every 10 ms so that
+// a loop waiting for input turns too.
+struct LoopTurns {
+    static inline DWORD last = 0, longest = 0;
+    static inline CProgressGauge::AbortTest programTest = NULL;
+    static void Turn()
+    {
+        const DWORD now = GetTickCount();
+        longest = std::max(longest, now - last);
+        last = now;
+    }
+    static LRESULT CALLBACK OnGetMessage(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code >= 0)
+            Turn();
+        return CallNextHookEx(NULL, code, wParam, lParam);
+    }
+    static BOOL Polled()
+    {
+        Turn();
+        return programTest();
+    }
+    static DWORD WINAPI Beat(LPVOID stop)
+    {
+        while (WaitForSingleObject((HANDLE)stop, 10) == WAIT_TIMEOUT)
+            PostMessageA(Frame().m_hWnd, WM_NULL, 0, 0);
+        return 0;
+    }
+    // The longest stretch, in ms, in which the loop did not turn while the command ran.
+    static DWORD During(UINT id)
+    {
+        HANDLE stop = CreateEventA(NULL, TRUE, FALSE, NULL);
+        HANDLE beat = CreateThread(NULL, 0, Beat, stop, 0, NULL);
+        HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, OnGetMessage, NULL, GetCurrentThreadId());
+        programTest = CProgressGauge::SetAbortTest(Polled);
+        last = GetTickCount();
+        longest = 0;
+        Frame().SendMessage(WM_COMMAND, id);
+        Turn();
+        CProgressGauge::SetAbortTest(programTest);
+        UnhookWindowsHookEx(hook);
+        SetEvent(stop);
+        WaitForSingleObject(beat, INFINITE);
+        CloseHandle(beat);
+        CloseHandle(stop);
+        PumpWaiting();
+        return longest;
+    }
+};
+
+} // namespace
+
+TEST_CASE("The window answers all through the long commands on a map of 3,000 areas", "[stop][answer]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    struct Step {
+        const char* name;
+        UINT command;
+        UINT dialog;
+        std::function<void(HWND)> fill;
+    };
+    const Step steps[] = {
+        {"select all", ID_SELECT_ALL, 0, nullptr},
+        {"thin boundary", ID_THIN_BOUNDARY, IDD_THIN_BOUNDARY, [](HWND) {}},
+        {"undo of the thinning", ID_EDIT_UNDO, 0, nullptr},
+        {"convert projection", 1098, IDD_MAP_PROJECTION,
+         [](HWND d) {
+             Choose(d, IDC_PROJ_TYPE, 4);
+             Choose(d, IDC_PROJ_DATUM, 17);
+         }},
+        {"select all again", ID_SELECT_ALL, 0, nullptr},
+        {"delete", ID_EDIT_CLEAR, 0, nullptr},
+        {"undo of the deletion", ID_EDIT_UNDO, 0, nullptr},
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.name);
+        CPromptScript script;
+        if (step.dialog)
+            script.AnswerDialog(step.dialog, step.fill);
+        const DWORD stall = LoopTurns::During(step.command);
+        CheckClean(script, step.name);
+        CHECK(stall <= 500);
+    }
+    CHECK(CountAreas(layer) == 3000);
 }
 
 TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[stop]")
