@@ -69,12 +69,17 @@ HWND CDialog::GetOwnerHwnd() const
     return hWnd;
 }
 
+HWND CDialog::GetModalOwnerHwnd() const
+{
+    return CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd());
+}
+
 INT_PTR CDialog::DoModal()
 {
     LPCDLGTEMPLATEA lpTemplate = GetTemplate();
     if (lpTemplate == NULL)
         return -1;
-    HWND hWndOwner = GetOwnerHwnd();
+    HWND hWndOwner = GetModalOwnerHwnd();
     m_bModal = TRUE;
     INT_PTR nResult = AfxRunModalDialog(m_nIDHelp, [&]() -> INT_PTR {
         AfxHookWindowCreate(this);

@@ -45,7 +45,11 @@ protected:
 
     // The template to create from; NULL when the resource is missing.
     LPCDLGTEMPLATEA GetTemplate() const;
+    // A modeless dialog's owner: the parent, else the main window.
     HWND GetOwnerHwnd() const;
+    // A modal dialog's owner (CWnd::GetSafeOwner_): a dialog opened from a modal dialog without a
+    // parent is owned by that dialog, so that closing it leaves the main window disabled.
+    HWND GetModalOwnerHwnd() const;
     BOOL CreateModeless(CWnd* pParentWnd);
 
     BOOL m_bModal;

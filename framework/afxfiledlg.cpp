@@ -91,12 +91,7 @@ CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFil
 
 INT_PTR CFileDialog::DoModal()
 {
-    HWND hOwner = m_pParentWnd->GetSafeHwnd();
-    if (hOwner == NULL) {
-        CWnd* pMainWnd = AfxGetMainWnd();
-        hOwner = pMainWnd->GetSafeHwnd();
-    }
-    m_ofn.hwndOwner = hOwner;
+    m_ofn.hwndOwner = GetModalOwnerHwnd();
     INT_PTR nResult = AfxRunModalDialog(m_nIDHelp, [&]() -> INT_PTR {
         BOOL bOK = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
         return bOK ? IDOK : IDCANCEL;

@@ -38,7 +38,7 @@ CPrintDialog::~CPrintDialog()
 
 INT_PTR CPrintDialog::DoModal()
 {
-    m_pd.hwndOwner = GetOwnerHwnd();
+    m_pd.hwndOwner = GetModalOwnerHwnd();
     if (m_pd.Flags & PD_ENABLEPRINTTEMPLATE && m_pd.hInstance == NULL)
         m_pd.hInstance = AfxGetResourceHandle();
     m_bModal = TRUE;

@@ -254,12 +254,7 @@ INT_PTR CPropertySheet::DoModal()
     ::InitCommonControlsEx(&icc);
     BuildPages();
     m_psh.dwFlags &= ~PSH_MODELESS;
-    HWND hOwner = m_pParentWnd->GetSafeHwnd();
-    if (hOwner == NULL) {
-        CWnd* pMainWnd = AfxGetMainWnd();
-        hOwner = pMainWnd->GetSafeHwnd();
-    }
-    m_psh.hwndParent = hOwner;
+    m_psh.hwndParent = CWnd::GetSafeOwner_(m_pParentWnd->GetSafeHwnd());
     for (CPropertyPage* pPage : m_pages)
         pPage->m_bFirstSetActive = TRUE;
     UINT nID = m_nIDHelp != 0 ? m_nIDHelp : m_pages.front()->m_nIDHelp;

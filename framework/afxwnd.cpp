@@ -226,6 +226,21 @@ __attribute__((optimize("no-delete-null-pointer-checks"))) HWND CWnd::GetSafeHwn
     return self == NULL ? NULL : m_hWnd;
 }
 
+HWND CWnd::GetSafeOwner_(HWND hParent)
+{
+    HWND hWnd = hParent;
+    if (hWnd == NULL)
+        hWnd = AfxGetMainWnd()->GetSafeHwnd();
+    // A popup cannot be owned by a child window.
+    while (hWnd != NULL && (::GetWindowLongA(hWnd, GWL_STYLE) & WS_CHILD))
+        hWnd = ::GetParent(hWnd);
+    // A window disabled under a modal dialog passes the ownership on to the dialog last active
+    // over it; floating bars and modeless windows over an enabled one own nothing.
+    if (hParent == NULL && hWnd != NULL && !::IsWindowEnabled(hWnd))
+        hWnd = ::GetLastActivePopup(hWnd);
+    return hWnd;
+}
+
 CWnd* CWnd::FromHandle(HWND hWnd)
 {
     return WndMap().FromHandle(hWnd);

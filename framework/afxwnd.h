@@ -60,6 +60,9 @@ public:
     // The object of a handle: the permanent one, or a temporary one.
     static CWnd* FromHandle(HWND hWnd);
     static CWnd* FromHandlePermanent(HWND hWnd);
+    // The owner for a modal window: the top-level window of the parent; with no parent, the main
+    // window, or the popup last active over it while a modal dialog keeps it disabled.
+    static HWND GetSafeOwner_(HWND hParent);
 
     BOOL Attach(HWND hWndNew);
     HWND Detach();

@@ -195,3 +195,35 @@ TEST_CASE("A dialog opens centred over its owner unless it placed itself", "[dia
     CHECK(rcShown.TopLeft() == CPoint(20, 30));
     ::DestroyWindow(hOwner);
 }
+
+TEST_CASE("A dialog opened without a parent from a modal dialog is owned by it", "[dialog]")
+{
+    CWinApp app("NestedDialogTests");
+    CWnd main;
+    REQUIRE(main.Attach(::CreateWindowExA(0, "STATIC", "Main", WS_OVERLAPPED | WS_VISIBLE, 100, 100, 600, 400, NULL,
+                                          NULL, NULL, NULL)));
+    app.m_pMainWnd = &main;
+    CMemDialogTemplate t = SettingsTemplate();
+    CSettingsDlg outer(t), inner(t);
+    HWND hOuter = NULL, hInnerOwner = NULL;
+    BOOL mainEnabledAfterInner = TRUE, outerEnabledAfterInner = FALSE;
+    {
+        CPromptScript script;
+        script.AnswerDialog(kDialogId, [&](HWND hDlg) {
+            hOuter = hDlg;
+            CHECK(inner.DoModal() == IDCANCEL);
+            mainEnabledAfterInner = ::IsWindowEnabled(main.m_hWnd);
+            outerEnabledAfterInner = ::IsWindowEnabled(hDlg);
+        }, IDCANCEL);
+        script.AnswerDialog(kDialogId, [&](HWND hDlg) { hInnerOwner = ::GetWindow(hDlg, GW_OWNER); }, IDCANCEL);
+        CHECK(outer.DoModal() == IDCANCEL);
+        CHECK(script.GetErrors().empty());
+    }
+    CHECK(hInnerOwner == hOuter);
+    // Closing the inner dialog gave input back to the outer one, not to the window under both.
+    CHECK_FALSE(mainEnabledAfterInner);
+    CHECK(outerEnabledAfterInner);
+    CHECK(::IsWindowEnabled(main.m_hWnd));
+    app.m_pMainWnd = NULL;
+    ::DestroyWindow(main.Detach());
+}

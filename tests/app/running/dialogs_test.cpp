@@ -2,6 +2,8 @@
 // where they start and what typing in their name box does; and what Export says once done.
 #include "RunningProgram.h"
 
+#include "geo/ProjParamDlg.h"
+#include "geo/ProjectionDlg.h"
 #include "view/OrrelinPrintDialog.h"
 
 using namespace running;
@@ -136,4 +138,27 @@ TEST_CASE("The Print dialog opens over the main window", "[dialogs][print]")
     CheckClean(script, "print dialog");
     CHECK(off >= 0);
     CHECK(off <= 2);
+}
+
+TEST_CASE("A dialog opened from Map Projection gives input back to it, not to the main window", "[dialogs]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("nested", 4, 3, 4));
+    HWND settingsOwner = NULL, projection = NULL;
+    BOOL frameEnabled = TRUE, projectionEnabled = FALSE;
+    CPromptScript script;
+    script.AnswerDialog(IDD_MAP_PROJECTION, [&](HWND d) {
+        projection = d;
+        combo::ChooseCode(d, IDC_PROJ_TYPE, 5);
+        SendMessageA(GetDlgItem(d, IDC_PROJ_SETTINGS), BM_CLICK, 0, 0);
+        frameEnabled = IsWindowEnabled(Frame().m_hWnd);
+        projectionEnabled = IsWindowEnabled(d);
+    }, IDCANCEL);
+    script.AnswerDialog(IDD_PROJ_PARAMS, [&](HWND d) { settingsOwner = GetWindow(d, GW_OWNER); }, IDCANCEL);
+    Command(1098);
+    CheckClean(script, "projection settings");
+    CHECK(settingsOwner == projection);
+    CHECK_FALSE(frameEnabled);
+    CHECK(projectionEnabled);
+    CHECK(IsWindowEnabled(Frame().m_hWnd));
 }
