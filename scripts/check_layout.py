@@ -4,7 +4,9 @@
   folder and for the framework's afx*.h;
 - no folder includes or links (in its CMakeLists.txt) a folder it does not stand on, and each
   folder stands only on folders below it that it includes or links;
-- docs/layout.md lists the folders, and the libraries, in the order of LAYERS.
+- docs/layout.md lists the folders, and the libraries, in the order of LAYERS;
+- docs/layout.md's seams section names every seam a header declares, by the rule it gives there,
+  and no setter that is gone.
 Prints each offence and exits 1 when there is one."""
 import functools
 import os
@@ -204,6 +206,114 @@ def doc_offences(doc):
         yield f'docs/layout.md names the libraries {named}; the layering is {lib_names}'
 
 
+def strip_code(text):
+    """The text without comments, string and character literals and preprocessor lines."""
+    text = re.sub(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
+                  lambda m: '""' if m.group(0).startswith('"') else ' ', text, flags=re.S)
+    return re.sub(r'^\s*#[^\n]*(?:\\\n[^\n]*)*', '', text, flags=re.M)
+
+
+def scan_header(text):
+    """The namespace-scope statements of a header and its class bodies (name, has a base, body)."""
+    statements, classes = [], []
+    i, start, n = 0, 0, len(text)
+    while i < n:
+        c = text[i]
+        if c == ';':
+            statements.append(text[start:i].strip())
+            start = i + 1
+        elif c == '}':
+            start = i + 1   # the end of a namespace
+        elif c == '{':
+            head = text[start:i].strip()
+            if re.fullmatch(r'(?:inline\s+)?namespace(?:\s+[\w:]+)?|extern\s*""', head):
+                start = i + 1
+            else:
+                depth, j = 1, i + 1
+                while j < n and depth:
+                    depth += {'{': 1, '}': -1}.get(text[j], 0)
+                    j += 1
+                m = re.match(r'.*\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?(:.*)?$', head, re.S)
+                if m and '(' not in head:
+                    classes.append((m.group(1), bool(m.group(2)), text[i + 1:j - 1]))
+                else:
+                    statements.append(head)
+                i, start = j, j
+                continue
+        i += 1
+    return statements, classes
+
+
+FUNCTION_POINTER = re.compile(r'\(\s*(?:\w+\b\s*)*\*\s*\w*\s*\)\s*\(')
+SETTER = re.compile(r'^(?!typedef\b|using\b|friend\b|return\b)[\w:<>*&\s]*?\b((?:Set|Install)[A-Z]\w*)\s*\((.*)\)'
+                    r'\s*(?:noexcept)?$', re.S)
+
+
+def split_params(params):
+    parts, depth, current = [], 0, ''
+    for c in params:
+        depth += {'(': 1, '<': 1, ')': -1, '>': -1}.get(c, 0)
+        if c == ',' and depth == 0:
+            parts.append(current)
+            current = ''
+        else:
+            current += c
+    parts.append(current)
+    return [p.split('=')[0].strip() for p in parts if p.strip() and p.strip() != 'void']
+
+
+def declared_seams():
+    """The seams the headers declare, (name, header), by the rule of docs/layout.md; and the headers."""
+    headers = {rel: strip_code(read(rel)) for rel in files(('.h', '.hpp')) if layer_of(rel) and not free(rel)}
+    pointer_types, code_classes, candidates = set(), set(), []
+    for text in headers.values():
+        pointer_types.update(re.findall(r'\btypedef\b[^;{}]*\(\s*(?:\w+\b\s*)*\*\s*(\w+)\s*\)\s*\(', text))
+        pointer_types.update(re.findall(r'\busing\s+(\w+)\s*=[^;{}]*\(\s*\*\s*\)\s*\(', text))
+    for rel, text in headers.items():
+        statements, classes = scan_header(text)
+        for name, has_base, body in classes:
+            if (not has_base and re.search(r'\bvirtual\b', body)) or FUNCTION_POINTER.search(body):
+                code_classes.add(name)
+        for statement in statements:
+            m = SETTER.match(statement)
+            if m and re.match(r'\s*\w', statement[:m.start(1)]):
+                candidates.append((m.group(1), split_params(m.group(2)), rel))
+
+    def hands_code(name, params):
+        if name.startswith('Install'):
+            return True
+        if len(params) != 1:
+            return False
+        param = params[0]
+        if FUNCTION_POINTER.search(param) or 'std::function' in param:
+            return True
+        words = [w for w in re.findall(r'[\w:]+', param) if w not in ('const', 'volatile', 'struct', 'class')]
+        kind = words[0].split('::')[-1] if words else ''
+        return kind in pointer_types or (kind in code_classes and re.search(r'[*&]', param) is not None)
+
+    # The folders of the program that call each Set.../Install... name.
+    callers = {}
+    for rel in sources():
+        if layer_of(rel) and not free(rel):
+            for name in set(re.findall(r'\b((?:Set|Install)[A-Z]\w*)\s*\(', strip_code(read(rel)))):
+                callers.setdefault(name, set()).add(layer_of(rel))
+    seams = [(name, header) for name, params, header in candidates if hands_code(name, params)
+             and callers.get(name, set()) - {layer_of(header)}]
+    return seams, headers
+
+
+def seam_offences(doc):
+    section = doc.split('## The seams', 1)[-1].split('\n## ', 1)[0]
+    named = {n.split('::')[-1] for n in re.findall(r'`((?:\w+::)?(?:Set|Install)[A-Z]\w*)`', section)}
+    seams, headers = declared_seams()
+    for name, header in seams:
+        if name not in named:
+            yield f'{header}: {name} is a seam (docs/layout.md says what counts) missing from its seams section'
+    for name in sorted(named):
+        if not any(re.search(r'\b' + name + r'\s*\(', text) for text in headers.values()):
+            yield f'docs/layout.md\'s seams section names {name}, which no header declares'
+
+
 def offences():
     uses = set()
     yield from include_offences(uses)
@@ -211,6 +321,7 @@ def offences():
     yield from layering_offences(uses)
     doc = read('docs/layout.md')
     yield from doc_offences(doc)
+    yield from seam_offences(doc)
 
 
 def main():
