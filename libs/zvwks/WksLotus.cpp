@@ -1,7 +1,7 @@
 // The Lotus family (format 9), read only: .wks and .wk1 worksheets (integer, number, label and
 // formula results). Later versions (.wk3, .wk4) are answered "not readable".
 #include "WksFiles.h"
-#include <afxbytereader.h>
+#include "libs/bytes/ByteReader.h"
 
 namespace {
 

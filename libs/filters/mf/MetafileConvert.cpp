@@ -2,7 +2,7 @@
 // through a bounds-checked reader over the record's own size.
 #include "MetafileConvert.h"
 
-#include <afxbytereader.h>
+#include "libs/bytes/ByteReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "WindowsMetafile.h"
 
-#include <afxbytereader.h>
+#include "libs/bytes/ByteReader.h"
 
 namespace {
 

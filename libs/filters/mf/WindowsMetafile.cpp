@@ -1,7 +1,7 @@
 // Rebuilding Windows metafiles from their checked records.
 #include "WindowsMetafile.h"
 
-#include <afxbytereader.h>
+#include "libs/bytes/ByteReader.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Reading a .zvb file: every count is checked against the bytes that remain.
 #include "ZvbFormat.h"
 
-#include <afxbytereader.h>
+#include "libs/bytes/ByteReader.h"
 
 #include <cmath>
 #include <cstring>
