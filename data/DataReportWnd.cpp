@@ -1,6 +1,8 @@
 // Heading styles and rules of the program's report window.
 #include "DataReportWnd.h"
 
+#include "core/objects/ProgressReport.h"
+
 #include <cstring>
 #include <string>
 
@@ -15,6 +17,24 @@ int RuleCountFor(const char* text)
     return 2 * ((length + 2) / 3);
 }
 
+// A long report fills its window under the status bar's gauge, which can stop it.
+void BeginFill()
+{
+    if (GetProgressReport().beginProgress)
+        GetProgressReport().beginProgress("Writing report...");
+}
+
+BOOL StepFill(int done, int total)
+{
+    return GetProgressReport().stepProgress ? GetProgressReport().stepProgress(done, total, 1) : TRUE;
+}
+
+void EndFill()
+{
+    if (GetProgressReport().endProgress)
+        GetProgressReport().endProgress();
+}
+
 } // namespace
 
 CDataReportWnd::CDataReportWnd() : zvc::CReport(CRect(100, 100, 400, 500), false) {}
@@ -23,7 +43,7 @@ void CDataReportWnd::ShowWindow()
 {
     CWnd* main = AfxGetMainWnd();
     if (main != NULL && main->GetSafeHwnd() != NULL && main->IsWindowVisible())
-        zvc::CReport::ShowWindow();
+        ShowWindowInSteps({ BeginFill, StepFill, EndFill });
 }
 
 void CDataReportWnd::AppendRule(int count, BOOL underscore, BOOL newline)

@@ -45,31 +45,59 @@ bool RegisterViewerClass()
     return registered;
 }
 
-// The run goes in at the end; its character and paragraph attributes are then set on it, so
-// that every paragraph it starts takes its tab stops.
-void AppendRun(HWND edit, const CReport::Run& run)
+// Line ends per step of the fill: a step takes a few tens of milliseconds.
+const int kLinesPerStep = 2000;
+
+// The end of the piece of text that starts at begin and holds up to kLinesPerStep line ends; a
+// CR LF pair stays in one piece.
+size_t PieceEnd(const std::string& text, size_t begin)
+{
+    int lines = 0;
+    size_t i = begin;
+    while (i < text.size() && lines < kLinesPerStep) {
+        const char c = text[i++];
+        if (c == '\r' && i < text.size() && text[i] == '\n')
+            i++;
+        if (c == '\r' || c == '\n')
+            lines++;
+    }
+    return i;
+}
+
+int CountLineEnds(const std::string& text)
+{
+    int lines = 0;
+    for (size_t i = 0; i < text.size(); i++)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            lines++;
+    return lines;
+}
+
+// The piece goes in at the end with the run's attributes set at the insertion point first: the
+// paragraph it starts in and every paragraph it begins take its tab stops, and its characters
+// its character attributes. Set after the insertion on the inserted range instead, they cost
+// Wine's rich edit time that grows faster than the text.
+void AppendPiece(HWND edit, const CReport::Attributes& attributes, const char* text)
 {
     GETTEXTLENGTHEX length = { GTL_NUMCHARS, CP_ACP };
-    LONG start = (LONG)SendMessageA(edit, EM_GETTEXTLENGTHEX, (WPARAM)&length, 0);
-    SendMessageA(edit, EM_SETSEL, start, start);
-    SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)run.text.c_str());
-    LONG end = (LONG)SendMessageA(edit, EM_GETTEXTLENGTHEX, (WPARAM)&length, 0);
-    SendMessageA(edit, EM_SETSEL, start, end);
+    const LONG end = (LONG)SendMessageA(edit, EM_GETTEXTLENGTHEX, (WPARAM)&length, 0);
+    SendMessageA(edit, EM_SETSEL, end, end);
     PARAFORMAT para = {};
     para.cbSize = sizeof para;
     para.dwMask = PFM_TABSTOPS;
-    para.cTabCount = (SHORT)std::min<size_t>(run.attributes.tabStops.size(), MAX_TAB_STOPS);
+    para.cTabCount = (SHORT)std::min<size_t>(attributes.tabStops.size(), MAX_TAB_STOPS);
     for (int i = 0; i < para.cTabCount; i++)
-        para.rgxTabs[i] = run.attributes.tabStops[i];
+        para.rgxTabs[i] = attributes.tabStops[i];
     SendMessageA(edit, EM_SETPARAFORMAT, 0, (LPARAM)&para);
     CHARFORMATA format = {};
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_FACE;
-    format.crTextColor = run.attributes.color;
-    format.yHeight = run.attributes.height;
-    format.dwEffects = (run.attributes.bold ? CFE_BOLD : 0) | (run.attributes.italic ? CFE_ITALIC : 0);
+    format.crTextColor = attributes.color;
+    format.yHeight = attributes.height;
+    format.dwEffects = (attributes.bold ? CFE_BOLD : 0) | (attributes.italic ? CFE_ITALIC : 0);
     lstrcpynA(format.szFaceName, "Arial", LF_FACESIZE);
     SendMessageA(edit, EM_SETCHARFORMAT, SCF_SELECTION, (LPARAM)&format);
+    SendMessageA(edit, EM_REPLACESEL, FALSE, (LPARAM)text);
 }
 
 std::string FormatNow(bool time, const char* format)
@@ -93,6 +121,11 @@ CReport::~CReport() = default;
 
 void CReport::ShowWindow()
 {
+    ShowWindowInSteps(FillProgress());
+}
+
+void CReport::ShowWindowInSteps(const FillProgress& progress)
+{
     if (GetViewerWindow() != NULL || !RegisterViewerClass())
         return;
     CWnd* main = AfxGetMainWnd();
@@ -108,13 +141,45 @@ void CReport::ShowWindow()
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL,
                                 0, 0, client.right, client.bottom, m_viewer, (HMENU)(INT_PTR)kEditId,
                                 GetModuleHandleA(NULL), NULL);
-    if (edit != NULL) {
-        for (const Run& run : m_runs)
-            AppendRun(edit, run);
-        SendMessageA(edit, EM_SETSEL, 0, 0);
+    if (edit != NULL && !Fill(edit, progress)) {
+        OnClose();
+        return;
     }
+    if (edit != NULL)
+        SendMessageA(edit, EM_SETSEL, 0, 0);
     ::ShowWindow(m_viewer, SW_SHOW);
     UpdateWindow(m_viewer);
+}
+
+// The viewer keeps no undo: with it, Wine's rich edit takes time that grows with the square of
+// the lines inserted.
+bool CReport::Fill(HWND edit, const FillProgress& progress) const
+{
+    SendMessageA(edit, EM_SETUNDOLIMIT, 0, 0);
+    SendMessageA(edit, EM_EXLIMITTEXT, 0, 0x7FFFFFFF);
+    int total = 0;
+    for (const Run& run : m_runs)
+        total += CountLineEnds(run.text);
+    const bool stepped = total > kLinesPerStep;
+    if (stepped && progress.begin)
+        progress.begin();
+    bool go = true;
+    int done = 0;
+    for (size_t r = 0; r < m_runs.size() && go; r++) {
+        const std::string& text = m_runs[r].text;
+        for (size_t begin = 0; begin < text.size() && go;) {
+            const size_t end = PieceEnd(text, begin);
+            const std::string piece = text.substr(begin, end - begin);
+            AppendPiece(edit, m_runs[r].attributes, piece.c_str());
+            done += CountLineEnds(piece);
+            begin = end;
+            if (stepped && progress.step)
+                go = progress.step(done, total) != FALSE;
+        }
+    }
+    if (stepped && progress.end)
+        progress.end();
+    return go;
 }
 
 void CReport::HideWindow()

@@ -27,6 +27,15 @@ public:
         Attributes attributes;
     };
 
+    // How a long fill of the viewer reports itself: begin before the first of its steps, step
+    // after each (FALSE stops it, and no viewer stays), end after the last. NULL members are
+    // skipped.
+    struct FillProgress {
+        void (*begin)() = nullptr;
+        BOOL (*step)(int done, int total) = nullptr;
+        void (*end)() = nullptr;
+    };
+
     CReport(const CRect& rect, bool topMost);
     virtual ~CReport();
 
@@ -58,8 +67,13 @@ public:
 
 protected:
     virtual void OnClose();
+    // ShowWindow with a long text filled in steps reported to progress.
+    void ShowWindowInSteps(const FillProgress& progress);
 
 private:
+    // false when the progress stopped the fill.
+    bool Fill(HWND edit, const FillProgress& progress) const;
+
     CRect m_rect;
     bool m_topMost;
     Attributes m_current;

@@ -400,6 +400,40 @@ TEST_CASE("A pin map build stopped by the user leaves the layer as it was", "[st
     CheckLayerAsBefore(layer, before);
 }
 
+TEST_CASE("A long Map Report fills its window under the gauge, and a stop shows no report", "[stop][report]")
+{
+    // One area and a table of 30,000 rows linked to none of it but the first: a line each.
+    static const std::string one = WriteSquares("stop_report_one", 1, 1, 3);
+    static const std::string rows = WriteSquares("stop_report_rows", 30000, 1, 3);
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(one);
+    LoadData(rows);
+    REQUIRE(doc->m_layers.m_pCurrent->m_pWorksheet != NULL);
+    while (HWND viewer = FindWindowA("ZvcReportViewer", NULL))
+        DestroyWindow(viewer);
+
+    CPromptScript script;
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Writing report...", "/tmp/orrelin_running_report.png");
+        Command(1046);
+        CHECK(stop.Pressed());
+    }
+    CheckClean(script, "stopped report");
+    CHECK(stoppedIn == "Writing report...");
+    CHECK(FindWindowA("ZvcReportViewer", NULL) == NULL);
+    CHECK(GaugeWindow() == NULL);
+    CHECK(Frame().GetStatusBar().IsEnabled());
+
+    // Not stopped, the whole report shows.
+    Command(1046);
+    HWND viewer = FindWindowA("ZvcReportViewer", NULL);
+    REQUIRE(viewer != NULL);
+    CHECK(SendDlgItemMessageA(viewer, 100, EM_GETLINECOUNT, 0, 0) > 30000);
+    DestroyWindow(viewer);
+}
+
 namespace {
 
 // A tool whose part in a command opens the gauge and then fails, as long work that throws midway
