@@ -110,7 +110,8 @@ CString LabelText(DisplayObject* label)
 
 void PlaceAfterSource(DisplayList* list, POSITION source, DisplayObject* from, DisplayObject* object)
 {
-    POSITION at = list->Find(object, source);
+    // A new object stands at the tail: no walk from the source to find it.
+    POSITION at = list->GetLastObject() == object ? list->GetTailPosition() : list->Find(object, source);
     if (at) {
         list->RemoveAt(at, object);
         list->InsertAfter(source, object);

@@ -65,6 +65,8 @@ BOOL ForEachContour(DL_Area* area, Take take)
 
 // Makes the objects that replace one source; FALSE when one cannot be made.
 typedef BOOL (*ConvertOne)(DisplayList* list, POSITION at, DisplayObject* source, CRect* dirty);
+// How many objects ConvertOne makes of a source.
+typedef int (*CountPieces)(DisplayObject* source);
 
 BOOL SplitOne(DisplayList* list, POSITION at, DisplayObject* source, CRect*)
 {
@@ -120,12 +122,23 @@ BOOL AreaToCurvesOne(DisplayList* list, POSITION at, DisplayObject* source, CRec
 // objects the filter takes. A creation that fails ends the walk; what was done before stays
 // done and is committed, so the sources already deleted can be brought back.
 BOOL ConvertSelected(UINT undoName, BOOL (DisplayObject::*kind)() const, BOOL (*takes)(DisplayObject*),
-                     ConvertOne convert, BOOL invalidateOnFailure)
+                     ConvertOne convert, CountPieces pieces, BOOL invalidateOnFailure)
 {
     DisplayList* list = EditList();
     if (!list)
         return FALSE;
-    CBulkEdit bulk(list, CountSelected(list, kind), CONVERSION_BULK_THRESHOLD);
+    // Frozen for many selected objects, and for many objects made and removed: a few areas of
+    // many islands each would otherwise update the property bar once a piece.
+    int selected = 0, changed = 0;
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (!object->IsSelected() || !(object->*kind)())
+            continue;
+        ++selected;
+        if (takes(object))
+            changed += 1 + pieces(object);
+    }
+    CBulkEdit bulk(list, selected > changed ? selected : changed, CONVERSION_BULK_THRESHOLD);
     BOOL completed = TRUE;
     {
         CSelectionHandlesGuard handles(TRUE);
@@ -164,6 +177,16 @@ BOOL HasContours(DisplayObject* object)
     return ContourCount(static_cast<DL_Area*>(object)) >= 1;
 }
 
+int ContoursOf(DisplayObject* object)
+{
+    return ContourCount(static_cast<DL_Area*>(object));
+}
+
+int OnePiece(DisplayObject*)
+{
+    return 1;
+}
+
 BOOL HasIslands(DisplayObject* object)
 {
     return ContourCount(static_cast<DL_Area*>(object)) >= 2;
@@ -195,7 +218,7 @@ BOOL SplitIslands()
         AfxMessageBox(kNothingToSplit, MB_OK | MB_ICONINFORMATION);
         return TRUE;
     }
-    const BOOL done = ConvertSelected(IDS_UNDO_SPLIT, &DisplayObject::IsArea, HasIslands, SplitOne, FALSE);
+    const BOOL done = ConvertSelected(IDS_UNDO_SPLIT, &DisplayObject::IsArea, HasIslands, SplitOne, ContoursOf, FALSE);
     const DocumentListener& events = GetDocumentEvents();
     if (events.updatePidEdit)
         events.updatePidEdit(EditLayer());
@@ -204,12 +227,12 @@ BOOL SplitIslands()
 
 BOOL CurvesToAreas()
 {
-    return ConvertSelected(IDS_UNDO_CURVE_TO_AREA, &DisplayObject::IsCurve, ClosableCurve, CurveToAreaOne, FALSE);
+    return ConvertSelected(IDS_UNDO_CURVE_TO_AREA, &DisplayObject::IsCurve, ClosableCurve, CurveToAreaOne, OnePiece, FALSE);
 }
 
 BOOL AreasToCurves()
 {
-    return ConvertSelected(IDS_UNDO_AREA_TO_CURVE, &DisplayObject::IsArea, HasContours, AreaToCurvesOne, TRUE);
+    return ConvertSelected(IDS_UNDO_AREA_TO_CURVE, &DisplayObject::IsArea, HasContours, AreaToCurvesOne, ContoursOf, TRUE);
 }
 
 BOOL CombineIslands()

@@ -62,9 +62,9 @@ DisplayObject* FollowerOf(DisplayList* list, POSITION position)
     return position ? list->GetAt(position) : NULL;
 }
 
-// The positions of the objects of the lists a replay moves objects between, each list walked
-// once and kept up to date through the moves made here; a list changed otherwise in between
-// (its change stamp tells) is walked again.
+// The positions of the objects of the lists a replay moves objects between or deletes from, each
+// list walked once and kept up to date through the changes made here; a list changed otherwise
+// in between (its change stamp tells) is walked again.
 class ListPositions
 {
 public:
@@ -73,6 +73,19 @@ public:
         const Positions& known = Of(list);
         const auto it = known.at.find(object);
         return it == known.at.end() ? NULL : it->second;
+    }
+    // Deletes an object with undo, its ID labels in its list first as DeleteObjectWithUndo
+    // takes them, each position looked up here.
+    void DeleteWithUndo(DisplayObject* object)
+    {
+        DisplayList* list = object->m_pOwner;
+        if (!list)
+            THROW_ERROR(-1);
+        DisplayObject* const labels[2] = {object->GetPIDLabel(), object->GetSIDLabel()};
+        for (DisplayObject* label : labels)
+            if (label && label->m_pOwner == list)
+                Delete(list, label);
+        Delete(list, object);
     }
     // Moves an object into a list before its follower, or to the tail without one, both
     // positions looked up here.
@@ -120,6 +133,13 @@ private:
             known.stamp = list->GetChangeStamp();
         }
         return known;
+    }
+    void Delete(DisplayList* list, DisplayObject* object)
+    {
+        DeleteObjectWithUndo(object, Find(list, object));
+        Positions& left = m_lists[list];
+        left.at.erase(object);
+        left.stamp = list->GetChangeStamp();
     }
     std::unordered_map<DisplayList*, Positions> m_lists;
 };
@@ -504,7 +524,7 @@ BOOL ReplayEntry(const UndoEntry& e, BYTE* data, CPlotDoc* doc, BOOL* frozen, BO
         return TRUE;
     }
     case UNDO_CREATED_OBJECT:
-        DeleteObjectWithUndo((DisplayObject*)e.address, NULL);
+        positions.DeleteWithUndo((DisplayObject*)e.address);
         return TRUE;
     case UNDO_LIST_POSITION: {
         DisplayObject* object = (DisplayObject*)e.address;
