@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,48 @@ int FindRowByPidSorted(const char* pid, int column, int first, int last, CWksDoc
     if (!sheet || column < 0 || !key.Make(pid))
         return -1;
     return Search(sheet, column, key, first, last, SEARCH_BINARY | SEARCH_LINEAR);
+}
+
+PidColumnSearch::PidColumnSearch(CWksDoc* sheet, int column, int first, int last)
+    : m_sheet(sheet), m_column(column), m_first(first), m_last(last)
+{
+    if (!sheet || column < 0 || first > last)
+        return;
+    m_cells.resize((size_t)(last - first + 1));
+    m_compared.resize(m_cells.size());
+    char text[CELL_TEXT_SIZE];
+    for (int row = first; row <= last; ++row) {
+        if (!sheet->GetFormattedText(row, column, text, sizeof text) || !text[0])
+            continue;
+        CompareTrimmed("", text);   // trims the text as each comparison does
+        m_cells[(size_t)(row - first)] = text;
+        m_compared[(size_t)(row - first)] = true;
+    }
+}
+
+int PidColumnSearch::Find(const char* pid) const
+{
+    Key key;
+    if (!m_sheet || m_column < 0 || !key.Make(pid))
+        return -1;
+    // SearchBinary over the cells read.
+    int lo = m_first, hi = m_last;
+    while (lo <= hi) {
+        const int mid = (int)(((long long)lo + hi) / 2);
+        const size_t at = (size_t)(mid - m_first);
+        if (!m_compared[at]) {
+            lo++;
+            continue;
+        }
+        const int order = strcasecmp(key, m_cells[at].c_str());
+        if (order < 0)
+            hi = mid - 1;
+        else if (order > 0)
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return SearchLinear(m_sheet, m_column, key, m_first, m_last);
 }
 
 int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last)

@@ -6,6 +6,9 @@
 
 #include <afx.h>
 
+#include <string>
+#include <vector>
+
 class CWksDoc;
 class DisplayObject;
 class PlotLayer;
@@ -17,6 +20,22 @@ int FindRowByPid(const char* pid, int hint, int column, CWksDoc* sheet, int firs
 int FindRowByPidSorted(const char* pid, int column, int first, int last, CWksDoc* sheet);
 int FindRowByPidBinary(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last);
 int FindRowByPidLinear(const char* pid, int hint, int column, CWksDoc* sheet, int first, int last);
+
+// FindRowByPidSorted for many PIDs in one sheet that does not change meanwhile: the column's
+// cells from first to last read once, so that each binary search compares texts in memory.
+class PidColumnSearch
+{
+public:
+    PidColumnSearch(CWksDoc* sheet, int column, int first, int last);
+    // The row FindRowByPidSorted finds.
+    int Find(const char* pid) const;
+
+private:
+    CWksDoc* m_sheet;
+    int m_column, m_first, m_last;
+    std::vector<std::string> m_cells;   // trimmed as compared
+    std::vector<bool> m_compared;       // FALSE for an empty cell, which the search steps over
+};
 
 // The PID column for a sheet: column while it holds a PID of the list's thematic targets (the
 // first 100 are tried), else the used column that holds most of them, among equals the one whose

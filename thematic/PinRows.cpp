@@ -45,12 +45,12 @@ struct Source {
 };
 
 // The location row of the data row's key; -1 when it has none.
-int LocationRow(QNWksDoc* data, int row, int keyColumnOfData, const Source& s)
+int LocationRow(QNWksDoc* data, int row, int keyColumnOfData, const PidColumnSearch& locations)
 {
     char key[kCellTextSize];
     if (!data->GetFormattedText(row, keyColumnOfData, key, sizeof key))
         return -1;
-    return FindRowByPidSorted(key, s.keyColumn, s.first, s.last, s.sheet);
+    return locations.Find(key);
 }
 
 } // namespace
@@ -74,9 +74,11 @@ int WalkPinRows(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* block, C
         if (!s.sheet || !s.sheet->GetUsedRange(&s.first, &c1, &s.last, &c2) || s.first > s.last)
             return -1;
     }
+    // The location keys read once for the whole walk.
+    const PidColumnSearch locations(s.locating ? s.sheet : NULL, s.keyColumn, s.first, s.last);
     // Only the first row can be a title.
     double x, y;
-    if (s.locating ? LocationRow(sheet, first, b->xColumn, s) < 0 : !ReadNumber(sheet, first, b->xColumn, &x))
+    if (s.locating ? LocationRow(sheet, first, b->xColumn, locations) < 0 : !ReadNumber(sheet, first, b->xColumn, &x))
         ++first;
     const int step = std::max(1, (int)b->labelFrequency);
     const BOOL classed = (b->flags & PINF_CLASSED) != 0;
@@ -97,7 +99,7 @@ int WalkPinRows(PlotLayer* layer, QNWksDoc* sheet, const ThematicBlock* block, C
             if (!ReadNumber(sheet, row, b->column, &value) || (r.classIndex = FindPinClass(block, value)) < 0)
                 continue;
         }
-        if (s.locating && (r.coordinateRow = LocationRow(sheet, row, b->xColumn, s)) < 0)
+        if (s.locating && (r.coordinateRow = LocationRow(sheet, row, b->xColumn, locations)) < 0)
             continue;
         if (!ReadNumber(s.sheet, r.coordinateRow, s.xColumn, &x))
             continue;

@@ -372,3 +372,36 @@ TEST_CASE("Finding every PID of an unsorted column costs a few reads each, at an
     CHECK(perPid[1] < 64);
     CHECK(perPid[1] < 2 * perPid[0]);
 }
+
+TEST_CASE("A column read once for many look-ups finds the rows the sorted search finds", "[pid]")
+{
+    DataFixture f;
+    const std::vector<std::vector<std::vector<std::string>>> sheets = {
+        // sorted, with blank-padded and differently cased cells
+        { { "a" }, { " B" }, { "c\t" }, { "D" }, { "e" } },
+        // empty cells met by the binary search, and a row of blanks
+        { { "a" }, { "" }, { "  " }, { "" }, { "b" }, { "c" }, { "d" } },
+        // the same key three times: the binary search's row, not the topmost
+        { { "a" }, { "k" }, { "k" }, { "k" }, { "m" }, { "z" } },
+        // numbers sorted by value, which the binary search misses and the scan finds
+        { { "1" }, { "2" }, { "5" }, { "10" }, { "20" }, { "100" } },
+        // not sorted at all, a key twice
+        { { "q" }, { "b" }, { "x" }, { "b" }, { "a" } },
+    };
+    const char* pids[] = { "a", "b", " b ", "B", "c", "d", "e", "k", "m", "z", "1", "5", "10", "100",
+                           "q", "x", "", "  ", "nothing" };
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        QNWksDoc* sheet = f.NewSheet(sheets[i]);
+        const int last = (int)sheets[i].size() - 1;
+        for (int first : { 0, 1 }) {
+            const PidColumnSearch search(sheet, 0, first, last);
+            for (const char* pid : pids) {
+                INFO("sheet " << i << " from row " << first << " pid '" << pid << "'");
+                CHECK(search.Find(pid) == FindRowByPidSorted(pid, 0, first, last, sheet));
+            }
+        }
+        sheet->Release();
+    }
+    const PidColumnSearch none(NULL, 0, 0, 5);
+    CHECK(none.Find("a") == -1);
+}
