@@ -45,7 +45,7 @@ int ComputeLinkedStatistics(const ThematicBlock* block, PlotLayer* layer, QNWksD
     *minimum = DBL_MAX;
     *maximum = -DBL_MAX;
     const DensityBlock* b = GetDensityRecord(block);
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     int first, last;
     if (!b || !sheet || !data.columnRows || !data.columnRows(sheet, b->h.column, &first, &last) || last < first)
         return 0;

@@ -62,7 +62,7 @@ CDensityMapDlg::CDensityMapDlg(PlotLayer* layer)
 
 CDensityMapDlg::~CDensityMapDlg()
 {
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CDensityMapDlg::OnInitDialog()

@@ -64,7 +64,7 @@ int ComputeFlowWidth(PlotLayer* layer, DisplayObject* curve, const ThematicBlock
     const FlowBlock* b = GetFlowRecord(block);
     double v;
     if (!b || !layer || !curve->IsCurve() ||
-        !HatchObjectValue(curve, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
+        !ThemeObjectValue(curve, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
         return -1;
     const int width = FlowWidthForValue(b, v);
     if (width < 0)

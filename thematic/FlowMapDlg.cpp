@@ -41,7 +41,7 @@ CFlowMapDlg::CFlowMapDlg(PlotLayer* layer)
 CFlowMapDlg::~CFlowMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 FlowBlock* CFlowMapDlg::B() const
@@ -229,7 +229,7 @@ BOOL CFlowMapDlg::HasLinkedCurves()
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (object->IsCurve() && HatchObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, &v))
+        if (object->IsCurve() && ThemeObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, &v))
             return TRUE;
     }
     return FALSE;

@@ -243,12 +243,12 @@ void CountHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Thematic
     if (!sheet)
         return;
     int first, last;
-    HatchUsedRows(sheet, &first, &last);
+    ThemeUsedRows(sheet, &first, &last);
     long long noData = 0;
     std::vector<double> values;
     ForEachArea(layer, [&](DisplayObject* area, int) {
         double v;
-        if (HatchObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last))
+        if (ThemeObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last))
             values.push_back(v);
         else
             ++noData;

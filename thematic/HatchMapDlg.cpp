@@ -59,7 +59,7 @@ CHatchMapDlg::CHatchMapDlg(PlotLayer* layer)
 CHatchMapDlg::~CHatchMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CHatchMapDlg::OnInitDialog()
@@ -353,7 +353,7 @@ void CHatchMapDlg::EnableLimits()
 
 void CHatchMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     HWND pid = GetDlgItem(IDC_HATCH_PID)->m_hWnd, variable = GetDlgItem(IDC_HATCH_VARIABLE)->m_hWnd;
     ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
     ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);

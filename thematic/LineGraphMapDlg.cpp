@@ -55,7 +55,7 @@ CHistogramMapDlg::CHistogramMapDlg(PlotLayer* layer)
 CHistogramMapDlg::~CHistogramMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 LineGraphBlock* CHistogramMapDlg::B() const

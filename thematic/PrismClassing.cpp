@@ -93,7 +93,7 @@ void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
     if (!colorClasses->classes)
         THROW_ERROR(5000);
     int first = -1, last = -1;
-    const HatchDataAccess& access = GetHatchDataAccess();
+    const ThemeDataAccess& access = GetThemeDataAccess();
     if (!sheet || !access.columnRows || !access.columnRows(sheet, colorClasses->column, &first, &last) || first > last)
         return;
     PrismClass* c = colorClasses->classes;
@@ -104,7 +104,7 @@ void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (!object->IsArea() || !HatchObjectValue(object, sheet, pidColumn, colorClasses->column, &v, first, last))
+        if (!object->IsArea() || !ThemeObjectValue(object, sheet, pidColumn, colorClasses->column, &v, first, last))
             continue;
         const int k = FindPrismClass(c, colorClasses->count, v);
         if (k < 0)
@@ -145,7 +145,7 @@ BOOL AllAreasInClasses(PlotLayer* layer, ThematicBlock* block)
             continue;
         double v;
         if (!colorClasses.classes ||
-            !HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v) ||
+            !ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v) ||
             v < colorClasses.classes[0].minimum || v > colorClasses.classes[colorClasses.count - 1].maximum)
             return FALSE;
     }

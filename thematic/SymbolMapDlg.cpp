@@ -55,7 +55,7 @@ CSymbolMapDlg::CSymbolMapDlg(PlotLayer* layer)
 
 CSymbolMapDlg::~CSymbolMapDlg()
 {
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CSymbolMapDlg::OnInitDialog()
