@@ -1,5 +1,5 @@
 // The Pin Map sheet: its working state, the three pages, the checks before OK or Apply, the
-// registry values of the classes and the apply that builds the pins.
+// registry values of the classes, the apply that builds the pins and the map type's create.
 #include "PinMapSheet.h"
 #include "PinMap.h"
 #include "ThemeLifecycle.h"
@@ -1007,4 +1007,11 @@ void CPinClassTable::OnDoubleClick(int cell)
     page.ShowUserLimits();
     CountPinClassMembers(s.m_source.worksheet, s.m_pBlock, s.m_userMin, s.m_userMax);
     Invalidate();
+}
+
+BOOL CreatePinMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return HasPinBlock(layer) && SilentThemeCreate(layer, MAP_PIN, mapFolder, FALSE);
+    return RunPinMapSheet(layer);
 }
