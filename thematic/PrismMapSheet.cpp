@@ -1,6 +1,6 @@
 // The Prism Map sheet: its working state, the undo steps of the command and of Apply, the apply
-// that installs the new block, the General page with its wire preview and the Light and Material
-// page.
+// that installs the new block, the General page with its wire preview, the Light and Material
+// page and the map type's create.
 #include "PrismMapSheet.h"
 #include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
@@ -810,4 +810,21 @@ BOOL CPrismLightPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
         return TRUE;
     }
     return CPropertyPage::OnNotify(wParam, lParam, result);
+}
+
+BOOL CreatePrismMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (!silent)
+        return RunPrismMapSheet(layer);
+    PrismBlock* b = layer ? GetPrismRecord(layer->m_pThematic) : NULL;
+    if (!b || !SilentThemeCreate(layer, MAP_PRISM, mapFolder, FALSE))
+        return FALSE;
+    layer->m_nVariables = 1;
+    memset(layer->m_variableColumns, 0, sizeof layer->m_variableColumns);
+    layer->m_variableColumns[0] = (WORD)b->column;
+    if (!RecomputePrismDataRange(layer, b))
+        return FALSE;
+    CheckPrismAreas(layer, layer->m_pThematic, TRUE);
+    b->rerender = 0;
+    return TRUE;
 }
