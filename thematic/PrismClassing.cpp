@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
-#include "core/objects/ProgressReport.h"
 #include "core/objects/area.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
@@ -65,27 +63,13 @@ int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
 {
     if (!sheet || !colorClasses->classes || colorClasses->count < 1)
         return -1;
-    const BOOL limited = (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0;
-    ClassValues values(equalNumber, limited, userMin, userMax);
-    const BOOL gathered =
-        ForEachThemeValue(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0, IsThemeArea,
-                          [&](double v) { return values.Add(v); });
-    const ProgressReport& report = GetProgressReport();
-    if (report.updateSelectionText)
-        report.updateSelectionText();
-    if (!gathered)
-        return -1;
-    const int count = values.Count();
-    if (count > 0) {
-        const int n = colorClasses->count;
-        std::vector<ClassRange> limits(n);
-        values.Break(n, kAreaClassBreaks, limits.data());
-        for (int k = 0; k < n; ++k) {
-            colorClasses->classes[k].minimum = limits[k].minimum;
-            colorClasses->classes[k].maximum = limits[k].maximum;
-        }
-    }
-    return count;
+    PrismClass* c = colorClasses->classes;
+    return BreakAreaClasses(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0,
+                            equalNumber, (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0, userMin, userMax,
+                            colorClasses->count, [c](int k, const ClassRange& limits) {
+                                c[k].minimum = limits.minimum;
+                                c[k].maximum = limits.maximum;
+                            });
 }
 
 void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses)
