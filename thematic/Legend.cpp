@@ -465,3 +465,23 @@ LabelFormat FormatTellingApart(const LabelFormat& format, std::vector<double> va
     }
     return format;
 }
+
+BOOL AddGraduatedSamples(DL_Legend* legend, int smallest, int largest, double dataMin, double dataMax,
+                         const std::function<BOOL(double t, const char* text)>& add)
+{
+    // A stored count below 2 would leave no step between the samples.
+    const int n = (int)std::max<DWORD>(legend->m_nSamples, 2);
+    const int span = largest - smallest;
+    const int sizeStep = span / (n - 1);
+    const double valueStep = (dataMax - dataMin) / (n - 1);
+    const BOOL ascending = (legend->m_wLegendFlags & LEGF_ASCENDING) != 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = ascending ? i : n - 1 - i;
+        const double value = dataMin + k * valueStep;
+        char text[80];
+        FormatLabelValue(&legend->m_labelFormat, &value, text, sizeof text);
+        if (!add(span == 0 ? 0.0 : (double)(k * sizeStep) / span, text))
+            return FALSE;
+    }
+    return TRUE;
+}
