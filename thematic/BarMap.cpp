@@ -1,34 +1,16 @@
-// The bar map type's operations behind the layers' dispatchers: the interactive and the silent
-// create, refresh after the linked data changed and the table the map types' switch hands out.
+// The bar map type's operations behind the layers' dispatchers: refresh after the linked data
+// changed and the table the map types' switch hands out (its create is the dialog's).
 #include "BarMap.h"
 
 #include <afxwin.h>
 #include <algorithm>
 
-#include "BarMapDlg.h"
 #include "PieMap.h"
-#include "ThemeLifecycle.h"
 #include "core/services/error.h"
 #include "data/QNWksDoc.h"
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-
-BOOL CreateBarMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent) {
-        BarBlock* b = GetBarRecord(layer->m_pThematic);
-        if (!b || !SilentThemeCreate(layer, MAP_BAR, mapFolder, FALSE))
-            return FALSE;
-        layer->m_nVariables = (WORD)b->h.column;
-        for (int i = 0; i < b->h.column; ++i)
-            layer->m_variableColumns[i] = (WORD)(b->Variables()[i].column & 0xFFFF);
-        return TRUE;
-    }
-    CBarMapDlg dialog(layer);
-    SeedChartDialog(dialog, layer);
-    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
-}
 
 BOOL RefreshBarMap(PlotLayer* layer, ThematicBlock* block, BOOL)
 {

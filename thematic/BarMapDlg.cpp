@@ -1,6 +1,7 @@
 // The Bar Map dialog: the working bar block built from the layer or the defaults, kept in step
 // with the variable list, each variable's sizes edited in turn (or once for all on the shared
-// scale), the shaded face offered only over solid fills, the checks of OK and the store.
+// scale), the shaded face offered only over solid fills, the checks of OK and the store; the map
+// type's create, silent or through the dialog.
 #include "BarMapDlg.h"
 #include "ThemeDlgCommon.h"
 #include "BarMap.h"
@@ -434,4 +435,20 @@ void CBarMapDlg::OnShaded()
     else
         b->h.flags &= ~BARF_SHADED;
     ForceShadedFills();
+}
+
+BOOL CreateBarMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent) {
+        BarBlock* b = GetBarRecord(layer->m_pThematic);
+        if (!b || !SilentThemeCreate(layer, MAP_BAR, mapFolder, FALSE))
+            return FALSE;
+        layer->m_nVariables = (WORD)b->h.column;
+        for (int i = 0; i < b->h.column; ++i)
+            layer->m_variableColumns[i] = (WORD)(b->Variables()[i].column & 0xFFFF);
+        return TRUE;
+    }
+    CBarMapDlg dialog(layer);
+    SeedChartDialog(dialog, layer);
+    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }

@@ -1,11 +1,14 @@
 #include "ClassBreaks.h"
+#include "ThemeDataAccess.h"
 
 #include <afxwin.h>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "core/objects/ProgressReport.h"
 #include "core/services/Memory.h"
 
 const ClassBreakRule kAreaClassBreaks = {FALSE, FALSE};
@@ -140,4 +143,30 @@ void EqualNumberBreaks(const double* a, int count, int n, ClassRange* out)
         out[i].maximum = end < count ? a[end] : top;
         start = end;
     }
+}
+
+int BreakAreaClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global, BOOL equalNumber,
+                     BOOL limited, double lower, double upper, int n,
+                     const std::function<void(int k, const ClassRange& limits)>& store,
+                     const std::function<void(double v)>& keep)
+{
+    ClassValues values(equalNumber, limited, lower, upper);
+    const BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, column, global, IsThemeArea, [&](double v) {
+        if (keep)
+            keep(v);
+        return values.Add(v);
+    });
+    const ProgressReport& report = GetProgressReport();
+    if (report.updateSelectionText)
+        report.updateSelectionText();
+    if (!gathered)
+        return -1;
+    const int count = values.Count();
+    if (count > 0 && n > 0) {
+        std::vector<ClassRange> limits(n);
+        values.Break(n, kAreaClassBreaks, limits.data());
+        for (int k = 0; k < n; ++k)
+            store(k, limits[k]);
+    }
+    return count;
 }

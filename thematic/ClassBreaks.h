@@ -1,8 +1,13 @@
 // Class breaks of the classed theme kinds (hatch ranges, prism colour classes, pin classes): the
-// values gathered, the limits by equal number or equal intervals and the class a value falls in.
+// values gathered (for hatch and prism from the layer's areas), the limits by equal number or equal
+// intervals and the class a value falls in.
 // A kind states where it differs as a ClassBreakRule.
 #pragma once
 #include <afx.h>
+#include <functional>
+
+class PlotLayer;
+class QNWksDoc;
 
 struct ClassRange {
     double minimum;
@@ -55,6 +60,14 @@ private:
 // class.
 void BreakClasses(double* sorted, int count, double smallest, double largest, BOOL limited, double lower,
                   double upper, int n, const ClassBreakRule& rule, ClassRange* out);
+// The column's values at the layer's areas (with global data every number in its rows) gathered,
+// each handed to keep first when given, and broken into n classes by the area kinds' rule, each
+// class's limits given to store (n may be 0). The number of values used (without any, store is not
+// called), -1 when the gathering stopped.
+int BreakAreaClasses(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, BOOL global, BOOL equalNumber,
+                     BOOL limited, double lower, double upper, int n,
+                     const std::function<void(int k, const ClassRange& limits)>& store,
+                     const std::function<void(double v)>& keep = nullptr);
 // n classes of equal width from lower to upper.
 void EqualIntervalBreaks(double lower, double upper, int n, const ClassBreakRule& rule, ClassRange* out);
 // n classes of about count / n of the count > 0 sorted values each; a break that would cut a run

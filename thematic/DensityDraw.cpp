@@ -55,7 +55,7 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     if (!b || !layer || ObjectsOnly(dc) || area->IsHidden())
         return TRUE;
     double v;
-    if (!HatchObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
+    if (!ThemeObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
         return TRUE;
     const int n = DensityDotCount(v, b->dotValue, (b->h.flags & DENSF_ABSOLUTE) != 0);
     if (n == 0 || !area->m_pVertices || GetPolygonSignedArea(area->m_pVertices, (int)area->m_nVertices) == 0)

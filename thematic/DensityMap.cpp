@@ -1,8 +1,7 @@
 // The dot density map's data side and its operations behind the layers' dispatchers: the dot
-// count rule, the statistics that propose the dot value, the interactive and silent create and
-// the refresh after the linked data changed.
+// count rule, the statistics that propose the dot value and the refresh after the linked data
+// changed (its create is the dialog's).
 #include "DensityMap.h"
-#include "DensityMapDlg.h"
 #include "ThemeDataAccess.h"
 
 #include <afxwin.h>
@@ -12,10 +11,8 @@
 #include "core/objects/DisplayObject.h"
 #include "core/objects/ProgressReport.h"
 #include "document/Layer.h"
-#include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-#include "ThemeLifecycle.h"
 
 DensityBlock* GetDensityRecord(const ThematicBlock* block)
 {
@@ -45,7 +42,7 @@ int ComputeLinkedStatistics(const ThematicBlock* block, PlotLayer* layer, QNWksD
     *minimum = DBL_MAX;
     *maximum = -DBL_MAX;
     const DensityBlock* b = GetDensityRecord(block);
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     int first, last;
     if (!b || !sheet || !data.columnRows || !data.columnRows(sheet, b->h.column, &first, &last) || last < first)
         return 0;
@@ -57,17 +54,6 @@ int ComputeLinkedStatistics(const ThematicBlock* block, PlotLayer* layer, QNWksD
     if (report.updateSelectionText)
         report.updateSelectionText();
     return count;
-}
-
-BOOL CreateDensityMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return SilentThemeCreate(layer, MAP_DENSITY, mapFolder, TRUE);
-    CPlotDoc* doc = layer->GetDocument();
-    CDensityMapDlg dialog(layer);
-    dialog.m_pFillTable = doc ? &doc->m_fillPatternTable : NULL;
-    dialog.m_pLineTable = doc ? &doc->m_lineStyleTable : NULL;
-    return RunThemeCreate(layer, dialog);
 }
 
 BOOL RefreshDensityMap(PlotLayer* layer, ThematicBlock* block, BOOL)

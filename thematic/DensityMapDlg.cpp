@@ -1,6 +1,6 @@
 // The Density Map dialog: the working block, the data range and proposed dot value after every
 // change of the data choices, the linked maximum-dots and dot-value edits, the checks of OK and
-// the store into the layer.
+// the store into the layer; the map type's create, silent or through the dialog.
 #include "DensityMapDlg.h"
 #include "ThemeDlgCommon.h"
 #include "DensityMap.h"
@@ -62,7 +62,7 @@ CDensityMapDlg::CDensityMapDlg(PlotLayer* layer)
 
 CDensityMapDlg::~CDensityMapDlg()
 {
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CDensityMapDlg::OnInitDialog()
@@ -323,4 +323,15 @@ LRESULT CDensityMapDlg::OnDrawItem(WPARAM id, LPARAM item)
         return Default();
     DrawFillSample((DRAWITEMSTRUCT*)item, &B()->line, m_pLineTable, &B()->fill, m_pFillTable);
     return TRUE;
+}
+
+BOOL CreateDensityMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return SilentThemeCreate(layer, MAP_DENSITY, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CDensityMapDlg dialog(layer);
+    dialog.m_pFillTable = doc ? &doc->m_fillPatternTable : NULL;
+    dialog.m_pLineTable = doc ? &doc->m_lineStyleTable : NULL;
+    return RunThemeCreate(layer, dialog);
 }

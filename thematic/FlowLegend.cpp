@@ -22,24 +22,18 @@ BOOL GetFlowLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* fo
     const FlowBlock* b = layer ? GetFlowRecord(layer->m_pThematic) : NULL;
     if (!b || !context || !context->legend)
         return FALSE;
-    DL_Legend* legend = context->legend;
-    DisplayList* list = legend->GetContents();
-    const int n = (int)std::max<DWORD>(legend->m_nSamples, 2);
+    DisplayList* list = context->legend->GetContents();
     const int L = CAppSettings::GetLogPerInch();
     const int span = b->maxWidth - b->minWidth;
-    const int widthStep = span / (n - 1);
-    const double valueStep = (b->dataMax - b->dataMin) / (n - 1);
     const int pad = FlowHalfWidth(b, b->maxWidth);
     const double T = L * font->height / 72.0;
     const double rowHeight = std::max((double)MulDiv(L, b->maxWidth, 1000), T) + MulDiv(L, 50, 1000);
     double yc = context->top + rowHeight / 2.0;
     const double x0 = context->sampleLeft + pad;
     const double x1 = x0 + MulDiv(L, 600, 1000);
-    const BOOL ascending = (legend->m_wLegendFlags & LEGF_ASCENDING) != 0;
     LINEENDSTYLE ends = {b->startStyle, b->endStyle, b->endSize};
-    for (int i = 0; i < n; ++i) {
-        const int k = ascending ? i : n - 1 - i;
-        const double t = span == 0 ? 0 : (double)(k * widthStep) / span;
+    return AddGraduatedSamples(context->legend, b->minWidth, b->maxWidth, b->dataMin, b->dataMax,
+                               [&](double t, const char* text) {
         LINEBUNDLE line = b->line;
         line.width = (uint16_t)ClampToCoordLimits(span * t + b->minWidth);
         tagGPOINT* v = (tagGPOINT*)MemAlloc(2 * sizeof(tagGPOINT));
@@ -51,14 +45,11 @@ BOOL GetFlowLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* fo
         sample->m_lineEnds = ends;
         sample->Recalc(0, TRUE, TRUE, TRUE, TRUE);
         IncludeRect(context->extent, &sample->m_rect);
-        const double value = b->dataMin + k * valueStep;
-        char text[80];
-        FormatLabelValue(&legend->m_labelFormat, &value, text, sizeof text);
         DL_Text* label = AddLegendText(list, x1 + pad + context->textGap, yc - T / 2.0, text, font, 0);
         if (!label)
             return FALSE;
         IncludeRect(context->extent, &label->m_rect);
         yc += rowHeight;
-    }
-    return TRUE;
+        return TRUE;
+    });
 }

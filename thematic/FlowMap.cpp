@@ -1,7 +1,6 @@
-// The flow map's width rule, data range, refresh, the interactive and the silent create and the
-// table the map types' switch hands out.
+// The flow map's width rule, data range, refresh and the table the map types' switch hands out
+// (its create is the dialog's).
 #include "FlowMap.h"
-#include "FlowMapDlg.h"
 #include "ThemeDataAccess.h"
 #include "ThemeLifecycle.h"
 
@@ -15,18 +14,8 @@
 #include "core/geom/GeomRect.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-#include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-
-namespace {
-
-BOOL LayerHasCurves(PlotLayer* layer)
-{
-    return layer->GetObjectList()->HasCurves();
-}
-
-} // namespace
 
 FlowBlock* GetFlowRecord(const ThematicBlock* block)
 {
@@ -64,7 +53,7 @@ int ComputeFlowWidth(PlotLayer* layer, DisplayObject* curve, const ThematicBlock
     const FlowBlock* b = GetFlowRecord(block);
     double v;
     if (!b || !layer || !curve->IsCurve() ||
-        !HatchObjectValue(curve, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
+        !ThemeObjectValue(curve, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, &v))
         return -1;
     const int width = FlowWidthForValue(b, v);
     if (width < 0)
@@ -82,16 +71,6 @@ int ComputeFlowRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colum
     return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & FLOWF_GLOBAL_DATA) != 0, IsThemeCurve,
                              (flags & FLOWF_ABSOLUTE) ? THEME_NEGATIVE_ABSOLUTE : THEME_NEGATIVE_SKIP,
                              (flags & FLOWF_USER_LIMITS) != 0, lower, upper, minimum, maximum);
-}
-
-BOOL CreateFlowMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return SilentThemeCreate(layer, MAP_FLOW, mapFolder, TRUE);
-    CPlotDoc* doc = layer->GetDocument();
-    CFlowMapDlg dialog(layer);
-    dialog.m_pLineTable = doc ? &doc->m_lineStyleTable : NULL;
-    return RunThemeCreate(layer, dialog, LayerHasCurves, 5122);
 }
 
 BOOL RefreshFlowMap(PlotLayer* layer, ThematicBlock* block, BOOL)

@@ -1,5 +1,6 @@
 // The Flow Map dialog: the working block, its data range checked on every change that affects
-// it, the flow line and its ends, the width checks of OK and the store into the layer.
+// it, the flow line and its ends, the width checks of OK and the store into the layer; the map
+// type's create, silent or through the dialog.
 #include "FlowMapDlg.h"
 #include "FlowMap.h"
 #include "ThemeDataAccess.h"
@@ -41,7 +42,7 @@ CFlowMapDlg::CFlowMapDlg(PlotLayer* layer)
 CFlowMapDlg::~CFlowMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 FlowBlock* CFlowMapDlg::B() const
@@ -229,7 +230,7 @@ BOOL CFlowMapDlg::HasLinkedCurves()
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (object->IsCurve() && HatchObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, &v))
+        if (object->IsCurve() && ThemeObjectValue(object, m_dataSource.worksheet, (int)m_nPIDColumn, B()->h.column, &v))
             return TRUE;
     }
     return FALSE;
@@ -307,4 +308,23 @@ LRESULT CFlowMapDlg::OnDrawItem(WPARAM id, LPARAM item)
     const LineEndStyle ends = {b->startStyle, b->endStyle, b->endSize};
     DrawLineSample((DRAWITEMSTRUCT*)item, &b->line, m_pLineTable, &ends);
     return TRUE;
+}
+
+namespace {
+
+BOOL LayerHasCurves(PlotLayer* layer)
+{
+    return layer->GetObjectList()->HasCurves();
+}
+
+} // namespace
+
+BOOL CreateFlowMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return SilentThemeCreate(layer, MAP_FLOW, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CFlowMapDlg dialog(layer);
+    dialog.m_pLineTable = doc ? &doc->m_lineStyleTable : NULL;
+    return RunThemeCreate(layer, dialog, LayerHasCurves, 5122);
 }

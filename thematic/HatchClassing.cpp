@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/objects/DisplayObject.h"
-#include "core/objects/ProgressReport.h"
 #include "core/services/Memory.h"
 #include "core/settings/defset.h"
 #include "core/settings/regsettings.h"
@@ -126,33 +125,20 @@ int ClassHatchBlock(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, ThematicBl
     HatchBlock* b = GetHatchRecord(block);
     if (!sheet || !b)
         return -1;
-    const BOOL limited = (b->h.flags & HATCHF_USER_LIMITS) != 0;
     const BOOL global = (b->h.flags & HATCHF_GLOBAL_DATA) != 0;
     if (kept && global)
         kept = NULL;
-    ClassValues values(equalNumber, limited, lower, upper);
-    BOOL gathered = ForEachThemeValue(layer, sheet, pidColumn, b->h.column, global, IsThemeArea, [&](double v) {
-        if (kept)
-            kept->values.push_back(v);
-        return values.Add(v);
-    });
-    if (kept)
-        kept->complete = gathered != FALSE;
-    const ProgressReport& report = GetProgressReport();
-    if (report.updateSelectionText)
-        report.updateSelectionText();
-    if (!gathered)
-        return -1;
-    const int c = values.Count();
-    if (c == 0 || b->numRanges == 0)
-        return c;
-    std::vector<ClassRange> limits(b->numRanges);
-    values.Break(b->numRanges, kAreaClassBreaks, limits.data());
     HatchRange* r = b->Ranges();
-    for (int i = 0; i < b->numRanges; ++i) {
-        r[i].minimum = limits[i].minimum;
-        r[i].maximum = limits[i].maximum;
-    }
+    const int c = BreakAreaClasses(
+        layer, sheet, pidColumn, b->h.column, global, equalNumber, (b->h.flags & HATCHF_USER_LIMITS) != 0, lower,
+        upper, b->numRanges,
+        [r](int i, const ClassRange& limits) {
+            r[i].minimum = limits.minimum;
+            r[i].maximum = limits.maximum;
+        },
+        kept ? [kept](double v) { kept->values.push_back(v); } : std::function<void(double)>());
+    if (kept)
+        kept->complete = c >= 0;
     return c;
 }
 
@@ -243,12 +229,12 @@ void CountHatchRanges(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, Thematic
     if (!sheet)
         return;
     int first, last;
-    HatchUsedRows(sheet, &first, &last);
+    ThemeUsedRows(sheet, &first, &last);
     long long noData = 0;
     std::vector<double> values;
     ForEachArea(layer, [&](DisplayObject* area, int) {
         double v;
-        if (HatchObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last))
+        if (ThemeObjectValue(area, sheet, pidColumn, b->h.column, &v, first, last))
             values.push_back(v);
         else
             ++noData;

@@ -21,7 +21,7 @@ namespace {
 
 BOOL ValueOf(DisplayObject* object, PlotLayer* layer, const HatchBlock* b, double* v)
 {
-    return layer && HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v);
+    return layer && ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v);
 }
 
 // The symbol's side in page units.

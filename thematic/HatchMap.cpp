@@ -1,25 +1,12 @@
-// The hatch map type's operations behind the layers' dispatchers: the interactive and the silent
-// create, refresh after the linked data changed and the table the map types' switch hands out.
+// The hatch map type's operations behind the layers' dispatchers: refresh after the linked data
+// changed and the table the map types' switch hands out (its create is the dialog's).
 #include "HatchMap.h"
 
 #include <afxwin.h>
 
 #include "document/Layer.h"
 #include "document/ThemeTable.h"
-#include "document/PlotDoc.h"
 #include "document/UndoEntries.h"
-#include "HatchMapDlg.h"
-#include "ThemeLifecycle.h"
-
-BOOL CreateHatchMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return SilentThemeCreate(layer, MAP_HATCH, mapFolder, TRUE);
-    CPlotDoc* doc = layer->GetDocument();
-    CHatchMapDlg dialog(layer);
-    dialog.m_pFillTable = doc ? &doc->m_fillPatternTable : NULL;
-    return RunThemeCreate(layer, dialog);
-}
 
 BOOL RefreshHatchMap(PlotLayer* layer, ThematicBlock* block, BOOL)
 {

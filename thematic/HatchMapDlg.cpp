@@ -1,5 +1,6 @@
 // The Hatch Map dialog: the working block, its reclassing on every change that affects the
-// classes, the class table's edits, the checks of OK and the store into the layer.
+// classes, the class table's edits, the checks of OK and the store into the layer; the map type's
+// create, silent or through the dialog.
 #include "HatchMapDlg.h"
 #include "ThemeDataAccess.h"
 #include "HatchMap.h"
@@ -59,7 +60,7 @@ CHatchMapDlg::CHatchMapDlg(PlotLayer* layer)
 CHatchMapDlg::~CHatchMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CHatchMapDlg::OnInitDialog()
@@ -353,7 +354,7 @@ void CHatchMapDlg::EnableLimits()
 
 void CHatchMapDlg::FillColumnCombos()
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     HWND pid = GetDlgItem(IDC_HATCH_PID)->m_hWnd, variable = GetDlgItem(IDC_HATCH_VARIABLE)->m_hWnd;
     ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
     ::SendMessageA(variable, CB_RESETCONTENT, 0, 0);
@@ -587,4 +588,14 @@ void CHatchMapDlg::OnSourceOpen()
     m_bChanged = TRUE;
     FillColumnCombos();
     EnableRangeCount(ApplyRangeCount());
+}
+
+BOOL CreateHatchMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return SilentThemeCreate(layer, MAP_HATCH, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CHatchMapDlg dialog(layer);
+    dialog.m_pFillTable = doc ? &doc->m_fillPatternTable : NULL;
+    return RunThemeCreate(layer, dialog);
 }

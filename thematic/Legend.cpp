@@ -1,7 +1,6 @@
 // The legend builder: frame, title and subtitle laid out in the legend's own frame, the kind's
 // entries below them, the result placed on the page and put into the layer's legend object.
 #include "Legend.h"
-#include "LegendDlg.h"
 #include "MapTypes.h"
 #include "core/geom/GeomRect.h"
 #include "core/objects/TEXTOBJ.h"
@@ -467,33 +466,22 @@ LabelFormat FormatTellingApart(const LabelFormat& format, std::vector<double> va
     return format;
 }
 
-BOOL EditLayerLegend(PlotLayer* layer)
+BOOL AddGraduatedSamples(DL_Legend* legend, int smallest, int largest, double dataMin, double dataMax,
+                         const std::function<BOOL(double t, const char* text)>& add)
 {
-    CPlotDoc* doc = LayerDocument(layer);
-    CLegendDlg dialog(layer);
-    dialog.m_pFillPatterns = &doc->m_fillPatternTable;
-    dialog.m_pLineStyles = &doc->m_lineStyleTable;
-    if (!LoadLegendSettings(layer, &dialog.m_settings))
-        return FALSE;
-    const BOOL isNew = layer->m_pLegend == NULL;
-    const LabelFormat builtIn;
-    LabelFormat stored;
-    const BOOL formatStored = GetLabelFormatSetting(DS_legFormat, &builtIn, &stored);
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    LegendSettings s = dialog.m_settings;
-    SetIntSetting(DS_legFlags, s.flags);
-    // Only a format the user chose becomes the default of later legends.
-    const BOOL formatChosen = formatStored || dialog.m_bFormatChosen;
-    if (formatChosen)
-        SetLabelFormatSetting(DS_legFormat, &s.format);
-    SetFillSetting(DS_legFill, &s.fill);
-    SetLineSetting(DS_legLine, &s.line);
-    SetSettingString(DS_legTit, s.title);
-    SetSettingString(DS_legSubTit, s.subtitle);
-    SetFontSetting(DS_legFont, &s.font);
-    SetIntSetting(DS_legNSamples, (int)s.samples);
-    if (isNew && !formatChosen)
-        s.format = FormatTellingApart(s.format, GetThemeClassLimits(layer));
-    return CreateOrUpdateLegend(layer, s, dialog.m_bDefaultSize);
+    // A stored count below 2 would leave no step between the samples.
+    const int n = (int)std::max<DWORD>(legend->m_nSamples, 2);
+    const int span = largest - smallest;
+    const int sizeStep = span / (n - 1);
+    const double valueStep = (dataMax - dataMin) / (n - 1);
+    const BOOL ascending = (legend->m_wLegendFlags & LEGF_ASCENDING) != 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = ascending ? i : n - 1 - i;
+        const double value = dataMin + k * valueStep;
+        char text[80];
+        FormatLabelValue(&legend->m_labelFormat, &value, text, sizeof text);
+        if (!add(span == 0 ? 0.0 : (double)(k * sizeStep) / span, text))
+            return FALSE;
+    }
+    return TRUE;
 }

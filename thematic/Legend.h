@@ -5,6 +5,7 @@
 #include <afx.h>
 #include "core/settings/Attrib.h"
 #include "core/settings/labfmt.h"
+#include <functional>
 #include <vector>
 
 class DisplayList;
@@ -58,3 +59,9 @@ DL_Text* AddLegendText(DisplayList* list, double x, double y, const char* text, 
 DL_Text* GetLegendHeaderText(DL_Legend* legend, int which);
 // The first text of the legend, whose font is the legend's; NULL without one.
 DL_Text* GetLegendFont(DL_Legend* legend);
+// The graduated samples of a flow or symbol legend: at least two, from the kind's smallest to its
+// largest size, the largest first unless the legend ascends. add(t, text) makes the sample at t
+// (0..1) of the way from the smallest to the largest size, with its value's text; FALSE as soon
+// as add fails.
+BOOL AddGraduatedSamples(DL_Legend* legend, int smallest, int largest, double dataMin, double dataMax,
+                         const std::function<BOOL(double t, const char* text)>& add);

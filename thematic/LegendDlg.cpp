@@ -1,6 +1,9 @@
-// The Legend dialog: the settings of a layer's legend, with the options of the layer's kind.
+// The Legend dialog: the settings of a layer's legend, with the options of the layer's kind; the
+// Legend command that opens it and builds the legend.
 #include "LegendDlg.h"
+#include "MapTypes.h"
 #include "core/services/error.h"
+#include "core/settings/defset.h"
 #include "document/CurrentDoc.h"
 #include "document/Layer.h"
 #include "document/Legend.h"
@@ -136,4 +139,35 @@ LRESULT CLegendDlg::OnDrawItem(WPARAM id, LPARAM item)
         return FALSE;
     DrawFillSample((DRAWITEMSTRUCT*)item, &m_settings.line, m_pLineStyles, &m_settings.fill, m_pFillPatterns);
     return TRUE;
+}
+
+BOOL EditLayerLegend(PlotLayer* layer)
+{
+    CPlotDoc* doc = layer->GetDocument() ? layer->GetDocument() : GetCurrentPlotDoc();
+    CLegendDlg dialog(layer);
+    dialog.m_pFillPatterns = &doc->m_fillPatternTable;
+    dialog.m_pLineStyles = &doc->m_lineStyleTable;
+    if (!LoadLegendSettings(layer, &dialog.m_settings))
+        return FALSE;
+    const BOOL isNew = layer->m_pLegend == NULL;
+    const LabelFormat builtIn;
+    LabelFormat stored;
+    const BOOL formatStored = GetLabelFormatSetting(DS_legFormat, &builtIn, &stored);
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    LegendSettings s = dialog.m_settings;
+    SetIntSetting(DS_legFlags, s.flags);
+    // Only a format the user chose becomes the default of later legends.
+    const BOOL formatChosen = formatStored || dialog.m_bFormatChosen;
+    if (formatChosen)
+        SetLabelFormatSetting(DS_legFormat, &s.format);
+    SetFillSetting(DS_legFill, &s.fill);
+    SetLineSetting(DS_legLine, &s.line);
+    SetSettingString(DS_legTit, s.title);
+    SetSettingString(DS_legSubTit, s.subtitle);
+    SetFontSetting(DS_legFont, &s.font);
+    SetIntSetting(DS_legNSamples, (int)s.samples);
+    if (isNew && !formatChosen)
+        s.format = FormatTellingApart(s.format, GetThemeClassLimits(layer));
+    return CreateOrUpdateLegend(layer, s, dialog.m_bDefaultSize);
 }

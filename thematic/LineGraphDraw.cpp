@@ -44,7 +44,7 @@ RECT GraphRect(const LineGraphBlock* b, const tagGPOINT& c, const LineGraphSize&
 
 BOOL ObjectValue(PlotLayer* layer, DisplayObject* object, const LineGraphBlock* b, double* v)
 {
-    return HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v);
+    return ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v);
 }
 
 } // namespace

@@ -1,10 +1,8 @@
-// The line graph map's profile, its polygons and placement, refresh, release, the silent create
-// and the table the map types' switch hands out.
+// The line graph map's profile, its polygons and placement, refresh, release and the table the
+// map types' switch hands out (its create is the dialog's).
 #include "LineGraphMap.h"
-#include "LineGraphMapDlg.h"
 #include "ThemeDataAccess.h"
 #include "PieMap.h"
-#include "ThemeLifecycle.h"
 
 #include <afxwin.h>
 #include <algorithm>
@@ -16,7 +14,6 @@
 #include "core/services/Memory.h"
 #include "core/services/error.h"
 #include "document/Layer.h"
-#include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
 
@@ -196,18 +193,6 @@ BOOL ComputeLineGraphCentre(const ThematicBlock* block, int W, int H, tagGPOINT*
     }
     *centre = c;
     return TRUE;
-}
-
-BOOL CreateLineGraphMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return SilentThemeCreate(layer, MAP_LINEGRAPH, mapFolder, TRUE);
-    CHistogramMapDlg dialog(layer);
-    if (CPlotDoc* doc = layer->GetDocument()) {
-        dialog.m_pFillTable = &doc->m_fillPatternTable;
-        dialog.m_pLineTable = &doc->m_lineStyleTable;
-    }
-    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }
 
 BOOL RefreshLineGraphMap(PlotLayer* layer, ThematicBlock* block, BOOL)

@@ -1,6 +1,6 @@
 // The Line Graph Map dialog: the working block, its data range checked on every change that
 // affects it, the two fills with their outlines, the sizes and the placement, and the store that
-// builds the profile.
+// builds the profile; the map type's create, silent or through the dialog.
 #include "LineGraphMapDlg.h"
 #include "LineGraphMap.h"
 #include "ThemeDataAccess.h"
@@ -55,7 +55,7 @@ CHistogramMapDlg::CHistogramMapDlg(PlotLayer* layer)
 CHistogramMapDlg::~CHistogramMapDlg()
 {
     delete m_pBlock;
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 LineGraphBlock* CHistogramMapDlg::B() const
@@ -371,4 +371,16 @@ LRESULT CHistogramMapDlg::OnDrawItem(WPARAM id, LPARAM item)
     else
         return FALSE;
     return TRUE;
+}
+
+BOOL CreateLineGraphMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return SilentThemeCreate(layer, MAP_LINEGRAPH, mapFolder, TRUE);
+    CHistogramMapDlg dialog(layer);
+    if (CPlotDoc* doc = layer->GetDocument()) {
+        dialog.m_pFillTable = &doc->m_fillPatternTable;
+        dialog.m_pLineTable = &doc->m_lineStyleTable;
+    }
+    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }

@@ -1,8 +1,10 @@
-// The shared controls of the Pie Map and Bar Map dialogs.
+// The shared controls of the Pie Map and Bar Map dialogs and their seeding from the layer.
 #include "PieChartDlg.h"
 #include "PieChartData.h"
 
 #include <afxdlgdata.h>
+#include <algorithm>
+#include <cstring>
 
 #include "core/objects/DisplayObject.h"
 #include "core/services/error.h"
@@ -13,6 +15,7 @@
 #include "data/QNWksDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
+#include "document/PlotDoc.h"
 #include "ui/dlgutil.h"
 #include "view/AttribDialogs.h"
 #include "view/AttribSample.h"
@@ -256,4 +259,14 @@ LRESULT CChartMapDlg::OnDrawItem(WPARAM id, LPARAM item)
         return FALSE;
     DrawFillSample((DRAWITEMSTRUCT*)item, Outline(), m_pLineTable, CurrentFill(), m_pFillTable);
     return TRUE;
+}
+
+void SeedChartDialog(CChartMapDlg& dialog, PlotLayer* layer)
+{
+    if (CPlotDoc* doc = layer->GetDocument()) {
+        dialog.m_pFillTable = &doc->m_fillPatternTable;
+        dialog.m_pLineTable = &doc->m_lineStyleTable;
+    }
+    dialog.m_nVariables = std::min<WORD>(layer->m_nVariables, LAYER_MAX_VARIABLES);
+    memcpy(dialog.m_variables, layer->m_variableColumns, sizeof dialog.m_variables);
 }

@@ -99,3 +99,6 @@ protected:
     zvc::CSpinDoubleCtrl m_offsetXSpin, m_offsetYSpin;
     CVariableListBox m_variableList;
 };
+
+// The creator's seeding of a pie or bar dialog: the document's tables and the layer's columns.
+void SeedChartDialog(CChartMapDlg& dialog, PlotLayer* layer);

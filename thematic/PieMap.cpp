@@ -1,5 +1,5 @@
-// The pie map type's operations behind the layers' dispatchers: the interactive and the silent
-// create, refresh after the linked data changed and the table the map types' switch hands out.
+// The pie map type's operations behind the layers' dispatchers: refresh after the linked data
+// changed and the table the map types' switch hands out (its create is the dialog's).
 #include "PieMap.h"
 
 #include <afxwin.h>
@@ -9,42 +9,13 @@
 #include "core/services/error.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
-#include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
-#include "PieMapDlg.h"
 #include "data/QNWksDoc.h"
-#include "ThemeLifecycle.h"
 
 BOOL LayerHasBoundaryObjects(PlotLayer* layer)
 {
     return layer->GetObjectList()->HasBoundaryObjects();
-}
-
-void SeedChartDialog(CChartMapDlg& dialog, PlotLayer* layer)
-{
-    if (CPlotDoc* doc = layer->GetDocument()) {
-        dialog.m_pFillTable = &doc->m_fillPatternTable;
-        dialog.m_pLineTable = &doc->m_lineStyleTable;
-    }
-    dialog.m_nVariables = std::min<WORD>(layer->m_nVariables, LAYER_MAX_VARIABLES);
-    memcpy(dialog.m_variables, layer->m_variableColumns, sizeof dialog.m_variables);
-}
-
-BOOL CreatePieMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent) {
-        PieBlock* b = GetPieRecord(layer->m_pThematic);
-        if (!b || !SilentThemeCreate(layer, MAP_PIE, mapFolder, FALSE))
-            return FALSE;
-        layer->m_nVariables = (WORD)b->h.column;
-        for (int i = 0; i < b->h.column; ++i)
-            layer->m_variableColumns[i] = (WORD)(b->Variables()[i].column & 0xFFFF);
-        return TRUE;
-    }
-    CPieMapDlg dialog(layer);
-    SeedChartDialog(dialog, layer);
-    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }
 
 BOOL RefreshPieMap(PlotLayer* layer, ThematicBlock* block, BOOL)

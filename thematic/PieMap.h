@@ -50,9 +50,6 @@ DL_Area* CreatePieSectorArea(LegendBuildContext* context, const LINEBUNDLE* line
 
 // The kinds' boundary test: areas, curves or points.
 BOOL LayerHasBoundaryObjects(PlotLayer* layer);
-// The creator's seeding of a pie or bar dialog: the document's tables and the layer's columns.
-class CChartMapDlg;
-void SeedChartDialog(CChartMapDlg& dialog, PlotLayer* layer);
 
 BOOL CreatePieMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder);
 BOOL RefreshPieMap(PlotLayer* layer, ThematicBlock* block, BOOL flag);

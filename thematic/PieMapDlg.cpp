@@ -1,6 +1,6 @@
 // The Pie Map dialog: the working pie block built from the layer or the defaults, kept in step
 // with the variable list, its ranges recomputed on every change that affects them, the checks of
-// OK and the store into the layer.
+// OK and the store into the layer; the map type's create, silent or through the dialog.
 #include "PieMapDlg.h"
 #include "ThemeDlgCommon.h"
 #include "PieChartData.h"
@@ -311,4 +311,20 @@ void CPieMapDlg::OnGlobal()
     else
         B()->h.flags &= ~PIEF_GLOBAL_DATA;
     Recompute();
+}
+
+BOOL CreatePieMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent) {
+        PieBlock* b = GetPieRecord(layer->m_pThematic);
+        if (!b || !SilentThemeCreate(layer, MAP_PIE, mapFolder, FALSE))
+            return FALSE;
+        layer->m_nVariables = (WORD)b->h.column;
+        for (int i = 0; i < b->h.column; ++i)
+            layer->m_variableColumns[i] = (WORD)(b->Variables()[i].column & 0xFFFF);
+        return TRUE;
+    }
+    CPieMapDlg dialog(layer);
+    SeedChartDialog(dialog, layer);
+    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }

@@ -1,5 +1,6 @@
-// The pin map type's operations behind the layers' dispatchers: create, drawing with the labels
-// above every symbol, the legend entries, refresh after the data changed and release.
+// The pin map type's operations behind the layers' dispatchers: drawing with the labels above
+// every symbol, the legend entries, refresh after the data changed and release (its create is the
+// sheet's).
 #include "PinMap.h"
 #include "ThemeDraw.h"
 
@@ -24,16 +25,14 @@
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
 #include "Legend.h"
-#include "PinMapSheet.h"
-#include "ThemeLifecycle.h"
-
-namespace {
 
 BOOL HasPinBlock(PlotLayer* layer)
 {
     ThematicBlock* block = layer ? layer->m_pThematic : NULL;
     return block && block->GetMapType() == MAP_PIN && block->GetSize() >= sizeof(PinBlock);
 }
+
+namespace {
 
 // The text of a single user-defined class: the title of the label or PID column.
 BOOL SingleClassText(PlotLayer* layer, const PinBlock* b, CString* out)
@@ -58,13 +57,6 @@ BOOL SingleClassText(PlotLayer* layer, const PinBlock* b, CString* out)
 }
 
 } // namespace
-
-BOOL CreatePinMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return HasPinBlock(layer) && SilentThemeCreate(layer, MAP_PIN, mapFolder, FALSE);
-    return RunPinMapSheet(layer);
-}
 
 BOOL DrawPinMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly)
 {

@@ -97,6 +97,8 @@ void RebuildPinLabels(PlotLayer* layer);
 // The layer's pins become ordinary points that later builds leave alone.
 void ClearPinMarks(PlotLayer* layer);
 
+// The layer holds a pin block of full size.
+BOOL HasPinBlock(PlotLayer* layer);
 BOOL CreatePinMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder);
 // The symbols, then every PID and SID label above them.
 BOOL DrawPinMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedOnly);

@@ -1,9 +1,7 @@
 // Posted data: the texts of the posted variables placed and drawn at the layer's objects or at
-// worksheet coordinates, their extent round an object, and the Post Data command.
+// worksheet coordinates and their extent round an object (the Post Data command is the dialog's).
 #include "PostData.h"
 #include "ThemeDraw.h"
-#include "PostDataDlg.h"
-#include "ThemeLifecycle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -291,25 +289,4 @@ BOOL GetPostDataExtent(PlotLayer* layer, DisplayObject* object, RECT* out)
         }
     }
     return any;
-}
-
-BOOL CreatePostData(PlotLayer* layer, BOOL silent, LPCSTR mapFolder)
-{
-    const ThemeServices& services = GetThemeServices();
-    if (silent)
-        return services.ensureLayerDataSource && services.ensureLayerDataSource(mapFolder);
-    CPostDataDlg dialog(layer);
-    if (CheckBoundaries(layer, HasBoundaryObjects) != BOUNDARIES_PRESENT)
-        return FALSE;
-    if (!EnsureThemeData(layer))
-        return FALSE;
-    if (PostDataBlock* block = layer->m_pPostData) {
-        dialog.m_nVariables = (WORD)std::min<UINT>(block->count, POST_MAX_VARIABLES);
-        for (UINT i = 0; i < dialog.m_nVariables; ++i)
-            dialog.m_columns[i] = (WORD)block->Variables()[i].column;
-    }
-    dialog.m_nPIDColumn = layer->m_nPIDColumn;
-    const BOOL result = dialog.DoModal() == IDOK;
-    InvalidateDocRect(NULL, NULL);
-    return result;
 }

@@ -1,7 +1,10 @@
 // The Post Data dialog: the variable list and its working block, the current variable's
-// controls, the per-position registry defaults and the store into the layer.
+// controls, the per-position registry defaults and the store into the layer; the Post Data
+// command that opens it.
 #include "PostDataDlg.h"
 #include "PostData.h"
+#include "PieMap.h"
+#include "ThemeLifecycle.h"
 
 #include <afxdlgdata.h>
 #include <algorithm>
@@ -461,4 +464,25 @@ void CPostDataDlg::OnClearAll()
             doc->SetModifiedFlag(TRUE);
     }
     EndDialog(IDOK);
+}
+
+BOOL CreatePostData(PlotLayer* layer, BOOL silent, LPCSTR mapFolder)
+{
+    const ThemeServices& services = GetThemeServices();
+    if (silent)
+        return services.ensureLayerDataSource && services.ensureLayerDataSource(mapFolder);
+    CPostDataDlg dialog(layer);
+    if (CheckBoundaries(layer, LayerHasBoundaryObjects) != BOUNDARIES_PRESENT)
+        return FALSE;
+    if (!EnsureThemeData(layer))
+        return FALSE;
+    if (PostDataBlock* block = layer->m_pPostData) {
+        dialog.m_nVariables = (WORD)std::min<UINT>(block->count, POST_MAX_VARIABLES);
+        for (UINT i = 0; i < dialog.m_nVariables; ++i)
+            dialog.m_columns[i] = (WORD)block->Variables()[i].column;
+    }
+    dialog.m_nPIDColumn = layer->m_nPIDColumn;
+    const BOOL result = dialog.DoModal() == IDOK;
+    InvalidateDocRect(NULL, NULL);
+    return result;
 }

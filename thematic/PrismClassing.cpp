@@ -8,9 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
-#include "core/objects/ProgressReport.h"
 #include "core/objects/area.h"
 #include "core/services/Memory.h"
 #include "core/services/error.h"
@@ -65,27 +63,13 @@ int ComputeClassLimits(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
 {
     if (!sheet || !colorClasses->classes || colorClasses->count < 1)
         return -1;
-    const BOOL limited = (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0;
-    ClassValues values(equalNumber, limited, userMin, userMax);
-    const BOOL gathered =
-        ForEachThemeValue(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0, IsThemeArea,
-                          [&](double v) { return values.Add(v); });
-    const ProgressReport& report = GetProgressReport();
-    if (report.updateSelectionText)
-        report.updateSelectionText();
-    if (!gathered)
-        return -1;
-    const int count = values.Count();
-    if (count > 0) {
-        const int n = colorClasses->count;
-        std::vector<ClassRange> limits(n);
-        values.Break(n, kAreaClassBreaks, limits.data());
-        for (int k = 0; k < n; ++k) {
-            colorClasses->classes[k].minimum = limits[k].minimum;
-            colorClasses->classes[k].maximum = limits[k].maximum;
-        }
-    }
-    return count;
+    PrismClass* c = colorClasses->classes;
+    return BreakAreaClasses(layer, sheet, pidColumn, colorClasses->column, (options & PRISM_GLOBAL_DATA) != 0,
+                            equalNumber, (colorClasses->flags & PRISM_CLASS_USER_LIMITS) != 0, userMin, userMax,
+                            colorClasses->count, [c](int k, const ClassRange& limits) {
+                                c[k].minimum = limits.minimum;
+                                c[k].maximum = limits.maximum;
+                            });
 }
 
 void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismColorClasses* colorClasses)
@@ -93,7 +77,7 @@ void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
     if (!colorClasses->classes)
         THROW_ERROR(5000);
     int first = -1, last = -1;
-    const HatchDataAccess& access = GetHatchDataAccess();
+    const ThemeDataAccess& access = GetThemeDataAccess();
     if (!sheet || !access.columnRows || !access.columnRows(sheet, colorClasses->column, &first, &last) || first > last)
         return;
     PrismClass* c = colorClasses->classes;
@@ -104,7 +88,7 @@ void CountClassMembers(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, PrismCo
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (!object->IsArea() || !HatchObjectValue(object, sheet, pidColumn, colorClasses->column, &v, first, last))
+        if (!object->IsArea() || !ThemeObjectValue(object, sheet, pidColumn, colorClasses->column, &v, first, last))
             continue;
         const int k = FindPrismClass(c, colorClasses->count, v);
         if (k < 0)
@@ -145,7 +129,7 @@ BOOL AllAreasInClasses(PlotLayer* layer, ThematicBlock* block)
             continue;
         double v;
         if (!colorClasses.classes ||
-            !HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v) ||
+            !ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v) ||
             v < colorClasses.classes[0].minimum || v > colorClasses.classes[colorClasses.count - 1].maximum)
             return FALSE;
     }

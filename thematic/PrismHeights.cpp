@@ -75,7 +75,7 @@ void CheckPrismAreas(PlotLayer* layer, ThematicBlock* block, BOOL clean)
             continue;
         DL_Area* area = static_cast<DL_Area*>(object);
         double v;
-        if (!HatchObjectValue(area, sheet, pidColumn, b->column, &v) || (limited && (v < b->dataMin || v > b->dataMax))) {
+        if (!ThemeObjectValue(area, sheet, pidColumn, b->column, &v) || (limited && (v < b->dataMin || v > b->dataMax))) {
             area->m_prismHeight = PRISM_NONE;
             continue;
         }
@@ -113,7 +113,7 @@ void GetPrismColors(PlotLayer* layer, ThematicBlock* block, DL_Area* area, COLOR
         const PrismColorClasses colorClasses = GetPrismColorClasses(block);
         double v;
         if (colorClasses.classes && layer &&
-            HatchObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v)) {
+            ThemeObjectValue(area, layer->m_pWorksheet, (int)layer->m_nPIDColumn, colorClasses.column, &v)) {
             const int k = FindPrismClass(colorClasses.classes, colorClasses.count, v);
             if (k >= 0)
                 *top = *side = colorClasses.classes[k].color;

@@ -1,11 +1,9 @@
 // The prism map type's operations behind the layers' dispatchers: the defaults of a new block, the
-// silent create after loading, refresh after the data or the objects changed, release and the
-// table the map types' switch hands out.
+// data range, refresh after the data or the objects changed, release and the table the map types'
+// switch hands out (its create is the sheet's).
 #include "PrismMap.h"
 #include "ThemeDataAccess.h"
-#include "PrismMapSheet.h"
 #include "PrismRender.h"
-#include "ThemeLifecycle.h"
 
 #include <afxwin.h>
 
@@ -34,18 +32,6 @@ COLORREF ColorSetting(int index, const char* name)
     return color;
 }
 
-// The height values' range, the stored minimum and maximum as the user limits.
-BOOL RecomputeDataRange(PlotLayer* layer, PrismBlock* b)
-{
-    double minimum, maximum;
-    if (ComputePrismDataRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->column, b->prismFlags,
-                              b->dataMin, b->dataMax, &minimum, &maximum) == 0)
-        return ReportColumnError(5098, b->column);
-    b->dataMin = minimum;
-    b->dataMax = maximum;
-    return TRUE;
-}
-
 // The cached image and mask handed to the undo record.
 void DropCachedImage(ThematicBlock* block)
 {
@@ -57,6 +43,17 @@ void DropCachedImage(ThematicBlock* block)
 }
 
 } // namespace
+
+BOOL RecomputePrismDataRange(PlotLayer* layer, PrismBlock* b)
+{
+    double minimum, maximum;
+    if (ComputePrismDataRange(layer, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->column, b->prismFlags,
+                              b->dataMin, b->dataMax, &minimum, &maximum) == 0)
+        return ReportColumnError(5098, b->column);
+    b->dataMin = minimum;
+    b->dataMax = maximum;
+    return TRUE;
+}
 
 ThematicBlock* NewPrismBlock(PlotLayer* layer, QNWksDoc* sheet, double* userMin, double* userMax, double* classMin,
                              double* classMax)
@@ -106,23 +103,6 @@ ThematicBlock* NewPrismBlock(PlotLayer* layer, QNWksDoc* sheet, double* userMin,
     return block;
 }
 
-BOOL CreatePrismMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (!silent)
-        return RunPrismMapSheet(layer);
-    PrismBlock* b = layer ? GetPrismRecord(layer->m_pThematic) : NULL;
-    if (!b || !SilentThemeCreate(layer, MAP_PRISM, mapFolder, FALSE))
-        return FALSE;
-    layer->m_nVariables = 1;
-    memset(layer->m_variableColumns, 0, sizeof layer->m_variableColumns);
-    layer->m_variableColumns[0] = (WORD)b->column;
-    if (!RecomputeDataRange(layer, b))
-        return FALSE;
-    CheckPrismAreas(layer, layer->m_pThematic, TRUE);
-    b->rerender = 0;
-    return TRUE;
-}
-
 BOOL RefreshPrismMap(PlotLayer* layer, ThematicBlock* block, BOOL clean)
 {
     PrismBlock* b = GetPrismRecord(block);
@@ -134,7 +114,7 @@ BOOL RefreshPrismMap(PlotLayer* layer, ThematicBlock* block, BOOL clean)
     PrismColorClasses colorClasses = GetPrismColorClasses(block);
     if (colorClasses.classes)
         UndoSaveBytes(colorClasses.classes, colorClasses.count * sizeof(PrismClass));
-    if (!RecomputeDataRange(layer, b)) {
+    if (!RecomputePrismDataRange(layer, b)) {
         layer->ResetToBaseMap();
         return FALSE;
     }

@@ -89,6 +89,9 @@ ThematicBlock* NewPrismBlock(PlotLayer* layer, QNWksDoc* sheet, double* userMin,
 // number of values counted.
 int ComputePrismDataRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int column, WORD options, double lower,
                           double upper, double* minimum, double* maximum);
+// The height values' range, the stored minimum and maximum as the user limits; FALSE (5098
+// reported) without values.
+BOOL RecomputePrismDataRange(PlotLayer* layer, PrismBlock* b);
 // The prism height of a value (page units) between the block's two heights.
 INT32 PrismHeightForValue(const PrismBlock* b, double value);
 // The data pass: every area's prism height (PRISM_NONE without a value or outside the user

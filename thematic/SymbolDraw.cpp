@@ -16,7 +16,7 @@ namespace {
 // The object's value and the page square of its symbol; FALSE without a value or label point.
 BOOL ObjectSquare(PlotLayer* layer, DisplayObject* object, const SymbolBlock* b, double* v, int* size, RECT* out)
 {
-    if (!HatchObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v))
+    if (!ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v))
         return FALSE;
     const tagGPOINT* at = object->GetLabelPoint();
     if (!at)

@@ -22,26 +22,16 @@ BOOL GetSymbolLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* 
     const SymbolBlock* b = layer ? GetSymbolRecord(layer->m_pThematic) : NULL;
     if (!b || !context || !context->legend)
         return FALSE;
-    DL_Legend* legend = context->legend;
-    DisplayList* list = legend->GetContents();
-    // A stored count below 2 would leave no step between the samples.
-    const int n = (int)std::max<DWORD>(legend->m_nSamples, 2);
+    DisplayList* list = context->legend->GetContents();
     const int L = CAppSettings::GetLogPerInch();
     const int span = b->maxSize - b->minSize;
-    const int sizeStep = span / (n - 1);
-    const double valueStep = (b->dataMax - b->dataMin) / (n - 1);
     const double rowHeight = b->maxSize * L / 1000.0;
-    const BOOL ascending = (legend->m_wLegendFlags & LEGF_ASCENDING) != 0;
     double x = context->sampleLeft;
     const double y = context->top;
-    for (int i = 0; i < n; ++i) {
-        const int k = ascending ? i : n - 1 - i;
-        double t = span == 0 ? 0.0 : (double)(k * sizeStep) / span;
+    return AddGraduatedSamples(context->legend, b->minSize, b->maxSize, b->dataMin, b->dataMax,
+                               [&](double t, const char* text) {
         if (b->h.flags & SYMF_SQUARE_ROOT)
             t = std::sqrt(std::fabs(t));
-        const double value = b->dataMin + k * valueStep;
-        char text[80];
-        FormatLabelValue(&legend->m_labelFormat, &value, text, sizeof text);
         DL_Text* label = AddLegendText(list, 0, 0, text, font, 0);
         if (!label)
             return FALSE;
@@ -67,6 +57,6 @@ BOOL GetSymbolLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* 
         label->Recalc(0, TRUE, FALSE, TRUE, TRUE);
         IncludeRect(context->extent, &label->m_rect);
         x += cell + context->textGap;
-    }
-    return TRUE;
+        return TRUE;
+    });
 }

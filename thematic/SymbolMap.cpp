@@ -1,9 +1,7 @@
-// The symbol map's size rule, square and data range, the interactive and the silent create, the
-// refresh after the linked data changed and the table the map types' switch hands out.
+// The symbol map's size rule, square and data range, the refresh after the linked data changed
+// and the table the map types' switch hands out (its create is the dialog's).
 #include "SymbolMap.h"
-#include "SymbolMapDlg.h"
 #include "ThemeDataAccess.h"
-#include "PieMap.h"
 #include "ThemeLifecycle.h"
 
 #include <afxwin.h>
@@ -13,7 +11,6 @@
 #include "core/services/AppSettings.h"
 #include "core/services/utility.h"
 #include "document/Layer.h"
-#include "document/PlotDoc.h"
 #include "document/ThemeTable.h"
 #include "document/UndoEntries.h"
 
@@ -55,16 +52,6 @@ int ComputeSymbolRange(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int col
 {
     return ComputeThemeRange(layer, sheet, pidColumn, column, (flags & SYMF_GLOBAL_DATA) != 0, IsThemeTarget,
                              THEME_NEGATIVE_KEEP, (flags & SYMF_USER_LIMITS) != 0, lower, upper, minimum, maximum);
-}
-
-BOOL CreateSymbolMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
-{
-    if (silent)
-        return GetSymbolRecord(layer->m_pThematic) && SilentThemeCreate(layer, MAP_SYMBOL, mapFolder, TRUE);
-    CPlotDoc* doc = layer->GetDocument();
-    CSymbolMapDlg dialog(layer);
-    dialog.m_pFontTable = doc ? &doc->GetFontTable() : NULL;
-    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }
 
 BOOL RefreshSymbolMap(PlotLayer* layer, ThematicBlock* block, BOOL)

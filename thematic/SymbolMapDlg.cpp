@@ -1,7 +1,9 @@
 // The Symbol Map dialog: the working block, its data range checked on every change that affects
-// it, the symbol and its origin, the size and offset checks of OK and the store into the layer.
+// it, the symbol and its origin, the size and offset checks of OK and the store into the layer;
+// the map type's create, silent or through the dialog.
 #include "SymbolMapDlg.h"
 #include "SymbolMap.h"
+#include "PieMap.h"
 #include "SymbolOriginDlg.h"
 #include "ThemeDataAccess.h"
 #include "ThemeDlgCommon.h"
@@ -55,7 +57,7 @@ CSymbolMapDlg::CSymbolMapDlg(PlotLayer* layer)
 
 CSymbolMapDlg::~CSymbolMapDlg()
 {
-    HatchRelease(m_dataSource.worksheet);
+    ThemeRelease(m_dataSource.worksheet);
 }
 
 BOOL CSymbolMapDlg::OnInitDialog()
@@ -302,4 +304,14 @@ LRESULT CSymbolMapDlg::OnDrawItem(WPARAM id, LPARAM item)
         return Default();
     DrawSymbolSample((DRAWITEMSTRUCT*)item, &B()->symbol, m_pFontTable);
     return TRUE;
+}
+
+BOOL CreateSymbolMap(BOOL silent, PlotLayer* layer, LPCSTR mapFolder)
+{
+    if (silent)
+        return GetSymbolRecord(layer->m_pThematic) && SilentThemeCreate(layer, MAP_SYMBOL, mapFolder, TRUE);
+    CPlotDoc* doc = layer->GetDocument();
+    CSymbolMapDlg dialog(layer);
+    dialog.m_pFontTable = doc ? &doc->GetFontTable() : NULL;
+    return RunThemeCreate(layer, dialog, LayerHasBoundaryObjects);
 }

@@ -19,7 +19,7 @@
 
 namespace {
 
-const HatchDataAccess kLinkage = {
+const ThemeDataAccess kLinkage = {
     [](DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out, int first, int last) {
         return GetObjectValue(object, sheet, pidColumn, column, out, first, last);
     },
@@ -45,40 +45,40 @@ const HatchDataAccess kLinkage = {
         return MatchingPidColumn(layer->GetObjectList(), sheet, pidColumn);
     },
 };
-const HatchDataAccess* s_access = &kLinkage;
+const ThemeDataAccess* s_access = &kLinkage;
 
 } // namespace
 
-const HatchDataAccess& GetHatchDataAccess()
+const ThemeDataAccess& GetThemeDataAccess()
 {
     return *s_access;
 }
 
-void SetHatchDataAccess(const HatchDataAccess* access)
+void SetThemeDataAccess(const ThemeDataAccess* access)
 {
     s_access = access ? access : &kLinkage;
 }
 
-BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,
+BOOL ThemeObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,
                       int firstRow, int lastRow)
 {
     return s_access->objectValue && sheet &&
            s_access->objectValue(object, sheet, pidColumn, column, out, firstRow, lastRow);
 }
 
-BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow)
+BOOL ThemeUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow)
 {
     *firstRow = *lastRow = -1;
     return s_access->usedRows && sheet && s_access->usedRows(sheet, firstRow, lastRow);
 }
 
-void HatchAddLink(QNWksDoc* sheet)
+void ThemeAddLink(QNWksDoc* sheet)
 {
     if (sheet && s_access->addLink)
         s_access->addLink(sheet);
 }
 
-void HatchRelease(QNWksDoc* sheet)
+void ThemeRelease(QNWksDoc* sheet)
 {
     if (sheet && s_access->release)
         s_access->release(sheet);
@@ -93,7 +93,7 @@ BOOL TakeLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colu
     if (!list)
         return TRUE;
     int first, last;
-    HatchUsedRows(sheet, &first, &last);
+    ThemeUsedRows(sheet, &first, &last);
     const ProgressReport& report = GetProgressReport();
     int index = 0;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
@@ -106,7 +106,7 @@ BOOL TakeLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colu
             report.setStatusText(0, text);
         }
         double v;
-        if (HatchObjectValue(object, sheet, pidColumn, column, &v, first, last) && !take(v))
+        if (ThemeObjectValue(object, sheet, pidColumn, column, &v, first, last) && !take(v))
             return FALSE;
     }
     return TRUE;
@@ -176,7 +176,7 @@ BOOL HasLinkedThemeObjects(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int
     for (POSITION pos = list ? list->GetHeadPosition() : NULL; pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         double v;
-        if (wanted(object) && HatchObjectValue(object, sheet, pidColumn, column, &v))
+        if (wanted(object) && ThemeObjectValue(object, sheet, pidColumn, column, &v))
             return TRUE;
     }
     return FALSE;

@@ -10,7 +10,7 @@ class DisplayObject;
 class PlotLayer;
 class QNWksDoc;
 
-struct HatchDataAccess
+struct ThemeDataAccess
 {
     // The object's numeric value in the column, the row looked up within first..last (-1, -1:
     // the whole used range); FALSE without one.
@@ -39,15 +39,15 @@ struct HatchDataAccess
     int (*matchPidColumn)(PlotLayer* layer, QNWksDoc* sheet, int pidColumn);
 };
 
-const HatchDataAccess& GetHatchDataAccess();
+const ThemeDataAccess& GetThemeDataAccess();
 // NULL restores the data linkage's calls.
-void SetHatchDataAccess(const HatchDataAccess* access);
+void SetThemeDataAccess(const ThemeDataAccess* access);
 
-BOOL HatchObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,
+BOOL ThemeObjectValue(DisplayObject* object, QNWksDoc* sheet, int pidColumn, int column, double* out,
                       int firstRow = -1, int lastRow = -1);
-BOOL HatchUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow);
-void HatchAddLink(QNWksDoc* sheet);
-void HatchRelease(QNWksDoc* sheet);
+BOOL ThemeUsedRows(QNWksDoc* sheet, int* firstRow, int* lastRow);
+void ThemeAddLink(QNWksDoc* sheet);
+void ThemeRelease(QNWksDoc* sheet);
 
 // What the kinds of theme take their values from, as the wanted of the walks below.
 BOOL IsThemeArea(DisplayObject* object);

@@ -41,7 +41,7 @@ void InitThemeDataSource(CThemeDialog& dialog)
     ThemeDataSource& source = dialog.m_dataSource;
     source.changed = FALSE;
     source.worksheet = layer->m_pWorksheet;
-    HatchAddLink(source.worksheet);
+    ThemeAddLink(source.worksheet);
     source.handles[0] = layer->m_dbHandles[0];
     source.handles[1] = layer->m_dbHandles[1];
     lstrcpynA(source.source, layer->m_szDataSource, sizeof source.source);
@@ -50,7 +50,7 @@ void InitThemeDataSource(CThemeDialog& dialog)
 
 BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* column)
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     ThemeDataSource& source = dialog.m_dataSource;
     if (!data.openDataFile || !data.openDataFile(dialog.m_hWnd, source.path, &source.worksheet,
                                                  dialog.m_pLayer->m_dbHandles[0], source.handles, source.source))
@@ -65,7 +65,7 @@ BOOL OpenThemeDataSource(CThemeDialog& dialog, CFileNameEdit& sourceEdit, int* c
 
 void FillThemeColumnCombos(CThemeDialog& dialog, int pidId, int variableId, int column)
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     QNWksDoc* sheet = dialog.m_dataSource.worksheet;
     HWND pid = dialog.GetDlgItem(pidId)->m_hWnd, variable = dialog.GetDlgItem(variableId)->m_hWnd;
     ::SendMessageA(pid, CB_RESETCONTENT, 0, 0);
@@ -80,7 +80,7 @@ void FillThemeColumnCombos(CThemeDialog& dialog, int pidId, int variableId, int 
 
 void CheckThemeColumns(CThemeDialog& dialog, int* column)
 {
-    const HatchDataAccess& data = GetHatchDataAccess();
+    const ThemeDataAccess& data = GetThemeDataAccess();
     if (!data.checkColumns || !dialog.m_dataSource.worksheet)
         return;
     int pid = (int)dialog.m_nPIDColumn;

@@ -30,11 +30,11 @@ struct HatchFixture : DocFixture {
         SetObjectShell(&shell);
         s_values.clear();
         s_columnCells.clear();
-        SetHatchDataAccess(&kAccess);
+        SetThemeDataAccess(&kAccess);
     }
     ~HatchFixture()
     {
-        SetHatchDataAccess(NULL);
+        SetThemeDataAccess(NULL);
         SetObjectShell(NULL);
     }
 
@@ -81,7 +81,7 @@ struct HatchFixture : DocFixture {
     // Column 1's cells for global data; NaN is a cell that is not a number.
     static inline std::vector<double> s_columnCells;
 
-    static inline const HatchDataAccess kAccess = {
+    static inline const ThemeDataAccess kAccess = {
         [](DisplayObject* object, QNWksDoc*, int, int column, double* out, int, int) -> BOOL {
             auto it = s_values.find(object);
             if (column != 1 || it == s_values.end())

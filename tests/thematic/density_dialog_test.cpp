@@ -160,7 +160,7 @@ TEST_CASE("The Density Map command makes a density layer in one undo step; the s
           "[density][theme]")
 {
     ThemeFixture f;
-    SetHatchDataAccess(&HatchFixture::kAccess);
+    SetThemeDataAccess(&HatchFixture::kAccess);
     HatchFixture::s_values.clear();
     HatchFixture::s_columnCells = {1.0};
     DisplayList* list = f.layer->GetObjectList();
@@ -185,5 +185,5 @@ TEST_CASE("The Density Map command makes a density layer in one undo step; the s
     CHECK(CreateDensityMap(TRUE, f.layer, "maps"));
     CHECK(f.log == "ensure:maps;");
     CHECK(f.layer->m_pThematic->Density()->h.tag == 101);
-    SetHatchDataAccess(NULL);
+    SetThemeDataAccess(NULL);
 }

@@ -179,7 +179,7 @@ TEST_CASE_METHOD(FlowDialogFixture, "Re-running the dialog on a flow map shows i
 TEST_CASE("The Flow Map command asks for curves and makes a flow layer in one undo step", "[flow][theme]")
 {
     ThemeFixture f(FALSE);
-    SetHatchDataAccess(&HatchFixture::kAccess);
+    SetThemeDataAccess(&HatchFixture::kAccess);
     HatchFixture::s_values.clear();
     CPromptScript script;
     std::string message;
@@ -215,5 +215,5 @@ TEST_CASE("The Flow Map command asks for curves and makes a flow layer in one un
         CHECK(f.log == "ensure:maps;");
         CHECK(f.layer->m_pThematic->Flow()->h.tag == 108);
     }
-    SetHatchDataAccess(NULL);
+    SetThemeDataAccess(NULL);
 }

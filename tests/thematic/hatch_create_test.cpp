@@ -6,7 +6,7 @@
 TEST_CASE("The Hatch Map command makes a hatch layer in one undo step; the silent create re-links it", "[hatch][theme]")
 {
     ThemeFixture f;
-    SetHatchDataAccess(&HatchFixture::kAccess);
+    SetThemeDataAccess(&HatchFixture::kAccess);
     HatchFixture::s_values.clear();
     DisplayList* list = f.layer->GetObjectList();
     double v = 10;
@@ -33,5 +33,5 @@ TEST_CASE("The Hatch Map command makes a hatch layer in one undo step; the silen
     CHECK(CreateHatchMap(TRUE, f.layer, "maps"));
     CHECK(f.log == "ensure:maps;");
     CHECK(f.layer->m_pThematic->Hatch()->h.tag == 100);
-    SetHatchDataAccess(NULL);
+    SetThemeDataAccess(NULL);
 }

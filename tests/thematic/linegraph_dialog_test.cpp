@@ -233,7 +233,7 @@ TEST_CASE("The Line Graph Map command: one undo step per Apply, and undo brings 
         return type == MAP_LINEGRAPH ? &kLineGraphMapOps : type == MAP_BASE ? &ThemeFixture::s_self->base : NULL;
     };
     ResetLineGraphSettings();
-    SetHatchDataAccess(&HatchFixture::kAccess);
+    SetThemeDataAccess(&HatchFixture::kAccess);
     HatchFixture::s_values.clear();
     CPromptScript script;
     f.AddArea();
@@ -289,5 +289,5 @@ TEST_CASE("The Line Graph Map command: one undo step per Apply, and undo brings 
     CHECK(CreateLineGraphMap(TRUE, f.layer, "maps"));
     CHECK(f.log == "ensure:maps;");
     CHECK(f.layer->m_pThematic->LineGraph()->h.tag == 107);
-    SetHatchDataAccess(NULL);
+    SetThemeDataAccess(NULL);
 }

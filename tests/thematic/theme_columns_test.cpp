@@ -88,7 +88,7 @@ struct ColumnsFixture : WorksheetLayerFixture {
         REQUIRE(next);
         next->AddLink();
         s_next = next;
-        access = GetHatchDataAccess();
+        access = GetThemeDataAccess();
         // The data file "chosen" is the second sheet, as the picker hands it over.
         access.openDataFile = [](HWND, char* path, QNWksDoc** slot, DWORD, DWORD*, char* source) -> BOOL {
             s_next->AddLink();
@@ -99,13 +99,13 @@ struct ColumnsFixture : WorksheetLayerFixture {
             lstrcpyA(source, "next.csv");
             return TRUE;
         };
-        SetHatchDataAccess(&access);
+        SetThemeDataAccess(&access);
         AddArea(0, 0, 100, "1");
         AddArea(200, 0, 100, "2");
     }
     ~ColumnsFixture()
     {
-        SetHatchDataAccess(NULL);
+        SetThemeDataAccess(NULL);
         next->Release();
     }
     void Variable(int column)
@@ -140,7 +140,7 @@ struct ColumnsFixture : WorksheetLayerFixture {
     }
 
     QNWksDoc* next;
-    HatchDataAccess access;
+    ThemeDataAccess access;
     static inline QNWksDoc* s_next;
 };
 

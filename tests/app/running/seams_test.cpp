@@ -67,7 +67,7 @@ TEST_CASE("The start-up installs every seam the subsystems call through", "[seam
         {"plot view shell", EmptyMembers(GetPlotViewShell())},
         {"plot view hooks", EmptyMembers(GetPlotViewHooks())},
         {"worksheet links", EmptyMembers(GetWorksheetLinks())},
-        {"hatch data access", EmptyMembers(GetHatchDataAccess())},
+        {"theme data access", EmptyMembers(GetThemeDataAccess())},
         {"active view record", EmptyMembers(GetActiveViewRecord())},
         {"export progress shell", EmptyMembers(GetExportProgressShell())},
         {"application palette", EmptyMembers(GetAppPaletteSource())},
