@@ -186,69 +186,17 @@ void CQNSuperGridCtrl::SetDisplayList(DisplayList* list)
 
 void CQNSuperGridCtrl::FillFromList()
 {
+    int rows = 0;
+    if (m_pList != NULL)
+        for (POSITION pos = m_pList->GetTailPosition(); pos != NULL;)
+            rows += m_pList->GetPrevObject(pos)->IsIDLabel() ? 0 : 1;
     SendMessage(WM_SETREDRAW, FALSE);
-    int counter = -1;
-    int lastSelected = -1;
-    if (m_pList != NULL) {
-        for (POSITION pos = m_pList->GetTailPosition(); pos != NULL;) {
-            DisplayObject* object = (DisplayObject*)m_pList->GetPrev(pos);
-            if (object->IsIDLabel())
-                continue;
-            GridRowInfo* info = new GridRowInfo;
-            CString name;
-            object->GetTypeName(&name);
-            info->label = name;
-            info->image = object->GetTypeCode();
-            AppendRow(info, counter);
-            ++counter;
-            if (object->IsSelected()) {
-                SetItemState(counter, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-                lastSelected = counter;
-            }
-        }
-    }
-    if (lastSelected >= 0)
-        EnsureVisible(lastSelected, TRUE);
-    SendMessage(WM_SETREDRAW, TRUE);
-}
-
-// One update for the whole list: drawn once at the end, only the rows whose state differs set,
-// and the focus, which a row took as it became selected, put once on the last selected row.
-void CQNSuperGridCtrl::SyncSelection()
-{
-    if (m_pList == NULL)
-        return;
-    const int rows = GetItemCount();
-    SendMessage(WM_SETREDRAW, FALSE);
-    std::vector<bool> wanted((size_t)rows, false);
-    int row = 0, lastSelected = -1, selectedRows = 0;
-    for (POSITION pos = m_pList->GetTailPosition(); pos != NULL && row < rows;) {
-        DisplayObject* object = (DisplayObject*)m_pList->GetPrev(pos);
-        if (object->IsIDLabel())
-            continue;
-        if (object->IsSelected()) {
-            wanted[(size_t)row] = true;
-            lastSelected = row;
-            ++selectedRows;
-        }
-        ++row;
-    }
-    // All rows alike in one call; otherwise the rows that differ one by one.
-    const int walked = row;
-    if (walked == rows && (selectedRows == rows || selectedRows == 0)) {
-        SetItemState(-1, selectedRows ? LVIS_SELECTED : 0, LVIS_SELECTED);
-    } else {
-        for (row = 0; row < walked; ++row)
-            if (((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) != wanted[(size_t)row])
-                SetItemState(row, wanted[(size_t)row] ? LVIS_SELECTED : 0, LVIS_SELECTED);
-    }
+    SendMessage(LVM_SETITEMCOUNT, (WPARAM)rows, LVSICF_NOSCROLL);
+    SyncSelection();
     const int focused = GetNextItem(-1, LVNI_FOCUSED);
-    if (lastSelected >= 0 && focused != lastSelected)
-        SetItemState(lastSelected, LVIS_FOCUSED, LVIS_FOCUSED);
-    else if (lastSelected < 0 && focused >= 0)
-        SetItemState(focused, 0, LVIS_FOCUSED);
+    if (focused >= 0)
+        EnsureVisible(focused, TRUE);
     SendMessage(WM_SETREDRAW, TRUE);
-    Invalidate();
 }
 
 void CQNSuperGridCtrl::SetRowSelected(int row, BOOL select, BOOL ensureVisible)
@@ -263,6 +211,9 @@ void CQNSuperGridCtrl::SetRowSelected(int row, BOOL select, BOOL ensureVisible)
 
 void CQNSuperGridCtrl::SelectObjectRow(DisplayObject* object, BOOL select, BOOL ensureVisible)
 {
+    // Rows that came or went are selected from their objects all at once.
+    if (m_bSelectionStale)
+        return;
     int row = GetObjectRow(object);
     if (row < 0)
         return;
@@ -271,27 +222,16 @@ void CQNSuperGridCtrl::SelectObjectRow(DisplayObject* object, BOOL select, BOOL 
         m_nAnchorRow = row;
 }
 
-void CQNSuperGridCtrl::InsertObjectRow(DisplayObject* object)
+void CQNSuperGridCtrl::InsertObjectRow(DisplayObject*)
 {
-    int row = GetObjectRow(object);
-    if (row < 0)
-        return;
-    GridRowInfo* info = new GridRowInfo;
-    CString name;
-    object->GetTypeName(&name);
-    info->label = name;
-    info->image = object->GetTypeCode();
-    InsertRowAfter(info, row - 1);
-    if (object->IsSelected())
-        SelectObjectRow(object, TRUE, FALSE);
+    SetRowCount(GetItemCount() + 1);
 }
 
 void CQNSuperGridCtrl::RemoveObjectRow(int row)
 {
-    GridRowNode* node = GetRowNode(row);
-    if (node == NULL)
+    if (row < 0 || row >= GetItemCount())
         THROW_ERROR(5000);
-    DeleteRow(node, row);
+    RemoveRow(row);
 }
 
 void CQNSuperGridCtrl::RedrawObjectRow(DisplayObject* object)

@@ -47,7 +47,6 @@ public:
     void SetupColumns();
     void SetDisplayList(DisplayList* list);
     void FillFromList();
-    void SyncSelection();
     void SelectObjectRow(DisplayObject* object, BOOL select, BOOL ensureVisible);
     void SetRowSelected(int row, BOOL select, BOOL ensureVisible);
     void InsertObjectRow(DisplayObject* object);

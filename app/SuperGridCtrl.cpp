@@ -69,7 +69,7 @@ BEGIN_MESSAGE_MAP(CSuperGridCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(NM_DBLCLK, OnDblClick)
     ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnListKeyDown)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
-    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
+    ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
     ON_MESSAGE(WM_RESUME_REDRAW, OnResumeRedraw)
 END_MESSAGE_MAP()
 
@@ -77,20 +77,20 @@ CSuperGridCtrl::CSuperGridCtrl()
     : m_pList(NULL), m_cxSmallIcon(16), m_cySmallIcon(16), m_nFocusColumn(0), m_nAnchorRow(0), m_nDragSource(-1),
       m_nDropRow(-1), m_bDragging(FALSE), m_hSmallImages(NULL), m_cxMarker(8), m_cyMarker(11), m_hDragCursor(NULL),
       m_hNoDropCursor(NULL), m_bScrollTimer(FALSE), m_nHighlightRow(-1), m_hPictures(NULL), m_hPicturesBitmap(NULL),
-      m_hPicturesOldBitmap(NULL), m_picturesBack(0), m_nPictureIcons(0), m_bRedrawHeld(FALSE)
+      m_hPicturesOldBitmap(NULL), m_picturesBack(0), m_nPictureIcons(0), m_bRedrawHeld(FALSE),
+      m_bSelectionStale(FALSE)
 {
 }
 
 CSuperGridCtrl::~CSuperGridCtrl()
 {
     FreePictures();
-    for (GridRowNode* node : m_nodes)
-        delete node;
 }
 
 BOOL CSuperGridCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
-    return CListCtrl::Create(dwStyle | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_OWNERDRAWFIXED, rect,
+    return CListCtrl::Create(dwStyle | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | LVS_OWNERDRAWFIXED | LVS_OWNERDATA,
+                             rect,
                              pParentWnd, nID);
 }
 
@@ -120,11 +120,6 @@ LRESULT CSuperGridCtrl::OnMeasureItem(WPARAM, LPARAM lParam)
 
 // Rows.
 
-GridRowNode* CSuperGridCtrl::AppendRow(GridRowInfo* info, int lastRow)
-{
-    return InsertRowAfter(info, lastRow);
-}
-
 void CSuperGridCtrl::HoldRedraw()
 {
     if (m_bRedrawHeld || m_hWnd == NULL)
@@ -136,6 +131,7 @@ void CSuperGridCtrl::HoldRedraw()
 
 LRESULT CSuperGridCtrl::OnResumeRedraw(WPARAM, LPARAM)
 {
+    SyncSelectionIfStale();
     if (m_bRedrawHeld) {
         m_bRedrawHeld = FALSE;
         SendMessage(WM_SETREDRAW, TRUE);
@@ -144,47 +140,27 @@ LRESULT CSuperGridCtrl::OnResumeRedraw(WPARAM, LPARAM)
     return 0;
 }
 
-GridRowNode* CSuperGridCtrl::InsertRowAfter(GridRowInfo* info, int row)
+void CSuperGridCtrl::SetRowCount(int rows)
 {
+    if (rows == GetItemCount())
+        return;
     HoldRedraw();
-    GridRowNode* node = new GridRowNode;
-    node->info = info;
-    node->insertedAt = row + 1;
-    m_nodes.push_back(node);
-    LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_INDENT;
-    item.iItem = row + 1;
-    item.pszText = (LPSTR)(LPCSTR)info->label;
-    item.lParam = (LPARAM)node;
-    item.iIndent = 1;
-    SendMessage(LVM_INSERTITEMA, 0, (LPARAM)&item);
-    return node;
+    SendMessage(LVM_SETITEMCOUNT, (WPARAM)std::max(rows, 0), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    m_bSelectionStale = TRUE;
 }
 
-void CSuperGridCtrl::DeleteRow(GridRowNode* node, int row)
+void CSuperGridCtrl::RemoveRow(int row)
 {
-    HoldRedraw();
-    DeleteItem(row);
-    auto it = std::find(m_nodes.begin(), m_nodes.end(), node);
-    if (it != m_nodes.end())
-        m_nodes.erase(it);
-    delete node;
-    m_nAnchorRow = row < GetItemCount() ? row : row - 1;
-    Invalidate();
-}
-
-void CSuperGridCtrl::OnDeleteAllItems(NMHDR*, LRESULT* pResult)
-{
-    *pResult = TRUE;
+    const int rows = GetItemCount() - 1;
+    SetRowCount(rows);
+    m_nAnchorRow = row < rows ? row : row - 1;
 }
 
 void CSuperGridCtrl::DeleteAllRows()
 {
     SendMessage(WM_SETREDRAW, FALSE);
-    DeleteAllItems();
-    for (GridRowNode* node : m_nodes)
-        delete node;
-    m_nodes.clear();
+    SendMessage(LVM_SETITEMCOUNT, 0, LVSICF_NOSCROLL);
+    m_bSelectionStale = FALSE;
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate();
     UpdateWindow();
@@ -192,12 +168,90 @@ void CSuperGridCtrl::DeleteAllRows()
 
 GridRowNode* CSuperGridCtrl::GetRowNode(int row) const
 {
-    return row >= 0 && row < GetItemCount() ? (GridRowNode*)GetItemData(row) : NULL;
+    DisplayObject* object = row < GetItemCount() ? GetRowObject(row) : NULL;
+    if (object == NULL)
+        return NULL;
+    object->GetTypeName(&m_rowInfo.label);
+    m_rowInfo.image = object->GetTypeCode();
+    m_rowNode.info = &m_rowInfo;
+    return &m_rowNode;
 }
 
-int CSuperGridCtrl::GetFirstSelectedRow() const
+void CSuperGridCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
 {
+    *pResult = 0;
+    LVITEMA& item = ((NMLVDISPINFOA*)pNMHDR)->item;
+    GridRowNode* node = GetRowNode(item.iItem);
+    if (node == NULL)
+        return;
+    if ((item.mask & LVIF_TEXT) && item.pszText != NULL && item.cchTextMax > 0) {
+        m_dispText = item.iSubItem == 0 ? node->info->label : CString();
+        lstrcpynA(item.pszText, m_dispText, item.cchTextMax);
+    }
+    if (item.mask & LVIF_IMAGE)
+        item.iImage = node->info->image;
+    if (item.mask & LVIF_INDENT)
+        item.iIndent = 1;
+    // The marker's slot: a state picture on every row, as the marker is drawn over it.
+    if ((item.mask & LVIF_STATE) && (GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
+        item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(1);
+        item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+int CSuperGridCtrl::GetFirstSelectedRow()
+{
+    SyncSelectionIfStale();
     return GetNextItem(-1, LVNI_SELECTED);
+}
+
+void CSuperGridCtrl::SyncSelectionIfStale()
+{
+    if (m_bSelectionStale)
+        SyncSelection();
+}
+
+// One update for the whole list: only the rows whose state differs set, all alike in one call,
+// and the focus, which a row took as it became selected, put once on the last selected row.
+void CSuperGridCtrl::SyncSelection()
+{
+    m_bSelectionStale = FALSE;
+    if (m_pList == NULL || m_hWnd == NULL)
+        return;
+    const int rows = GetItemCount();
+    const BOOL held = m_bRedrawHeld;
+    if (!held)
+        SendMessage(WM_SETREDRAW, FALSE);
+    std::vector<bool> wanted((size_t)rows, false);
+    int row = 0, lastSelected = -1, selectedRows = 0;
+    for (POSITION pos = m_pList->GetTailPosition(); pos != NULL && row < rows;) {
+        DisplayObject* object = m_pList->GetPrevObject(pos);
+        if (object->IsIDLabel())
+            continue;
+        if (object->IsSelected()) {
+            wanted[(size_t)row] = true;
+            lastSelected = row;
+            ++selectedRows;
+        }
+        ++row;
+    }
+    const int walked = row;
+    if (walked == rows && (selectedRows == rows || selectedRows == 0)) {
+        SetItemState(-1, selectedRows ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    } else {
+        for (row = 0; row < walked; ++row)
+            if (((GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0) != wanted[(size_t)row])
+                SetItemState(row, wanted[(size_t)row] ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    const int focused = GetNextItem(-1, LVNI_FOCUSED);
+    if (lastSelected >= 0 && focused != lastSelected)
+        SetItemState(lastSelected, LVIS_FOCUSED, LVIS_FOCUSED);
+    else if (lastSelected < 0 && focused >= 0)
+        SetItemState(focused, 0, LVIS_FOCUSED);
+    if (!held) {
+        SendMessage(WM_SETREDRAW, TRUE);
+        Invalidate();
+    }
 }
 
 void CSuperGridCtrl::RedrawRow(int row)
@@ -384,15 +438,15 @@ void CSuperGridCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     if (m_hSmallImages == NULL)
         return;
     int row = (int)dis->itemID;
-    char textBuffer[260] = "";
     LVITEMA item = {};
-    item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM | LVIF_STATE | LVIF_INDENT;
+    item.mask = LVIF_STATE;
     item.iItem = row;
-    item.pszText = textBuffer;
-    item.cchTextMax = sizeof textBuffer;
-    item.stateMask = (UINT)-1;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     SendMessage(LVM_GETITEMA, 0, (LPARAM)&item);
-    GridRowNode* node = (GridRowNode*)item.lParam;
+    // The list control keeps no drop mark for rows it does not hold: the row under a drag.
+    if (m_bDragging && row == m_nHighlightRow)
+        item.state |= LVIS_DROPHILITED;
+    GridRowNode* node = GetRowNode(row);
     if (node == NULL)
         return;
     CDC* pDC = CDC::FromHandle(dis->hDC);
@@ -401,8 +455,6 @@ void CSuperGridCtrl::DrawItem(LPDRAWITEMSTRUCT dis)
     COLORREF fore = ::GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
 
     int image = GetRowImage(node);
-    if (image != -1 && image != item.iImage)
-        SetItemImage(row, image);
 
     CRect rcBounds, rcLabel, rcIcon;
     GetItemRect(row, &rcBounds, LVIR_BOUNDS);
@@ -567,8 +619,6 @@ int CSuperGridCtrl::ProcessRowHit(int x, int y, LVHITTESTINFO* hit)
     DisplayObject* object = GetRowObject(hit->iItem);
     if (object == NULL)
         return 3;
-    UINT state = GetItemState(hit->iItem, LVIS_STATEIMAGEMASK);
-    SetItemState(hit->iItem, state ^ INDEXTOSTATEIMAGEMASK(3), LVIS_STATEIMAGEMASK);
     CUndoScope scope(IDS_UNDO_VISIBILITY);
     ToggleObjectVisibility(object, TRUE);
     RefreshPrismIfArea(object->IsArea());
@@ -610,6 +660,7 @@ void CSuperGridCtrl::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     if (::GetFocus() != m_hWnd)
         SetFocus();
+    SyncSelectionIfStale();
     LVHITTESTINFO hit;
     int result = ProcessRowHit(point.x, point.y, &hit);
     if (result == 3) {
@@ -730,6 +781,7 @@ void CSuperGridCtrl::OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
     if (m_pList == NULL || key->wVKey != VK_SPACE || !(GetExtendedStyle() & LVS_EX_CHECKBOXES))
         return;
     CCurrentDocGuard guard(m_pList->GetDocument(), NULL);
+    SyncSelectionIfStale();
     CUndoScope scope(IDS_UNDO_VISIBILITY);
     int toggled = 0;
     BOOL anyArea = FALSE;
@@ -770,6 +822,7 @@ BOOL CSuperGridCtrl::HandleKey(UINT key)
 {
     BOOL ctrl = ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_SHIFT) >= 0;
     int count = GetRowCount();
+    SyncSelectionIfStale();
     switch (key) {
     case VK_RETURN: {
         int row = GetFirstSelectedRow();
@@ -948,8 +1001,6 @@ int CSuperGridCtrl::GetDropRowAt(int rowUnder, CPoint point)
 
 void CSuperGridCtrl::EndRowDrag()
 {
-    if (m_nHighlightRow >= 0)
-        SetItemState(m_nHighlightRow, 0, LVIS_DROPHILITED);
     m_nHighlightRow = -1;
     CImageList::DragLeave(this);
     CImageList::EndDrag();
@@ -980,12 +1031,10 @@ void CSuperGridCtrl::OnMouseMove(UINT nFlags, CPoint point)
     int under = HitTest(point, &flags);
     if (under != m_nHighlightRow) {
         CImageList::DragShowNolock(FALSE);
-        if (m_nHighlightRow >= 0)
-            SetItemState(m_nHighlightRow, 0, LVIS_DROPHILITED);
-        if (under >= 0)
-            SetItemState(under, LVIS_DROPHILITED, LVIS_DROPHILITED);
+        const int left = m_nHighlightRow;
         m_nHighlightRow = under;
-        UpdateWindow();
+        RedrawRow(left);
+        RedrawRow(under);
         CImageList::DragShowNolock(TRUE);
     }
     m_nDropRow = GetDropRowAt(under, point);

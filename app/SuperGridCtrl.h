@@ -1,5 +1,7 @@
 // CSuperGridCtrl: an owner-drawn report list of the objects of one object list, one row per
-// object (the front-most first, ID labels not counted). It acts on the objects themselves:
+// object (the front-most first, ID labels not counted). The list control holds no rows of its
+// own (owner data): it keeps the number of rows and their selection, and each row is read from
+// its object when drawn, so that many rows come and go in one update. It acts on the objects:
 // clicks and keys select them in the map, the marker of the first column shows and hides an
 // object, Enter and a double click edit a cell or open the object properties, Ctrl with the
 // arrow and paging keys changes the drawing order, and rows are dragged to a new place in it.
@@ -19,12 +21,9 @@ struct GridRowInfo {
     int image = -1;  // its type code; -1 none
 };
 
+// A row described from its object.
 struct GridRowNode {
-    GridRowInfo* info = nullptr;   // owned
-    int insertedAt = 0;
-    int indent = 1;
-    GridRowNode* parent = nullptr;
-    ~GridRowNode() { delete info; }
+    GridRowInfo* info = nullptr;
 };
 
 const UINT IDC_INPLACE_EDIT = 0x1234;
@@ -38,13 +37,20 @@ public:
     // Adds report view, always-show-selection, shared image lists and fixed owner-draw.
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
-    GridRowNode* AppendRow(GridRowInfo* info, int lastRow);
-    GridRowNode* InsertRowAfter(GridRowInfo* info, int row);
-    void DeleteRow(GridRowNode* node, int row);
+    // The number of rows; the rows' selection is set again from the objects' (SyncSelection)
+    // when the message loop next runs, unless sooner asked for.
+    void SetRowCount(int rows);
+    // One row fewer, the keyboard's anchor kept on the row that took the removed one's place.
+    void RemoveRow(int row);
     void DeleteAllRows();
-    int GetRowCount() const { return (int)m_nodes.size(); }
+    int GetRowCount() const { return GetItemCount(); }
+    // The row described, in a node the grid keeps until the next call; NULL past the end.
     GridRowNode* GetRowNode(int row) const;
-    int GetFirstSelectedRow() const;
+    int GetFirstSelectedRow();
+    // The rows selected as their objects are, and the last of them focused.
+    void SyncSelection();
+    // The selection brought up to date if rows came or went since it was last set.
+    void SyncSelectionIfStale();
     void RedrawRow(int row);
 
     DisplayList* GetShownList() const { return m_pList; }
@@ -98,8 +104,8 @@ protected:
     void OnDblClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnListKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
-    // The rows' nodes are freed by the grid: no notice per row when all go.
-    void OnDeleteAllItems(NMHDR* pNMHDR, LRESULT* pResult);
+    // A row's text, type icon, indent and marker slot asked by the list control.
+    void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnResumeRedraw(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
@@ -120,7 +126,9 @@ protected:
     mutable ObjectRowIndex m_rowIndex;
     int m_cxSmallIcon;
     int m_cySmallIcon;
-    std::vector<GridRowNode*> m_nodes;
+    mutable GridRowInfo m_rowInfo;
+    mutable GridRowNode m_rowNode;
+    mutable CString m_dispText;
     int m_nFocusColumn;
     int m_nAnchorRow;
     int m_nDragSource;
@@ -139,8 +147,11 @@ protected:
     HGDIOBJ m_hPicturesOldBitmap;
     COLORREF m_picturesBack;
     int m_nPictureIcons;
-    // Rows inserted and deleted one by one are drawn once, when the message loop next runs.
+    // Rows added and removed one by one are drawn once, when the message loop next runs, with
+    // their selection set then.
     static const UINT WM_RESUME_REDRAW = WM_APP + 0x51;
     BOOL m_bRedrawHeld;
     void HoldRedraw();
+    // Rows came or went since the selection was last set from the objects.
+    BOOL m_bSelectionStale;
 };

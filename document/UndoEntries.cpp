@@ -139,6 +139,10 @@ private:
         DeleteObjectWithUndo(object, Find(list, object));
         Positions& left = m_lists[list];
         left.at.erase(object);
+        // A label put aside with its owner is in the record's deleted objects already: it
+        // moves to their tail.
+        if (object->m_pOwner == list)
+            left.at[object] = list->GetTailPosition();
         left.stamp = list->GetChangeStamp();
     }
     std::unordered_map<DisplayList*, Positions> m_lists;
@@ -153,12 +157,34 @@ void NotifyLayerDisplays(CPlotDoc* doc)
         events.onDataLayerChanged(doc);
 }
 
-// Deletes a label of an object being deleted, at its place in the list.
+// The object's position among the few on either side of a position, NULL when not there.
+POSITION FindNear(DisplayList* list, DisplayObject* object, POSITION around)
+{
+    POSITION next = around, prev = around;
+    for (int k = 0; k < 4 && (next || prev); ++k) {
+        if (next) {
+            const POSITION at = next;
+            if (list->GetNextObject(next) == object)
+                return at;
+        }
+        if (prev) {
+            const POSITION at = prev;
+            if (list->GetPrevObject(prev) == object)
+                return at;
+        }
+    }
+    return NULL;
+}
+
+// Deletes a label of an object being deleted, at its place in the list: next to its owner as a
+// rule (before it in copies), else anywhere.
 void DeleteLabelWithUndo(DisplayList* list, DisplayObject* label, POSITION after)
 {
     if (!label || label->m_pOwner != list)
         return;
-    POSITION pos = list->Find(label, after);
+    POSITION pos = FindNear(list, label, after);
+    if (!pos)
+        pos = list->Find(label, after);
     if (!pos)
         pos = list->Find(label);
     DeleteObjectWithUndo(label, pos);
