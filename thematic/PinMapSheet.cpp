@@ -35,14 +35,6 @@ const char kPinClassesSection[] = "4\\Pin Classes";
 
 namespace {
 
-CWnd* ActiveChild()
-{
-    CWnd* main = AfxGetMainWnd();
-    CMDIFrameWnd* frame = main ? dynamic_cast<CMDIFrameWnd*>(main) : NULL;
-    CWnd* child = frame ? frame->MDIGetActive() : NULL;
-    return child ? child : main;
-}
-
 // The labelling settings that decide whether moved labels keep their places.
 BOOL SameLabelling(PlotLayer* layer, const CPinMapSheet& sheet)
 {
@@ -311,7 +303,7 @@ BOOL CheckPinDataSource(CPinMapSheet& sheet)
         char path[MAX_PATH] = "";
         if (!LocateProgramFile(kPinZipTable, path, sizeof path))
             return REPORT_ERROR(5015, path[0] ? path : kPinZipTable);
-        CWnd* owner = ActiveChild();
+        CWnd* owner = ActiveChildWindow();
         if (!OpenDataSource(layer, owner ? owner->m_hWnd : NULL, path, NULL, NULL, TRUE))
             return FALSE;
     } else if (flags & PINF_LOCATION_FILE) {

@@ -83,8 +83,6 @@ BoundaryCheck CheckBoundaries(PlotLayer* layer, BOOL (*hasBoundaries)(PlotLayer*
     return BOUNDARIES_MISSING;
 }
 
-namespace {
-
 CWnd* ActiveChildWindow()
 {
     CWnd* main = AfxGetMainWnd();
@@ -92,8 +90,6 @@ CWnd* ActiveChildWindow()
     CWnd* child = frame ? frame->MDIGetActive() : NULL;
     return child ? child : main;
 }
-
-} // namespace
 
 BOOL EnsureThemeData(PlotLayer* layer)
 {

@@ -66,6 +66,9 @@ void TakeLayerDataSource(PlotLayer* layer, ThemeDataSource* out);
 // A linked worksheet with data, or one chosen now.
 BOOL EnsureThemeData(PlotLayer* layer);
 
+// The active map window, or the main window when no map is open: the owner of the kinds' prompts.
+CWnd* ActiveChildWindow();
+
 // The tail of every apply once the kind has stored its defaults: the PID column (and "datPID"),
 // the layer's data columns, a copy of the working block with the kind's tag, the dialog's data
 // source, the old theme removed with undo and the copy attached under the kind's map type, the
