@@ -87,8 +87,6 @@ protected:
 
 private:
     void DetachFromLayers();
-    // The row's cells copied to another row of this sheet; 5095 when a store fails.
-    BOOL MoveRow(int from, int to, int firstColumn, int lastColumn);
 
     int m_nLinks;
 };
