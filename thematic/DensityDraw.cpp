@@ -4,7 +4,9 @@
 #include "ThemeDraw.h"
 #include "ThemeDataAccess.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/geom/GeomPolygon.h"
 #include "core/geom/GeomRect.h"
@@ -29,12 +31,59 @@ BOOL ObjectsOnly(CGDC* dc)
     return dc->GetGDCType() == 5 && dc->GetOutputCaps(10014) != 0;
 }
 
+// The device pixels one area's dots have set on the screen: a dot on a pixel set before is the
+// same colour on the same pixel, so it is not set again, and the many dots of a small area cost a
+// call into the system per pixel instead of per dot. Other devices (printers, exports) get every
+// dot as before.
+class AreaPixels
+{
+public:
+    AreaPixels(CGDC* dc, const RECT& box, bool pixelDots) : m_on(false)
+    {
+        if (!pixelDots || !ThemeDrawsPixelsOnly(dc))
+            return;
+        POINT c[4] = {{box.left, box.top}, {box.right, box.top}, {box.right, box.bottom}, {box.left, box.bottom}};
+        if (!dc->LogToDev(c, 4))
+            return;
+        m_left = std::min(std::min(c[0].x, c[1].x), std::min(c[2].x, c[3].x));
+        m_top = std::min(std::min(c[0].y, c[1].y), std::min(c[2].y, c[3].y));
+        const int64_t width = (int64_t)std::max(std::max(c[0].x, c[1].x), std::max(c[2].x, c[3].x)) - m_left + 1;
+        const int64_t height = (int64_t)std::max(std::max(c[0].y, c[1].y), std::max(c[2].y, c[3].y)) - m_top + 1;
+        if (width * height > kMostPixels)
+            return;
+        m_width = (int)width;
+        m_height = (int)height;
+        s_bits.assign((size_t)(width * height), 0);
+        m_on = true;
+    }
+    // FALSE when the dot's pixel was set before.
+    bool IsNew(POINT device)
+    {
+        const int64_t x = (int64_t)device.x - m_left, y = (int64_t)device.y - m_top;
+        if (!m_on || x < 0 || y < 0 || x >= m_width || y >= m_height)
+            return true;
+        uint8_t& bit = s_bits[(size_t)(y * m_width + x)];
+        const bool fresh = bit == 0;
+        bit = 1;
+        return fresh;
+    }
+
+private:
+    static const int64_t kMostPixels = 1 << 16;
+    static inline std::vector<uint8_t> s_bits;
+    bool m_on;
+    LONG m_left = 0, m_top = 0;
+    int m_width = 0, m_height = 0;
+};
+
 // A single pixel at the page point in the colour; FALSE when the device cannot set one.
-BOOL SetDotPixel(CGDC* dc, LONG x, LONG y, COLORREF color)
+BOOL SetDotPixel(CGDC* dc, LONG x, LONG y, COLORREF color, AreaPixels& pixels)
 {
     POINT p = {x, y};
     HDC hdc = dc->GetAssociatedDC();
-    return hdc && dc->LogToDev(&p, 1) && ::SetPixel(hdc, p.x, p.y, color) != (COLORREF)-1;
+    if (!hdc || !dc->LogToDev(&p, 1))
+        return FALSE;
+    return !pixels.IsNew(p) || ::SetPixel(hdc, p.x, p.y, color) != (COLORREF)-1;
 }
 
 // Half the page length of one device pixel across, at least one page unit.
@@ -68,6 +117,7 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     const int64_t width = (int64_t)box.right - box.left, height = (int64_t)box.bottom - box.top;
     DensityRandom random(1);
     int r = radius > 0 ? radius : 0;
+    AreaPixels pixels(dc, box, r == 0);
     int drawn = 0, failed = 0;
     // Past this many tries without a new dot the area is given up, so that a sliver that no dot
     // fits into ends the paint.
@@ -87,7 +137,7 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
             ++failed;
             continue;
         }
-        if (r == 0 && !SetDotPixel(dc, x, y, b->line.color))
+        if (r == 0 && !SetDotPixel(dc, x, y, b->line.color, pixels))
             r = HalfPixel(dc);
         if (r > 0) {
             const tagGRECT dot = {(double)x - r, (double)y - r, (double)x + r, (double)y + r};
