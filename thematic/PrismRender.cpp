@@ -78,7 +78,6 @@ BOOL DrawPrismTop(const PrismScene& s, DL_Area* area, const tagGPOINT* points, U
             start += count;
         }
         gluTessEndPolygon(s.tess);
-        glFlush();
         return TRUE;
     }
     // An area without contour records: its top and base as single polygons.
