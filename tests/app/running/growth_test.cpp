@@ -6,10 +6,15 @@
 #include "data/DataCommands.h"
 #include "data/QNWksDoc.h"
 #include "data/QNWksView.h"
+#include "document/ThematicBlock.h"
 #include "tests/support/CountedEngine.h"
+#include "thematic/LineGraphMapDlg.h"
+#include "thematic/PrismMapSheet.h"
+#include "view/PlotView.h"
 #include "worksheet/WksLibraryState.h"
 
 #include <algorithm>
+#include <prsht.h>
 #include <random>
 
 using namespace running;
@@ -76,7 +81,68 @@ struct LinkedMap {
     }
 };
 
+// The milliseconds from an invalidated view to the end of its paint (at least 1).
+double RepaintMs(CPlotView* view)
+{
+    const DWORD start = GetTickCount();
+    view->Invalidate(FALSE);
+    PumpWaiting();
+    REQUIRE(wait::Until([&] { return view->m_hPendingRgn == NULL; }, wait::kCapMs, [] {
+        PumpWaiting();
+        for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
+        }
+    }));
+    return std::max(1.0, (double)(GetTickCount() - start));
+}
+
 } // namespace
+
+TEST_CASE("Line graph and prism maps repaint in step with their areas", "[growth][thematic]")
+{
+    double graphMs[2], prismMs[2];
+    const int sizes[2] = {1000, 6000};
+    for (int k = 0; k < 2; ++k) {
+        const int n = sizes[k];
+        CAPTURE(n);
+        LinkedMap map(n);
+        CPlotView* view = ViewOf(map.doc);
+        // The map's window in front of the worksheet's.
+        Frame().MDIActivate(view->GetParentFrame());
+        PumpWaiting();
+        {
+            CPromptScript script;
+            script.AnswerDialog(IDD_LINEGRAPH_MAP, [](HWND d) {
+                ChooseEnding(d, IDC_LINEGRAPH_PID, ": PID");
+                ChooseEnding(d, IDC_LINEGRAPH_VARIABLE, ": VALUE");
+            });
+            Command(MAP_LINEGRAPH);
+            CheckClean(script, "line graph map");
+        }
+        REQUIRE(map.layer->m_wMapType == MAP_LINEGRAPH);
+        // The profile has a point per distinct value: n of them.
+        graphMs[k] = 1e9;
+        for (int run = 0; run < 3; ++run)
+            graphMs[k] = std::min(graphMs[k], RepaintMs(view));
+        {
+            CPromptScript script;
+            script.AnswerDialog(IDD_PRISM_MAP, [](HWND d) {
+                const HWND page = (HWND)SendMessageA(d, PSM_GETCURRENTPAGEHWND, 0, 0);
+                ChooseEnding(page, IDC_PRISM_PID, ": PID");
+                ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, ": VALUE");
+            });
+            Command(MAP_PRISM);
+            CheckClean(script, "prism map");
+        }
+        REQUIRE(map.layer->m_wMapType == MAP_PRISM);
+        // The prisms are rendered at the first paint; later ones show the image kept.
+        prismMs[k] = RepaintMs(view);
+        WksLibrary().engine->setModified(map.sheet->GetSheet(), FALSE);
+    }
+    // Six times the areas: graphs of a point per value for every area take 36 times as long.
+    CAPTURE(graphMs[0], graphMs[1], prismMs[0], prismMs[1]);
+    CHECK(graphMs[1] / graphMs[0] < 10);
+    CHECK(prismMs[1] / prismMs[0] < 10);
+}
 
 TEST_CASE("Delete Unlinked Data and the map report over a large linked sheet grow with its rows, not rows by objects",
           "[growth][linkeddata]")
