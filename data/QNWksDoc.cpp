@@ -480,11 +480,6 @@ BOOL QNWksDoc::IsHeaderRow(int row, int firstColumn, int lastColumn)
     return TRUE;
 }
 
-BOOL QNWksDoc::IsRowLinkedToLayer(PlotLayer* layer, int row)
-{
-    return LinkedRows(this, layer).IsLinked(row);
-}
-
 BOOL QNWksDoc::IsRowLinked(int row)
 {
     return LinkedRows(this).IsLinked(row);

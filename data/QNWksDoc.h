@@ -52,7 +52,6 @@ public:
     // No cell of the row in those columns holds a number.
     BOOL IsHeaderRow(int row, int firstColumn, int lastColumn);
     BOOL IsRowLinked(int row);
-    BOOL IsRowLinkedToLayer(PlotLayer* layer, int row);
     BOOL IsRowLinkedByLabel(PlotLayer* layer, int row);
     int CountUnlinkedRows(PlotLayer* layer);
     int CountRowsLinkedNowhere();
