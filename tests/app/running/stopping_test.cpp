@@ -14,12 +14,16 @@
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
+#include "thematic/PrismMapSheet.h"
+#include "thematic/PrismRender.h"
+#include "view/PlotView.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 #include "worksheet/WksLibraryState.h"
 #include "worksheet/WksView.h"
 
 #include <algorithm>
+#include <prsht.h>
 #include <sstream>
 
 using namespace running;
@@ -432,6 +436,47 @@ TEST_CASE("A long Map Report fills its window under the gauge, and a stop shows 
     REQUIRE(viewer != NULL);
     CHECK(SendDlgItemMessageA(viewer, 100, EM_GETLINECOUNT, 0, 0) > 30000);
     DestroyWindow(viewer);
+}
+
+TEST_CASE("A prism map's rendering stopped by the user leaves the areas where they were", "[stop][prism]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    LoadData(TheProgram().folder + "many.shp");
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_PRISM_MAP, [](HWND d) {
+            const HWND page = (HWND)SendMessageA(d, PSM_GETCURRENTPAGEHWND, 0, 0);
+            ChooseEnding(page, IDC_PRISM_PID, ": PID");
+            ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, ": LAT");
+        });
+        Command(MAP_PRISM);
+        CheckClean(script, "prism map");
+    }
+    REQUIRE(layer->m_wMapType == MAP_PRISM);
+    // The prisms are rendered at the view's next paint, which places each area on its prism.
+    REQUIRE(PrismImage(layer->m_pThematic) == NULL);
+    const LayerState before(layer);
+
+    CPlotView* view = ViewOf(doc);
+    CPromptScript script;
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Rendering prisms...");
+        view->Invalidate(FALSE);
+        wait::Until([&] { return view->m_hPendingRgn == NULL; }, wait::kCapMs, [] {
+            PumpWaiting();
+            for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
+            }
+        });
+        CHECK(stop.Pressed());
+    }
+    CHECK(stoppedIn == "Rendering prisms...");
+    CheckClean(script, "stopped rendering");
+    CHECK(GaugeWindow() == NULL);
+    CHECK(PrismImage(layer->m_pThematic) == NULL);
+    CheckLayerAsBefore(layer, before);
 }
 
 namespace {
