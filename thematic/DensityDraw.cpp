@@ -5,6 +5,7 @@
 #include "ThemeDataAccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "core/objects/DisplayObject.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/area.h"
+#include "core/objects/mapobj.h"
 #include "core/services/AppSettings.h"
 #include "core/settings/AttribDocument.h"
 #include "core/settings/labfmt.h"
@@ -86,6 +88,29 @@ BOOL SetDotPixel(CGDC* dc, LONG x, LONG y, COLORREF color, AreaPixels& pixels)
     return !pixels.IsNew(p) || ::SetPixel(hdc, p.x, p.y, color) != (COLORREF)-1;
 }
 
+// The extent of the area's vertices on the page, as its inside test takes them: a point beyond it
+// lies outside the area. FALSE when a vertex is not a finite number.
+struct PageExtent {
+    double left, top, right, bottom;
+    bool Holds(double l, double t, double r, double b) const
+    {
+        return l >= left && r <= right && t >= top && b <= bottom;
+    }
+};
+
+bool GetPageExtent(DL_Area* area, PageExtent* out)
+{
+    std::vector<tagGPOINT> page(area->m_nVertices);
+    MapPointsToPage(page.data(), area->m_pVertices, area->m_pTransform, (UINT)page.size());
+    *out = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const tagGPOINT& p : page) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+        *out = {std::min(out->left, p.x), std::min(out->top, p.y), std::max(out->right, p.x), std::max(out->bottom, p.y)};
+    }
+    return !page.empty();
+}
+
 // Half the page length of one device pixel across, at least one page unit.
 int HalfPixel(CGDC* dc)
 {
@@ -117,6 +142,11 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     const int64_t width = (int64_t)box.right - box.left, height = (int64_t)box.bottom - box.top;
     DensityRandom random(1);
     int r = radius > 0 ? radius : 0;
+    // An area narrower or lower than a dot holds none: its tries would all fail.
+    PageExtent extent;
+    const bool bounded = GetPageExtent(area, &extent);
+    if (bounded && r > 0 && (extent.right - extent.left < 2.0 * r || extent.bottom - extent.top < 2.0 * r))
+        return TRUE;
     AreaPixels pixels(dc, box, r == 0);
     int drawn = 0, failed = 0;
     // Past this many tries without a new dot the area is given up, so that a sliver that no dot
@@ -124,12 +154,13 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     while (drawn < n && failed < DENSITY_ATTEMPTS_PER_DOT) {
         const LONG x = (LONG)(box.left + random.Next() * width / 32767);
         const LONG y = (LONG)(box.top + random.Next() * height / 32767);
-        BOOL inside;
-        if (r > 0) {
+        // Only a dot within the extent is asked of the area's outline.
+        BOOL inside = !bounded || extent.Holds((double)x - r, (double)y - r, (double)x + r, (double)y + r);
+        if (inside && r > 0) {
             const tagGPOINT corners[4] = {{(double)x - r, (double)y - r}, {(double)x + r, (double)y - r},
                                           {(double)x + r, (double)y + r}, {(double)x - r, (double)y + r}};
             inside = area->ContainsPoints(NULL, corners, 4, FALSE, NULL);
-        } else {
+        } else if (inside) {
             const tagGPOINT at = {(double)x, (double)y};
             inside = area->ContainsPoints(NULL, &at, 1, FALSE, NULL);
         }
