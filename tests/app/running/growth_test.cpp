@@ -9,12 +9,9 @@
 #include "document/ThematicBlock.h"
 #include "tests/support/CountedEngine.h"
 #include "thematic/LineGraphMapDlg.h"
-#include "thematic/PrismMapSheet.h"
-#include "view/PlotView.h"
 #include "worksheet/WksLibraryState.h"
 
 #include <algorithm>
-#include <prsht.h>
 #include <random>
 
 using namespace running;
@@ -85,13 +82,7 @@ struct LinkedMap {
 double RepaintMs(CPlotView* view)
 {
     const DWORD start = GetTickCount();
-    view->Invalidate(FALSE);
-    PumpWaiting();
-    REQUIRE(wait::Until([&] { return view->m_hPendingRgn == NULL; }, wait::kCapMs, [] {
-        PumpWaiting();
-        for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
-        }
-    }));
+    REQUIRE(PaintView(view));
     return std::max(1.0, (double)(GetTickCount() - start));
 }
 
@@ -125,11 +116,7 @@ TEST_CASE("Line graph and prism maps repaint in step with their areas", "[growth
             graphMs[k] = std::min(graphMs[k], RepaintMs(view));
         {
             CPromptScript script;
-            script.AnswerDialog(IDD_PRISM_MAP, [](HWND d) {
-                const HWND page = (HWND)SendMessageA(d, PSM_GETCURRENTPAGEHWND, 0, 0);
-                ChooseEnding(page, IDC_PRISM_PID, ": PID");
-                ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, ": VALUE");
-            });
+            script.AnswerDialog(IDD_PRISM_MAP, PrismMapAnswer(": VALUE"));
             Command(MAP_PRISM);
             CheckClean(script, "prism map");
         }

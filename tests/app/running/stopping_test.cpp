@@ -14,16 +14,13 @@
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
-#include "thematic/PrismMapSheet.h"
 #include "thematic/PrismRender.h"
-#include "view/PlotView.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 #include "worksheet/WksLibraryState.h"
 #include "worksheet/WksView.h"
 
 #include <algorithm>
-#include <prsht.h>
 #include <sstream>
 
 using namespace running;
@@ -445,11 +442,7 @@ TEST_CASE("A prism map's rendering stopped by the user leaves the areas where th
     LoadData(TheProgram().folder + "many.shp");
     {
         CPromptScript script;
-        script.AnswerDialog(IDD_PRISM_MAP, [](HWND d) {
-            const HWND page = (HWND)SendMessageA(d, PSM_GETCURRENTPAGEHWND, 0, 0);
-            ChooseEnding(page, IDC_PRISM_PID, ": PID");
-            ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, ": LAT");
-        });
+        script.AnswerDialog(IDD_PRISM_MAP, PrismMapAnswer(": LAT"));
         Command(MAP_PRISM);
         CheckClean(script, "prism map");
     }
@@ -464,12 +457,7 @@ TEST_CASE("A prism map's rendering stopped by the user leaves the areas where th
     script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
     {
         StopAtGauge stop("Rendering prisms...");
-        view->Invalidate(FALSE);
-        wait::Until([&] { return view->m_hPendingRgn == NULL; }, wait::kCapMs, [] {
-            PumpWaiting();
-            for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
-            }
-        });
+        CHECK(PaintView(view));
         CHECK(stop.Pressed());
     }
     CHECK(stoppedIn == "Rendering prisms...");
