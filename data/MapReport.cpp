@@ -3,6 +3,7 @@
 #include "DataReport.h"
 #include "DataReportWnd.h"
 #include "ColumnLetters.h"
+#include "LinkedRows.h"
 #include "QNWksDoc.h"
 
 #include "core/objects/DisplayObject.h"
@@ -147,9 +148,10 @@ void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths
     }
     *text = line + "\r\n";
 
+    const LinkedRows linked(sheet, layer);
     int rows = 0;
     for (int row = firstData; row <= used.bottom && rows < maxRows; row++) {
-        if (sheet->IsRowLinkedToLayer(layer, row))
+        if (linked.IsLinked(row))
             continue;
         rows++;
         line = "       " + CellText(sheet, row, pidColumn) + "\t";

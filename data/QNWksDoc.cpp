@@ -6,6 +6,7 @@
 #include "DataFileOpen.h"
 #include "DatabaseTableServices.h"
 #include "DataFileRead.h"
+#include "LinkedRows.h"
 #include "PidIndex.h"
 #include "PidLinking.h"
 #include "QNWksView.h"
@@ -479,46 +480,9 @@ BOOL QNWksDoc::IsHeaderRow(int row, int firstColumn, int lastColumn)
     return TRUE;
 }
 
-BOOL QNWksDoc::IsRowLinkedToLayer(PlotLayer* layer, int row)
-{
-    if ((CWksDoc*)layer->m_pWorksheet != this)
-        return FALSE;
-    char text[CELL_TEXT_SIZE];
-    if (!GetFormattedText(row, (int)layer->m_nPIDColumn, text, sizeof text) || !text[0])
-        return FALSE;
-    DisplayList* objects = layer->GetObjectList();
-    for (POSITION pos = objects->GetHeadPosition(); pos;) {
-        DisplayObject* object = objects->GetNextObject(pos);
-        if (object->IsPIDLabel() && ((DL_Text*)object)->m_text == text)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-namespace {
-
-struct RowQuery {
-    QNWksDoc* doc;
-    int row;
-    BOOL linked;
-};
-
-void RowLinkedInMap(CPlotDoc* map, void* context)
-{
-    RowQuery* query = (RowQuery*)context;
-    for (POSITION pos = map->m_layers.GetHeadPosition(); pos && !query->linked;) {
-        PlotLayer* layer = map->m_layers.GetNextLayer(pos);
-        query->linked = query->doc->IsRowLinkedToLayer(layer, query->row);
-    }
-}
-
-} // namespace
-
 BOOL QNWksDoc::IsRowLinked(int row)
 {
-    RowQuery query = { this, row, FALSE };
-    ForEachMapDocument(RowLinkedInMap, &query);
-    return query.linked;
+    return LinkedRows(this).IsLinked(row);
 }
 
 BOOL QNWksDoc::IsRowLinkedByLabel(PlotLayer* layer, int row)
@@ -544,9 +508,10 @@ int QNWksDoc::CountUnlinkedRows(PlotLayer* layer)
     if (!GetUsedRange(&r1, &c1, &r2, &c2) || r2 < r1)
         return 0;
     int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
+    const LinkedRows linked(this, layer);
     int count = 0;
     for (int row = first; row <= r2; row++)
-        if (!IsRowLinkedToLayer(layer, row))
+        if (!linked.IsLinked(row))
             count++;
     return count;
 }
@@ -558,28 +523,12 @@ int QNWksDoc::CountRowsLinkedNowhere()
     if (!GetUsedRange(&r1, &c1, &r2, &c2) || r2 < r1)
         return 0;
     int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
+    const LinkedRows linked(this);
     int count = 0;
     for (int row = first; row <= r2; row++)
-        if (!IsRowLinked(row))
+        if (!linked.IsLinked(row))
             count++;
     return count;
-}
-
-BOOL QNWksDoc::MoveRow(int from, int to, int firstColumn, int lastColumn)
-{
-    for (int column = firstColumn; column <= lastColumn; column++) {
-        char value[CELL_TEXT_SIZE];
-        int type = GetCell(from, column, value, sizeof value);
-        if (type != 1 && type != 2)
-            continue;
-        if (!SetCell(to, column, value, type)) {
-            REPORT_ERROR(5095);
-            for (int back = column - 1; back >= firstColumn; back--)
-                SetCell(from, back, NULL, 0);
-            return FALSE;
-        }
-    }
-    return TRUE;
 }
 
 BOOL QNWksDoc::DeleteUnlinkedRows()
@@ -590,24 +539,21 @@ BOOL QNWksDoc::DeleteUnlinkedRows()
         return FALSE;
     HWND sheet = GetSheet();
     SetUndoLabel(sheet, IDS_WKS_DELETE);
-    int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
-    int write = first;
+    const int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
+    // The linked rows in their order, then the others, which go: one move of the rows and one
+    // delete, whatever the number of rows.
+    const LinkedRows linked(this);
+    std::vector<int32_t> order, unlinked;
+    for (int row = first; row <= r2; row++)
+        (linked.IsLinked(row) ? order : unlinked).push_back(row);
+    const int kept = (int)order.size();
     BOOL ok = TRUE;
-    for (int row = first; row <= r2 && ok; row++) {
-        if (IsRowLinked(row)) {
-            if (row != write) {
-                ok = MoveRow(row, write, c1, c2);
-                if (ok)
-                    ClearBlock(row, c1, row, c2, 2);
-            }
-            if (ok)
-                write++;
-        } else {
-            ClearBlock(row, c1, row, c2, 2);
-        }
-    }
-    if (ok && write <= r2) {
-        Engine()->deleteRows(sheet, write, r2);
+    if (!unlinked.empty()) {
+        order.insert(order.end(), unlinked.begin(), unlinked.end());
+        ok = Engine()->reorderRows(sheet, first, c1, r2, c2, order.data()) &&
+             Engine()->deleteRows(sheet, first + kept, r2);
+        if (!ok)
+            REPORT_ERROR(5095);
         SendSheetNotification(sheet, WKSN_CELLS_CHANGED, NULL);
     }
     POSITION pos = GetFirstViewPosition();

@@ -52,7 +52,6 @@ public:
     // No cell of the row in those columns holds a number.
     BOOL IsHeaderRow(int row, int firstColumn, int lastColumn);
     BOOL IsRowLinked(int row);
-    BOOL IsRowLinkedToLayer(PlotLayer* layer, int row);
     BOOL IsRowLinkedByLabel(PlotLayer* layer, int row);
     int CountUnlinkedRows(PlotLayer* layer);
     int CountRowsLinkedNowhere();
@@ -87,8 +86,6 @@ protected:
 
 private:
     void DetachFromLayers();
-    // The row's cells copied to another row of this sheet; 5095 when a store fails.
-    BOOL MoveRow(int from, int to, int firstColumn, int lastColumn);
 
     int m_nLinks;
 };

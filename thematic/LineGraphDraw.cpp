@@ -4,7 +4,9 @@
 #include "LineGraphMap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "core/geom/GeomMatrix.h"
 #include "core/geom/GeomRect.h"
@@ -47,13 +49,71 @@ BOOL ObjectValue(PlotLayer* layer, DisplayObject* object, const LineGraphBlock* 
     return ThemeObjectValue(object, layer->m_pWorksheet, (int)layer->m_nPIDColumn, b->h.column, v);
 }
 
-} // namespace
+// The profile polygon of one paint and the runs of its value points that share one page x.
+struct Profile {
+    std::vector<tagGPOINT> points;
+    int values = 0;
+    std::vector<int> runEnds;   // the index past each run's last point
+};
+
+Profile PrepareProfile(const ThematicBlock* block)
+{
+    Profile p;
+    p.points = BuildProfilePolygon(block);
+    p.values = p.points.empty() ? 0 : LineGraphProfileCount(block);
+    for (int i = 1; i <= p.values; ++i)
+        if (i == p.values || p.points[i].x != p.points[i - 1].x)
+            p.runEnds.push_back(i);
+    return p;
+}
+
+// The value points 0..last as the drawing needs them. The profile has one point per distinct
+// value, so at real sizes thousands fall in one device column; as the values are sorted they run
+// straight up or down it, and on a window or memory context only the first and last of each such
+// run are kept: the same edges, the same pixels. A point within a hair of a column's edge keeps
+// its run apart.
+void AppendValuePoints(CGDC* dc, const Profile& p, int last, std::vector<tagGPOINT>& out)
+{
+    const tagGPOINT* points = p.points.data();
+    tagGPOINT origin, unitX, unitY;
+    const bool thin = ThemeDrawsPixelsOnly(dc) && dc->Eval(tagGPOINT{0, 0}, origin) &&
+                      dc->Eval(tagGPOINT{1, 0}, unitX) && dc->Eval(tagGPOINT{0, 1}, unitY) &&
+                      unitX.y == origin.y && unitY.x == origin.x;
+    if (!thin) {
+        out.insert(out.end(), points, points + last + 1);
+        return;
+    }
+    const double scale = unitX.x - origin.x;
+    const long long kApart = LLONG_MIN;
+    long long column = kApart;
+    int first = 0, end = 0;
+    auto flush = [&](int to) {
+        out.push_back(points[first]);
+        if (to != first)
+            out.push_back(points[to]);
+    };
+    for (int runEnd : p.runEnds) {
+        const int start = end;
+        if (start > last)
+            break;
+        end = runEnd;
+        const double x = origin.x + points[start].x * scale;
+        const double fraction = x - std::floor(x);
+        const long long at = std::fabs(x) < 1e9 && std::fabs(fraction - 0.5) > 1e-4 ? std::llround(x) : kApart;
+        if (start > 0 && (at == kApart || at != column)) {
+            flush(start - 1);
+            first = start;
+        }
+        column = at;
+    }
+    flush(std::min(end, last + 1) - 1);
+}
 
 BOOL DrawLineGraphForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, const ThematicBlock* block,
-                            const RECT* clip, const tagGPOINT* profile, int count)
+                            const RECT* clip, const Profile& profile, std::vector<tagGPOINT>& polygon)
 {
     const LineGraphBlock* b = GetLineGraphRecord(block);
-    if (!b || !profile || count < 4 || LineGraphProfileCount(block) == 0)
+    if (!b || profile.points.size() < 4 || profile.values == 0)
         return TRUE;
     if (ThemeSymbolsLeftOut(gdc))
         return TRUE;
@@ -72,12 +132,6 @@ BOOL DrawLineGraphForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, 
     const int k = FindProfileIndex(block, v);
     if (k < 0)
         return TRUE;
-    std::vector<tagGPOINT> graph;
-    try {
-        graph = BuildGraphPolygon(profile, k, b->baseHeight != 0);
-    } catch (std::bad_alloc&) {
-        return TRUE;
-    }
     zvc::ZvcDC* dc = static_cast<zvc::ZvcDC*>(gdc);
     if (!dc->PushCTM())
         return TRUE;
@@ -88,27 +142,39 @@ BOOL DrawLineGraphForObject(CGDC* gdc, DisplayObject* object, PlotLayer* layer, 
     place.Translate(c.x, c.y);
     dc->SetCTM(place, 1);
     CAttribDocument& tables = GetCurrentAttribDocument();
-    dc->SetLineBundle(b->profileLine, tables.GetLineStyleTable());
-    dc->SetFillBundle(b->profileFill, tables.GetFillPatternTable());
-    dc->Polygon(profile, count);
-    dc->SetLineBundle(b->graphLine, tables.GetLineStyleTable());
-    dc->SetFillBundle(b->graphFill, tables.GetFillPatternTable());
-    dc->Polygon(graph.data(), (int)graph.size());
+    try {
+        polygon.clear();
+        AppendValuePoints(dc, profile, profile.values - 1, polygon);
+        polygon.insert(polygon.end(), profile.points.begin() + profile.values, profile.points.end());
+        dc->SetLineBundle(b->profileLine, tables.GetLineStyleTable());
+        dc->SetFillBundle(b->profileFill, tables.GetFillPatternTable());
+        dc->Polygon(polygon.data(), (int)polygon.size());
+        polygon.clear();
+        AppendValuePoints(dc, profile, k, polygon);
+        const std::vector<tagGPOINT> graph = BuildGraphPolygon(polygon.data(), (int)polygon.size() - 1, b->baseHeight != 0);
+        dc->SetLineBundle(b->graphLine, tables.GetLineStyleTable());
+        dc->SetFillBundle(b->graphFill, tables.GetFillPatternTable());
+        dc->Polygon(graph.data(), (int)graph.size());
+    } catch (std::bad_alloc&) {
+    }
     dc->PopCTM();
     return TRUE;
 }
 
+} // namespace
+
 BOOL DrawLineGraphMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly)
 {
-    std::vector<tagGPOINT> profile;
+    Profile profile;
+    std::vector<tagGPOINT> polygon;
     return DrawChartTheme(
         dc, layer, clip, selectedOnly, GetLineGraphRecord(layer->m_pThematic) != NULL,
         [&](DisplayObject* object, const ThematicBlock* copy) {
-            DrawLineGraphForObject(dc, object, layer, copy, clip, profile.data(), (int)profile.size());
+            DrawLineGraphForObject(dc, object, layer, copy, clip, profile, polygon);
         },
         [&](const ThematicBlock* copy) {
             try {
-                profile = BuildProfilePolygon(copy);
+                profile = PrepareProfile(copy);
             } catch (std::bad_alloc&) {
                 return FALSE;
             }

@@ -56,8 +56,6 @@ BOOL ComputeLineGraphCentre(const ThematicBlock* block, int W, int H, tagGPOINT*
 
 // Drawing.
 BOOL DrawLineGraphMap(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly);
-BOOL DrawLineGraphForObject(CGDC* dc, DisplayObject* object, PlotLayer* layer, const ThematicBlock* block,
-                            const RECT* clip, const tagGPOINT* profile, int count);
 BOOL GetLineGraphExtent(PlotLayer* layer, DisplayObject* object, RECT* out);
 BOOL GetLineGraphLegend(PlotLayer* layer, LegendBuildContext* context, FONTBUNDLE* font);
 

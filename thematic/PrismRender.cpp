@@ -78,7 +78,6 @@ BOOL DrawPrismTop(const PrismScene& s, DL_Area* area, const tagGPOINT* points, U
             start += count;
         }
         gluTessEndPolygon(s.tess);
-        glFlush();
         return TRUE;
     }
     // An area without contour records: its top and base as single polygons.
@@ -359,6 +358,13 @@ BOOL RenderPrisms(CGDC* gdc, PlotLayer* layer, ThematicBlock* block, BOOL select
     const PrismScene scene = {gdc, layer, block, b, tess.tess, (double)b->rect[1] + b->rect[3]};
     const int total = std::max(1, (int)PrismCount(b));
     int done = 0;
+    // Where the prisms put the areas' label points and extents; a stop puts the old ones back.
+    struct Placement {
+        DL_Area* area;
+        tagGPOINT label;
+        RECT rect;
+    };
+    std::vector<Placement> placed;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!object->IsArea() || object->IsHidden() || (selectedOnly && !object->IsSelected()))
@@ -366,10 +372,17 @@ BOOL RenderPrisms(CGDC* gdc, PlotLayer* layer, ThematicBlock* block, BOOL select
         DL_Area* area = static_cast<DL_Area*>(object);
         if (area->m_prismHeight < 0)
             continue;
+        placed.push_back({area, *area->GetLabelPoint(), area->m_rect});
         if (!RenderAreaPrism(scene, area))
             return FALSE;
-        if (GetProgressReport().stepProgress)
-            GetProgressReport().stepProgress(++done, total, std::max(1, total / 100));
+        if (GetProgressReport().stepProgress &&
+            !GetProgressReport().stepProgress(++done, total, std::max(1, total / 100))) {
+            for (const Placement& p : placed) {
+                *p.area->GetLabelPoint() = p.label;
+                p.area->m_rect = p.rect;
+            }
+            return FALSE;
+        }
     }
     glFinish();
     ReanchorIDLabels(list);

@@ -46,9 +46,11 @@ void ComputePrismImageLayout(CGDC* gdc, PrismBlock* b, PrismImageLayout* out);
 void FaceNormal(const tagGPOINT3& a, const tagGPOINT3& b, const tagGPOINT3& c, double out[3]);
 void ColorRefToGLColor(COLORREF color, float out[4]);
 
-// The prisms of the layer drawn into the current GL context with the view and viewport set;
-// every prism's label point and rectangle moved to where it stands in the image.
+// The block's light and materials, the depth test, and the buffers cleared.
 void SetupPrismLighting(const PrismBlock* b);
+// The prisms of the layer drawn into the current GL context with the view and viewport set;
+// every prism's label point and rectangle moved to where it stands in the image. FALSE when the
+// user stops it at the gauge, with every label point and rectangle as it was.
 BOOL RenderPrisms(CGDC* gdc, PlotLayer* layer, ThematicBlock* block, BOOL selectedOnly);
 // A packed 1-bit DIB with a bit set where the current GL depth buffer is below 1.0.
 BITMAPINFOHEADER* BuildPrismMask(int width, int height);

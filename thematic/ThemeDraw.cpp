@@ -9,6 +9,7 @@
 #include "document/DisplayList.h"
 #include "document/Layer.h"
 #include "libs/dozizur2/GDC.h"
+#include "libs/dozizur2/ImaTypes.h"
 
 namespace {
 
@@ -26,6 +27,12 @@ BOOL ThemeDrawingStopped(CGDC* dc)
 BOOL ThemeSymbolsLeftOut(CGDC* dc)
 {
     return dc->GetGDCType() == kExportContext && dc->GetOutputCaps(kNoThematicSymbols);
+}
+
+BOOL ThemeDrawsPixelsOnly(CGDC* dc)
+{
+    const int type = dc->GetGDCType();
+    return type == IMA_GDC_WINDOW || type == IMA_GDC_MEMORY;
 }
 
 BOOL DrawChartTheme(CGDC* dc, PlotLayer* layer, const RECT* clip, BOOL selectedOnly, BOOL hasRecord,

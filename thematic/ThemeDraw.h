@@ -13,6 +13,9 @@ class ThematicBlock;
 BOOL ThemeDrawingStopped(CGDC* dc);
 // An export context that takes no thematic symbols or charts.
 BOOL ThemeSymbolsLeftOut(CGDC* dc);
+// A window or memory context, whose pixels are all that a drawing leaves: what draws the same
+// pixels may be left out there, while printers and recordings get every call.
+BOOL ThemeDrawsPixelsOnly(CGDC* dc);
 
 // The layer's objects under a chart theme. Without a copy of the layer's theme (hasRecord FALSE,
 // or no memory for it) the objects as they are; otherwise the boundaries without their ID

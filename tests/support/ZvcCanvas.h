@@ -1,4 +1,5 @@
-// A white top-down 32-bit DIB section drawn through a memory drawing context, page units as pixels.
+// A white top-down 32-bit DIB section drawn through a memory drawing context (or one that says
+// it is of another device type), page units as pixels.
 #pragma once
 #include "libs/RuZodOdi3/ZvcDC.h"
 #include "libs/dozizur2/GdcCreate.h"
@@ -7,7 +8,7 @@
 class ZvcCanvas
 {
 public:
-    ZvcCanvas(int width, int height) : m_width(width), m_height(height)
+    ZvcCanvas(int width, int height, int deviceType = IMA_GDC_MEMORY) : m_width(width), m_height(height)
     {
         BITMAPINFO info = {};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -19,7 +20,7 @@ public:
         m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, (void**)&m_bits, NULL, 0);
         m_old = SelectObject(m_dc, m_bitmap);
         std::fill(m_bits, m_bits + width * height, 0xFFFFFF);
-        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, IMA_GDC_MEMORY, 0, 0));
+        gdc.SetHGDC(ImaCreateHdcGDC(m_dc, deviceType, 0, 0));
     }
     ~ZvcCanvas()
     {

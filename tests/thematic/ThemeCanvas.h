@@ -7,5 +7,8 @@ inline const int kSize = 300;
 class ThemeCanvas : public ZvcCanvas
 {
 public:
-    explicit ThemeCanvas(int width = kSize, int height = kSize) : ZvcCanvas(width, height) {}
+    explicit ThemeCanvas(int width = kSize, int height = kSize, int deviceType = IMA_GDC_MEMORY)
+        : ZvcCanvas(width, height, deviceType)
+    {
+    }
 };

@@ -67,9 +67,9 @@ struct DensityFixture : HatchFixture {
                     dots.push_back({x, y});
         return dots;
     }
-    std::vector<Dot> Draw()
+    std::vector<Dot> Draw(int deviceType = IMA_GDC_MEMORY)
     {
-        ThemeCanvas canvas;
+        ThemeCanvas canvas(kSize, kSize, deviceType);
         const RECT page = {0, 0, kSize, kSize};
         CHECK(DrawDensityMap(&canvas.gdc, layer, &page, FALSE));
         return DotPixels(canvas);
@@ -145,6 +145,22 @@ TEST_CASE_METHOD(DensityFixture, "Every dot lies inside its area, the same dots 
         }
         CHECK(Draw() == dots);
     }
+}
+
+TEST_CASE_METHOD(DensityFixture, "Dots that fall on one pixel show on the screen as on a printer", "[density][draw]")
+{
+    // Small squares of many dots each, most of them on a pixel another dot of the square has.
+    B()->dotRadius = 0;
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y) {
+            const double left = 20 + x * 25, top = 20 + y * 25, side = 3 + (x + y) % 5;
+            AddPolygon({{left, top}, {left + side, top}, {left + side, top + side}, {left, top + side}}, 50 + x * y);
+        }
+    AddL(40);
+    const std::vector<Dot> screen = Draw(IMA_GDC_MEMORY);
+    CHECK(screen.size() > 500);
+    CHECK(screen == Draw(IMA_GDC_PRINTER));
+    CHECK(screen == Draw(IMA_GDC_WINDOW));
 }
 
 TEST_CASE_METHOD(DensityFixture, "Areas that get no dots", "[density][draw]")

@@ -4,6 +4,7 @@
 #include <catch2/catch.hpp>
 #include "ThemeCanvas.h"
 #include "LineGraphFixture.h"
+#include "core/geom/GeomMatrix.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/ViewRequests.h"
 #include "core/objects/curve.h"
@@ -17,6 +18,7 @@
 #include "thematic/Legend.h"
 #include "thematic/MapTypes.h"
 #include "thematic/PieMap.h"
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -322,6 +324,53 @@ TEST_CASE_METHOD(LineGraphDrawFixture, "Each object's graph fills the profile up
         CHECK(GetThemeTable().getThemeSymbolExtent(areas[3], layer, &extent));
         SetThemeTable(NULL);
     }
+}
+
+TEST_CASE_METHOD(LineGraphDrawFixture, "Graphs of many values show on the screen as on a printer", "[linegraph][draw]")
+{
+    // 600 squares of distinct values: six profile points to a page unit of a graph's width, and
+    // at the smaller scales many page units to a pixel.
+    ClearObjects();
+    for (int i = 0; i < 600; ++i) {
+        const double v = 10 + i * 0.05 + (i % 7) * 0.001;
+        AddArea(20 + (i % 25) * 10, 20 + (i / 25) * 10, 8, &v, kNoFill);
+    }
+    InstallBuilt(Block(100, 80, 20));
+    struct Case {
+        const char* what;
+        LINEBUNDLE line;
+    };
+    const Case cases[] = {
+        {"no outline", kNoLine},
+        {"a thin outline", {RGB(255, 0, 0), zvc::ZVC_LS_SOLID, 0, 0}},
+        {"a dashed outline", {RGB(255, 0, 0), zvc::ZVC_LS_DASH, 0, 0}},
+        {"a wide outline", {RGB(255, 0, 0), zvc::ZVC_LS_SOLID, 3, 0}},
+    };
+    auto draw = [&](int deviceType, double scale) {
+        ThemeCanvas canvas(kSize, kSize, deviceType);
+        GMAT2 m;
+        m.SetIdentity();
+        m.Scale(scale, scale);
+        canvas.gdc.SetCTM(m, 0);
+        CHECK(DrawLineGraphMap(&canvas.gdc, layer, &page, FALSE));
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(canvas.At(x, y));
+        return pixels;
+    };
+    for (const Case& c : cases)
+        for (double scale : {1.0, 0.37, 0.5}) {
+            CAPTURE(c.what, scale);
+            B()->profileLine = B()->graphLine = c.line;
+            const std::vector<COLORREF> screen = draw(IMA_GDC_MEMORY, scale);
+            CHECK(std::count(screen.begin(), screen.end(), graph) > 100);
+            const std::vector<COLORREF> printer = draw(IMA_GDC_PRINTER, scale);
+            size_t differing = 0;
+            for (size_t i = 0; i < screen.size(); ++i)
+                differing += screen[i] != printer[i];
+            CHECK(differing == 0);
+        }
 }
 
 TEST_CASE_METHOD(LineGraphDrawFixture, "A graph's extent is its box, widened by the wider outline", "[linegraph]")

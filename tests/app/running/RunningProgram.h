@@ -17,12 +17,14 @@
 #include "tests/support/ComboChoice.h"
 #include "tests/support/FileText.h"
 #include "tests/support/WaitFor.h"
+#include "thematic/PrismMapSheet.h"
 #include "view/PlotView.h"
 #include "worksheet/WksHelp.h"
 #include "worksheet/WksView.h"
 #include <afxprompt.h>
 #include <afxres.h>
 #include <dlgs.h>
+#include <prsht.h>
 
 #include <cmath>
 #include <cstdio>
@@ -141,17 +143,19 @@ inline CPlotView* ViewOf(CDocument* doc)
     return pos ? static_cast<CPlotView*>(doc->GetNextView(pos)) : NULL;
 }
 
-// Every document closed and one new map, its view active.
-inline CPlotDoc* NewMap()
+// The view invalidated and painted as the program's loop paints it, the idle handler's deferred
+// painting included; FALSE when the paint did not end within the cap.
+inline bool PaintView(CPlotView* view)
 {
-    Program& p = TheProgram();
-    p.app->CloseAllDocuments(TRUE);
+    view->Invalidate(FALSE);
     PumpWaiting();
-    CPlotDoc* doc = static_cast<CPlotDoc*>(p.app->GetMapTemplate()->OpenDocumentFile(NULL));
-    REQUIRE(doc != nullptr);
-    REQUIRE(WaitFor([&] { return p.app->GetActiveView() == ViewOf(doc); }));
-    return doc;
+    return wait::Until([&] { return view->m_hPendingRgn == NULL; }, wait::kCapMs, [] {
+        PumpWaiting();
+        for (LONG i = 0; i < 50 && TheProgram().app->OnIdle(i); ++i) {
+        }
+    });
 }
+
 
 // Squares of columns x rows in degrees, each outline with vertices points (a circle-like ring
 // inscribed in the cell), west of Greenwich in zone 17; the .dbf names them "P0", "P1", ... and
@@ -208,6 +212,28 @@ inline void ChooseEnding(HWND dialog, int id, const std::string& ending)
 {
     if (!combo::ChooseEnding(dialog, id, ending))
         FAIL("no item ending in " << ending);
+}
+
+// The answer to the prism map's property sheet: the PID and the height column by their endings.
+inline std::function<void(HWND)> PrismMapAnswer(const std::string& heightEnding)
+{
+    return [heightEnding](HWND sheet) {
+        const HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
+        ChooseEnding(page, IDC_PRISM_PID, ": PID");
+        ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, heightEnding);
+    };
+}
+
+// Every document closed and one new map, its view active.
+inline CPlotDoc* NewMap()
+{
+    Program& p = TheProgram();
+    p.app->CloseAllDocuments(TRUE);
+    PumpWaiting();
+    CPlotDoc* doc = static_cast<CPlotDoc*>(p.app->GetMapTemplate()->OpenDocumentFile(NULL));
+    REQUIRE(doc != nullptr);
+    REQUIRE(WaitFor([&] { return p.app->GetActiveView() == ViewOf(doc); }));
+    return doc;
 }
 
 // Answers a file dialog with the path typed as the file's name.

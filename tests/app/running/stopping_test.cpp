@@ -14,6 +14,7 @@
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
 #include "thematic/PinMapSheet.h"
+#include "thematic/PrismRender.h"
 #include "view/PrintingDlg.h"
 #include "worksheet/WksHelp.h"
 #include "worksheet/WksLibraryState.h"
@@ -432,6 +433,38 @@ TEST_CASE("A long Map Report fills its window under the gauge, and a stop shows 
     REQUIRE(viewer != NULL);
     CHECK(SendDlgItemMessageA(viewer, 100, EM_GETLINECOUNT, 0, 0) > 30000);
     DestroyWindow(viewer);
+}
+
+TEST_CASE("A prism map's rendering stopped by the user leaves the areas where they were", "[stop][prism]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    LoadData(TheProgram().folder + "many.shp");
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_PRISM_MAP, PrismMapAnswer(": LAT"));
+        Command(MAP_PRISM);
+        CheckClean(script, "prism map");
+    }
+    REQUIRE(layer->m_wMapType == MAP_PRISM);
+    // The prisms are rendered at the view's next paint, which places each area on its prism.
+    REQUIRE(PrismImage(layer->m_pThematic) == NULL);
+    const LayerState before(layer);
+
+    CPlotView* view = ViewOf(doc);
+    CPromptScript script;
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Rendering prisms...");
+        CHECK(PaintView(view));
+        CHECK(stop.Pressed());
+    }
+    CHECK(stoppedIn == "Rendering prisms...");
+    CheckClean(script, "stopped rendering");
+    CHECK(GaugeWindow() == NULL);
+    CHECK(PrismImage(layer->m_pThematic) == NULL);
+    CheckLayerAsBefore(layer, before);
 }
 
 namespace {
