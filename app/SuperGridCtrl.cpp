@@ -20,6 +20,7 @@
 #include "view/PlotView.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 namespace {
@@ -70,6 +71,8 @@ BEGIN_MESSAGE_MAP(CSuperGridCtrl, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_KEYDOWN, OnListKeyDown)
     ON_NOTIFY_REFLECT(LVN_BEGINDRAG, OnBeginDrag)
     ON_NOTIFY_REFLECT(LVN_GETDISPINFOA, OnGetDispInfo)
+    ON_NOTIFY_REFLECT(LVN_ODFINDITEMA, OnFindItem)
+    ON_NOTIFY_REFLECT(LVN_ODFINDITEMW, OnFindItem)
     ON_MESSAGE(WM_RESUME_REDRAW, OnResumeRedraw)
 END_MESSAGE_MAP()
 
@@ -196,6 +199,55 @@ void CSuperGridCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     if ((item.mask & LVIF_STATE) && (GetExtendedStyle() & LVS_EX_CHECKBOXES)) {
         item.state = (item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(1);
         item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+// The row of the first column text sought (the object's type name, case ignored), whole or by its
+// start (LVFI_PARTIAL), looked for from iStart and then, with LVFI_WRAP, from the top; -1 when
+// none. The list control asks it as letters are typed into it. A type name follows from the type
+// code, so each code is compared once.
+void CSuperGridCtrl::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = -1;
+    const BOOL wide = pNMHDR->code == LVN_ODFINDITEMW;
+    const NMLVFINDITEMA* find = (const NMLVFINDITEMA*)pNMHDR;
+    const UINT flags = find->lvfi.flags;
+    if (!(flags & (LVFI_STRING | LVFI_PARTIAL)) || find->lvfi.psz == NULL)
+        return;
+    CString sought;
+    if (wide) {
+        LPCWSTR text = ((const NMLVFINDITEMW*)pNMHDR)->lvfi.psz;
+        const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, NULL, 0, NULL, NULL);
+        if (bytes <= 1)
+            return;
+        WideCharToMultiByte(CP_ACP, 0, text, -1, sought.GetBuffer(bytes), bytes, NULL, NULL);
+        sought.ReleaseBuffer();
+    } else {
+        sought = find->lvfi.psz;
+    }
+    const int rows = GetItemCount();
+    const int start = find->iStart >= 0 && find->iStart < rows ? find->iStart : 0;
+    const int end = (flags & LVFI_WRAP) ? start + rows : rows;
+    std::map<int, bool> matches;
+    CString name;
+    for (int i = start; i < end; ++i) {
+        const int row = i % rows;
+        DisplayObject* object = GetRowObject(row);
+        if (object == NULL)
+            continue;
+        auto known = matches.find(object->GetTypeCode());
+        if (known == matches.end()) {
+            object->GetTypeName(&name);
+            const int length = (flags & LVFI_PARTIAL) ? std::min(name.GetLength(), sought.GetLength()) : -1;
+            const BOOL same = (!(flags & LVFI_PARTIAL) || name.GetLength() >= sought.GetLength()) &&
+                              CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name, length, sought, length) ==
+                                  CSTR_EQUAL;
+            known = matches.emplace(object->GetTypeCode(), same != FALSE).first;
+        }
+        if (known->second) {
+            *pResult = row;
+            return;
+        }
     }
 }
 

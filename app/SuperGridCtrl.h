@@ -106,6 +106,8 @@ protected:
     void OnBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     // A row's text, type icon, indent and marker slot asked by the list control.
     void OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult);
+    // The row found for the list control's search by text (typed letters).
+    void OnFindItem(NMHDR* pNMHDR, LRESULT* pResult);
     LRESULT OnResumeRedraw(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 

@@ -10,6 +10,9 @@
 #include "document/Layer.h"
 #include "document/PlotDoc.h"
 #include "ui/dlgutil.h"
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -31,27 +34,55 @@ CString PidOf(DisplayObject* object)
 }
 
 // Each chosen entry changes the first object of that PID not yet taken by an equal entry.
-int ApplyEntries(DisplayList* list, std::vector<CString> entries, BOOL deselect)
+int ApplyEntries(DisplayList* list, const std::vector<CString>& entries, BOOL deselect)
 {
+    std::unordered_map<std::string, int> left;   // entries not yet used, by PID
+    for (const CString& entry : entries)
+        ++left[(LPCSTR)entry];
+    size_t unused = entries.size();
     int changed = 0;
-    for (POSITION pos = list->GetHeadPosition(); pos && !entries.empty();) {
+    for (POSITION pos = list->GetHeadPosition(); pos && unused > 0;) {
         DisplayObject* object = list->GetNextObject(pos);
         const CString pid = PidOf(object);
         if (pid.IsEmpty())
             continue;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].Compare(pid) != 0)
-                continue;
-            if (deselect)
-                object->Deselect(FALSE, FALSE, FALSE);
-            else
-                object->Select(FALSE, FALSE, FALSE, FALSE);
-            entries.erase(entries.begin() + (std::ptrdiff_t)i);
-            ++changed;
-            break;
-        }
+        auto entry = left.find((LPCSTR)pid);
+        if (entry == left.end() || entry->second == 0)
+            continue;
+        if (deselect)
+            object->Deselect(FALSE, FALSE, FALSE);
+        else
+            object->Select(FALSE, FALSE, FALSE, FALSE);
+        --entry->second;
+        --unused;
+        ++changed;
     }
     return changed;
+}
+
+// The texts in the order of a sorted list box (the user's collation, case ignored), equal ones
+// in their first order: ranked once by their collation keys.
+std::vector<CString> SortedAsListBox(std::vector<CString> texts)
+{
+    const LCID locale = GetUserDefaultLCID();
+    const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    std::vector<std::string> keys(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int size = LCMapStringA(locale, flags, texts[i], -1, NULL, 0);
+        if (size <= 0)
+            continue;
+        keys[i].resize((size_t)size);
+        LCMapStringA(locale, flags, texts[i], -1, &keys[i][0], size);
+    }
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<CString> sorted;
+    sorted.reserve(texts.size());
+    for (size_t i : order)
+        sorted.push_back(texts[i]);
+    return sorted;
 }
 
 void TellManagers(CPlotDoc* doc, DisplayList* list)
@@ -85,11 +116,17 @@ BOOL CSelectByPidDlg::OnInitDialog()
     box->SendMessage(LB_SETHORIZONTALEXTENT, SBP_LIST_EXTENT);
     if (PlotLayer* layer = CurrentLayer()) {
         DisplayList* list = layer->GetObjectList();
+        std::vector<CString> pids;
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             const CString pid = PidOf(list->GetNextObject(pos));
             if (!pid.IsEmpty())
-                box->AddString(pid);
+                pids.push_back(pid);
         }
+        // Put in the box's own order at the end, each without a search of its place.
+        pids = SortedAsListBox(std::move(pids));
+        box->SendMessage(LB_INITSTORAGE, (WPARAM)pids.size(), (LPARAM)(pids.size() * 16));
+        for (const CString& pid : pids)
+            box->InsertString(-1, pid);
     }
     EndListBoxUpdate(box);
     CheckRadioButton(IDC_SBP_SELECT, IDC_SBP_DESELECT, (m_wFlags & SBP_DESELECT) ? IDC_SBP_DESELECT : IDC_SBP_SELECT);

@@ -4,8 +4,12 @@
 #include "RunningProgram.h"
 
 #include "app/ObjectPropertyBar.h"
+#include "core/objects/TEXTOBJ.h"
+#include "core/objects/point.h"
+#include "document/CurrentDoc.h"
 #include "resources/resource.h"
 
+#include <cfloat>
 #include <chrono>
 
 using namespace running;
@@ -85,7 +89,78 @@ Timings TimeEdits(int columns, int rows)
     return t;
 }
 
+// The object list of the current map, shown.
+CQNSuperGridCtrl& ShownGrid()
+{
+    CObjectPropertyBar& bar = Frame().GetObjectPropertyBar();
+    if (!bar.IsBarVisible())
+        Command(1020);
+    REQUIRE(bar.IsBarVisible());
+    return bar.GetGrid();
+}
+
+// Letters typed into the focused list one after another, as quickly as the user types.
+void Type(const char* letters)
+{
+    for (const char* c = letters; *c; ++c)
+        PostMessageA(GetFocus(), WM_CHAR, (WPARAM)(BYTE)*c, 1);
+    PumpWaiting();
+}
+
 } // namespace
+
+TEST_CASE("Typing letters in the object list moves to the next row whose type name starts with them")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("typeahead", 40, 50, 4));
+    DisplayList* list = doc->m_layers.m_pCurrent->GetObjectList();
+    {
+        // In front of the 2,000 areas (rows 3 and on): a point, a text and a point (rows 2, 1, 0).
+        CPlotDocPin pin(doc);
+        const tagGPOINT at = {0, 0};
+        SymbolSpec symbol = doc->m_defSymbol;
+        REQUIRE(CreatePoint(list, &at, &symbol, 0.0, 1, 0, DBL_MAX));
+        REQUIRE(CreateText(list, DO_TEXT, &at, 0.0, &doc->m_defFont, "note", 0, 1));
+        REQUIRE(CreatePoint(list, &at, &symbol, 0.0, 1, 0, DBL_MAX));
+    }
+    Frame().GetObjectPropertyBar().Refresh(doc);
+    CQNSuperGridCtrl& grid = ShownGrid();
+    PumpWaiting();
+    const int rows = grid.GetItemCount();
+    REQUIRE(rows == 2003);
+    CString name;
+    REQUIRE((LPCSTR)*grid.GetObjectAtRow(1)->GetTypeName(&name) == std::string("Text"));
+    REQUIRE((LPCSTR)*grid.GetObjectAtRow(2)->GetTypeName(&name) == std::string("Point"));
+    grid.SetFocus();
+    REQUIRE(GetFocus() == grid.m_hWnd);
+    grid.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    grid.SetItemState(2, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+
+    struct Step {
+        const char* typed;
+        int row;  // focused and the one selected afterwards
+    };
+    // Each step a pause apart, so that it starts a new search.
+    const Step steps[] = {
+        {"a", 3},         // the next row of that letter
+        {"A", 4},         // case ignored; the row after the focused one
+        {"p", 0},         // past the end, from the top
+        {"p", 2},         // the same letter again: the next one
+        {"te", 1},        // letters typed together make one text
+        {"z", 1},         // no row: nothing moves
+        {"areas", 3},     // each letter searches: the row found by the first ones stays
+    };
+    for (const Step& step : steps) {
+        CAPTURE(step.typed);
+        Sleep(600);
+        const auto start = std::chrono::steady_clock::now();
+        Type(step.typed);
+        CHECK(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < 0.5);
+        CHECK(grid.GetNextItem(-1, LVNI_FOCUSED) == step.row);
+        CHECK(grid.GetNextItem(-1, LVNI_SELECTED) == step.row);
+        CHECK(grid.GetNextItem(step.row, LVNI_SELECTED) == -1);
+    }
+}
 
 TEST_CASE("The object list follows Delete, Paste and their Undo of many objects in time that grows with their number")
 {
