@@ -14,6 +14,7 @@
 #include <afxprompt.h>
 #include <dlgs.h>
 #include "tests/support/FileText.h"
+#include "tests/support/PromptChecks.h"
 #include "tests/support/WaitFor.h"
 
 #include <algorithm>
@@ -89,18 +90,6 @@ inline void SettleProgram(CMapApp* app)
     app->PumpMessages();
     for (LONG i = 0; i < 50 && app->OnIdle(i); ++i) {
     }
-}
-
-// No error reported and no prompt left unanswered; what was shown is listed on failure.
-inline void CheckClean(const CPromptScript& script, const char* step = "")
-{
-    CAPTURE(step);
-    for (const CPromptRecord& shown : script.GetShown())
-        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
 }
 
 // The name typed into a file dialog's name field.

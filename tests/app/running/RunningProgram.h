@@ -16,6 +16,7 @@
 #include "libs/filters/shp/ShapeFiles.h"
 #include "tests/support/ComboChoice.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PromptChecks.h"
 #include "tests/support/WaitFor.h"
 #include "thematic/PrismMapSheet.h"
 #include "view/PlotView.h"
@@ -194,17 +195,6 @@ inline std::string WriteSquares(const std::string& name, int columns, int rows, 
                             "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
     REQUIRE(WriteWholeFile(base + ".prj", prj));
     return base + ".shp";
-}
-
-inline void CheckClean(const CPromptScript& script, const char* step)
-{
-    CAPTURE(step);
-    for (const CPromptRecord& shown : script.GetShown())
-        UNSCOPED_INFO("shown " << shown.nIDTemplate << " " << (LPCSTR)shown.strText);
-    for (const CString& e : script.GetErrors())
-        UNSCOPED_INFO((LPCSTR)e);
-    CHECK(script.GetErrors().empty());
-    CHECK(script.GetPendingCount() == 0);
 }
 
 // The dialog's combo box item ending in the text, chosen as the user does.
