@@ -13,6 +13,8 @@
 #include "core/geom/GeomRect.h"
 #include "core/objects/DisplayObject.h"
 #include "core/objects/TEXTOBJ.h"
+#include "core/objects/AreaContours.h"
+#include "core/objects/ProgressReport.h"
 #include "core/objects/area.h"
 #include "core/objects/mapobj.h"
 #include "core/services/AppSettings.h"
@@ -98,17 +100,16 @@ struct PageExtent {
     }
 };
 
-bool GetPageExtent(DL_Area* area, PageExtent* out)
+bool GetPageExtent(const AreaPageOutline& outline, PageExtent* out)
 {
-    std::vector<tagGPOINT> page(area->m_nVertices);
-    MapPointsToPage(page.data(), area->m_pVertices, area->m_pTransform, (UINT)page.size());
     *out = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const tagGPOINT& p : page) {
+    for (UINT i = 0; i < outline.Count(); ++i) {
+        const tagGPOINT& p = outline.Vertices()[i];
         if (!std::isfinite(p.x) || !std::isfinite(p.y))
             return false;
         *out = {std::min(out->left, p.x), std::min(out->top, p.y), std::max(out->right, p.x), std::max(out->bottom, p.y)};
     }
-    return !page.empty();
+    return outline.Count() > 0;
 }
 
 // Half the page length of one device pixel across, at least one page unit.
@@ -120,6 +121,35 @@ int HalfPixel(CGDC* dc)
         half = -half;
     return half > 0 ? (int)half : 1;
 }
+
+// The gauge over the dots' paint, a step per object; its stop ends the paint, and it closes
+// however the paint ends.
+class DensityProgress
+{
+public:
+    explicit DensityProgress(int total) : m_total(std::max(1, total))
+    {
+        if (GetProgressReport().beginProgress)
+            GetProgressReport().beginProgress("Drawing dots...");
+    }
+    ~DensityProgress()
+    {
+        if (GetProgressReport().endProgress)
+            GetProgressReport().endProgress();
+    }
+    DensityProgress(const DensityProgress&) = delete;
+    DensityProgress& operator=(const DensityProgress&) = delete;
+    // FALSE when the user chose to stop.
+    bool Step()
+    {
+        const ProgressReport& report = GetProgressReport();
+        return !report.stepProgress || report.stepProgress(++m_done, m_total, std::max(1, m_total / 100));
+    }
+
+private:
+    const int m_total;
+    int m_done = 0;
+};
 
 } // namespace
 
@@ -143,8 +173,9 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     DensityRandom random(1);
     int r = radius > 0 ? radius : 0;
     // An area narrower or lower than a dot holds none: its tries would all fail.
+    const AreaPageOutline outline(area);
     PageExtent extent;
-    const bool bounded = GetPageExtent(area, &extent);
+    const bool bounded = GetPageExtent(outline, &extent);
     if (bounded && r > 0 && (extent.right - extent.left < 2.0 * r || extent.bottom - extent.top < 2.0 * r))
         return TRUE;
     AreaPixels pixels(dc, box, r == 0);
@@ -159,10 +190,10 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
         if (inside && r > 0) {
             const tagGPOINT corners[4] = {{(double)x - r, (double)y - r}, {(double)x + r, (double)y - r},
                                           {(double)x + r, (double)y + r}, {(double)x - r, (double)y + r}};
-            inside = area->ContainsPoints(NULL, corners, 4, FALSE, NULL);
+            inside = outline.ContainsPoints(corners, 4, FALSE, NULL);
         } else if (inside) {
             const tagGPOINT at = {(double)x, (double)y};
-            inside = area->ContainsPoints(NULL, &at, 1, FALSE, NULL);
+            inside = outline.ContainsPoints(&at, 1, FALSE, NULL);
         }
         if (!inside) {
             ++failed;
@@ -197,6 +228,7 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
         int radius = CAppSettings::GetLogPerInch() * copy->Density()->dotRadius / 1000;
         if (radius < 0)
             radius = 0;
+        DensityProgress progress((int)list->GetCount());
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
             if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {
@@ -205,7 +237,7 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
                 else if (object->IsIDLabel())
                     object->Draw(dc);
             }
-            if (ThemeDrawingStopped(dc))
+            if (!progress.Step() || ThemeDrawingStopped(dc))
                 break;
         }
     }

@@ -192,6 +192,34 @@ int DL_Area::PointInArea(const tagGPOINT* p, const BYTE* skip)
     return Classify(page.data(), counts.data(), (int)counts.size(), -1, skip, p);
 }
 
+AreaPageOutline::AreaPageOutline(const DL_Area* area)
+    : m_page(area->m_pVertices), m_count(area->m_pVertices ? area->m_nVertices : 0), m_counts(NULL), m_contours(0)
+{
+    if (!m_count)
+        return;
+    GRECT bounds;
+    bounds.SetBounds(m_page, (int)m_count);
+    if (!DrawnAsStored(area, bounds)) {
+        m_copy = WorkCopy(area);
+        m_page = m_copy.data();
+    }
+    const Contours contours = ContoursOf(area);
+    m_counts = contours.counts;
+    m_contours = (int)contours.n;
+}
+
+BOOL AreaPageOutline::ContainsPoints(const tagGPOINT* points, int n, BOOL any, const BYTE* skip) const
+{
+    for (int i = 0; i < n; ++i) {
+        const int r = Classify(m_page, m_counts, m_contours, -1, skip, &points[i]);
+        if (any && r >= 0)
+            return TRUE;
+        if (!any && r < 0)
+            return FALSE;
+    }
+    return !any;
+}
+
 BOOL DL_Area::ContainsPoints(const tagGMAT2* matrix, const tagGPOINT* points, int n, BOOL any,
                              const BYTE* skip)
 {
@@ -201,16 +229,7 @@ BOOL DL_Area::ContainsPoints(const tagGMAT2* matrix, const tagGPOINT* points, in
         MapPointsToPage(mapped.data(), points, matrix, (UINT)n);
         points = mapped.data();
     }
-    const std::vector<tagGPOINT> page = WorkCopy(this);
-    const std::vector<UINT> counts = ContourCounts(this);
-    for (int i = 0; i < n; ++i) {
-        const int r = Classify(page.data(), counts.data(), (int)counts.size(), -1, skip, &points[i]);
-        if (any && r >= 0)
-            return TRUE;
-        if (!any && r < 0)
-            return FALSE;
-    }
-    return !any;
+    return AreaPageOutline(this).ContainsPoints(points, n, any, skip);
 }
 
 BOOL DL_Area::ComputeAreaPerimeter(double* perimeter, double* area, BYTE* orientation)

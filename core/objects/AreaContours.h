@@ -31,6 +31,27 @@ std::vector<tagGRECT> ContourBoxes(const tagGPOINT* vertices, UINT n, const std:
 // As DL_Area::PointInArea for a free contour set, ignoring the contour at skip.
 int PointInOtherContours(const tagGPOINT* vertices, int n, const UINT* counts, int contours, int skip,
                          const tagGPOINT* point);
+// An area's vertices as drawn on the page, taken once for many point tests: the stored vertices
+// read in place when they are drawn as stored, else one copy mapped to the page.
+class AreaPageOutline
+{
+public:
+    explicit AreaPageOutline(const DL_Area* area);
+    AreaPageOutline(const AreaPageOutline&) = delete;
+    AreaPageOutline& operator=(const AreaPageOutline&) = delete;
+    const tagGPOINT* Vertices() const { return m_page; }
+    UINT Count() const { return m_count; }
+    // As DL_Area::ContainsPoints without a matrix.
+    BOOL ContainsPoints(const tagGPOINT* points, int n, BOOL any, const BYTE* skip) const;
+
+private:
+    std::vector<tagGPOINT> m_copy;
+    const tagGPOINT* m_page;
+    UINT m_count;
+    const UINT* m_counts;
+    int m_contours;
+};
+
 // Inserts the crossings of the ring with the line y into the ascending table; the new count.
 int CollectScanlineCrossings(const tagGPOINT* ring, int n, double y, double* crossings, int count);
 // Depth 0, 2, ... positive, 1, 3, ... negative; TRUE when a contour was reversed.

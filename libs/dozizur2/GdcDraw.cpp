@@ -1,6 +1,7 @@
 // Geometric primitives of CGDC. Curves are turned into polygons in page units, so that
 // every transform (rotations included) applies to them alike.
 #include <cmath>
+#include <vector>
 #include "GDC.h"
 #include "GdcDevice.h"
 
@@ -151,6 +152,27 @@ void AppendArc(std::vector<tagGPOINT>& out, const tagGPOINT& c, double rx, doubl
     }
 }
 
+// The closed arc's points of AppendArc about the origin, the last (the first again) left out;
+// kept for the last radii and segment count, so that many ellipses of one size cost one set of
+// sines and cosines. Added to a centre, they are the very points AppendArc gives about it.
+const std::vector<tagGPOINT>& EllipseOutline(double rx, double ry, int segments)
+{
+    static thread_local double keptRx = NAN, keptRy = NAN;
+    static thread_local int keptSegments = 0;
+    static thread_local std::vector<tagGPOINT> kept;
+    if (!(rx == keptRx && ry == keptRy && segments == keptSegments)) {
+        kept.clear();
+        for (int i = 0; i < segments; ++i) {
+            const double a = 0 + (2 * M_PI - 0) * i / segments;
+            kept.push_back(tagGPOINT{rx * std::cos(a), ry * std::sin(a)});
+        }
+        keptRx = rx;
+        keptRy = ry;
+        keptSegments = segments;
+    }
+    return kept;
+}
+
 int SegmentsFor(const _GDC& g, double rx, double ry, double fraction)
 {
     const double perimeter = 2 * M_PI * std::sqrt((rx * rx + ry * ry) / 2) * ima::LinearScale(ima::FullMatrix(g));
@@ -243,9 +265,11 @@ BOOL CGDC::Ellipse(const tagGRECT& r)
     if (!Ready(m_hGDC))
         return FALSE;
     const double rx = std::fabs(r.right - r.left) / 2, ry = std::fabs(r.bottom - r.top) / 2;
-    std::vector<tagGPOINT> pts;
-    AppendArc(pts, Centre(r), rx, ry, 0, 2 * M_PI, SegmentsFor(*m_hGDC, rx, ry, 1));
-    pts.pop_back();
+    const std::vector<tagGPOINT>& outline = EllipseOutline(rx, ry, SegmentsFor(*m_hGDC, rx, ry, 1));
+    const tagGPOINT c = Centre(r);
+    std::vector<tagGPOINT> pts(outline.size());
+    for (size_t i = 0; i < pts.size(); ++i)
+        pts[i] = tagGPOINT{c.x + outline[i].x, c.y + outline[i].y};
     return FillShape(*m_hGDC, pts.data(), pts.size());
 }
 

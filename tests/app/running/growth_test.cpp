@@ -8,6 +8,7 @@
 #include "data/QNWksView.h"
 #include "document/ThematicBlock.h"
 #include "tests/support/CountedEngine.h"
+#include "thematic/DensityMapDlg.h"
 #include "thematic/LineGraphMapDlg.h"
 #include "worksheet/WksLibraryState.h"
 
@@ -129,6 +130,37 @@ TEST_CASE("Line graph and prism maps repaint in step with their areas", "[growth
     CAPTURE(graphMs[0], graphMs[1], prismMs[0], prismMs[1]);
     CHECK(graphMs[1] / graphMs[0] < 10);
     CHECK(prismMs[1] / prismMs[0] < 10);
+}
+
+TEST_CASE("A dot density map repaints in step with its areas", "[growth][thematic][density]")
+{
+    double densityMs[2];
+    const int sizes[2] = {1000, 6000};
+    for (int k = 0; k < 2; ++k) {
+        const int n = sizes[k];
+        CAPTURE(n);
+        LinkedMap map(n);
+        CPlotView* view = ViewOf(map.doc);
+        Frame().MDIActivate(view->GetParentFrame());
+        PumpWaiting();
+        {
+            CPromptScript script;
+            script.AnswerDialog(IDD_DENSITY_MAP, [](HWND d) {
+                ChooseEnding(d, IDC_DENSITY_PID, ": PID");
+                ChooseEnding(d, IDC_DENSITY_VARIABLE, ": VALUE");
+            });
+            Command(MAP_DENSITY);
+            CheckClean(script, "density map");
+        }
+        REQUIRE(map.layer->m_wMapType == MAP_DENSITY);
+        // The dots of an area are as many as its value over the largest allows: n areas, some n
+        // dots in all.
+        densityMs[k] = std::min(RepaintMs(view), RepaintMs(view));
+        WksLibrary().engine->setModified(map.sheet->GetSheet(), FALSE);
+    }
+    // Six times the areas; a walk of every area's outline for every dot takes 36 times as long.
+    CAPTURE(densityMs[0], densityMs[1]);
+    CHECK(densityMs[1] / densityMs[0] < 10);
 }
 
 TEST_CASE("Delete Unlinked Data and the map report over a large linked sheet grow with its rows, not rows by objects",

@@ -13,6 +13,7 @@
 #include "geo/ProjectionForm.h"
 #include "resources/resource.h"
 #include "tests/support/PdfReadBack.h"
+#include "thematic/DensityMapDlg.h"
 #include "thematic/PinMapSheet.h"
 #include "thematic/PrismRender.h"
 #include "view/PrintingDlg.h"
@@ -464,6 +465,42 @@ TEST_CASE("A prism map's rendering stopped by the user leaves the areas where th
     CheckClean(script, "stopped rendering");
     CHECK(GaugeWindow() == NULL);
     CHECK(PrismImage(layer->m_pThematic) == NULL);
+    CheckLayerAsBefore(layer, before);
+}
+
+TEST_CASE("A dot density map's paint shows the gauge, and a stop ends the paint with the map as it was",
+          "[stop][density]")
+{
+    CPlotDoc* doc = ManyAreasMap();
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    LoadData(TheProgram().folder + "many.shp");
+    {
+        CPromptScript script;
+        script.AnswerDialog(IDD_DENSITY_MAP, [](HWND d) {
+            ChooseEnding(d, IDC_DENSITY_PID, ": PID");
+            ChooseEnding(d, IDC_DENSITY_VARIABLE, ": LAT");
+        });
+        // With the PID chosen the dialog reports the negative values of its first number column,
+        // LON.
+        script.AnswerDialog(IDD_ERRORBOX, [](HWND) {});
+        Command(MAP_DENSITY);
+        CheckClean(script, "density map");
+    }
+    REQUIRE(layer->m_wMapType == MAP_DENSITY);
+    const LayerState before(layer);
+
+    CPlotView* view = ViewOf(doc);
+    CPromptScript script;
+    std::string stoppedIn;
+    script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+    {
+        StopAtGauge stop("Drawing dots...");
+        CHECK(PaintView(view));
+        CHECK(stop.Pressed());
+    }
+    CHECK(stoppedIn == "Drawing dots...");
+    CheckClean(script, "stopped density paint");
+    CHECK(GaugeWindow() == NULL);
     CheckLayerAsBefore(layer, before);
 }
 
