@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,44 @@ void NoteSystemError()
         g_dbfSystemError = GetLastError();
 }
 
+// A file behind the hooks. Writes gather in a buffer of the bytes from pendingAt on: shapelib
+// seeks and writes each record (and the end mark after it) on its own, two system calls a record
+// without it. The handle's own position is the file's only while nothing is pending.
+struct HookFile
+{
+    HANDLE handle;
+    std::vector<char> pending;
+    LONGLONG pendingAt = 0;
+    LONGLONG position = 0; // where shapelib reads or writes next
+};
+
+const size_t kPendingLimit = 1 << 20;
+
+bool SetHandlePosition(HookFile& f, LONGLONG at)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = at;
+    return SetFilePointerEx(f.handle, to, NULL, FILE_BEGIN) != 0;
+}
+
+// The pending bytes into the file, the handle left at the position; false (noted) on failure.
+bool WritePending(HookFile& f)
+{
+    if (f.pending.empty())
+        return true;
+    DWORD done = 0;
+    const bool ok = SetHandlePosition(f, f.pendingAt) &&
+                    WriteFile(f.handle, f.pending.data(), (DWORD)f.pending.size(), &done, NULL) &&
+                    done == f.pending.size();
+    if (!ok) {
+        NoteSystemError();
+        if (g_dbfSystemError == 0)
+            g_dbfSystemError = ERROR_DISK_FULL;
+    }
+    f.pending.clear();
+    return SetHandlePosition(f, f.position) && ok;
+}
+
 SAFile HookOpen(const char* name, const char* access)
 {
     bool write = strchr(access, 'w') != nullptr || strchr(access, '+') != nullptr;
@@ -41,51 +80,79 @@ SAFile HookOpen(const char* name, const char* access)
         NoteSystemError();
         return nullptr;
     }
-    return (SAFile)h;
+    return (SAFile) new HookFile{ h };
 }
 
 SAOffset HookRead(void* p, SAOffset size, SAOffset count, SAFile file)
 {
+    HookFile& f = *(HookFile*)file;
     unsigned long long total = (unsigned long long)size * count;
-    if (size == 0 || total > 0x7FFFFFFF)
+    if (size == 0 || total > 0x7FFFFFFF || !WritePending(f))
         return 0;
     DWORD done = 0;
-    if (!ReadFile((HANDLE)file, p, (DWORD)total, &done, NULL))
-        return 0;
-    return done / size;
+    const BOOL read = ReadFile(f.handle, p, (DWORD)total, &done, NULL);
+    f.position += done;
+    return read ? done / size : 0;
 }
 
 SAOffset HookWrite(void* p, SAOffset size, SAOffset count, SAFile file)
 {
+    HookFile& f = *(HookFile*)file;
     unsigned long long total = (unsigned long long)size * count;
     if (size == 0 || total > 0x7FFFFFFF)
         return 0;
-    DWORD done = 0;
-    if (!WriteFile((HANDLE)file, p, (DWORD)total, &done, NULL) || done != total) {
-        NoteSystemError();
-        if (g_dbfSystemError == 0)
-            g_dbfSystemError = ERROR_DISK_FULL;
+    // Within or just after the pending bytes: into them; elsewhere they go first.
+    if (f.pending.empty() || f.position < f.pendingAt || f.position > f.pendingAt + (LONGLONG)f.pending.size()) {
+        if (!WritePending(f))
+            return 0;
+        f.pendingAt = f.position;
     }
-    return done / size;
+    const size_t at = (size_t)(f.position - f.pendingAt);
+    if (f.pending.size() < at + total)
+        f.pending.resize(at + total);
+    memcpy(f.pending.data() + at, p, total);
+    f.position += total;
+    if (f.pending.size() >= kPendingLimit && !WritePending(f))
+        return 0;
+    return count;
 }
 
 SAOffset HookSeek(SAFile file, SAOffset offset, int whence)
 {
-    LARGE_INTEGER to;
-    to.QuadPart = (LONGLONG)offset;
-    DWORD method = whence == SEEK_CUR ? FILE_CURRENT : whence == SEEK_END ? FILE_END : FILE_BEGIN;
-    return SetFilePointerEx((HANDLE)file, to, NULL, method) ? 0 : (SAOffset)-1;
+    HookFile& f = *(HookFile*)file;
+    if (whence == SEEK_SET || whence == SEEK_CUR) {
+        const LONGLONG to = (whence == SEEK_SET ? 0 : f.position) + (LONGLONG)offset;
+        if (to < 0)
+            return (SAOffset)-1;
+        f.position = to;
+        return f.pending.empty() && !SetHandlePosition(f, to) ? (SAOffset)-1 : 0;
+    }
+    LARGE_INTEGER by, at = {};
+    by.QuadPart = (LONGLONG)offset;
+    if (!WritePending(f) || !SetFilePointerEx(f.handle, by, &at, FILE_END))
+        return (SAOffset)-1;
+    f.position = at.QuadPart;
+    return 0;
 }
 
-SAOffset HookTell(SAFile file)
+SAOffset HookTell(SAFile file) { return (SAOffset)((HookFile*)file)->position; }
+
+int HookFlush(SAFile file)
 {
-    LARGE_INTEGER zero = {}, at = {};
-    SetFilePointerEx((HANDLE)file, zero, &at, FILE_CURRENT);
-    return (SAOffset)at.QuadPart;
+    HookFile& f = *(HookFile*)file;
+    return WritePending(f) && FlushFileBuffers(f.handle) ? 0 : (NoteSystemError(), -1);
 }
 
-int HookFlush(SAFile file) { return FlushFileBuffers((HANDLE)file) ? 0 : (NoteSystemError(), -1); }
-int HookClose(SAFile file) { return CloseHandle((HANDLE)file) ? 0 : (NoteSystemError(), -1); }
+int HookClose(SAFile file)
+{
+    HookFile* f = (HookFile*)file;
+    const bool written = WritePending(*f);
+    const bool closed = CloseHandle(f->handle) != 0;
+    if (!closed)
+        NoteSystemError();
+    delete f;
+    return written && closed ? 0 : -1;
+}
 // A table written takes no code page file beside it: nothing to remove.
 int HookRemove(const char* name) { return g_dbfWritePath || DeleteFileA(name) ? 0 : -1; }
 void HookError(const char*) { g_dbfError = true; }
@@ -238,7 +305,7 @@ bool WksWriteDbf(WksIoContext& io, const char* path, int r1, int c1, int r2, int
             else
                 ok = WriteDbfText(dbf, record, i, fields[i],
                                   e->kind == WKS_TEXT ? cells.TextOf(*e) : WksNumberToText(e->number));
-            ok = ok && !g_dbfError;
+            ok = ok && !g_dbfError && g_dbfSystemError == 0;
         }
         if (((r - r1) & 0xFFF) == 0xFFF && !io.Progress((double)(r - r1) / (r2 - r1 + 1))) {
             DBFClose(dbf);

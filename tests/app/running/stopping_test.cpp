@@ -866,6 +866,87 @@ TEST_CASE("A worksheet window's File Open of a large text stopped by the user le
     CHECK(FindOpenWorksheet(path.c_str(), NULL) == NULL);
 }
 
+namespace {
+
+// The temporary files of a worksheet's safe save left in the folder.
+int CountSheetTemporaries(const std::string& folder)
+{
+    int count = 0;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((folder + "ZVW*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        count++;
+    while (FindNextFileA(find, &found));
+    FindClose(find);
+    return count;
+}
+
+} // namespace
+
+TEST_CASE("A worksheet's Save As dBase stopped by the user leaves the old file as it was", "[stop][wksave]")
+{
+    NewMap();
+    const int kRows = 100000;
+    std::string text = "PID,VAL,NAME\r\n";
+    char line[80];
+    for (int r = 0; r < kRows; ++r)
+        text.append(line, snprintf(line, sizeof line, "Q%d,%d.25,Unit %d\r\n", r, r % 1000, r));
+    const std::string csv = TheProgram().folder + "save_stop.csv";
+    REQUIRE(WriteWholeFile(csv, text));
+    {
+        CPromptScript script;
+        AnswerFileName(script, AFX_IDD_FILEOPEN, csv);
+        Command(ID_FILE_OPEN);
+        CheckClean(script, "open");
+    }
+    CWksView* view = dynamic_cast<CWksView*>(TheProgram().app->GetActiveView());
+    REQUIRE(view != NULL);
+    const std::string target = TheProgram().folder + "save_stop.dbf";
+    const std::string old = "the old file, not a table";
+    REQUIRE(WriteWholeFile(target, old));
+
+    auto saveAs = [&](CPromptScript& script) {
+        AnswerFileName(script, WKS_HELP_SAVE_DIALOG, target);
+    };
+    {
+        CPromptScript script;
+        saveAs(script);
+        std::string stoppedIn;
+        script.AnswerDialog(IDD_ABORT, [&](HWND) { stoppedIn = Pane(STATUS_PANE_MESSAGE); }, IDC_ABORT_ABORT);
+        {
+            StopAtGauge stop("Writing: save_stop.dbf", "/tmp/orrelin_running_wksave.png");
+            Command(ID_FILE_SAVE_AS);
+            CHECK(stop.Pressed());
+        }
+        // No error box for the user's own stop.
+        CheckClean(script, "stopped save");
+        CHECK(stoppedIn == "Writing: save_stop.dbf");
+    }
+    CHECK(GaugeWindow() == NULL);
+    const bool unchanged = ReadText(target) == old;
+    CHECK(unchanged);
+    CHECK(CountSheetTemporaries(TheProgram().folder) == 0);
+
+    // Not stopped, the table replaces the file whole.
+    {
+        CPromptScript script;
+        saveAs(script);
+        Command(ID_FILE_SAVE_AS);
+        CheckClean(script, "save");
+    }
+    CHECK(CountSheetTemporaries(TheProgram().folder) == 0);
+    DBFHandle dbf = DBFOpenLL(target.c_str(), "rb", Win32ShapeHooks());
+    REQUIRE(dbf);
+    CHECK(DBFGetRecordCount(dbf) == kRows);
+    CHECK(DBFGetFieldCount(dbf) == 3);
+    CHECK(std::string(DBFReadStringAttribute(dbf, kRows - 1, 0)) == "Q" + std::to_string(kRows - 1));
+    CHECK(DBFReadDoubleAttribute(dbf, kRows - 1, 1) == (kRows - 1) % 1000 + 0.25);
+    DBFClose(dbf);
+    WksLibrary().engine->setModified(view->m_hWnd, FALSE);
+}
+
 TEST_CASE("Load Data of a large table stopped by the user leaves the layer's data as they were", "[stop][loaddata]")
 {
     CPlotDoc* doc = NewMap();
