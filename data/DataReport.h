@@ -34,6 +34,8 @@ public:
 
     // The window written into; set by the report commands.
     CDataReportWnd* m_pReport = nullptr;
+    // The user stopped the report at its gauge: no viewer is shown.
+    bool m_stopped = false;
 
 private:
     void WriteProjectionSection(CPlotDoc* doc);
@@ -43,5 +45,6 @@ private:
 
 // The rows of the layer's primary worksheet linked to none of its objects, at most maxRows:
 // a heading line (PID column, then the theme's data columns) and one line per row; the widths
-// end up cumulative, one per column.
-void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths, int maxRows);
+// end up cumulative, one per column. Returns the rows listed, or -1 when the user stopped it at
+// the open gauge, which it steps through the sheet.
+int BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths, int maxRows);

@@ -7,6 +7,7 @@
 #include "QNWksDoc.h"
 
 #include "core/objects/DisplayObject.h"
+#include "core/objects/ProgressReport.h"
 #include "document/CurrentDoc.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -18,6 +19,7 @@
 using namespace ZVProj;
 
 #include <afxwait.h>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -27,6 +29,8 @@ const int NAME_SIZE = 256;
 const int CELL_TEXT_SIZE = 256;
 const COLORREF UNLINKED_TABLE_COLOR = 0x336699;
 const int OBJECT_KINDS = 15;
+// Rows of the unlinked table between two steps of the gauge.
+const int kRowsPerStep = 1024;
 
 const char* const kKindLines[OBJECT_KINDS] = {
     "      Areas\t%d\n",      "      Curves\t%d\n",     "      Points\t%d\n",
@@ -125,14 +129,14 @@ CString ColumnTitle(QNWksDoc* sheet, BOOL titled, int titleRow, int column)
 
 } // namespace
 
-void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths, int maxRows)
+int BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths, int maxRows)
 {
     text->Empty();
     widths->RemoveAll();
     QNWksDoc* sheet = layer ? layer->m_pWorksheet : NULL;
     RECT used;
     if (!sheet || !sheet->GetUsedBlock(&used) || used.top > used.bottom)
-        return;
+        return 0;
     const BOOL titled = sheet->IsHeaderRow(used.top, used.left, used.right);
     const int firstData = titled ? used.top + 1 : used.top;
     const int pidColumn = (int)layer->m_nPIDColumn;
@@ -149,8 +153,12 @@ void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths
     *text = line + "\r\n";
 
     const LinkedRows linked(sheet, layer);
+    const ProgressReport& progress = GetProgressReport();
+    const int total = used.bottom - firstData + 1;
     int rows = 0;
     for (int row = firstData; row <= used.bottom && rows < maxRows; row++) {
+        if (progress.stepProgress && !progress.stepProgress(row - firstData, total, kRowsPerStep))
+            return -1;
         if (linked.IsLinked(row))
             continue;
         rows++;
@@ -170,6 +178,7 @@ void BuildUnlinkedRowsTable(PlotLayer* layer, CString* text, CArray<int>* widths
     }
     for (int i = 1; i < widths->GetSize(); i++)
         (*widths)[i] += (*widths)[i - 1];
+    return rows;
 }
 
 void CDataReport::ReportMap()
@@ -177,8 +186,16 @@ void CDataReport::ReportMap()
     CWaitCursor wait;
     CDataReportWnd window;
     m_pReport = &window;
+    m_stopped = false;
+    // The unlinked rows of a large sheet take a while to gather before the viewer fills.
+    const ProgressReport& progress = GetProgressReport();
+    if (progress.beginProgress)
+        progress.beginProgress("Writing report...");
     MapReport();
-    window.ShowWindow();
+    if (progress.endProgress)
+        progress.endProgress();
+    if (!m_stopped)
+        window.ShowWindow();
     m_pReport = nullptr;
 }
 
@@ -313,15 +330,18 @@ void CDataReport::WriteLayerSection(PlotLayer* layer)
     for (int i = 0; i < OBJECT_KINDS; i++)
         r->Printf(kKindLines[i], counts[i]);
     r->Printf("   Data File Loaded\t%s\n", layer->m_szDataPath[0] ? layer->m_szDataPath : "None");
-    if (!layer->m_pWorksheet)
-        return;
-    int unlinked = layer->m_pWorksheet->CountUnlinkedRows(layer);
-    r->Printf("   Rows of data unlinked to objects in this layer\t%d\n", unlinked);
-    if (unlinked <= 0)
+    if (!layer->m_pWorksheet || m_stopped)
         return;
     CString text;
     CArray<int> widths;
-    BuildUnlinkedRowsTable(layer, &text, &widths, unlinked);
+    const int unlinked = BuildUnlinkedRowsTable(layer, &text, &widths, INT_MAX);
+    if (unlinked < 0) {
+        m_stopped = true;
+        return;
+    }
+    r->Printf("   Rows of data unlinked to objects in this layer\t%d\n", unlinked);
+    if (unlinked == 0)
+        return;
     r->SetTextColor(UNLINKED_TABLE_COLOR);
     WriteTable(text, widths);
     r->SetTextColor(REPORT_BLACK);
