@@ -71,7 +71,13 @@ int CView::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
     if (nResult == MA_NOACTIVATE || nResult == MA_NOACTIVATEANDEAT)
         return nResult;
     CFrameWnd* pFrame = GetParentFrame();
-    if (pFrame != NULL)
+    if (pFrame == NULL)
+        return nResult;
+    // The active view clicked while a bar's control has the keys takes them back.
+    HWND hFocus = ::GetFocus();
+    if (pFrame->GetActiveView() == this && hFocus != m_hWnd && !::IsChild(m_hWnd, hFocus))
+        OnActivateView(TRUE, this, this);
+    else
         pFrame->SetActiveView(this);
     return nResult;
 }

@@ -7,6 +7,7 @@
 #include "app/MainFrm.h"
 #include "app/Map.h"
 #include "app/mapstat.h"
+#include "app/SplashWnd.h"
 #include "core/settings/defset.h"
 #include "document/DisplayList.h"
 #include "document/Layer.h"
@@ -30,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,37 @@ inline void PressKey(WORD key)
     input[0].ki.wVk = input[1].ki.wVk = key;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
+}
+
+// Keys pressed together and released in reverse, as the user presses a shortcut.
+inline void PressKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> input;
+    for (WORD key : keys) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        input.push_back(in);
+    }
+    for (auto it = keys.end(); it != keys.begin();) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = *--it;
+        in.ki.dwFlags = KEYEVENTF_KEYUP;
+        input.push_back(in);
+    }
+    SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
+}
+
+// The window in front with the keyboard focus; a splash window still shown takes the first
+// key or click for itself, as it does from the user.
+inline void FocusWindow(CWnd* window)
+{
+    SetForegroundWindow(Frame().m_hWnd);
+    window->SetFocus();
+    if (CSplashWnd::IsShown())
+        PressKey(VK_SHIFT);
+    REQUIRE(WaitFor([] { return !CSplashWnd::IsShown(); }));
 }
 
 // The status bar's progress gauge (a child of the bar while a long operation runs).

@@ -7,7 +7,6 @@
 #include "app/LayerTreeCtrl.h"
 #include "app/PreferencePages.h"
 #include "app/Preferences.h"
-#include "app/SplashWnd.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/objects/point.h"
 #include "core/objects/solid.h"
@@ -27,37 +26,6 @@
 using namespace running;
 
 namespace {
-
-// The map window in front with the keyboard focus; a splash window still shown takes the first
-// key or click for itself, as it does from the user.
-void FocusView(CPlotView* view)
-{
-    SetForegroundWindow(Frame().m_hWnd);
-    view->SetFocus();
-    if (CSplashWnd::IsShown())
-        PressKey(VK_SHIFT);
-    REQUIRE(WaitFor([] { return !CSplashWnd::IsShown(); }));
-}
-
-// Keys pressed together and released in reverse, as the user presses a shortcut.
-void PressKeys(std::initializer_list<WORD> keys)
-{
-    std::vector<INPUT> input;
-    for (WORD key : keys) {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = key;
-        input.push_back(in);
-    }
-    for (auto it = keys.end(); it != keys.begin();) {
-        INPUT in = {};
-        in.type = INPUT_KEYBOARD;
-        in.ki.wVk = *--it;
-        in.ki.dwFlags = KEYEVENTF_KEYUP;
-        input.push_back(in);
-    }
-    SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
-}
 
 // The part of the page the view shows, in logical units.
 RECT VisibleRect(CPlotView* view)
@@ -93,7 +61,7 @@ TEST_CASE("Fit to Window shows the whole graticule with its labels", "[mapwindow
         CheckClean(script, "graticule");
     }
     REQUIRE(IsGraticuleShown(doc));
-    FocusView(view);
+    FocusWindow(view);
     PressKeys({VK_CONTROL, 'D'});
     PumpWaiting();
     const RECT shown = VisibleRect(view);
@@ -165,7 +133,7 @@ TEST_CASE("A region's size label follows the distance units chosen in the Prefer
     RECT client;
     view->GetClientRect(&client);
     const POINT centre = {client.right / 2, client.bottom / 2};
-    FocusView(view);
+    FocusWindow(view);
     // A region circle, then with Add Regions on a region square beside it.
     Command(ID_REGION_BY_CIRCLE);
     Drag(view, centre, {centre.x + 60, centre.y + 40});

@@ -171,3 +171,45 @@ TEST_CASE("The object list follows Delete, Paste and their Undo of many objects 
     CHECK(more.deletion < 20 * std::max(fewer.deletion, 0.01));
     CHECK(more.paste < 20 * std::max(fewer.paste, 0.01));
 }
+
+TEST_CASE("A click on the map takes the keys back from the object list")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("listkeys", 4, 4, 4));
+    DisplayList* list = doc->m_layers.m_pCurrent->GetObjectList();
+    const int objects = (int)list->GetCount();
+    CQNSuperGridCtrl& grid = ShownGrid();
+    PumpWaiting();
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    FocusWindow(&grid);
+    PressKey(VK_HOME);
+    PumpWaiting();
+    REQUIRE(grid.GetNextItem(-1, LVNI_SELECTED) == 0);
+
+    // A click inside the last square: the map has the keys, Delete deletes that square and
+    // Ctrl+Z is the map's undo.
+    RECT box = {};
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->GetTypeCode() == DO_AREA)
+            box = object->m_rect;
+    }
+    POINT centre = {(box.left * 3 + box.right) / 4, (box.top * 3 + box.bottom) / 4};
+    view->ClientLPtoDP(&centre, 1);
+    view->ClientToScreen(&centre);
+    SetCursorPos(centre.x, centre.y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    PumpWaiting();
+    CHECK(GetFocus() == view->m_hWnd);
+    PressKey(VK_DELETE);
+    PumpWaiting();
+    REQUIRE((int)list->GetCount() == objects - 2);
+    PressKeys({VK_CONTROL, 'Z'});
+    PumpWaiting();
+    CHECK((int)list->GetCount() == objects);
+}
