@@ -306,7 +306,7 @@ bool UniteParts(std::vector<GroupPart>& parts, size_t first, size_t last, CImaPo
                      [across](const GroupPart& a, const GroupPart& b) { return across ? a.x < b.x : a.y < b.y; });
     pieces.resize(2);
     return UniteParts(parts, first, middle, pieces[0]) && UniteParts(parts, middle, last, pieces[1]) &&
-           out.UnionAll(pieces);
+           out.UnionAll(pieces, true);
 }
 
 // Without the contact test a group gathers every area whose rectangle overlaps the box round
