@@ -100,17 +100,18 @@ bool EdgesTouch(const AreaRecord& a, const tagGRECT& boxA, const AreaRecord& b, 
     return false;
 }
 
-// Whether the two areas touch along a border or one overlaps the other; -1 on a failure.
-int AreasMeet(const AreaRecord& a, const tagGRECT& boxA, const AreaRecord& b, const tagGRECT& boxB)
+bool BoxesMeet(const tagGRECT& a, const tagGRECT& b)
 {
-    if (boxA.right < boxB.left || boxB.right < boxA.left || boxA.bottom < boxB.top || boxB.bottom < boxA.top)
-        return 0;
-    if (EdgesTouch(a, boxA, b, boxB))
-        return 1;
+    return a.right >= b.left && b.right >= a.left && a.bottom >= b.top && b.bottom >= a.top;
+}
+
+// Whether one area overlaps the other; -1 on a failure.
+int AreasOverlap(const AreaRecord& a, const AreaRecord& b)
+{
     CImaPolygon common = RecordPolygon(a);
     if (!common.Intersection(RecordPolygon(b)))
         return -1;
-    return common.GetNumContours() ? 2 : 0;
+    return common.GetNumContours() ? 1 : 0;
 }
 
 // Pairs (i < j) of records whose rectangles overlap, found through a grid of buckets about the
@@ -171,15 +172,31 @@ bool FindTouchingGroups(const std::vector<AreaRecord>& records, std::vector<size
     boxes.reserve(records.size());
     for (const AreaRecord& r : records)
         boxes.push_back(PointExtent(r.points));
+    // Linking roots to the lesser one gives the same groups in any order of pairs: the pairs
+    // that share a border join first, so that the overlap test, a pass of the polygon library,
+    // runs only for pairs still apart after them (such as neighbours that meet at a corner).
+    auto join = [&parent](size_t a, size_t b) { parent[std::max(a, b)] = std::min(a, b); };
+    std::vector<std::pair<size_t, size_t>> untouched;
     for (const auto& pair : OverlappingPairs(records)) {
+        const size_t a = GroupRoot(parent, pair.first), b = GroupRoot(parent, pair.second);
+        const tagGRECT& boxA = boxes[pair.first];
+        const tagGRECT& boxB = boxes[pair.second];
+        if (a == b || !BoxesMeet(boxA, boxB))
+            continue;
+        if (EdgesTouch(records[pair.first], boxA, records[pair.second], boxB))
+            join(a, b);
+        else
+            untouched.push_back(pair);
+    }
+    for (const auto& pair : untouched) {
         const size_t a = GroupRoot(parent, pair.first), b = GroupRoot(parent, pair.second);
         if (a == b)
             continue;
-        const int meets = AreasMeet(records[pair.first], boxes[pair.first], records[pair.second], boxes[pair.second]);
-        if (meets < 0)
+        const int overlaps = AreasOverlap(records[pair.first], records[pair.second]);
+        if (overlaps < 0)
             return false;
-        if (meets)
-            parent[std::max(a, b)] = std::min(a, b);
+        if (overlaps)
+            join(a, b);
     }
     return true;
 }
@@ -289,7 +306,7 @@ bool UniteParts(std::vector<GroupPart>& parts, size_t first, size_t last, CImaPo
                      [across](const GroupPart& a, const GroupPart& b) { return across ? a.x < b.x : a.y < b.y; });
     pieces.resize(2);
     return UniteParts(parts, first, middle, pieces[0]) && UniteParts(parts, middle, last, pieces[1]) &&
-           out.UnionAll(pieces);
+           out.UnionAll(pieces, true);
 }
 
 // Without the contact test a group gathers every area whose rectangle overlaps the box round

@@ -133,16 +133,16 @@ bool CImaPolygon::Combine(const CImaPolygon& other, int clipType)
     return true;
 }
 
-bool CImaPolygon::UnionAll(const std::vector<CImaPolygon>& parts)
+bool CImaPolygon::UnionAll(const std::vector<CImaPolygon>& parts, bool partsOriented)
 {
     SnapTable snap;
     // Each part alone comes out with its outer rings one way round and its holes the other, so
     // one non-zero union of them all covers what any part covers.
     ClipperLib::Paths all, result;
     for (const CImaPolygon& part : parts) {
-        ClipperLib::Paths oriented;
-        if (!zvs::RunClipper(ClipperLib::ctUnion, ToPaths(part.m_contours, snap), {}, ClipperLib::pftEvenOdd, false,
-                             &oriented))
+        ClipperLib::Paths oriented = ToPaths(part.m_contours, snap);
+        if (!partsOriented && !zvs::RunClipper(ClipperLib::ctUnion, ClipperLib::Paths(std::move(oriented)), {},
+                                               ClipperLib::pftEvenOdd, false, &oriented))
             return false;
         all.insert(all.end(), std::make_move_iterator(oriented.begin()), std::make_move_iterator(oriented.end()));
     }

@@ -19,7 +19,8 @@ public:
     bool Intersection(const CImaPolygon& other);
     // Replaces the contours with the union of all the parts, each read even-odd, in one pass
     // of the clipper (uniting them one after another costs a pass per part).
-    bool UnionAll(const std::vector<CImaPolygon>& parts);
+    // Parts that are themselves results of UnionAll, their rings already wound, may say so.
+    bool UnionAll(const std::vector<CImaPolygon>& parts, bool partsOriented = false);
 
     unsigned GetNumContours() const;
     unsigned GetTotalVertexCount() const;
