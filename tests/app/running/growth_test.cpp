@@ -87,6 +87,27 @@ double RepaintMs(CPlotView* view)
     return std::max(1.0, (double)(GetTickCount() - start));
 }
 
+// The map's window in front of the worksheet's.
+CPlotView* MapInFront(const LinkedMap& map)
+{
+    CPlotView* view = ViewOf(map.doc);
+    Frame().MDIActivate(view->GetParentFrame());
+    PumpWaiting();
+    return view;
+}
+
+// A map of the kind made through its command, its dialog given the PID and VALUE columns.
+void MakeThemeMap(UINT command, UINT dialog, int pidBox, int variableBox, const char* step)
+{
+    CPromptScript script;
+    script.AnswerDialog(dialog, [=](HWND d) {
+        ChooseEnding(d, pidBox, ": PID");
+        ChooseEnding(d, variableBox, ": VALUE");
+    });
+    Command(command);
+    CheckClean(script, step);
+}
+
 } // namespace
 
 TEST_CASE("Line graph and prism maps repaint in step with their areas", "[growth][thematic]")
@@ -97,19 +118,8 @@ TEST_CASE("Line graph and prism maps repaint in step with their areas", "[growth
         const int n = sizes[k];
         CAPTURE(n);
         LinkedMap map(n);
-        CPlotView* view = ViewOf(map.doc);
-        // The map's window in front of the worksheet's.
-        Frame().MDIActivate(view->GetParentFrame());
-        PumpWaiting();
-        {
-            CPromptScript script;
-            script.AnswerDialog(IDD_LINEGRAPH_MAP, [](HWND d) {
-                ChooseEnding(d, IDC_LINEGRAPH_PID, ": PID");
-                ChooseEnding(d, IDC_LINEGRAPH_VARIABLE, ": VALUE");
-            });
-            Command(MAP_LINEGRAPH);
-            CheckClean(script, "line graph map");
-        }
+        CPlotView* view = MapInFront(map);
+        MakeThemeMap(MAP_LINEGRAPH, IDD_LINEGRAPH_MAP, IDC_LINEGRAPH_PID, IDC_LINEGRAPH_VARIABLE, "line graph map");
         REQUIRE(map.layer->m_wMapType == MAP_LINEGRAPH);
         // The profile has a point per distinct value: n of them.
         graphMs[k] = 1e9;
@@ -140,18 +150,8 @@ TEST_CASE("A dot density map repaints in step with its areas", "[growth][themati
         const int n = sizes[k];
         CAPTURE(n);
         LinkedMap map(n);
-        CPlotView* view = ViewOf(map.doc);
-        Frame().MDIActivate(view->GetParentFrame());
-        PumpWaiting();
-        {
-            CPromptScript script;
-            script.AnswerDialog(IDD_DENSITY_MAP, [](HWND d) {
-                ChooseEnding(d, IDC_DENSITY_PID, ": PID");
-                ChooseEnding(d, IDC_DENSITY_VARIABLE, ": VALUE");
-            });
-            Command(MAP_DENSITY);
-            CheckClean(script, "density map");
-        }
+        CPlotView* view = MapInFront(map);
+        MakeThemeMap(MAP_DENSITY, IDD_DENSITY_MAP, IDC_DENSITY_PID, IDC_DENSITY_VARIABLE, "density map");
         REQUIRE(map.layer->m_wMapType == MAP_DENSITY);
         // The dots of an area are as many as its value over the largest allows: n areas, some n
         // dots in all.
