@@ -480,57 +480,6 @@ BOOL QNWksDoc::IsHeaderRow(int row, int firstColumn, int lastColumn)
     return TRUE;
 }
 
-BOOL QNWksDoc::IsRowLinked(int row)
-{
-    return LinkedRows(this).IsLinked(row);
-}
-
-BOOL QNWksDoc::IsRowLinkedByLabel(PlotLayer* layer, int row)
-{
-    if (!layer->m_pWorksheet)
-        return FALSE;
-    char text[CELL_TEXT_SIZE];
-    if (!layer->m_pWorksheet->GetFormattedText(row, (int)layer->m_nPIDColumn, text, sizeof text))
-        return FALSE;
-    DisplayList* objects = layer->GetObjectList();
-    for (POSITION pos = objects->GetHeadPosition(); pos;) {
-        DisplayObject* label = objects->GetNextObject(pos)->GetPIDLabel();
-        if (label && ((DL_Text*)label)->m_text == text)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-int QNWksDoc::CountUnlinkedRows(PlotLayer* layer)
-{
-    CWaitCursor wait;
-    int r1 = 0, c1, r2 = -1, c2;
-    if (!GetUsedRange(&r1, &c1, &r2, &c2) || r2 < r1)
-        return 0;
-    int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
-    const LinkedRows linked(this, layer);
-    int count = 0;
-    for (int row = first; row <= r2; row++)
-        if (!linked.IsLinked(row))
-            count++;
-    return count;
-}
-
-int QNWksDoc::CountRowsLinkedNowhere()
-{
-    CWaitCursor wait;
-    int r1 = 0, c1, r2 = -1, c2;
-    if (!GetUsedRange(&r1, &c1, &r2, &c2) || r2 < r1)
-        return 0;
-    int first = IsHeaderRow(r1, c1, c2) ? r1 + 1 : r1;
-    const LinkedRows linked(this);
-    int count = 0;
-    for (int row = first; row <= r2; row++)
-        if (!linked.IsLinked(row))
-            count++;
-    return count;
-}
-
 BOOL QNWksDoc::DeleteUnlinkedRows()
 {
     CWaitCursor wait;

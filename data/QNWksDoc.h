@@ -51,10 +51,6 @@ public:
     BOOL DeleteUnlinkedRows();
     // No cell of the row in those columns holds a number.
     BOOL IsHeaderRow(int row, int firstColumn, int lastColumn);
-    BOOL IsRowLinked(int row);
-    BOOL IsRowLinkedByLabel(PlotLayer* layer, int row);
-    int CountUnlinkedRows(PlotLayer* layer);
-    int CountRowsLinkedNowhere();
     // The data rows (below a header row) sorted ascending on the key column; TRUE.
     BOOL SortByColumn(int key);
 

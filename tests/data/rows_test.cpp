@@ -3,10 +3,20 @@
 #include <catch2/catch.hpp>
 
 #include "DataFixture.h"
+#include "data/LinkedRows.h"
 
 #include <cmath>
 
 namespace {
+
+// The data rows 1 to last that the links leave out.
+int Unlinked(const LinkedRows& linked, int last)
+{
+    int n = 0;
+    for (int row = 1; row <= last; row++)
+        n += !linked.IsLinked(row);
+    return n;
+}
 
 std::vector<std::string> Column(QNWksDoc* sheet, int column)
 {
@@ -41,17 +51,17 @@ TEST_CASE("Deleting unlinked rows keeps the header and the linked rows in order;
         DataFixture::AddArea(layer, pid);
     CHECK(sheet->IsHeaderRow(0, 0, 2));
     CHECK_FALSE(sheet->IsHeaderRow(1, 0, 2));
-    CHECK(sheet->IsRowLinked(2));
-    CHECK_FALSE(sheet->IsRowLinked(1));
-    CHECK(sheet->IsRowLinkedByLabel(layer, 4));
-    CHECK(sheet->CountUnlinkedRows(layer) == 3);
-    CHECK(sheet->CountRowsLinkedNowhere() == 3);
+    CHECK(LinkedRows(sheet).IsLinked(2));
+    CHECK_FALSE(LinkedRows(sheet).IsLinked(1));
+    CHECK(LinkedRows(sheet, layer).IsLinked(4));
+    CHECK(Unlinked(LinkedRows(sheet, layer), 6) == 3);
+    CHECK(Unlinked(LinkedRows(sheet), 6) == 3);
 
     REQUIRE(sheet->DeleteUnlinkedRows());
     CHECK(Column(sheet, 0) == std::vector<std::string>{ "PID", "b", "c", "d" });
     CHECK(Column(sheet, 1) == std::vector<std::string>{ "POP", "2", "", "5" });
     CHECK(Column(sheet, 2) == std::vector<std::string>{ "NAME", "", "Cee", "Dee" });
-    CHECK(sheet->CountUnlinkedRows(layer) == 0);
+    CHECK(Unlinked(LinkedRows(sheet, layer), 3) == 0);
 
     REQUIRE(WksLibrary().engine->undo(sheet->GetSheet()));
     CHECK(Column(sheet, 0) == std::vector<std::string>{ "PID", "x1", "b", "x2", "c", "d", "x3" });
