@@ -115,12 +115,12 @@ int main(int argc, char** argv)
     RECT update = client;
     view->ClientDPtoLP((POINT*)&update, 2);
 
-    // Each pass times itself from a clear DIB. As in a view's paint, a deferred one looks for input
-    // at its first check.
+    // Each pass times itself from a clear DIB. As in a view's paint, a deferred one starts its
+    // interval of looks for input.
     auto paint = [&](WORD state) {
         ::PatBlt(dc, 0, 0, client.Width(), client.Height(), WHITENESS);
         CAppSettings::SetStateFlags(state);
-        PollInputAtNextCheck();
+        StartInputPollInterval();
         auto t = bench::Now();
         doc->DrawLayers(&dib, &update, FALSE);
         ::GdiFlush();

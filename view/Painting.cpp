@@ -75,7 +75,7 @@ void CPlotView::PaintView()
         return;
     m_bPainting = 1;
     m_bRestart = FALSE;
-    PollInputAtNextCheck();
+    StartInputPollInterval();
     if (IsWindowVisible() && m_hPendingRgn) {
         CPlotDoc* doc = GetDocument();
         RECT clip;
@@ -302,8 +302,10 @@ BOOL CurrentExportAborted()
 const DrawingAbortSource kAbortSource = {NULL, CurrentPaintInterruptedFlag, CurrentPrintAborted,
                                          CurrentExportAborted};
 
-// Looking at the queue costs far more than drawing a small object, so between objects screen
-// drawing looks at most once per poll interval, and always at the first check of a paint.
+// Looking at the queue costs far more than drawing a small object (a call to the server, some
+// 60 us under Wine), so between objects screen drawing looks once per poll interval. A paint
+// starts right after the queue was emptied (the idle painter pumps it first; WM_PAINT comes only
+// when nothing else waits), so its first look comes one interval in.
 const DWORD kInputPollMs = 10;
 DWORD TickClock()
 {
@@ -311,7 +313,6 @@ DWORD TickClock()
 }
 DWORD (*g_pollClock)() = TickClock;
 DWORD g_lastPoll;
-bool g_pollNow = true;
 
 BOOL ShouldStopBetweenObjects(CGDC* dc)
 {
@@ -320,9 +321,8 @@ BOOL ShouldStopBetweenObjects(CGDC* dc)
     if (screen && !(CAppSettings::GetStateFlags() & PAINT_DRAWING)) {
         const BOOL* interrupted = CurrentPaintInterruptedFlag();
         const DWORD now = g_pollClock();
-        if (!(interrupted && *interrupted) && !g_pollNow && now - g_lastPoll < kInputPollMs)
+        if (!(interrupted && *interrupted) && now - g_lastPoll < kInputPollMs)
             return FALSE;
-        g_pollNow = false;
         g_lastPoll = now;
     }
     return ShouldAbortDrawing(dc);
@@ -358,9 +358,9 @@ const ViewRequests kViewRequests = {
 
 } // namespace
 
-void PollInputAtNextCheck()
+void StartInputPollInterval()
 {
-    g_pollNow = true;
+    g_lastPoll = g_pollClock();
 }
 
 void SetInputPollClock(DWORD (*clock)())

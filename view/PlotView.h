@@ -293,8 +293,8 @@ void ClipToPaintedArea(HDC dc);
 // The page frame and its 0.05 inch shadow in device pixels.
 void DrawPageOutline(HDC dc, const RECT* page);
 // The painting services of the views given to the drawing code, the objects and the shell. The
-// objects' drawing loops ask for waiting input at most once per 10 ms of the poll clock (the
-// tick count unless replaced), and at the first check after PollInputAtNextCheck.
+// objects' drawing loops ask for waiting input once per 10 ms of the poll clock (the tick count
+// unless replaced), the first time 10 ms after StartInputPollInterval, which each paint calls.
 void InstallPlotViewServices();
-void PollInputAtNextCheck();
+void StartInputPollInterval();
 void SetInputPollClock(DWORD (*clock)());

@@ -137,6 +137,9 @@ TEST_CASE("Waiting button or key presses interrupt a paint; moves, right button 
     };
     const Case cases[] = {{WM_LBUTTONDOWN, true}, {WM_KEYDOWN, true},   {WM_SYSKEYDOWN, true},
                           {WM_MOUSEMOVE, false},  {WM_RBUTTONDOWN, false}, {WM_KEYUP, false}};
+    // A clock that moves a poll interval between checks, so that each check looks.
+    static DWORD now;
+    SetInputPollClock([] { return now += 10; });
     for (const Case& k : cases) {
         CAPTURE(k.message);
         MapViewFixture f;
@@ -162,6 +165,7 @@ TEST_CASE("Waiting button or key presses interrupt a paint; moves, right button 
         CHECK(f.view->m_hPendingRgn == NULL);
         CHECK(tool->drawn == 1);
     }
+    SetInputPollClock(NULL);
 }
 
 TEST_CASE("A paint request arriving during a paint forces another paint")
@@ -256,11 +260,11 @@ TEST_CASE("Between objects a screen drawing looks for input once per poll interv
     DibCanvas c(4, 4, IMA_GDC_WINDOW);
     InputSink sink;
     DiscardInput();
-    PollInputAtNextCheck();
-    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));
+    StartInputPollInterval();
     ::PostMessageA(sink.hwnd, WM_LBUTTONDOWN, 0, 0);
+    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));   // the first look is one interval in
     now += 9;
-    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));   // within the interval
+    CHECK_FALSE(shell.shouldAbortDrawing(c.gdc));
     now += 1;
     CHECK(shell.shouldAbortDrawing(c.gdc));
     CHECK(f.view->m_bRestart);
