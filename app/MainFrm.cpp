@@ -164,6 +164,13 @@ void CMainFrame::OnViewToolbars()
         ShowControlBar(GetToolBar(i), dlg.m_bShow[i], FALSE);
 }
 
+void CMainFrame::ShowMapInManagers(CPlotDoc* doc)
+{
+    m_wndObjDataBar.AttachDocument(doc, doc->m_layers.m_pCurrent);
+    m_wndLayerBar.SetDocument(doc);
+    m_wndObjPropBar.Refresh(doc);
+}
+
 void CMainFrame::OnToggleObjectDataBar()
 {
     // From the menu no document is current: the bar shows the active map's.

@@ -31,6 +31,8 @@ public:
     CObjectPropertyBar& GetObjectPropertyBar() { return m_wndObjPropBar; }
     CObjectDataBar& GetObjectDataBar() { return m_wndObjDataBar; }
     CLayerManagerBar& GetLayerManagerBar() { return m_wndLayerBar; }
+    // The map shown in the Object Data, Layer and Object Property Managers.
+    void ShowMapInManagers(CPlotDoc* doc);
     // The focus is where typed keys belong to a control and not to the map view's shortcuts:
     // the PID boxes and the Object Property and Object Data Managers.
     BOOL FocusTakesEditingKeys() const;

@@ -627,5 +627,11 @@ void CMapApp::ShowMainWindow(int showCmd)
     if (m_pMainWnd == NULL)
         return;
     ShowAtStoredPlacement(m_pMainWnd->m_hWnd, showCmd);
+    // A map opened before the window showed (a file named on the command line) was activated
+    // while the managers were hidden with it, and they took no notice.
+    CView* view = GetActiveView();
+    CPlotDoc* doc = view != NULL ? dynamic_cast<CPlotDoc*>(view->GetDocument()) : NULL;
+    if (doc != NULL && GetMainFrame() != NULL)
+        GetMainFrame()->ShowMapInManagers(doc);
     m_pMainWnd->UpdateWindow();
 }

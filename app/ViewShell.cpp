@@ -55,11 +55,7 @@ const PlotViewShell kShell = {
         CMainFrame* frame = app->GetMainFrame();
         CPlotDoc* doc = view != NULL ? dynamic_cast<CPlotDoc*>(view->GetDocument()) : NULL;
         if (frame != NULL && doc != NULL)
-            frame->GetObjectDataBar().AttachDocument(doc, doc->m_layers.m_pCurrent);
-        if (frame != NULL && doc != NULL)
-            frame->GetLayerManagerBar().SetDocument(doc);
-        if (frame != NULL && doc != NULL)
-            frame->GetObjectPropertyBar().Refresh(doc);
+            frame->ShowMapInManagers(doc);
     },
     FrameActiveView,
     [] { return GetMapApp()->PumpMessages(); },

@@ -4,6 +4,7 @@
 #include "RunningProgram.h"
 
 #include "core/objects/TEXTOBJ.h"
+#include "data/ObjectDataBar.h"
 #include "data/QNWksDoc.h"
 #include "document/ThematicBlock.h"
 #include "thematic/HatchMap.h"
@@ -88,4 +89,59 @@ TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", 
     // A walk down the sheet for each area would read some 4.5 million cells.
     CAPTURE(reads);
     CHECK(reads < 100 * kAreas);
+}
+
+// A shapefile named on the command line opens into a new map before the main window shows; once
+// it shows, File > Load Data and a click on an area show the area's row in the Object Data
+// Manager (the managers were hidden when that map was activated).
+TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager after Load Data", "[linking]")
+{
+    CObjectDataBar& bar = Frame().GetObjectDataBar();
+    if (!bar.IsBarVisible())
+        Command(1019);
+    REQUIRE(bar.IsBarVisible());
+    Program& p = TheProgram();
+    p.app->CloseAllDocuments(TRUE);
+    PumpWaiting();
+    const std::string shp = WriteSquares("odmstart", 3, 3, 4);
+    Frame().ShowWindow(SW_HIDE);
+    CDocument* opened;
+    {
+        CPromptScript script;
+        StoreSettingLine("fiOptions* = 0", FALSE);
+        StoreSettingLine("fiAppend* = 0", FALSE);
+        opened = p.app->OpenDocumentFile(shp.c_str());
+        CheckClean(script, "open at start-up");
+    }
+    p.app->ShowMainWindow(SW_SHOWMAXIMIZED);
+    PumpWaiting();
+    CPlotDoc* doc = dynamic_cast<CPlotDoc*>(opened);
+    REQUIRE(doc != nullptr);
+    LoadData(shp);
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(layer != nullptr);
+    REQUIRE(layer->m_pWorksheet != nullptr);
+
+    DisplayList* list = layer->GetObjectList();
+    RECT box = {};
+    for (POSITION pos = list->GetHeadPosition(); pos && box.left == box.right;) {
+        DisplayObject* object = list->GetNextObject(pos);
+        if (object->GetTypeCode() == DO_AREA)
+            box = object->m_rect;
+    }
+    CPlotView* view = ViewOf(doc);
+    REQUIRE(view);
+    FocusWindow(&Frame());
+    POINT at = {(box.left * 3 + box.right) / 4, (box.top * 3 + box.bottom) / 4};
+    view->ClientLPtoDP(&at, 1);
+    view->ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    PumpWaiting();
+    REQUIRE(list->GetSelectedCount() == 1);
+    CHECK(bar.GetList().GetItemCount() > 0);
 }
