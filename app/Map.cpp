@@ -1,5 +1,7 @@
 #include "Map.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <shlobj.h>
 #include <exception>
@@ -248,6 +250,13 @@ BOOL CMapApp::InitInstance()
     SetRegistryKey("Corvane Software");
     std::set_terminate(TerminateHandler);
     ParseCommandLine(m_cmdInfo);
+    // A file named relative to the folder the program was started in, which start-up leaves.
+    if (!m_cmdInfo.m_strFileName.IsEmpty()) {
+        char full[MAX_PATH];
+        const DWORD n = ::GetFullPathNameA(m_cmdInfo.m_strFileName, sizeof full, full, NULL);
+        if (n > 0 && n < sizeof full)
+            m_cmdInfo.m_strFileName = full;
+    }
     CSplashWnd::EnableSplashScreen(m_cmdInfo.m_bShowSplash && !m_cmdInfo.m_bTrace);
 
     WORD platform = CAppSettings::DetectPlatform();
@@ -349,6 +358,13 @@ BOOL CMapApp::InitInstance()
             m_pMapTemplate->OpenDocumentFile(NULL);
     } else if (!ProcessShellCommand(m_cmdInfo)) {
         return FALSE;
+    }
+    // The file dialogs of a map opened from the shell start beside its file.
+    if (m_cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen && GetDefaultPath().IsEmpty()) {
+        CString folder = m_cmdInfo.m_strFileName;
+        const int slash = std::max(folder.ReverseFind('\\'), folder.ReverseFind('/'));
+        if (slash > 0)
+            ::SetCurrentDirectoryA(folder.Left(slash));
     }
     ShowMainWindow(m_nCmdShow);
     CheckFileAssociations();

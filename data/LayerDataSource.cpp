@@ -9,6 +9,7 @@
 #include "QNWksDoc.h"
 
 #include "core/objects/DisplayObject.h"
+#include "core/objects/DocumentEvents.h"
 #include "core/objects/TEXTOBJ.h"
 #include "core/services/error.h"
 #include "core/services/utility.h"
@@ -306,6 +307,11 @@ BOOL ChooseAndOpenDataFile(HWND owner)
     GetIntSetting(DS_datPID, 0, &pid, RANGE_GE, 0, 0);
     // The remembered PID column holds while the layer's PIDs are found in it.
     layer->m_nPIDColumn = MatchingPidColumn(layer->GetObjectList(), layer->m_pWorksheet, pid);
+    // The Object Data Manager shows the selected object's row, found through that column.
+    const DocumentListener& events = GetDocumentEvents();
+    if (CPlotDoc* doc = layer->GetDocument())
+        if (events.onDataLayerChanged)
+            events.onDataLayerChanged(doc);
     return TRUE;
 }
 

@@ -92,8 +92,8 @@ TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", 
 }
 
 // A shapefile named on the command line opens into a new map before the main window shows; once
-// it shows, File > Load Data and a click on an area show the area's row in the Object Data
-// Manager (the managers were hidden when that map was activated).
+// it shows, a click on an area selects it, and File > Load Data shows the area's row in the
+// Object Data Manager at once (the managers were hidden when that map was activated).
 TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager after Load Data", "[linking]")
 {
     CObjectDataBar& bar = Frame().GetObjectDataBar();
@@ -117,10 +117,8 @@ TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager af
     PumpWaiting();
     CPlotDoc* doc = dynamic_cast<CPlotDoc*>(opened);
     REQUIRE(doc != nullptr);
-    LoadData(shp);
     PlotLayer* layer = doc->m_layers.m_pCurrent;
     REQUIRE(layer != nullptr);
-    REQUIRE(layer->m_pWorksheet != nullptr);
 
     DisplayList* list = layer->GetObjectList();
     RECT box = {};
@@ -143,5 +141,14 @@ TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager af
     SendInput(2, click, sizeof(INPUT));
     PumpWaiting();
     REQUIRE(list->GetSelectedCount() == 1);
-    CHECK(bar.GetList().GetItemCount() > 0);
+    CHECK(bar.GetList().GetItemCount() == 0);   // no data yet
+    // A table whose PID column is not its first.
+    std::string text = "VALUE,PID\r\n";
+    for (int i = 0; i < 9; ++i)
+        text += std::to_string(10 * i) + ",P" + std::to_string(i) + "\r\n";
+    const std::string csv = TheProgram().folder + "odmstart_values.csv";
+    REQUIRE(WriteWholeFile(csv, text));
+    LoadTable(csv);
+    REQUIRE(layer->m_pWorksheet != nullptr);
+    CHECK(bar.GetList().GetItemCount() == 2);
 }
