@@ -337,14 +337,7 @@ BOOL LoadDatabaseFile(LoadContext& c, LPCSTR path)
     if (!target)
         return FALSE;
     if (!c.merge) {
-        target->SetTitleOrDefault("");
-        if (IsAccessFile(path)) {
-            target->SetSheetFileName(target->GetTitle());
-            target->SetModifiedFlag(TRUE);
-        } else {
-            target->SetSheetFileName(path);
-            target->SetModifiedFlag(FALSE);
-        }
+        target->NameAfterDatabaseSource(path);
         target->SetPathName(path, (target->GetOpenFlags() & WKS_OPEN_RECENT) != 0);
     }
     UpdateLayersAfterLoad(target, c, path);

@@ -113,20 +113,6 @@ void CheckLoadArguments(const DWORD* connection, LPCSTR table)
         THROW_ERROR(-1);
 }
 
-// The worksheet's default title and its sheet file: the title for an Access source (then
-// modified), else the source path, whose table the worksheet then holds unchanged.
-void NameLoadedWorksheet(QNWksDoc* sheet, LPCSTR path)
-{
-    sheet->SetTitleOrDefault(NULL);
-    if (IsAccessFile(path)) {
-        sheet->SetSheetFileName(sheet->GetTitle());
-        sheet->SetModifiedFlag(TRUE);
-    } else {
-        sheet->SetSheetFileName(path);
-        sheet->SetModifiedFlag(FALSE);
-    }
-}
-
 void SetStatusText(LPCSTR text)
 {
     CWnd* main = AfxGetMainWnd();
@@ -239,7 +225,7 @@ BOOL OpenLayerDatabaseTable(HWND owner, PlotLayer* layer, LPCSTR path, LPCSTR ta
     layer->AdoptPrimaryWorksheet(sheet);
     sheet->Release();
     lstrcpynA(layer->m_szDataSource, chosen, sizeof layer->m_szDataSource);
-    NameLoadedWorksheet(sheet, path);
+    sheet->NameAfterDatabaseSource(path);
     return TRUE;
 }
 
@@ -277,7 +263,7 @@ QNWksDoc* OpenDatabaseTableAsWorksheet(HWND owner, DWORD* connection, LPCSTR pat
         return NULL;
     QNWksDoc* sheet = LoadTableIntoNewWorksheet(connection, table, firstRow);
     if (sheet)
-        NameLoadedWorksheet(sheet, path);
+        sheet->NameAfterDatabaseSource(path);
     return sheet;
 }
 

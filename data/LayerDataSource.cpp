@@ -108,18 +108,6 @@ void ResetLocationColumns(PlotLayer* layer)
     layer->m_nLocationYColumn = 2;
 }
 
-// A database location names its worksheet after the table, an Access one by its title.
-void NameDatabaseLocation(QNWksDoc* sheet, LPCSTR path)
-{
-    sheet->SetTitleOrDefault("");
-    if (IsAccessFile(path)) {
-        sheet->SetSheetFileName(sheet->GetTitle());
-        sheet->SetModifiedFlag(TRUE);
-    } else {
-        sheet->SetSheetFileName(path);
-    }
-}
-
 // A data file is read into a worksheet of its own, which the layer takes only once the read
 // succeeded: a failed or stopped read leaves the layer's link, connection and theme as they were.
 // The worksheet read by read; NULL, and the worksheet gone, when it fails.
@@ -164,7 +152,7 @@ QNWksDoc* ReadLocationTableApart(HWND owner, LPCSTR path, LPSTR table)
         return GetDatabaseTableServices()->openTable(NULL, owner, path, table, read->GetSheet(), FALSE, 0);
     });
     if (sheet)
-        NameDatabaseLocation(sheet, path);
+        sheet->NameAfterDatabaseSource(path);
     return sheet;
 }
 

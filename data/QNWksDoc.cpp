@@ -6,6 +6,7 @@
 #include "DataFileOpen.h"
 #include "DatabaseTableServices.h"
 #include "DataFileRead.h"
+#include "DataFileTypes.h"
 #include "LinkedRows.h"
 #include "PidIndex.h"
 #include "PidLinking.h"
@@ -303,6 +304,21 @@ void QNWksDoc::SetTitleOrDefault(LPCSTR title)
         return;
     tmpl->SetDefaultTitle(this);
     tmpl->CountUntitledDocument();
+}
+
+void QNWksDoc::NameAfterDatabaseSource(LPCSTR path)
+{
+    SetTitleOrDefault("");
+    if (IsAccessFile(path)) {
+        SetSheetFileName(GetTitle());
+        SetModifiedFlag(TRUE);
+        return;
+    }
+    SetSheetFileName(path);
+    const int format = WritableFormatFromExtension(path);
+    if (IsWritableFormat(format))
+        Engine()->setFormatId(GetSheet(), format);
+    SetModifiedFlag(FALSE);
 }
 
 BOOL QNWksDoc::OnOpenDocument(LPCSTR lpszPathName)

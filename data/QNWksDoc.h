@@ -32,6 +32,10 @@ public:
     void ShowWindow();
     // An empty title takes the template's next default title.
     void SetTitleOrDefault(LPCSTR title);
+    // A table just loaded from a database file: the default title and, for an Access source,
+    // the title as sheet file name and the mark of a change; else the source as sheet file name
+    // and its own format, so that a save in place writes a .dbf as dBase.
+    void NameAfterDatabaseSource(LPCSTR path);
 
     BOOL OnOpenDocument(LPCSTR lpszPathName) override;
     // Unlinked: closes. Linked: asks whether to keep the link (unless only an undo record holds

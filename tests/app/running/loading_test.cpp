@@ -167,3 +167,51 @@ TEST_CASE("A worksheet window's Open and Merge of a damaged file leave the layer
     CheckClean(closing, "closing the worksheet window");
     CHECK(layer->m_pWorksheet == linked);
 }
+
+TEST_CASE("A .dbf opened from the layer's worksheet window and saved after a change stays a dBase file", "[loaddata][saves]")
+{
+    CPlotDoc* doc = NewMap();
+    const std::string shp = WriteSquares("sheetsave", 3, 2, 4);
+    ImportShapefile(shp);
+    LoadData(shp);
+    CWksView* view = OpenLayerWorksheet();
+    CFrameWnd* window = view->GetParentFrame();
+    const std::string other = WriteSquares("sheetsaved", 2, 2, 4);
+    const std::string path = other.substr(0, other.size() - 4) + ".dbf";
+
+    // File > Open in the worksheet window: the layer takes the table read.
+    CPromptScript script;
+    AnswerFileName(script, WKS_HELP_OPEN_DIALOG, path);
+    REQUIRE(WaitFor([&] { return Frame().MDIGetActive() == window; }));
+    Command(ID_FILE_OPEN);
+    CheckClean(script, "open");
+    QNWksDoc* sheet = doc->m_layers.m_pCurrent->m_pWorksheet;
+    REQUIRE(sheet != NULL);
+    char own[256] = "";
+    sheet->GetSheetFileName(own, sizeof own);
+    REQUIRE(std::string(own) == path);
+
+    // A number put in a cell, then File > Save.
+    const double changed = 12.5;
+    REQUIRE(sheet->SetCell(1, 1, &changed, 1));
+    POSITION pos = sheet->GetFirstViewPosition();
+    REQUIRE(pos);
+    sheet->GetNextView(pos)->GetParentFrame()->ActivateFrame();
+    PumpWaiting();
+    CPromptScript saving;
+    Command(ID_FILE_SAVE);
+    CheckClean(saving, "save");
+    CHECK_FALSE(sheet->IsModified());
+
+    const std::string bytes = ReadText(path);
+    REQUIRE(!bytes.empty());
+    CHECK(bytes[0] == '\x03');
+    DBFHandle dbf = DBFOpenLL(path.c_str(), "rb", Win32ShapeHooks());
+    REQUIRE(dbf);
+    CHECK(DBFGetRecordCount(dbf) == 4);
+    CHECK(DBFGetFieldCount(dbf) == 3);
+    CHECK(DBFGetFieldInfo(dbf, 1, NULL, NULL, NULL) == FTDouble);
+    CHECK(DBFReadDoubleAttribute(dbf, 0, 1) == 12.5);
+    CHECK(std::string(DBFReadStringAttribute(dbf, 3, 0)) == "P3");
+    DBFClose(dbf);
+}
