@@ -87,6 +87,12 @@ CDocument* CMapApp::OpenDocumentFile(LPCSTR lpszFileName)
     CDocTemplate* maps = FindMapTemplate();
     CDocument* open = NULL;
     const BOOL mapContent = maps != NULL && maps->MatchDocType(lpszFileName, open) >= CDocTemplate::yesAttemptNative;
+    // A map file whose content is no map (damaged, or another file renamed) is refused, not
+    // opened as a worksheet of its bytes.
+    if (!mapContent && HasFileExtension(lpszFileName, ".zvm")) {
+        REPORT_ERROR(5025, lpszFileName, AfxGetAppName());
+        return NULL;
+    }
     if (!mapContent && GetWorksheetTemplate() != NULL && IsWorksheetFileExtension(lpszFileName)) {
         // Asks for the sheet, options or file type; the user's own worksheet keeps a link of its own.
         CDocument* doc = OpenWorksheetDocument(GetWorksheetTemplate(), lpszFileName, NULL,

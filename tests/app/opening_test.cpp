@@ -222,6 +222,20 @@ TEST_CASE("Files open by type: missing files, import and worksheet kinds, maps b
         CHECK(app.GetOpenDocumentCount() == 1);
         DeleteFileA(path.c_str());
     }
+    SECTION("a map file that holds no map is refused with 5025 and nothing opens")
+    {
+        const std::string path = TempFile("renamed table.ZVM");
+        const char dbase[] = "\x03\x7A\x0C\x12\x01\x00\x00\x00\x41\x00\x0B\x00";
+        WriteBytes(path, std::vector<BYTE>(dbase, dbase + sizeof dbase - 1));
+        CPromptScript script;
+        CString text;
+        ExpectError(script, &text);
+        CHECK(app.OpenDocumentFile(path.c_str()) == NULL);
+        CHECK(script.GetPendingCount() == 0);
+        CHECK(text.Find(("'" + path + "' is not a valid").c_str()) >= 0);
+        CHECK(app.GetOpenDocumentCount() == 0);
+        DeleteFileA(path.c_str());
+    }
     SECTION("a map saved under a worksheet name still opens as a map")
     {
         CDocument* doc = OpenShell::Template()->OpenDocumentFile(NULL);
