@@ -325,6 +325,22 @@ inline void FocusWindow(CWnd* window)
     REQUIRE(WaitFor([] { return !CSplashWnd::IsShown(); }));
 }
 
+// A left click through the input system inside the box (logical units of the map), a quarter
+// of the way from its top left corner, as the user clicks inside an object.
+inline void ClickInside(CPlotView* view, const RECT& box)
+{
+    POINT at = {(box.left * 3 + box.right) / 4, (box.top * 3 + box.bottom) / 4};
+    view->ClientLPtoDP(&at, 1);
+    view->ClientToScreen(&at);
+    SetCursorPos(at.x, at.y);
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    PumpWaiting();
+}
+
 // The status bar's progress gauge (a child of the bar while a long operation runs).
 inline HWND GaugeWindow()
 {

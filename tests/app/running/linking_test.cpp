@@ -130,16 +130,7 @@ TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager af
     CPlotView* view = ViewOf(doc);
     REQUIRE(view);
     FocusWindow(&Frame());
-    POINT at = {(box.left * 3 + box.right) / 4, (box.top * 3 + box.bottom) / 4};
-    view->ClientLPtoDP(&at, 1);
-    view->ClientToScreen(&at);
-    SetCursorPos(at.x, at.y);
-    INPUT click[2] = {};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, click, sizeof(INPUT));
-    PumpWaiting();
+    ClickInside(view, box);
     REQUIRE(list->GetSelectedCount() == 1);
     CHECK(bar.GetList().GetItemCount() == 0);   // no data yet
     // A table whose PID column is not its first.

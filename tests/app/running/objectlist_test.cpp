@@ -195,16 +195,7 @@ TEST_CASE("A click on the map takes the keys back from the object list")
         if (object->GetTypeCode() == DO_AREA)
             box = object->m_rect;
     }
-    POINT centre = {(box.left * 3 + box.right) / 4, (box.top * 3 + box.bottom) / 4};
-    view->ClientLPtoDP(&centre, 1);
-    view->ClientToScreen(&centre);
-    SetCursorPos(centre.x, centre.y);
-    INPUT click[2] = {};
-    click[0].type = click[1].type = INPUT_MOUSE;
-    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, click, sizeof(INPUT));
-    PumpWaiting();
+    ClickInside(view, box);
     CHECK(GetFocus() == view->m_hWnd);
     PressKey(VK_DELETE);
     PumpWaiting();
