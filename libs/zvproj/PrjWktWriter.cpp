@@ -29,6 +29,21 @@ struct ContextDeleter
     void operator()(PJ_CONTEXT* c) const { proj_context_destroy(c); }
 };
 
+// The datum the text names. A projected map's coordinates were worked out on the record's
+// ellipsoid, so a datum on another ellipsoid is left unnamed: a UTM or State Plane zone keeps its
+// zone's ellipsoid whatever datum the map names. A sphere stands for its datum's ellipsoid.
+int WrittenDatum(const PROJDATA& data, int datumType)
+{
+    const DatumEntry* datum = datumType > 0 ? FindDatum(datumType) : NULL;
+    if (datum == NULL || data.type == PROJTYPE_LATLON)
+        return datumType;
+    double a = 0, f = 0, datumA = 0, datumF = 0;
+    if (!EllipsoidAxes(data.ellipsoid, data.majorAxis, data.flattening, &a, &f) || f == 0 ||
+        !EllipsoidAxes(datum->ellipsoid, 0, 0, &datumA, &datumF))
+        return datumType;
+    return std::fabs(a - datumA) <= 1e-3 && std::fabs(f - datumF) <= 1e-12 ? datumType : 0;
+}
+
 // The ellipsoid the text gives: the datum's when there is one, else the record's.
 struct WrittenEllipsoid {
     const char* name;
@@ -268,6 +283,7 @@ bool WritePrjWkt(const PROJDATA& data, int datumType, std::string& wkt)
     PJ_CONTEXT* c = context.get();
     proj_context_set_enable_network(c, 0);
     proj_log_level(c, PJ_LOG_NONE);
+    datumType = WrittenDatum(data, datumType);
     const WrittenEllipsoid ellipsoid = TextEllipsoid(data, datumType);
     PjPtr geographic = GeographicCrs(c, ellipsoid, datumType);
     if (!geographic)

@@ -174,6 +174,38 @@ TEST_CASE("A .prj of parameters that print with an exponent reads back with them
     }
 }
 
+TEST_CASE("A projected map whose datum is on another ellipsoid writes the ellipsoid its coordinates are on",
+          "[prj]")
+{
+    // A UTM zone is worked out on Clarke 1866 while the map may name WGS 84, as Convert Projection
+    // leaves it: the text must put a point where the map's coordinates put it.
+    ZVProj::PROJDATA utm = {};
+    utm.type = ZVProj::PROJTYPE_UTM;
+    utm.centralMeridian = -69;
+    utm.centralScaleFactor = 0.9996;
+    utm.scale = 1;
+    utm.ellipsoid = ZVProj::ELLIPSOID_CLARKE_1866;
+    utm.majorAxis = ZVProj::FindEllipsoid(ZVProj::ELLIPSOID_CLARKE_1866)->majorAxis;
+    utm.flattening = ZVProj::FindEllipsoid(ZVProj::ELLIPSOID_CLARKE_1866)->flattening;
+    std::string wkt;
+    REQUIRE(ZVProj::WritePrjWkt(utm, ZVProj::DATUM_WGS_84, wkt));
+    INFO(wkt);
+    PJ_CONTEXT* c = proj_context_create();
+    PJ* toText = proj_create_crs_to_crs(c, "+proj=longlat +ellps=clrk66 +type=crs", wkt.c_str(), NULL);
+    REQUIRE(toText != NULL);
+    // A corner of a Boston census tract and its UTM 19 place on Clarke 1866 as cs2cs gives it.
+    const PJ_COORD place = proj_trans(toText, PJ_FWD, proj_coord(-71.12380219, 42.3689003, 0, 0));
+    proj_destroy(toText);
+    proj_context_destroy(c);
+    CHECK(place.xy.x == Approx(325122.696).margin(0.01));
+    CHECK(place.xy.y == Approx(4692706.745).margin(0.01));
+    ZVProj::PrjProjection header;
+    REQUIRE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
+    CHECK(header.projection.majorAxis == Approx(utm.majorAxis).epsilon(0).margin(1e-3));
+    CHECK(header.projection.flattening == Approx(utm.flattening));
+    CHECK_FALSE(header.hasDatum);
+}
+
 namespace {
 
 ZVProj::PROJDATA OnEllipsoid(ZVProj::PROJDATA d, int ellipsoid)

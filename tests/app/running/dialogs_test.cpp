@@ -4,6 +4,7 @@
 
 #include "geo/ProjParamDlg.h"
 #include "geo/ProjectionDlg.h"
+#include "libs/zvproj/PrjWkt.h"
 #include "view/OrrelinPrintDialog.h"
 
 using namespace running;
@@ -125,6 +126,51 @@ TEST_CASE("Export says in the status bar what it wrote", "[dialogs][export]")
     CheckClean(script, "export");
     REQUIRE(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES);
     CHECK(Pane(0) == "Exported 3 objects to " + target);
+}
+
+TEST_CASE("A map converted to UTM exports a .prj that puts its areas where the map has them", "[dialogs][export]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("utm", 2, 1, 4));
+    {
+        // Map > Convert Projection to UTM zone 17 north: the zone is worked out on Clarke 1866.
+        CPromptScript script;
+        script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND d) {
+            combo::ChooseCode(d, IDC_PROJ_TYPE, 4);
+            combo::ChooseCode(d, IDC_PROJ_DATUM, 17);
+        });
+        Command(1098);
+        CheckClean(script, "convert projection");
+    }
+    REQUIRE(doc->m_mapSettings.projection.m_params.type == 4);
+    const std::string target = TempFolder() + "exported_utm.shp";
+    DeleteFileA(target.c_str());
+    {
+        CPromptScript script;
+        script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) {
+            SetDlgItemTextA(d, cmb13, target.c_str());
+            SetDlgItemTextA(d, edt1, target.c_str());
+        });
+        Command(1001);
+        CheckClean(script, "export");
+    }
+    // The first square's first corner (81.15 W, 36.5 N) where cs2cs puts it in UTM 17 on Clarke 1866,
+    // and the .prj on that ellipsoid (WGS 84 would put the corner 200 m further north).
+    SHPHandle shp = SHPOpenLL(target.c_str(), "rb", Win32ShapeHooks());
+    REQUIRE(shp != NULL);
+    SHPObject* square = SHPReadObject(shp, 0);
+    REQUIRE(square != NULL);
+    CHECK(square->padfX[0] == Approx(486566.383).margin(0.5));
+    CHECK(square->padfY[0] == Approx(4039216.689).margin(0.5));
+    SHPDestroyObject(square);
+    SHPClose(shp);
+    const std::string wkt = ReadText(target.substr(0, target.size() - 4) + ".prj");
+    INFO(wkt);
+    ZVProj::PrjProjection header;
+    REQUIRE(ZVProj::ParsePrjWkt(wkt.c_str(), header));
+    CHECK(header.projection.type == ZVProj::PROJTYPE_UTM);
+    CHECK(header.projection.majorAxis == Approx(6378206.4).epsilon(0).margin(1e-3));
+    CHECK(1 / header.projection.flattening == Approx(294.9786982));
 }
 
 TEST_CASE("The Print dialog opens over the main window", "[dialogs][print]")
