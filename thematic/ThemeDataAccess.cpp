@@ -96,7 +96,8 @@ BOOL TakeLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colu
     ThemeUsedRows(sheet, &first, &last);
     const ProgressReport& report = GetProgressReport();
     int index = 0;
-    for (POSITION pos = list->GetHeadPosition(); pos;) {
+    BOOL going = TRUE;
+    for (POSITION pos = list->GetHeadPosition(); pos && going;) {
         DisplayObject* object = list->GetNextObject(pos);
         if (!wanted(object))
             continue;
@@ -106,10 +107,12 @@ BOOL TakeLinkedValues(PlotLayer* layer, QNWksDoc* sheet, int pidColumn, int colu
             report.setStatusText(0, text);
         }
         double v;
-        if (ThemeObjectValue(object, sheet, pidColumn, column, &v, first, last) && !take(v))
-            return FALSE;
+        going = !ThemeObjectValue(object, sheet, pidColumn, column, &v, first, last) || take(v);
     }
-    return TRUE;
+    // The walk's count gives way to the selection's text again.
+    if (index >= 10 && report.updateSelectionText)
+        report.updateSelectionText();
+    return going;
 }
 
 BOOL TakeGlobalValues(QNWksDoc* sheet, int column, const std::function<BOOL(double)>& take)

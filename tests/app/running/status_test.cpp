@@ -4,6 +4,8 @@
 #include "app/LayerManagerBar.h"
 #include "data/QueryDlg.h"
 #include "resources/resource.h"
+#include "thematic/LineGraphMapDlg.h"
+#include "thematic/SymbolMapDlg.h"
 #include "ui/LayerDlg.h"
 #include "ui/UnionAreasDlg.h"
 
@@ -408,4 +410,37 @@ TEST_CASE("A counter set thousands of times during long work takes little time a
         Sleep(10);
     bar.SetText(STATUS_PANE_MESSAGE, "Counting done");
     CHECK(shown() == "Counting done");
+}
+
+TEST_CASE("A theme dialog's walk over the linked areas leaves the selection's text in the message pane", "[status]")
+{
+    struct Kind {
+        const char* name;
+        UINT command, dialog;
+        int variable;
+    } kinds[] = {
+        {"symbol map", 1085, IDD_SYMBOL_MAP, IDC_SYMBOL_VARIABLE},
+        {"line graph map", 1088, IDD_LINEGRAPH_MAP, IDC_LINEGRAPH_VARIABLE},
+    };
+    for (const Kind& kind : kinds) {
+        DYNAMIC_SECTION(kind.name)
+        {
+            NewMap();
+            const std::string shp = WriteSquares("walked", 4, 3, 4);
+            ImportShapefile(shp);
+            LoadData(shp);
+            Command(ID_SELECT_ALL);
+            REQUIRE(Pane(STATUS_PANE_MESSAGE) == "12 Objects Selected");
+            std::string shown;
+            CPromptScript script;
+            script.AnswerDialog(kind.dialog, [&](HWND d) {
+                ChooseEnding(d, 302, ": PID");
+                ChooseEnding(d, kind.variable, ": LON");
+                shown = Pane(STATUS_PANE_MESSAGE);
+            }, IDCANCEL);
+            Command(kind.command);
+            CheckClean(script, kind.name);
+            CHECK(shown == "12 Objects Selected");
+        }
+    }
 }
