@@ -332,13 +332,19 @@ int MatchingPidColumn(CObList* objects, CWksDoc* sheet, int column)
         }
         return found;
     };
-    int inOrder;
-    if (column >= firstColumn && column <= lastColumn && holds(column, &inOrder) > 0)
+    // The remembered column holds while no other column holds more of the PIDs: a column of small
+    // counts holds a few numeric PIDs by chance.
+    int inOrder = 0;
+    const bool remembered = column >= firstColumn && column <= lastColumn;
+    const int rememberedFound = remembered ? holds(column, &inOrder) : 0;
+    if (rememberedFound > 0 && rememberedFound == (int)pids.size())
         return column;
-    int best = column, bestFound = 0, bestInOrder = 0;
+    int best = column, bestFound = rememberedFound, bestInOrder = inOrder;
     for (int c = firstColumn; c <= lastColumn; c++) {
+        if (c == column)
+            continue;
         const int found = holds(c, &inOrder);
-        if (found > bestFound || (found > 0 && found == bestFound && inOrder > bestInOrder)) {
+        if (found > bestFound || (found > 0 && found == bestFound && best != column && inOrder > bestInOrder)) {
             best = c;
             bestFound = found;
             bestInOrder = inOrder;

@@ -143,3 +143,27 @@ TEST_CASE("A map opened at start-up shows its rows in the Object Data Manager af
     REQUIRE(layer->m_pWorksheet != nullptr);
     CHECK(bar.GetList().GetItemCount() == 2);
 }
+
+TEST_CASE("Load Data links by the column holding the layer's PIDs, not by a remembered one holding a few", "[linking]")
+{
+    CPlotDoc* doc = NewMap();
+    ImportShapefile(WriteSquares("storeys", 4, 3, 4));
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(CountAreas(layer) == 12);
+    // Column A, where the last data file's PIDs stood, names three of the PIDs by chance; column B
+    // holds every area's own.
+    std::string text = "GROUP,PID,VALUE\r\n";
+    for (int k = 0; k < 12; ++k)
+        text += "P" + std::to_string(k % 3) + ",P" + std::to_string(k) + "," + std::to_string(10 * k) + "\r\n";
+    const std::string csv = TheProgram().folder + "storeys.csv";
+    REQUIRE(WriteWholeFile(csv, text));
+    SetIntSetting(DS_datPID, 0);
+    LoadTable(csv);
+    REQUIRE(layer->m_pWorksheet != NULL);
+    CHECK(layer->m_nPIDColumn == 1);
+
+    // A column that holds every PID stays the remembered one, even where another holds them too.
+    SetIntSetting(DS_datPID, 1);
+    LoadTable(csv);
+    CHECK(layer->m_nPIDColumn == 1);
+}
