@@ -223,6 +223,7 @@ int CShapeSource::Open(const char* path)
         m_fieldNames.push_back(name);
         m_textFields.push_back(type == FTString);
         m_integerFields.push_back(type == FTInteger || (type == FTDouble && decimals == 0));
+        m_decimalFields.push_back(type == FTDouble && decimals > 0);
     }
     return ZVI_RESULT_OK;
 }
@@ -300,6 +301,14 @@ bool CShapeSource::ReadId(int index, int field, std::string& ids, uint8_t& lengt
         value++;
     while (end > value && end[-1] == ' ')
         end--;
+    // A number with decimals is named as the worksheet shows it: 19.000000000000000 as 19, 2.50 as 2.5.
+    if (m_decimalFields[field] && std::find(value, end, '.') != end &&
+        std::find_if(value, end, [](char c) { return c == 'e' || c == 'E'; }) == end) {
+        while (end[-1] == '0')
+            end--;
+        if (end[-1] == '.')
+            end--;
+    }
     const size_t n = std::min<size_t>(end - value, ZVI_ID_SIZE - 1);
     ids.append(value, n);
     length = (uint8_t)n;

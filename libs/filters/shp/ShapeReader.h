@@ -105,6 +105,7 @@ private:
     std::vector<std::string> m_fieldNames;
     std::vector<bool> m_textFields;
     std::vector<bool> m_integerFields;
+    std::vector<bool> m_decimalFields;
     // The identifiers of the field found unique, each record's ending at its end in text.
     struct IdColumn
     {

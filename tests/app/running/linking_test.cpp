@@ -7,6 +7,8 @@
 #include "data/ObjectDataBar.h"
 #include "data/QNWksDoc.h"
 #include "document/ThematicBlock.h"
+#include "geo/ProjectionForm.h"
+#include "libs/filters/shp/ShapeOptions.h"
 #include "thematic/HatchMap.h"
 #include "thematic/HatchMapDlg.h"
 #include "tests/support/CountedEngine.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 
 using namespace running;
 
@@ -166,4 +169,85 @@ TEST_CASE("Load Data links by the column holding the layer's PIDs, not by a reme
     SetIntSetting(DS_datPID, 1);
     LoadTable(csv);
     CHECK(layer->m_nPIDColumn == 1);
+}
+
+namespace {
+
+// The Shapefile filter's options dialog, its PID field chosen by row once it is up.
+int g_pidRow = 0;
+
+void CALLBACK ChoosePidField(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND dialog = FindWindowA("#32770", SHAPE_OPTIONS_CAPTION);
+    if (dialog == NULL)
+        return;
+    KillTimer(NULL, timer);
+    SendDlgItemMessageA(dialog, IDC_SHAPE_PID_FIELD, CB_SETCURSEL, g_pidRow, 0);
+    SendMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+} // namespace
+
+TEST_CASE("A numeric key field with decimals gives PIDs that link the rows of its .dbf", "[linking]")
+{
+    // Three squares keyed by ID, a number written with 15 decimals as R writes them.
+    const std::string base = TheProgram().folder + "decimals";
+    SHPHandle shp = SHPCreateLL((base + ".shp").c_str(), SHPT_POLYGON, Win32ShapeHooks());
+    DBFHandle dbf = DBFCreateLL((base + ".dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(shp);
+    REQUIRE(dbf);
+    DBFAddField(dbf, "ID", FTDouble, 24, 15);
+    DBFAddField(dbf, "VALUE", FTDouble, 24, 15);
+    for (int k = 0; k < 3; ++k) {
+        double x[] = {10.0 * k, 10.0 * k, 10.0 * k + 8, 10.0 * k + 8, 10.0 * k}, y[] = {0, 8, 8, 0, 0};
+        SHPObject* o = SHPCreateSimpleObject(SHPT_POLYGON, 5, x, y, NULL);
+        SHPWriteObject(shp, -1, o);
+        SHPDestroyObject(o);
+        DBFWriteDoubleAttribute(dbf, k, 0, k + 1);
+        DBFWriteDoubleAttribute(dbf, k, 1, 2.5 * (k + 1));
+    }
+    SHPClose(shp);
+    DBFClose(dbf);
+
+    CPlotDoc* doc = NewMap();
+    {
+        CPromptScript script;
+        StoreSettingLine("fiOptions* = 1", FALSE);
+        StoreSettingLine("fiAppend* = 0", FALSE);
+        AnswerFileName(script, IDD_IMPORT_FILES, base + ".shp");
+        script.AnswerDialog(IDD_MAP_PROJECTION, [](HWND) {});
+        g_pidRow = 1;   // "ID"
+        const UINT_PTR timer = SetTimer(NULL, 0, 50, ChoosePidField);
+        Command(1000);
+        KillTimer(NULL, timer);
+        CheckClean(script, "import");
+        StoreSettingLine("fiOptions* = 0", FALSE);
+    }
+    PlotLayer* layer = doc->m_layers.m_pCurrent;
+    REQUIRE(CountAreas(layer) == 3);
+    std::set<std::string> pids;
+    DisplayList* list = layer->GetObjectList();
+    for (POSITION pos = list->GetHeadPosition(); pos;) {
+        DisplayObject* o = list->GetNextObject(pos);
+        if (o->IsArea() && o->GetPIDLabel())
+            pids.insert((LPCSTR)((DL_Text*)o->GetPIDLabel())->m_text);
+    }
+    CHECK(pids == std::set<std::string>{"1", "2", "3"});
+
+    LoadData(base + ".shp");
+    CPromptScript script;
+    script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
+        ChooseEnding(d, IDC_HATCH_PID, ": ID");
+        ChooseEnding(d, IDC_HATCH_VARIABLE, ": VALUE");
+        SetDlgItemTextA(d, IDC_HATCH_RANGES, "3");
+    });
+    Command(1081);
+    CheckClean(script, "hatch map");
+    REQUIRE(layer->m_wMapType == MAP_HATCH);
+    HatchBlock* hatch = GetHatchRecord(layer->m_pThematic);
+    REQUIRE(hatch != NULL);
+    int counted = 0;
+    for (int i = 0; i < hatch->RangeCount(); ++i)
+        counted += hatch->Ranges()[i].count;
+    CHECK(counted == 3);
 }
