@@ -111,11 +111,11 @@ TEST_CASE("Save As and Export open over the main window in the last folder used,
     CHECK(SameFolder(opened.folder, other));
 }
 
-TEST_CASE("Export says in the status bar what it wrote", "[dialogs][export]")
+namespace {
+
+// File > Export of the current layer to a new shapefile, its name typed in the save dialog.
+void ExportTo(const std::string& target)
 {
-    NewMap();
-    ImportShapefile(WriteSquares("exporting", 3, 1, 4));
-    const std::string target = TempFolder() + "exported_squares.shp";
     DeleteFileA(target.c_str());
     CPromptScript script;
     script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) {
@@ -124,6 +124,16 @@ TEST_CASE("Export says in the status bar what it wrote", "[dialogs][export]")
     });
     Command(1001);
     CheckClean(script, "export");
+}
+
+} // namespace
+
+TEST_CASE("Export says in the status bar what it wrote", "[dialogs][export]")
+{
+    NewMap();
+    ImportShapefile(WriteSquares("exporting", 3, 1, 4));
+    const std::string target = TempFolder() + "exported_squares.shp";
+    ExportTo(target);
     REQUIRE(GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES);
     CHECK(Pane(0) == "Exported 3 objects to " + target);
 }
@@ -144,16 +154,7 @@ TEST_CASE("A map converted to UTM exports a .prj that puts its areas where the m
     }
     REQUIRE(doc->m_mapSettings.projection.m_params.type == 4);
     const std::string target = TempFolder() + "exported_utm.shp";
-    DeleteFileA(target.c_str());
-    {
-        CPromptScript script;
-        script.AnswerDialog(AFX_IDD_FILESAVE, [&](HWND d) {
-            SetDlgItemTextA(d, cmb13, target.c_str());
-            SetDlgItemTextA(d, edt1, target.c_str());
-        });
-        Command(1001);
-        CheckClean(script, "export");
-    }
+    ExportTo(target);
     // The first square's first corner (81.15 W, 36.5 N) where cs2cs puts it in UTM 17 on Clarke 1866,
     // and the .prj on that ellipsoid (WGS 84 would put the corner 200 m further north).
     SHPHandle shp = SHPOpenLL(target.c_str(), "rb", Win32ShapeHooks());
