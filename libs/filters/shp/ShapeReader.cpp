@@ -178,7 +178,7 @@ int CheckShapeHeader(const char* path)
 
 } // namespace
 
-CShapeSource::CShapeSource() : m_shp(NULL), m_dbf(NULL), m_count(0)
+CShapeSource::CShapeSource() : m_shp(NULL), m_count(0)
 {
 }
 
@@ -186,8 +186,6 @@ CShapeSource::~CShapeSource()
 {
     if (m_shp != NULL)
         SHPClose(m_shp);
-    if (m_dbf != NULL)
-        DBFClose(m_dbf);
 }
 
 int CShapeSource::Open(const char* path)
@@ -210,16 +208,17 @@ int CShapeSource::Open(const char* path)
     if (dot != std::string::npos && dbf[dot] == '.')
         dbf.resize(dot);
     dbf += ".dbf";
-    m_dbf = DBFOpenLL(dbf.c_str(), "rb", ShapeReadHooks());
+    const DbfTable::OpenResult opened = m_table.Open(dbf.c_str(), ShapeReadHooks());
     // Without a .dbf the shapes have no identifiers.
-    if (m_dbf == NULL && !Exists(dbf.c_str()))
+    if (opened == DbfTable::DBF_MISSING && !Exists(dbf.c_str()))
         return ZVI_RESULT_OK;
-    if (m_dbf == NULL || DBFGetRecordCount(m_dbf) < m_count)
+    // A .dbf cut short is damage even when no field is asked for: the shapes would lose their ids.
+    if (opened != DbfTable::DBF_OPENED || m_table.Overstated() || m_table.RecordCount() < m_count)
         return ZVI_RESULT_BAD_FORMAT;
-    for (int i = 0; i < DBFGetFieldCount(m_dbf); i++) {
+    for (int i = 0; i < m_table.FieldCount(); i++) {
         char name[XBASE_FLDNAME_LEN_READ + 1] = "";
         int width = 0, decimals = 0;
-        DBFFieldType type = DBFGetFieldInfo(m_dbf, i, name, &width, &decimals);
+        DBFFieldType type = DBFGetFieldInfo(m_table.Handle(), i, name, &width, &decimals);
         m_fieldNames.push_back(name);
         m_textFields.push_back(type == FTString);
         m_integerFields.push_back(type == FTInteger || (type == FTDouble && decimals == 0));
@@ -289,11 +288,11 @@ ShapeIdFields CShapeSource::DefaultIdFields()
 bool CShapeSource::ReadId(int index, int field, std::string& ids, uint8_t& length) const
 {
     length = 0;
-    if (field < 0 || m_dbf == NULL)
+    if (field < 0 || m_table.Handle() == NULL)
         return true;
     if (field >= (int)m_fieldNames.size())
         return false;
-    const char* value = DBFReadStringAttribute(m_dbf, index, field);
+    const char* value = DBFReadStringAttribute(m_table.Handle(), index, field);
     if (value == NULL)
         return false;
     const char* end = value + strlen(value);
@@ -323,7 +322,7 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
     ShapeObject base = {};
     base.filePosition = m_shp->panRecOffset != NULL ? m_shp->panRecOffset[index] : 0;
     base.ids = file.ids.size();
-    if (ids.pid >= 0 && ids.pid == m_column.field && m_dbf != NULL) {
+    if (ids.pid >= 0 && ids.pid == m_column.field && m_table.Handle() != NULL) {
         // The column read when the field was found unique.
         const uint32_t from = index == 0 ? 0 : m_column.ends[index - 1];
         file.ids.append(m_column.text, from, m_column.ends[index] - from);
@@ -335,7 +334,7 @@ bool CShapeSource::ReadShape(int index, const ShapeIdFields& ids, ShapeFile& fil
     if (!ReadId(index, ids.sid, file.ids, base.sidLength))
         return false;
     file.ids += '\0';
-    base.attributeFlags = (ids.pid >= 0 && m_dbf ? ZVI_ATTR_PID : 0) | (ids.sid >= 0 && m_dbf ? ZVI_ATTR_SID : 0);
+    base.attributeFlags = (ids.pid >= 0 && m_table.Handle() ? ZVI_ATTR_PID : 0) | (ids.sid >= 0 && m_table.Handle() ? ZVI_ATTR_SID : 0);
     const SHPObject* s = shape.get();
     switch (s->nSHPType) {
     case SHPT_POLYGON:

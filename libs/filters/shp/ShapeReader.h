@@ -12,6 +12,7 @@
 
 #include "libs/filters/common/BoundaryObject.h"
 #include "libs/filters/common/RecordSink.h"
+#include "libs/zvdbf/DbfTable.h"
 
 // The .dbf fields that give the PID and SID, -1 for none.
 struct ShapeIdFields
@@ -100,7 +101,7 @@ private:
     bool ReadId(int index, int field, std::string& ids, uint8_t& length) const;
 
     SHPHandle m_shp;
-    DBFHandle m_dbf;
+    DbfTable m_table;
     int m_count;
     std::vector<std::string> m_fieldNames;
     std::vector<bool> m_textFields;

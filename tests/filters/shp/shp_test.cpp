@@ -283,6 +283,14 @@ TEST_CASE("Truncated or damaged shapefiles give result 5; a missing one 3", "[fi
     const std::string base = path.substr(0, path.size() - 4);
     const std::string shp = ReadAllBytes(base + ".shp"), shx = ReadAllBytes(base + ".shx"),
                       dbf = ReadAllBytes(base + ".dbf");
+    // A .dbf of numbers only, where no field is taken for the PIDs.
+    DBFHandle numbers = DBFCreateLL(ScratchPath("filters_numbers.dbf").c_str(), "LDID/87", Win32ShapeHooks());
+    REQUIRE(numbers != NULL);
+    DBFAddField(numbers, "AREA", FTDouble, 12, 3);
+    for (int row = 0; row < 2; row++)
+        DBFWriteDoubleAttribute(numbers, row, 0, 1.5 * row);
+    DBFClose(numbers);
+    const std::string numeric = ReadAllBytes(ScratchPath("filters_numbers.dbf"));
     struct Case { const char* what; std::string shp, shx, dbf; } cases[] = {
         { "shp cut in its header", shp.substr(0, 50), shx, dbf },
         { "shp of its header only", shp.substr(0, 100), shx, dbf },
@@ -291,6 +299,7 @@ TEST_CASE("Truncated or damaged shapefiles give result 5; a missing one 3", "[fi
         { "shx cut in its header", shp, shx.substr(0, 60), dbf },
         { "dbf cut in its header", shp, shx, dbf.substr(0, 20) },
         { "dbf with fewer rows", shp, shx, dbf.substr(0, dbf.size() - 40) },
+        { "dbf of numbers cut in its last row", shp, shx, numeric.substr(0, numeric.size() - 5) },
         { "shp of another kind", std::string(shp.size(), 'x'), shx, dbf },
     };
     FilterHarness filter("zvishp.dll");
