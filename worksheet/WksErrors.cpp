@@ -106,6 +106,32 @@ BOOL ReportEngineError(HWND sheet)
     return FALSE;
 }
 
+BOOL ReportEngineFileError(HWND sheet, LPCSTR path, bool reading)
+{
+    const WksFunctionTable* engine = WksLibrary().engine;
+    const int code = engine ? engine->lastError(sheet) : WKSERR_INTERNAL;
+    if (code == WKSERR_CANCELLED)
+        return FALSE;
+    const char* verb = reading ? "read" : "written";
+    char text[MAX_PATH + 100];
+    if (code == WKSERR_DAMAGED && reading)
+        snprintf(text, sizeof text, "%s could not be read: the file is damaged or cut short.", path);
+    else if (code == WKSERR_FORMAT && reading)
+        snprintf(text, sizeof text, "%s could not be read: it is not a file of the chosen type.", path);
+    else if (code == WKSERR_OPEN)
+        snprintf(text, sizeof text, "%s could not be %s: the file cannot be opened.", path, verb);
+    else if (code == WKSERR_LIMITS && reading)
+        snprintf(text, sizeof text, "%s could not be read: its data do not fit the worksheet.", path);
+    else if (code == WKSERR_TOO_LARGE && !reading)
+        snprintf(text, sizeof text, "%s could not be written: the data do not fit the file's format.", path);
+    else if (code == WKSERR_MEMORY)
+        snprintf(text, sizeof text, "%s could not be %s: out of memory.", path, verb);
+    else
+        snprintf(text, sizeof text, "%s could not be %s (worksheet error %d).", path, verb, code);
+    ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_SYSTEM, "%s", text);
+    return FALSE;
+}
+
 void ReportFieldError(HWND dialog, int control, UINT id, ...)
 {
     if (HWND item = GetDlgItem(dialog, control))

@@ -34,6 +34,9 @@ BOOL ReportLibraryError(WORD level, UINT id, ...);
 BOOL ReportSystemError(WORD level, DWORD code);
 // The engine's last error as 19036, silent when the user cancelled (8); FALSE.
 BOOL ReportEngineError(HWND sheet);
+// The engine's last error on reading or writing the file, as the file and the cause; silent
+// when the user cancelled; FALSE.
+BOOL ReportEngineFileError(HWND sheet, LPCSTR path, bool reading);
 // Focuses the control, then reports at warning level.
 void ReportFieldError(HWND dialog, int control, UINT id, ...);
 

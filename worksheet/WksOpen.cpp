@@ -172,7 +172,9 @@ BOOL OpenWorksheetFile(HWND sheet, LPCSTR path, LPCSTR options, UINT flags)
     request.path = path;
     request.format = format;
     CopyBounded(request.options, opts, sizeof request.options);
-    if (!Engine()->readFile(sheet, &request))
-        return ReportEngineError(sheet);
+    if (!Engine()->readFile(sheet, &request)) {
+        WKS_HERE();
+        return ReportEngineFileError(sheet, path, true);
+    }
     return Engine()->setPath(sheet, path) && Engine()->setFormatId(sheet, format);
 }

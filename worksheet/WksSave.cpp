@@ -42,21 +42,12 @@ BOOL ReportFileError(DWORD error, LPCSTR path)
 // silent when the user stopped it.
 BOOL ReportWriteError(HWND sheet, LPCSTR path, DWORD systemError)
 {
-    const int code = Engine()->lastError(sheet);
-    if (code == WKSERR_CANCELLED)
+    if (Engine()->lastError(sheet) == WKSERR_CANCELLED)
         return FALSE;
     if (systemError != 0)
         return ReportFileError(systemError, path);
-    char text[MAX_PATH + 100];
-    if (code == WKSERR_TOO_LARGE)
-        snprintf(text, sizeof text, "%s could not be written: the data do not fit the file's format.", path);
-    else if (code == WKSERR_MEMORY)
-        snprintf(text, sizeof text, "%s could not be written: out of memory.", path);
-    else
-        snprintf(text, sizeof text, "%s could not be written (worksheet error %d).", path, code);
     WKS_HERE();
-    ReportLibraryError(WKS_REPORT_ERROR, WKSMSG_SYSTEM, "%s", text);
-    return FALSE;
+    return ReportEngineFileError(sheet, path, false);
 }
 
 BOOL SheetPathAndFormat(HWND sheet, LPSTR path, int* format)

@@ -335,6 +335,35 @@ TEST_CASE("Worksheets opened by File Open ask what the file needs and stay open 
         FileOpen(wks, [](CPromptScript& script) { script.AnswerDialog(19150, [](HWND) {}, IDCANCEL); });
         CHECK(OpenWorksheetNamed("unknown.wks") == NULL);
     }
+    SECTION("a .dbf cut in half, given the dBase type in the list, is refused with the file and the damage named")
+    {
+        WriteGrid(p.folder);
+        const std::string cut = p.folder + "cut.dbf";
+        const std::string bytes = ReadText(p.folder + "grid.dbf");
+        REQUIRE(WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2)));
+        auto documents = [&] {
+            int n = 0;
+            CDocTemplate* const templates[] = {p.app->GetMapTemplate(), GetWorksheetTemplate()};
+            for (CDocTemplate* t : templates)
+                for (POSITION pos = t->GetFirstDocPosition(); pos; t->GetNextDoc(pos))
+                    n++;
+            return n;
+        };
+        const int before = documents();
+        std::string reported;
+        FileOpen(cut, [&](CPromptScript& script) {
+            script.AnswerDialog(19150,
+                                [](HWND d) { SendDlgItemMessageA(d, 101, LB_SELECTSTRING, -1, (LPARAM)"dBase"); });
+            script.AnswerDialog(IDD_ERRORBOX, [&](HWND d) {
+                char text[1024] = "";
+                GetDlgItemTextA(d, IDC_ERRORBOX_TEXT, text, sizeof text);
+                reported = text;
+            });
+        });
+        CHECK(reported == cut + " could not be read: the file is damaged or cut short.");
+        CHECK(OpenWorksheetNamed("cut.dbf") == NULL);
+        CHECK(documents() == before);
+    }
     SECTION("a .dbf chosen by its type in the list stays open when the map using it closes")
     {
         CPlotDoc* doc = NewMap();
