@@ -187,13 +187,11 @@ void CDataReport::ReportMap()
     CDataReportWnd window;
     m_pReport = &window;
     m_stopped = false;
-    // The unlinked rows of a large sheet take a while to gather before the viewer fills.
-    const ProgressReport& progress = GetProgressReport();
-    if (progress.beginProgress)
-        progress.beginProgress("Writing report...");
-    MapReport();
-    if (progress.endProgress)
-        progress.endProgress();
+    {
+        // The unlinked rows of a large sheet take a while to gather before the viewer fills.
+        const CProgressScope progress("Writing report...");
+        MapReport();
+    }
     if (!m_stopped)
         window.ShowWindow();
     m_pReport = nullptr;

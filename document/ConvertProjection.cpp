@@ -121,19 +121,6 @@ BOOL RunConversionPasses(CPlotDoc* doc, CProjection* src, CProjection* dst, CDat
     return TRUE;
 }
 
-struct ProgressCaption {
-    ProgressCaption()
-    {
-        if (GetProgressReport().beginProgress)
-            GetProgressReport().beginProgress(PROGRESS_CAPTION);
-    }
-    ~ProgressCaption()
-    {
-        if (GetProgressReport().endProgress)
-            GetProgressReport().endProgress();
-    }
-};
-
 } // namespace
 
 void RollBackOpenUndoRecord()
@@ -165,7 +152,7 @@ BOOL ConvertMapProjection(CProjection* target, BYTE* applyDatumConversion)
         return FALSE;
 
     CWaitCursor wait;
-    ProgressCaption progress;
+    const CProgressScope progress(PROGRESS_CAPTION);
     BeginUndo(IDS_UNDO_PROJECTION);
     BOOL result = FALSE;
     bool stopped = false;

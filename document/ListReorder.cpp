@@ -21,6 +21,8 @@
 
 namespace {
 
+const char kProgressText[] = "Processing objects...";
+
 // Negative when a sorts before b.
 typedef std::function<int(DisplayObject* a, DisplayObject* b)> KeyCompare;
 
@@ -150,27 +152,6 @@ BOOL IsNotLabel(DisplayObject* object)
 {
     return !object->IsIDLabel();
 }
-
-void ProgressStep(int i, int n)
-{
-    const ProgressReport& report = GetProgressReport();
-    if (report.stepProgress)
-        report.stepProgress(i, n, n / 100);
-}
-
-// Closes the gauge however the operation ends.
-struct ProgressScope {
-    ProgressScope()
-    {
-        if (GetProgressReport().beginProgress)
-            GetProgressReport().beginProgress("Processing objects...");
-    }
-    ~ProgressScope()
-    {
-        if (GetProgressReport().endProgress)
-            GetProgressReport().endProgress();
-    }
-};
 
 // Scale bars are recomputed when something else than legends and scale bars moved.
 void UpdateScaleBarsAfterMove(DisplayList* list, CPlotDoc* doc, RECT* area)
@@ -336,7 +317,7 @@ int DisplayList::AlignSelected(int horizontal, int vertical)
     CWaitCursor wait;
     CSelectionHandlesGuard handles(TRUE);
     const int n = GetSelectedCount();
-    ProgressScope progress;
+    const CProgressScope progress(kProgressText);
 
     RECT extent;
     GetExtent(&extent, TRUE, FALSE, FALSE, FALSE);
@@ -385,7 +366,7 @@ int DisplayList::AlignSelected(int horizontal, int vertical)
             object->TransformIDLabels(&extent, &newArea, &m, 1.0, TRUE);
         }
         ++count;
-        ProgressStep(count, n);
+        progress.Step(count, n, n / 100);
     }
     if (count) {
         UpdateScaleBarsAfterMove(this, doc, &extent);
@@ -415,7 +396,7 @@ int DisplayList::RotateSelected(double angle, BOOL undo)
     CWaitCursor wait;
     CSelectionHandlesGuard handles(TRUE);
     const int n = GetSelectedCount();
-    ProgressScope progress;
+    const CProgressScope progress(kProgressText);
     RECT oldArea, newArea;
     ResetBoundsRect(&oldArea);
     ResetBoundsRect(&newArea);
@@ -423,7 +404,7 @@ int DisplayList::RotateSelected(double angle, BOOL undo)
     int visited = 0;
     for (DisplayObject* object : GetSelectedObjects()) {
         object->RotateWithLabels(angle, &oldArea, &newArea, &count, &m, undo);
-        ProgressStep(++visited, n);
+        progress.Step(++visited, n, n / 100);
     }
     if (count) {
         UpdateScaleBarsAfterMove(this, doc, &newArea);
@@ -447,7 +428,7 @@ int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tag
     m.Decompose(NULL, &scale, NULL, NULL);
 
     const int n = selectedOnly ? GetSelectedCount() : (int)GetCount();
-    ProgressScope progress;
+    const CProgressScope progress(kProgressText);
     RECT oldArea, newArea;
     ResetBoundsRect(&oldArea);
     ResetBoundsRect(&newArea);
@@ -463,7 +444,7 @@ int DisplayList::MapObjectsToRect(void* context, const tagGRECT* from, const tag
     }
     for (DisplayObject* object : objects) {
         object->ApplyMatrixRecursive(context, &oldArea, &newArea, &count, &m, scale.y, undo, selectedOnly);
-        ProgressStep(++visited, n);
+        progress.Step(++visited, n, n / 100);
     }
     if (count) {
         UpdateScaleBarsAfterMove(this, doc, &newArea);

@@ -122,35 +122,6 @@ int HalfPixel(CGDC* dc)
     return half > 0 ? (int)half : 1;
 }
 
-// The gauge over the dots' paint, a step per object; its stop ends the paint, and it closes
-// however the paint ends.
-class DensityProgress
-{
-public:
-    explicit DensityProgress(int total) : m_total(std::max(1, total))
-    {
-        if (GetProgressReport().beginProgress)
-            GetProgressReport().beginProgress("Drawing dots...");
-    }
-    ~DensityProgress()
-    {
-        if (GetProgressReport().endProgress)
-            GetProgressReport().endProgress();
-    }
-    DensityProgress(const DensityProgress&) = delete;
-    DensityProgress& operator=(const DensityProgress&) = delete;
-    // FALSE when the user chose to stop.
-    bool Step()
-    {
-        const ProgressReport& report = GetProgressReport();
-        return !report.stepProgress || report.stepProgress(++m_done, m_total, std::max(1, m_total / 100));
-    }
-
-private:
-    const int m_total;
-    int m_done = 0;
-};
-
 } // namespace
 
 BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBlock* block, int radius)
@@ -228,7 +199,10 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
         int radius = CAppSettings::GetLogPerInch() * copy->Density()->dotRadius / 1000;
         if (radius < 0)
             radius = 0;
-        DensityProgress progress((int)list->GetCount());
+        // A step per object; the user's stop ends the paint.
+        const CProgressScope progress("Drawing dots...");
+        const int total = std::max(1, (int)list->GetCount());
+        int done = 0;
         for (POSITION pos = list->GetHeadPosition(); pos;) {
             DisplayObject* object = list->GetNextObject(pos);
             if (RectsOverlap(rect, &object->m_rect) && (!selectedOnly || object->IsSelected())) {
@@ -237,7 +211,7 @@ BOOL DrawDensityMap(CGDC* dc, PlotLayer* layer, const RECT* rect, BOOL selectedO
                 else if (object->IsIDLabel())
                     object->Draw(dc);
             }
-            if (!progress.Step() || ThemeDrawingStopped(dc))
+            if (!progress.Step(++done, total, std::max(1, total / 100)) || ThemeDrawingStopped(dc))
                 break;
         }
     }

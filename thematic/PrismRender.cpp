@@ -257,20 +257,6 @@ BOOL RenderAreaPrism(const PrismScene& s, DL_Area* area)
     return TRUE;
 }
 
-// Ends the progress report however the loop ends.
-struct ProgressScope {
-    explicit ProgressScope(const char* text)
-    {
-        if (GetProgressReport().beginProgress)
-            GetProgressReport().beginProgress(text);
-    }
-    ~ProgressScope()
-    {
-        if (GetProgressReport().endProgress)
-            GetProgressReport().endProgress();
-    }
-};
-
 // The tessellator freed however the loop ends.
 struct TessScope {
     GLUtesselator* tess = gluNewTess();
@@ -348,7 +334,7 @@ BOOL RenderPrisms(CGDC* gdc, PlotLayer* layer, ThematicBlock* block, BOOL select
     RequireContext();
     PrismBlock* b = GetPrismRecord(block);
     DisplayList* list = layer->GetObjectList();
-    ProgressScope progress("Rendering prisms...");
+    const CProgressScope progress("Rendering prisms...");
     TessScope tess;
     if (!tess.tess)
         THROW_ERROR(5000);
@@ -375,8 +361,7 @@ BOOL RenderPrisms(CGDC* gdc, PlotLayer* layer, ThematicBlock* block, BOOL select
         placed.push_back({area, *area->GetLabelPoint(), area->m_rect});
         if (!RenderAreaPrism(scene, area))
             return FALSE;
-        if (GetProgressReport().stepProgress &&
-            !GetProgressReport().stepProgress(++done, total, std::max(1, total / 100))) {
+        if (!progress.Step(++done, total, std::max(1, total / 100))) {
             for (const Placement& p : placed) {
                 *p.area->GetLabelPoint() = p.label;
                 p.area->m_rect = p.rect;

@@ -14,6 +14,23 @@ void SetProgressReport(const ProgressReport* report)
     s_report = report ? report : &s_none;
 }
 
+CProgressScope::CProgressScope(const char* text)
+{
+    if (s_report->beginProgress)
+        s_report->beginProgress(text);
+}
+
+CProgressScope::~CProgressScope()
+{
+    if (s_report->endProgress)
+        s_report->endProgress();
+}
+
+BOOL CProgressScope::Step(int i, int n, int every) const
+{
+    return !s_report->stepProgress || s_report->stepProgress(i, n, every);
+}
+
 CCommandProgressScope::CCommandProgressScope()
     : m_count(s_report->openProgressCount ? s_report->openProgressCount() : 0)
 {

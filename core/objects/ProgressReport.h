@@ -23,6 +23,18 @@ struct ProgressReport
 const ProgressReport& GetProgressReport();
 void SetProgressReport(const ProgressReport* report);
 
+// A gauge open for the scope's life: shown at its start, closed however the scope ends.
+class CProgressScope
+{
+public:
+    explicit CProgressScope(const char* text);
+    ~CProgressScope();
+    CProgressScope(const CProgressScope&) = delete;
+    CProgressScope& operator=(const CProgressScope&) = delete;
+    // Step i of n, as ProgressReport::stepProgress; FALSE when the user chose to stop.
+    BOOL Step(int i, int n, int every) const;
+};
+
 // Closes, when a command ends, the gauges it opened and left open; the idle text then follows
 // the selection again. Every command entry (the main frame's, a map view's) holds one.
 class CCommandProgressScope
