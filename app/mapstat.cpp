@@ -92,8 +92,14 @@ BOOL CMapStatusBar::Create(CWnd* pParentWnd)
 
 void CMapStatusBar::SetText(int pane, LPCSTR text)
 {
-    if (IsEnabled())
+    if (IsEnabled()) {
         SetPaneText(pane, text, FALSE);
+        // A text held for the next showing has nothing to paint yet: a walk that counts its
+        // objects sets one far more often than the bar shows one.
+        auto held = [pane](const PendingText& p) { return (int)(p.paneAndType & 0xFF) == pane; };
+        if (std::any_of(m_pending.begin(), m_pending.end(), held))
+            return;
+    }
     UpdateWindow();
 }
 

@@ -393,16 +393,19 @@ TEST_CASE("A counter set thousands of times during long work takes little time a
         bar.DefWindowProc(SB_GETTEXTA, STATUS_PANE_MESSAGE, (LPARAM)text);
         return std::string(text);
     };
+    // A walk over a million linked points sets the counter 100,000 times.
     const DWORD start = GetTickCount();
     char text[64];
-    for (int i = 1; i <= 3000; ++i) {
+    for (int i = 1; i <= 100000; ++i) {
         snprintf(text, sizeof text, "Computing linked data: %d", i * 10);
         bar.SetText(STATUS_PANE_MESSAGE, text);
     }
-    // A paint of the bar for each would take seconds.
-    CHECK(GetTickCount() - start < 1000);
-    CHECK(Pane(STATUS_PANE_MESSAGE) == "Computing linked data: 30000");
-    CHECK(WaitFor([&] { return shown() == "Computing linked data: 30000"; }, 2000));
+    // A paint of the bar, or even a call to the server to ask for one, for each would take seconds.
+    const DWORD took = GetTickCount() - start;
+    INFO("100,000 texts took " << took << " ms");
+    CHECK(took < 1000);
+    CHECK(Pane(STATUS_PANE_MESSAGE) == "Computing linked data: 1000000");
+    CHECK(WaitFor([&] { return shown() == "Computing linked data: 1000000"; }, 2000));
     // After a pause the next text shows at once (the pause timed by the clock the bar reads, whose
     // ticks can be coarse).
     const DWORD pause = GetTickCount();
