@@ -60,6 +60,65 @@ std::vector<tagGPOINT> BuiltInOutline(int shape, int circleSegments)
     return out;
 }
 
+// The unit outline of the last shape and segment count asked for: a map's points draw one call
+// each, all with the same shape.
+const std::vector<tagGPOINT>& UnitOutline(int shape, int circleSegments)
+{
+    thread_local int lastShape = -1, lastSegments = -1;
+    thread_local std::vector<tagGPOINT> last;
+    if (shape != lastShape || circleSegments != lastSegments) {
+        last = BuiltInOutline(shape, circleSegments);
+        lastShape = shape;
+        lastSegments = circleSegments;
+    }
+    return last;
+}
+
+// The marker's line and fill colours selected as a thin solid line and a solid fill through the
+// context's own cached pen and brush, which a batch keeps selected from one marker to the next:
+// a map's points draw one call each, and a pen and brush made and deleted for each cost more
+// than the polygon.
+class MarkerSelection
+{
+public:
+    MarkerSelection(_GDC& g, const tagGMAT2& m) : m_saved(Swap(g)), m_selection(g, m, true)
+    {
+        GdcAttributes& a = g.cur;
+        a.lineStyle = m_saved.lineStyle;
+        a.lineWidth = m_saved.lineWidth;
+        a.lineColor = m_saved.lineColor;
+        a.lineDashes.swap(m_saved.lineDashes);
+        a.fillStyle = m_saved.fillStyle;
+        a.fillColor = m_saved.fillColor;
+    }
+
+private:
+    struct Saved {
+        int lineStyle;
+        double lineWidth;
+        COLORREF lineColor;
+        std::vector<double> lineDashes;
+        int fillStyle;
+        COLORREF fillColor;
+    };
+
+    static Saved Swap(_GDC& g)
+    {
+        GdcAttributes& a = g.cur;
+        Saved saved = {a.lineStyle, a.lineWidth, a.lineColor, {}, a.fillStyle, a.fillColor};
+        saved.lineDashes.swap(a.lineDashes);
+        a.lineStyle = PS_SOLID;
+        a.lineWidth = 0;
+        a.lineColor = a.markerLineColor;
+        a.fillStyle = IMA_FILL_SOLID;
+        a.fillColor = a.markerColor;
+        return saved;
+    }
+
+    Saved m_saved;
+    ima::GdiSelection m_selection;
+};
+
 // shape -1: the round dot of a marker without a face.
 BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
 {
@@ -69,17 +128,18 @@ BOOL DrawShapes(_GDC& g, const tagGPOINT* points, int count, int shape)
     if (!ima::GlyphFitsDevice(g, across))
         return TRUE;
     const int segments = std::max(8, ima::CurveSegments(M_PI * across));
-    const std::vector<tagGPOINT> unit = BuiltInOutline(shape < 0 ? 0 : shape, segments);
+    const std::vector<tagGPOINT>& unit = UnitOutline(shape < 0 ? 0 : shape, segments);
     const bool hollow = shape >= 0 && (shape / kBuiltInKinds) % 2 == 1;
-    ima::GdiSelection sel(g, g.cur.markerLineColor, g.cur.markerColor);
+    MarkerSelection sel(g, m);
     HGDIOBJ brush = hollow ? SelectObject(g.hdc, GetStockObject(NULL_BRUSH)) : NULL;
     BOOL ok = TRUE;
-    std::vector<tagGPOINT> ring(unit.size());
+    thread_local std::vector<tagGPOINT> ring;
+    ring.resize(unit.size());
     for (int i = 0; i < count; ++i) {
         for (size_t k = 0; k < unit.size(); ++k)
             ring[k] = tagGPOINT{points[i].x + r * unit[k].x, points[i].y + r * unit[k].y};
-        std::vector<POINT> dev = ima::ToDevice(m, ring.data(), ring.size());
-        ok = ::Polygon(g.hdc, dev.data(), (int)dev.size()) && ok;
+        const POINT* dev = ima::ToDevice(g, m, ring.data(), ring.size());
+        ok = ::Polygon(g.hdc, dev, (int)ring.size()) && ok;
     }
     if (brush)
         SelectObject(g.hdc, brush);

@@ -358,6 +358,48 @@ TEST_CASE("a batch draws the same pixels and hands out the device with its own p
     CHECK(batched.Count(RGB(0, 255, 0)) > 0);  // the hatches' opaque background was drawn
 }
 
+TEST_CASE("markers among shapes draw the same pixels in a batch and leave the shapes' line and fill as they were")
+{
+    Canvas plain(140, 50), batched(140, 50);
+    auto draw = [](CGDC& g) {
+        const double dashes[2] = {3, 2};
+        g.SetLineDashes(dashes, 2);
+        g.SetLineWidth(2);
+        g.SetLineColor(kRed);
+        g.SetFillStyle(IMA_FILL_HATCH);
+        g.SetFillColor(kBlue);
+        g.SetMarkerColor(RGB(0, 128, 0));
+        g.SetMarkerLineColor(kBlue);
+        g.SetMarkerSize(9);
+        for (int i = 0; i < 6; ++i) {
+            g.SetMarkerCode(UINT(-1 - (i % 2 ? 17 : 1)));  // a hollow square, a filled one
+            const tagGPOINT at = {10.0 + 22 * i, 44};
+            REQUIRE(g.PolyMarker(&at, 1));
+            double kept[4] = {};
+            CHECK(g.GetLineDashes(kept, 4) == 2);
+            CHECK(kept[0] == 3);
+            CHECK(g.GetLineWidth() == 2);
+            CHECK(g.GetLineColor() == kRed);
+            CHECK(g.GetFillStyle() == IMA_FILL_HATCH);
+            CHECK(g.GetFillColor() == kBlue);
+            const tagGPOINT p[4] = {{2.0 + 22 * i, 5}, {22.0 + 22 * i, 8}, {18.0 + 22 * i, 34}, {4.0 + 22 * i, 30}};
+            REQUIRE(g.Polygon(p, 4));
+        }
+    };
+    draw(plain.gdc);
+    {
+        CGdcBatch batch(&batched.gdc);
+        draw(batched.gdc);
+    }
+    int differing = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 140; ++x)
+            differing += plain.Pixel(x, y) != batched.Pixel(x, y);
+    CHECK(differing == 0);
+    CHECK(batched.Count(RGB(0, 128, 0)) > 0);  // the filled markers
+    CHECK(batched.Count(kRed) > 0);            // the shapes' outlines after them
+}
+
 TEST_CASE("polygons of any vertex count, far vertices among them, fill the pixels of GDI on the rounded points")
 {
     // Vertex counts odd and even under turned, scaled and shifted transforms; the far vertices
