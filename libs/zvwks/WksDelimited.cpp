@@ -25,6 +25,23 @@ std::string Lower(std::string s)
     return s;
 }
 
+// Digits after a leading zero, as in the codes "0012" or "02134": read as a number such a field
+// would lose its zeros, and no longer match the same code elsewhere (a shapefile's key field).
+bool IsZeroPaddedCode(const char* begin, const char* end)
+{
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        begin++;
+    if (begin < end && (*begin == '+' || *begin == '-'))
+        begin++;
+    return end - begin >= 2 && begin[0] == '0' && isdigit((unsigned char)begin[1]);
+}
+
+// A field that reads as a number.
+bool IsNumberField(const char* begin, const char* end, double& number)
+{
+    return !IsZeroPaddedCode(begin, end) && WksParseNumber(begin, end, number);
+}
+
 // Tokens of an option value separated by blanks, commas or tabs.
 std::vector<std::string> Tokens(const std::string& value)
 {
@@ -185,7 +202,7 @@ bool WksReadDelimited(WksIoContext& io, const char* bytes, size_t size, bool pla
                     }
                 } else if (stop > start) {
                     double number;
-                    if (WksParseNumber(start, stop, number))
+                    if (IsNumberField(start, stop, number))
                         cells.Append(r, c, number);
                     else
                         cells.Append(r, c, std::string(start, stop));
@@ -216,7 +233,7 @@ bool NeedsQuotes(const std::string& text, const DelimitedOptions& o)
         if (o.delimiter[(unsigned char)c] || c == o.qualifier || c == '\r' || c == '\n')
             return true;
     double number;
-    return WksParseNumber(text.data(), text.data() + text.size(), number);
+    return IsNumberField(text.data(), text.data() + text.size(), number);
 }
 
 } // namespace

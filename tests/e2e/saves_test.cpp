@@ -362,6 +362,25 @@ TEST_CASE("A worksheet saved over the file it was opened from, in every format, 
     }
 }
 
+TEST_CASE("Codes with leading zeros in a .csv stay as they were through a change and a save in place",
+          "[e2e][saves]")
+{
+    TheProgram();
+    const std::string path = kFolder + "tracts.csv";
+    REQUIRE(WriteWholeFile(path, "tract,zip,pop\r\n0001,02134,120\r\n0002,02135,45\r\n"));
+    QNWksDoc* doc = OpenWorksheet(path);
+    CHECK(CellText(doc, 1, 0) == "0001");
+    CHECK(CellText(doc, 1, 1) == "02134");
+    CHECK(CellText(doc, 1, 2) == "120");
+    TypeIntoCell(doc, 2, 2, "46");
+    CPromptScript script;
+    Command(ID_FILE_SAVE);
+    CheckClean(script);
+    CHECK_FALSE(doc->IsModified());
+    CHECK(ReadText(path) == "tract,zip,pop\r\n0001,02134,120\r\n0002,02135,46\r\n");
+    Command(ID_FILE_CLOSE);
+}
+
 TEST_CASE("A .dbf opened as a worksheet, changed and saved keeps its records and field kinds", "[e2e][saves]")
 {
     TheProgram();

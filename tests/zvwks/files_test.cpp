@@ -32,6 +32,7 @@ const CellCase kTable[] = {
     { 3, 1, WKS_NUMBER, 0.1, nullptr },
     { 4, 0, WKS_TEXT, 0, "1234" },
     { 4, 1, WKS_NUMBER, -123456789012345.0, nullptr },
+    { 5, 1, WKS_TEXT, 0, "0042" },
     { 6, 2, WKS_TEXT, 0, " padded " },
     { 6, 3, WKS_NUMBER, 5e-324, nullptr },
 };
@@ -157,6 +158,23 @@ TEST_CASE("Delimited text options: delimiters, qualifiers, extra delimiters, whi
         TestSheet t;
         REQUIRE(ReadSheet(t, path, WKS_FORMAT_DELIMITED, ""));
         CHECK(t.Cell(3, 0) == "n:1500");
+    }
+    SECTION("codes with leading zeros stay text and are written back as they were")
+    {
+        const char* bytes = "tract,zip,value\r\n0001,02134,1.50\r\n-007,0,0.5\r\n";
+        WriteBytes(path, bytes);
+        TestSheet s;
+        REQUIRE(ReadSheet(s, path, WKS_FORMAT_DELIMITED, ""));
+        CHECK(s.Cell(1, 0) == "t:0001");
+        CHECK(s.Cell(1, 1) == "t:02134");
+        CHECK(s.Cell(1, 2) == "n:1.5");
+        CHECK(s.Cell(2, 0) == "t:-007");
+        CHECK(s.Cell(2, 1) == "n:0");
+        CHECK(s.Cell(2, 2) == "n:0.5");
+        std::string written = TempPath("written.csv");
+        REQUIRE(WriteSheet(s, written, WKS_FORMAT_DELIMITED));
+        CHECK(ReadBytes(written) == "tract,zip,value\r\n0001,02134,1.5\r\n-007,0,0.5\r\n");
+        DeleteFileA(written.c_str());
     }
     SECTION("an unknown delimiter word is refused")
     {
