@@ -144,11 +144,12 @@ BOOL DrawDensityDots(CGDC* dc, DL_Area* area, PlotLayer* layer, const ThematicBl
     DensityRandom random(1);
     int r = radius > 0 ? radius : 0;
     // An area narrower or lower than a dot holds none: its tries would all fail.
-    const AreaPageOutline outline(area);
+    AreaPageOutline outline(area);
     PageExtent extent;
     const bool bounded = GetPageExtent(outline, &extent);
     if (bounded && r > 0 && (extent.right - extent.left < 2.0 * r || extent.bottom - extent.top < 2.0 * r))
         return TRUE;
+    outline.IndexContours();
     AreaPixels pixels(dc, box, r == 0);
     int drawn = 0, failed = 0;
     // Past this many tries without a new dot the area is given up, so that a sliver that no dot

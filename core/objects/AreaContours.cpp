@@ -59,7 +59,7 @@ bool DrawnAsStored(const DL_Area* a, const GRECT& bounds)
 
 // With boxes, a point outside a contour's box is outside it without walking its edges.
 int Classify(const tagGPOINT* vertices, const UINT* counts, int contours, int skip, const BYTE* mask,
-             const tagGPOINT* point, const tagGRECT* boxes = NULL)
+             const tagGPOINT* point, const tagGRECT* boxes = NULL, const CRingIndex* indexes = NULL)
 {
     int inside = 0;
     UINT first = 0;
@@ -68,7 +68,7 @@ int Classify(const tagGPOINT* vertices, const UINT* counts, int contours, int sk
             continue;
         if (boxes && !GRECT(boxes[k]).ContainsPoint(*point))
             continue;
-        const int r = PointInPolygon(point, vertices + first, (int)counts[k]);
+        const int r = indexes ? indexes[k].PointIn(*point) : PointInPolygon(point, vertices + first, (int)counts[k]);
         if (r == 0)
             return 0;
         if (r > 0)
@@ -211,13 +211,27 @@ AreaPageOutline::AreaPageOutline(const DL_Area* area)
 BOOL AreaPageOutline::ContainsPoints(const tagGPOINT* points, int n, BOOL any, const BYTE* skip) const
 {
     for (int i = 0; i < n; ++i) {
-        const int r = Classify(m_page, m_counts, m_contours, -1, skip, &points[i]);
+        const int r = Classify(m_page, m_counts, m_contours, -1, skip, &points[i], NULL,
+                               m_indexes.empty() ? NULL : m_indexes.data());
         if (any && r >= 0)
             return TRUE;
         if (!any && r < 0)
             return FALSE;
     }
     return !any;
+}
+
+void AreaPageOutline::IndexContours()
+{
+    if (!m_indexes.empty() || m_contours <= 0)
+        return;
+    for (UINT i = 0; i < m_count; ++i)
+        if (!std::isfinite(m_page[i].x) || !std::isfinite(m_page[i].y))
+            return;
+    m_indexes.reserve((size_t)m_contours);
+    UINT first = 0;
+    for (int k = 0; k < m_contours; first += m_counts[k], ++k)
+        m_indexes.emplace_back(m_page + first, (int)m_counts[k]);
 }
 
 BOOL DL_Area::ContainsPoints(const tagGMAT2* matrix, const tagGPOINT* points, int n, BOOL any,

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <vector>
 #include "libs/zvgeom/GeomRecords.h"
+#include "core/geom/GeomPolygon.h"
 
 class CImaPolygon;
 class DL_Area;
@@ -43,9 +44,13 @@ public:
     UINT Count() const { return m_count; }
     // As DL_Area::ContainsPoints without a matrix.
     BOOL ContainsPoints(const tagGPOINT* points, int n, BOOL any, const BYTE* skip) const;
+    // Sorts each contour's edges into an index for an outline asked of many points (the dots of
+    // a density map): the answers stay the same. Left out when a vertex is not a finite number.
+    void IndexContours();
 
 private:
     std::vector<tagGPOINT> m_copy;
+    std::vector<CRingIndex> m_indexes;
     const tagGPOINT* m_page;
     UINT m_count;
     const UINT* m_counts;

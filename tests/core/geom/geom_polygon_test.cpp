@@ -72,6 +72,43 @@ TEST_CASE("point in ring, in doubles and in integers")
     CHECK(IntPointInPolygon(&outside, big.data(), 4) == -1);
 }
 
+TEST_CASE("a ring's index answers every point as the walk over all its edges does")
+{
+    // A comb of 61 points with vertical and horizontal edges and a spike, a sliver of one x, and
+    // too short a ring.
+    Points comb = {GPOINT(0, 0)};
+    for (int k = 0; k < 10; ++k) {
+        comb.push_back(GPOINT(4.0 * k + 2, 0));
+        comb.push_back(GPOINT(4.0 * k + 2, 20 + k));
+        comb.push_back(GPOINT(4.0 * k + 4, 20 + k));
+        comb.push_back(GPOINT(4.0 * k + 4, 0));
+        comb.push_back(GPOINT(4.0 * k + 4.5, -3));
+        comb.push_back(GPOINT(4.0 * k + 4.5, 0));
+    }
+    comb.push_back(GPOINT(44, 40));
+    comb.push_back(GPOINT(0, 40));
+    comb.push_back(GPOINT(0, 0));
+    const Points sliver = {GPOINT(5, 0), GPOINT(5, 10), GPOINT(5, 3), GPOINT(5, 0)};
+    const Points stub = {GPOINT(1, 1)};
+    for (const Points* ring : std::vector<const Points*>{&comb, &sliver, &stub}) {
+        const CRingIndex index(ring->data(), (int)ring->size());
+        Points asked = *ring;
+        for (size_t i = 0; i + 1 < ring->size(); ++i)
+            asked.push_back(GPOINT(((*ring)[i].x + (*ring)[i + 1].x) / 2, ((*ring)[i].y + (*ring)[i + 1].y) / 2));
+        for (double y = -5; y <= 45; y += 0.5)
+            for (double x = -5; x <= 50; x += 0.25)
+                asked.push_back(GPOINT(x, y));
+        int differing = 0, inside = 0;
+        for (const GPOINT& p : asked) {
+            const int walked = PointInPolygon(&p, ring->data(), (int)ring->size());
+            differing += index.PointIn(p) != walked;
+            inside += walked > 0;
+        }
+        CHECK(differing == 0);
+        CHECK((ring != &comb || inside > 1000));
+    }
+}
+
 TEST_CASE("all or any points in a ring")
 {
     const Points in = {GPOINT(1, 1), GPOINT(10, 5)};
