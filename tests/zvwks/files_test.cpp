@@ -165,12 +165,10 @@ TEST_CASE("Delimited text options: delimiters, qualifiers, extra delimiters, whi
         WriteBytes(path, bytes);
         TestSheet s;
         REQUIRE(ReadSheet(s, path, WKS_FORMAT_DELIMITED, ""));
-        CHECK(s.Cell(1, 0) == "t:0001");
-        CHECK(s.Cell(1, 1) == "t:02134");
-        CHECK(s.Cell(1, 2) == "n:1.5");
-        CHECK(s.Cell(2, 0) == "t:-007");
-        CHECK(s.Cell(2, 1) == "n:0");
-        CHECK(s.Cell(2, 2) == "n:0.5");
+        const char* cells[2][3] = { { "t:0001", "t:02134", "n:1.5" }, { "t:-007", "n:0", "n:0.5" } };
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 3; ++column)
+                CHECK(s.Cell(row + 1, column) == cells[row][column]);
         std::string written = TempPath("written.csv");
         REQUIRE(WriteSheet(s, written, WKS_FORMAT_DELIMITED));
         CHECK(ReadBytes(written) == "tract,zip,value\r\n0001,02134,1.5\r\n-007,0,0.5\r\n");
