@@ -19,6 +19,7 @@
 #include "tests/support/FileText.h"
 #include "tests/support/PromptChecks.h"
 #include "tests/support/WaitFor.h"
+#include "thematic/HatchMapDlg.h"
 #include "thematic/PrismMapSheet.h"
 #include "view/PlotView.h"
 #include "worksheet/WksHelp.h"
@@ -213,6 +214,19 @@ inline std::function<void(HWND)> PrismMapAnswer(const std::string& heightEnding)
         const HWND page = (HWND)SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0);
         ChooseEnding(page, IDC_PRISM_PID, ": PID");
         ChooseEnding(page, IDC_PRISM_HEIGHT_COLUMN, heightEnding);
+    };
+}
+
+// The answer to the Hatch Map dialog: the PID and variable columns by their endings, and the
+// number of ranges when one is given.
+inline std::function<void(HWND)> HatchMapAnswer(const std::string& pidEnding, const std::string& variableEnding,
+                                                const char* ranges = nullptr)
+{
+    return [pidEnding, variableEnding, ranges](HWND d) {
+        ChooseEnding(d, IDC_HATCH_VARIABLE, variableEnding);
+        ChooseEnding(d, IDC_HATCH_PID, pidEnding);
+        if (ranges)
+            SetDlgItemTextA(d, IDC_HATCH_RANGES, ranges);
     };
 }
 

@@ -51,11 +51,7 @@ TEST_CASE("A hatch map over shuffled PID rows links every area to its own row", 
     {
         CountedEngine counted;
         CPromptScript script;
-        script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
-            ChooseEnding(d, IDC_HATCH_VARIABLE, ": VALUE");
-            ChooseEnding(d, IDC_HATCH_PID, ": PID");
-            SetDlgItemTextA(d, IDC_HATCH_RANGES, "5");
-        });
+        script.AnswerDialog(IDD_HATCH_MAP, HatchMapAnswer(": PID", ": VALUE", "5"));
         Command(1081);
         CheckClean(script, "hatch map");
         reads = CountedEngine::Reads();
@@ -236,11 +232,7 @@ TEST_CASE("A numeric key field with decimals gives PIDs that link the rows of it
 
     LoadData(base + ".shp");
     CPromptScript script;
-    script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
-        ChooseEnding(d, IDC_HATCH_PID, ": ID");
-        ChooseEnding(d, IDC_HATCH_VARIABLE, ": VALUE");
-        SetDlgItemTextA(d, IDC_HATCH_RANGES, "3");
-    });
+    script.AnswerDialog(IDD_HATCH_MAP, HatchMapAnswer(": ID", ": VALUE", "3"));
     Command(1081);
     CheckClean(script, "hatch map");
     REQUIRE(layer->m_wMapType == MAP_HATCH);

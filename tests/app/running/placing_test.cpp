@@ -176,10 +176,7 @@ TEST_CASE("Map > Legend placed by Enter off the page, or left to its default pla
         PlotLayer* layer = doc->m_layers.m_pCurrent;
         {
             CPromptScript script;
-            script.AnswerDialog(IDD_HATCH_MAP, [](HWND d) {
-                ChooseEnding(d, IDC_HATCH_VARIABLE, ": LON");
-                ChooseEnding(d, IDC_HATCH_PID, ": PID");
-            });
+            script.AnswerDialog(IDD_HATCH_MAP, HatchMapAnswer(": PID", ": LON"));
             Command(1081);
             CheckClean(script, "hatch map");
         }
